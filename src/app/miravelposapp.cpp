@@ -1,0 +1,82 @@
+#include "app/miravelposapp.h"
+
+#include "app/posregistry.h"
+#include "core/theme/posfonts.h"
+#include "core/theme/postheme.h"
+#include "core/window/poswindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace {
+
+const char applicationTitle[] = "لونيث للكاشير";
+
+// The start gate is the home of the window; until it exists the window shows the title.
+QWidget *createHome(PosRegistry *, QWidget *parent)
+{
+    auto *home = new QLabel(QString::fromUtf8(applicationTitle), parent);
+    home->setAlignment(Qt::AlignCenter);
+    return home;
+}
+
+} // namespace
+
+MiravelPosApp::MiravelPosApp(PosRegistry *registry, QObject *parent)
+    : QObject(parent)
+    , m_ownedRegistry(registry ? nullptr : std::make_unique<PosRegistry>())
+    , m_registry(registry ? registry : m_ownedRegistry.get())
+    , m_window(std::make_unique<QWidget>())
+{
+    m_window->setObjectName(QStringLiteral("posWindow"));
+    m_window->setWindowTitle(QString::fromUtf8(applicationTitle));
+    m_window->setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(createHome(m_registry, m_window.get()));
+}
+
+MiravelPosApp::~MiravelPosApp()
+{
+    // The window's screens hold pointers into the registry: they go first.
+    m_window.reset();
+}
+
+void MiravelPosApp::prepareApplication(QApplication &app)
+{
+    QApplication::setApplicationName(QStringLiteral("luneth-pos"));
+    QApplication::setOrganizationName(QStringLiteral("Luneth"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(applicationTitle));
+    QLocale::setDefault(QLocale(QLocale::Arabic));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+
+    // The toolkit's own texts (dialog buttons, pickers, context menus) in Arabic.
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Arabic),
+                         QStringLiteral("qtbase"),
+                         QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+
+    PosFonts::load();
+    PosTheme::apply(app, PosTheme::Mode::light);
+}
+
+void MiravelPosApp::start()
+{
+    QWidget *window = m_window.get();
+    PosWindow::applyStartupOptions(window);
+    // The ready callback: nothing waits for it, so it runs while the home builds.
+    QTimer::singleShot(0, window, [window] {
+        PosWindow::applyAppIcon(window);
+        PosWindow::showCompactAuth(window);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+}

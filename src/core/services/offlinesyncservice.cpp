@@ -1,0 +1,5 @@
+#include "core/services/offlinesyncservice.h"
+
+OfflineSyncService::OfflineSyncService(QObject *parent)
+    : QObject(parent)
+{}

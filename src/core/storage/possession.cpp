@@ -1,0 +1,5 @@
+#include "core/storage/possession.h"
+
+PosSession::PosSession(QObject *parent)
+    : QObject(parent)
+{}

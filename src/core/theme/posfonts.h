@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+// The bundled fonts: Cairo for the screens, Noto Naskh Arabic for printed documents and the
+// Material Icons font for glyphs. Loaded from the resources, so a machine without them still
+// renders the same.
+namespace PosFonts {
+
+// Registers every bundled font with the application; safe to call more than once.
+// Returns false when one of them could not be loaded.
+bool load();
+
+QString screenFamily();   // "Cairo"
+QString printFamily();    // "Noto Naskh Arabic"
+QString iconFamily();     // "Material Icons"
+
+QFont screenFont(qreal pointSize, int weight = QFont::Normal);
+QFont iconFont(int pixelSize);
+
+} // namespace PosFonts

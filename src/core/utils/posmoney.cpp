@@ -1,0 +1,60 @@
+#include "core/utils/posmoney.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+const QString &currencySuffix()
+{
+    static const QString suffix = QStringLiteral(" د.ع");
+    return suffix;
+}
+
+QString grouped(double amount, int maxDecimals)
+{
+    if (!std::isfinite(amount))
+        amount = 0;
+    const double factor = std::pow(10.0, maxDecimals);
+    double rounded = std::round(amount * factor) / factor;
+    if (rounded == 0)
+        rounded = 0; // no "-0"
+    // The C locale gives English digits; grouping is switched on explicitly.
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    QString text = locale.toString(rounded, 'f', maxDecimals);
+    if (maxDecimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
+
+namespace PosMoney {
+
+QString formatNumber(double amount)
+{
+    return grouped(amount, 2);
+}
+
+QString formatWholeNumber(double amount)
+{
+    return grouped(amount, 0);
+}
+
+QString format(double amount)
+{
+    return formatNumber(amount) + currencySuffix();
+}
+
+QString formatWhole(double amount)
+{
+    return formatWholeNumber(amount) + currencySuffix();
+}
+
+} // namespace PosMoney

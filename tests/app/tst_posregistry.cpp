@@ -1,0 +1,76 @@
+#include "app/posregistry.h"
+#include "core/api/posapi.h"
+#include "core/services/offlinesyncservice.h"
+#include "core/services/posprinterservice.h"
+#include "core/storage/possession.h"
+#include "features/auth/authprovider.h"
+#include "features/branch/branchprovider.h"
+#include "features/smart_reports/smartreportsprovider.h"
+#include "features/system/systemstatusprovider.h"
+#include "testenvironment.h"
+
+#include <QTest>
+
+class TestPosRegistry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_posregistry")); }
+    void createsNothingInAdvance();
+    void signInStateBringsClientAndPreferences();
+    void shellObjectsBringTheirDependencies();
+    void printerStartsWithDefaults();
+};
+
+void TestPosRegistry::createsNothingInAdvance()
+{
+    PosRegistry registry;
+    QVERIFY(!registry.has<PosApi>());
+    QVERIFY(!registry.has<AuthProvider>());
+    QVERIFY(!registry.has<SystemStatusProvider>());
+    PosApi *first = registry.get<PosApi>();
+    QCOMPARE(registry.api(), first);
+    QVERIFY(!registry.has<PosSession>());
+}
+
+void TestPosRegistry::signInStateBringsClientAndPreferences()
+{
+    PosRegistry registry;
+    AuthProvider *auth = registry.auth();
+    QVERIFY(registry.has<PosApi>());
+    QVERIFY(registry.has<PosSession>());
+    QCOMPARE(registry.get<AuthProvider>(), auth);
+    // The status poll only exists once the shell asks for it.
+    QVERIFY(!registry.has<SystemStatusProvider>());
+    QVERIFY(!registry.has<OfflineSyncService>());
+}
+
+void TestPosRegistry::shellObjectsBringTheirDependencies()
+{
+    PosRegistry registry;
+    SmartReportsProvider *reports = registry.smartReports();
+    QVERIFY(reports);
+    QVERIFY(registry.has<AuthProvider>());
+    QVERIFY(registry.has<BranchProvider>());
+    registry.systemStatus();
+    QVERIFY(registry.has<OfflineSyncService>());
+    QCOMPARE(registry.smartReports(), reports);
+}
+
+void TestPosRegistry::printerStartsWithDefaults()
+{
+    PosRegistry registry;
+    PosPrinterService *printer = registry.printer();
+    QCOMPARE(printer->api(), registry.api());
+    QCOMPARE(printer->settings().paperWidth, PosPrinterWidth::mm80);
+    QVERIFY(printer->settings().autoPrint);
+    QVERIFY(printer->settings().printInvoice);
+    QVERIFY(printer->settings().printMedication);
+    QVERIFY(printer->settings().invoicePrinterName.isEmpty());
+    QVERIFY(printer->settings().medicationPrinterName.isEmpty());
+    QCOMPARE(registry.printer(), printer);
+}
+
+QTEST_MAIN(TestPosRegistry)
+#include "tst_posregistry.moc"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+class FakeBackOffice;
+
+// Seeds a FakeBackOffice with the demo store: the fixtures under demo/fixtures and just
+// enough state (sign-in, open shift, created sales, held invoices) for the demo to flow.
+class DemoBackOffice
+{
+public:
+    explicit DemoBackOffice(FakeBackOffice &server);
+
+    // A fixture file of demo/fixtures, parsed ("system.json" → its object).
+    static QJsonObject fixture(const QString &name);
+
+private:
+    void installSystem();
+
+    FakeBackOffice &m_server;
+};

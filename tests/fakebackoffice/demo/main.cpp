@@ -1,0 +1,31 @@
+// The demo back-office: the fake server seeded with demo data, for running the app by hand.
+#include "demobackoffice.h"
+#include "../fakebackoffice.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Demo back-office on 127.0.0.1"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on."),
+                                        QStringLiteral("port"),
+                                        QStringLiteral("8787"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    FakeBackOffice server;
+    DemoBackOffice demo(server);
+    const quint16 port = server.start(parser.value(portOption).toUShort());
+    if (port == 0) {
+        QTextStream(stderr) << "Cannot listen on 127.0.0.1:" << parser.value(portOption) << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "Demo back-office at " << server.origin() << '\n' << Qt::flush;
+    return QCoreApplication::exec();
+}

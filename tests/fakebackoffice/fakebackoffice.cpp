@@ -1,0 +1,235 @@
+#include "fakebackoffice.h"
+
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+
+const QString clientBasePath = QStringLiteral("/api/v1/pos/");
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "UNKNOWN";
+    }
+}
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 422: return "Unprocessable Entity";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+QJsonObject RecordedRequest::jsonBody() const
+{
+    return QJsonDocument::fromJson(body).object();
+}
+
+FakeBackOffice::FakeBackOffice(QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+    m_fallback = [](const RecordedRequest &request) {
+        return FakeReply::error(404, QStringLiteral("No route for ") + request.route);
+    };
+}
+
+FakeBackOffice::~FakeBackOffice() = default;
+
+quint16 FakeBackOffice::start(quint16 port)
+{
+    m_port = listen(QHostAddress::LocalHost, port);
+    return m_port;
+}
+
+QString FakeBackOffice::origin() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void FakeBackOffice::on(const QByteArray &method, const QString &route, Handler handler)
+{
+    routeFor(method, route).handler = std::move(handler);
+}
+
+void FakeBackOffice::on(const QByteArray &method, const QString &route, const FakeReply &reply)
+{
+    on(method, route, [reply](const RecordedRequest &) { return reply; });
+}
+
+void FakeBackOffice::enqueue(const QByteArray &method, const QString &route, const FakeReply &reply)
+{
+    routeFor(method, route).queued.append(reply);
+}
+
+void FakeBackOffice::setFallback(Handler handler)
+{
+    m_fallback = std::move(handler);
+}
+
+void FakeBackOffice::clearRoutes()
+{
+    m_routes.clear();
+}
+
+QList<RecordedRequest> FakeBackOffice::requests(const QByteArray &method, const QString &route) const
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : m_requests) {
+        if (request.method == method && request.route == route)
+            found.append(request);
+    }
+    return found;
+}
+
+int FakeBackOffice::count(const QByteArray &method, const QString &route) const
+{
+    return int(requests(method, route).size());
+}
+
+void FakeBackOffice::closeAllConnections()
+{
+    const QList<QTcpServer *> listeners = servers();
+    for (QTcpServer *server : listeners) {
+        const QList<QTcpSocket *> sockets = server->findChildren<QTcpSocket *>();
+        for (QTcpSocket *socket : sockets)
+            socket->abort();
+    }
+}
+
+bool FakeBackOffice::matches(const QStringList &pattern, const QStringList &segments)
+{
+    if (pattern.size() != segments.size())
+        return false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern.at(i) != QLatin1String("*") && pattern.at(i) != segments.at(i))
+            return false;
+    }
+    return true;
+}
+
+FakeBackOffice::Route *FakeBackOffice::findRoute(const QByteArray &method, const QString &route)
+{
+    const QStringList segments = route.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Exact routes win over wildcard ones, so "sales/held" is not taken by "sales/*".
+    Route *wildcard = nullptr;
+    for (Route &candidate : m_routes) {
+        if (candidate.method != method || !matches(candidate.pattern, segments))
+            continue;
+        if (!candidate.pattern.contains(QStringLiteral("*")))
+            return &candidate;
+        if (!wildcard)
+            wildcard = &candidate;
+    }
+    return wildcard;
+}
+
+FakeBackOffice::Route &FakeBackOffice::routeFor(const QByteArray &method, const QString &route)
+{
+    const QStringList pattern = route.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (Route &candidate : m_routes) {
+        if (candidate.method == method && candidate.pattern == pattern)
+            return candidate;
+    }
+    m_routes.append(Route{method, pattern, {}, {}});
+    return m_routes.last();
+}
+
+bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    RecordedRequest recorded;
+    recorded.method = methodName(request.method());
+    const QUrl url = request.url();
+    recorded.path = url.path(QUrl::FullyEncoded);
+    recorded.route = recorded.path.startsWith(clientBasePath)
+                         ? QUrl::fromPercentEncoding(recorded.path.mid(clientBasePath.size()).toUtf8())
+                         : recorded.path;
+    recorded.rawQuery = url.query(QUrl::FullyEncoded).toUtf8();
+    const QUrlQuery query(url);
+    recorded.query = query.queryItems(QUrl::FullyDecoded);
+    recorded.headers = request.headers();
+    recorded.body = request.body();
+    m_requests.append(recorded);
+    emit requestReceived(recorded);
+
+    FakeReply reply;
+    if (Route *route = findRoute(recorded.method, recorded.route)) {
+        if (!route->queued.isEmpty())
+            reply = route->queued.takeFirst();
+        else if (route->handler)
+            reply = route->handler(recorded);
+        else
+            reply = m_fallback(recorded);
+    } else {
+        reply = m_fallback(recorded);
+    }
+    answer(socket, reply);
+    return true;
+}
+
+void FakeBackOffice::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+{
+    write(socket, FakeReply::error(404, QStringLiteral("Not found")));
+}
+
+void FakeBackOffice::answer(QTcpSocket *socket, const FakeReply &reply)
+{
+    if (reply.mode == FakeReply::Mode::hang)
+        return;
+    const QPointer<QTcpSocket> target(socket);
+    auto deliver = [target, reply] {
+        if (!target)
+            return;
+        if (reply.mode == FakeReply::Mode::drop) {
+            target->abort();
+            return;
+        }
+        write(target, reply);
+    };
+    if (reply.delayMs > 0)
+        QTimer::singleShot(reply.delayMs, socket, deliver);
+    else
+        deliver();
+}
+
+void FakeBackOffice::write(QTcpSocket *socket, const FakeReply &reply)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+                      + reasonPhrase(reply.status) + "\r\n";
+    if (!reply.contentType.isEmpty())
+        head += "Content-Type: " + reply.contentType + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    head += "Connection: keep-alive\r\n\r\n";
+    socket->write(head + reply.body);
+}

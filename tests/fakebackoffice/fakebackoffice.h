@@ -1,0 +1,76 @@
+#pragma once
+
+#include "fakereply.h"
+#include "recordedrequest.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QList>
+
+#include <functional>
+
+class QTcpSocket;
+
+// A stand-in for the back-office on 127.0.0.1, speaking the same protocol: the envelope
+// {status, message, data}, errors under 422. Routes are matched below "/api/v1/pos/"; a route
+// segment "*" matches any one segment. Scripted replies queued with `enqueue` are used first,
+// then the handler of the route, else 404. Every request is recorded.
+class FakeBackOffice : public QAbstractHttpServer
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<FakeReply(const RecordedRequest &request)>;
+
+    explicit FakeBackOffice(QObject *parent = nullptr);
+    ~FakeBackOffice() override;
+
+    // Listens on 127.0.0.1 (port 0: any free port). Returns the port, 0 on failure.
+    quint16 start(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:PORT", the value to give TessalApiConfig::setHostOverride.
+    QString origin() const;
+
+    // The standing answer of a route ("GET", "system/status").
+    void on(const QByteArray &method, const QString &route, Handler handler);
+    void on(const QByteArray &method, const QString &route, const FakeReply &reply);
+    // One-off answers for a route, used in order before its standing answer.
+    void enqueue(const QByteArray &method, const QString &route, const FakeReply &reply);
+    // Answers that match no route: default 404 envelope.
+    void setFallback(Handler handler);
+    void clearRoutes();
+
+    QList<RecordedRequest> requests() const { return m_requests; }
+    QList<RecordedRequest> requests(const QByteArray &method, const QString &route) const;
+    int count(const QByteArray &method, const QString &route) const;
+    void clearRequests() { m_requests.clear(); }
+    // Connections closed and hanging requests given up, so tests end cleanly.
+    void closeAllConnections();
+
+signals:
+    void requestReceived(const RecordedRequest &request);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QStringList pattern;
+        Handler handler;
+        QList<FakeReply> queued;
+    };
+
+    Route *findRoute(const QByteArray &method, const QString &route);
+    Route &routeFor(const QByteArray &method, const QString &route);
+    static bool matches(const QStringList &pattern, const QStringList &segments);
+    void answer(QTcpSocket *socket, const FakeReply &reply);
+    static void write(QTcpSocket *socket, const FakeReply &reply);
+
+    quint16 m_port = 0;
+    QList<Route> m_routes;
+    Handler m_fallback;
+    QList<RecordedRequest> m_requests;
+};

@@ -1,0 +1,122 @@
+#include "fakebackoffice/demo/demobackoffice.h"
+#include "fakebackoffice/fakebackoffice.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+
+// The fake back-office must behave like a server, or every screen test built on it lies.
+class TestFakeBackOffice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void recordsAndAnswersInOrder();
+    void queuedRepliesComeFirst();
+    void wildcardAndExactRoutes();
+    void droppedConnectionAndDelay();
+    void demoAnswersStatus();
+
+private:
+    QNetworkReply *send(const QByteArray &method, const QString &route, const QByteArray &body = {});
+    FakeBackOffice *m_server = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+};
+
+void TestFakeBackOffice::init()
+{
+    m_server = new FakeBackOffice(this);
+    QVERIFY(m_server->start() != 0);
+    m_network = new QNetworkAccessManager(this);
+}
+
+void TestFakeBackOffice::cleanup()
+{
+    delete m_network;
+    delete m_server;
+}
+
+QNetworkReply *TestFakeBackOffice::send(const QByteArray &method, const QString &route, const QByteArray &body)
+{
+    QNetworkRequest request(QUrl(m_server->origin() + QStringLiteral("/api/v1/pos/") + route));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QNetworkReply *reply = m_network->sendCustomRequest(request, method, body);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished())
+        finished.wait(5000);
+    return reply;
+}
+
+void TestFakeBackOffice::recordsAndAnswersInOrder()
+{
+    m_server->on("POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 9}}));
+    QNetworkReply *reply = send("POST", QStringLiteral("sales?b=2&a=x%2By"), R"({"z":1,"a":2})");
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    QCOMPARE(answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toInt(), 9);
+    reply->deleteLater();
+
+    QCOMPARE(m_server->count("POST", QStringLiteral("sales")), 1);
+    const RecordedRequest seen = m_server->requests().constLast();
+    QCOMPARE(seen.rawQuery, QByteArray("b=2&a=x%2By"));
+    QCOMPARE(seen.query.at(0).first, QStringLiteral("b"));
+    QCOMPARE(seen.queryValue(QStringLiteral("a")), QStringLiteral("x+y"));
+    QCOMPARE(seen.body, QByteArray(R"({"z":1,"a":2})"));
+    QCOMPARE(seen.header("content-type"), QByteArray("application/json"));
+}
+
+void TestFakeBackOffice::queuedRepliesComeFirst()
+{
+    m_server->on("GET", QStringLiteral("x"), FakeReply::ok());
+    m_server->enqueue("GET", QStringLiteral("x"), FakeReply::error(422, QStringLiteral("bad")));
+    QNetworkReply *first = send("GET", QStringLiteral("x"));
+    QCOMPARE(first->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 422);
+    QNetworkReply *second = send("GET", QStringLiteral("x"));
+    QCOMPARE(second->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QNetworkReply *missing = send("GET", QStringLiteral("nothing/here"));
+    QCOMPARE(missing->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 404);
+}
+
+void TestFakeBackOffice::wildcardAndExactRoutes()
+{
+    m_server->on("GET", QStringLiteral("sales/*"), FakeReply::ok(QStringLiteral("one")));
+    m_server->on("GET", QStringLiteral("sales/held"), FakeReply::ok(QStringLiteral("held")));
+    auto dataOf = [](QNetworkReply *reply) {
+        return QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toString();
+    };
+    QCOMPARE(dataOf(send("GET", QStringLiteral("sales/12"))), QStringLiteral("one"));
+    QCOMPARE(dataOf(send("GET", QStringLiteral("sales/held"))), QStringLiteral("held"));
+}
+
+void TestFakeBackOffice::droppedConnectionAndDelay()
+{
+    m_server->on("GET", QStringLiteral("drop"), FakeReply::dropped());
+    QNetworkReply *dropped = send("GET", QStringLiteral("drop"));
+    QVERIFY(dropped->error() != QNetworkReply::NoError);
+
+    m_server->on("GET", QStringLiteral("slow"), FakeReply::ok().delayed(150));
+    QElapsedTimer timer;
+    timer.start();
+    QNetworkReply *slow = send("GET", QStringLiteral("slow"));
+    QCOMPARE(slow->error(), QNetworkReply::NoError);
+    QVERIFY(timer.elapsed() >= 140);
+}
+
+void TestFakeBackOffice::demoAnswersStatus()
+{
+    DemoBackOffice demo(*m_server);
+    QNetworkReply *reply = send("GET", QStringLiteral("system/status"));
+    const QJsonObject data = QJsonDocument::fromJson(reply->readAll())
+                                 .object()
+                                 .value(QStringLiteral("data"))
+                                 .toObject();
+    QCOMPARE(data.value(QStringLiteral("database_status")).toString(), QStringLiteral("OK"));
+    QVERIFY(!data.value(QStringLiteral("last_sync_at")).toString().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestFakeBackOffice)
+#include "tst_fakebackoffice.moc"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Keeps tests away from the real user's preferences, credentials and data folders.
+namespace TestEnvironment {
+
+// Test mode for QStandardPaths, a test organisation name and the bundled fonts. Call first
+// in initTestCase().
+void prepare(const QString &testName);
+
+} // namespace TestEnvironment

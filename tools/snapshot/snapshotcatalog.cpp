@@ -1,0 +1,7 @@
+#include "snapshotcatalog.h"
+
+QList<SnapshotEntry> &SnapshotCatalog::entries()
+{
+    static QList<SnapshotEntry> list;
+    return list;
+}
