@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// What went wrong with a server operation. Two families reach callers:
+// - a request error: no answer, a time-out, a refused certificate or an error status;
+// - a type error: the server answered with success, but not with a JSON object (an empty
+//   body, a list, an HTML page).
+enum class PosErrorKind {
+    connectTimeout,
+    sendTimeout,      // never raised: no send time-out is set
+    receiveTimeout,
+    certificateRefused,
+    errorStatus,      // the answer's status is outside 200..299
+    cancelled,        // never raised: requests are not cancelled
+    connectionFailure,
+    unknown,
+};
+
+class PosApiError
+{
+public:
+    PosApiError() = default;
+
+    static PosApiError requestError(PosErrorKind kind,
+                                    int statusCode,
+                                    const QJsonValue &body,
+                                    const QString &description)
+    {
+        PosApiError error;
+        error.m_kind = kind;
+        error.m_statusCode = statusCode;
+        error.m_body = body;
+        error.m_description = description;
+        return error;
+    }
+
+    static PosApiError typeError(int statusCode, const QString &description)
+    {
+        PosApiError error;
+        error.m_typeError = true;
+        error.m_kind = PosErrorKind::unknown;
+        error.m_statusCode = statusCode;
+        error.m_description = description;
+        return error;
+    }
+
+    bool isTypeError() const { return m_typeError; }
+    bool isRequestError() const { return !m_typeError; }
+
+    // Meaningful for request errors.
+    PosErrorKind kind() const { return m_kind; }
+    // The answer's HTTP status; 0 when no answer came.
+    int statusCode() const { return m_statusCode; }
+    bool hasAnswer() const { return m_statusCode != 0; }
+    // The answer body, decoded as for a success (an object when the server sent one).
+    QJsonValue body() const { return m_body; }
+    QJsonObject bodyObject() const { return m_body.toObject(); }
+    QString description() const { return m_description; }
+
+private:
+    bool m_typeError = false;
+    PosErrorKind m_kind = PosErrorKind::unknown;
+    int m_statusCode = 0;
+    QJsonValue m_body;
+    QString m_description;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/api/posapierror.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+// The outcome of one finished request, whatever kind of answer the operation asked for.
+struct PosRequestOutcome
+{
+    bool ok = false;
+    QJsonObject object;   // JSON operations
+    QByteArray bytes;     // the template download
+    QString text;         // the smart-report export
+    PosApiError error;    // when !ok
+};
+
+// One request in flight. Owned by PosApi's network layer; emits `finished` exactly once and
+// then deletes itself. Callers never see it directly: they use PosCall.
+class PosRequest : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+signals:
+    void finished(const PosRequestOutcome &outcome);
+};
