@@ -2,23 +2,59 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
 
 class PosApi;
 class PosSession;
 
-// The signed-in state.
+// Who is signed in at this terminal, and to which store the terminal is bound.
+// Every change notifies `changed()` at once, in the same step.
 class AuthProvider : public QObject
 {
     Q_OBJECT
 
 public:
     AuthProvider(PosApi *api, PosSession *session, QObject *parent = nullptr);
+    ~AuthProvider() override;
 
-    // Restores the stored sign-in; catches its own failures.
-    void bootstrap();
+    PosApi *api() const { return m_api; }
+    PosSession *session() const { return m_session; }
 
+    bool busy() const { return m_busy; }
+    // The text of the last failed sign-in; empty when there is none.
+    QString errorMessage() const { return m_errorMessage; }
+    bool isSignedIn() const { return m_employee.has_value(); }
+    // The signed-in employee record; empty while signed out.
+    QJsonObject employee() const { return m_employee.value_or(QJsonObject()); }
+    bool hasOpenShift() const { return m_openShift.has_value(); }
+    QJsonObject openShift() const { return m_openShift.value_or(QJsonObject()); }
+    // bootstrap() has finished; never returns to false.
     bool ready() const { return m_ready; }
-    QJsonObject employee() const { return m_employee; }
+    std::optional<qint64> pharmacyId() const { return m_pharmacyId; }
+    QString pharmacyName() const { return m_pharmacyName; }
+    QString pharmacyLogo() const { return m_pharmacyLogo; }
+    QString bindToken() const { return m_bindToken; }
+
+    bool isPharmacyBound() const;
+    bool isAdmin() const;
+    // Only the boolean true grants; the administrator right is not included for other keys.
+    bool permission(const QString &key) const;
+
+    // Restores the stored binding and sign-in; catches its own failures.
+    void bootstrap();
+    // `done` (bound to `context`) receives true when signed in.
+    void loginWithPinRole(const QString &pin,
+                          const QString &role,
+                          QObject *context = nullptr,
+                          std::function<void(bool)> done = {});
+    void refreshDirectory();
+    void logout(QObject *context = nullptr, std::function<void()> done = {});
+    void setOpenShift(const std::optional<QJsonObject> &shift);
+    void refreshOpenShift(QObject *context = nullptr, std::function<void()> done = {});
+    void applyPharmacyProfile(const QJsonObject &store);
 
 signals:
     void changed();
@@ -26,6 +62,13 @@ signals:
 private:
     PosApi *m_api;
     PosSession *m_session;
+    bool m_busy = false;
+    QString m_errorMessage;
+    std::optional<QJsonObject> m_employee;
+    std::optional<QJsonObject> m_openShift;
     bool m_ready = false;
-    QJsonObject m_employee;
+    std::optional<qint64> m_pharmacyId;
+    QString m_pharmacyName;
+    QString m_pharmacyLogo;
+    QString m_bindToken;
 };
