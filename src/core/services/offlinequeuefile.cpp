@@ -38,8 +38,8 @@ std::optional<OfflineQueueItem> readItem(const QJsonValue &value)
     const QJsonValue payloadText = object.value(payloadKey);
     if (!payloadText.isString())
         return std::nullopt;
-    std::optional<PosJsonObject> payload = PosJsonObject::fromEncoded(
-        payloadText.toString().toUtf8());
+    std::optional<PosJsonObject> payload
+        = PosJsonObject::fromEncoded(payloadText.toString().toUtf8());
     if (!payload)
         return std::nullopt;
 
@@ -143,7 +143,8 @@ QString OfflineQueueFile::setAside()
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = m_path + QLatin1String(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = m_path + QLatin1String(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+        target
+            = m_path + QLatin1String(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
     if (!QFile::rename(m_path, target))
         return {};
     syncFolder(QFileInfo(m_path).absolutePath());
@@ -158,7 +159,8 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
         return false;
     };
     if (m_writeRefused)
-        return fail(QStringLiteral("a damaged queue file that could not be moved aside is in the way"));
+        return fail(
+            QStringLiteral("a damaged queue file that could not be moved aside is in the way"));
 
     QJsonArray list;
     for (const OfflineQueueItem &item : items) {

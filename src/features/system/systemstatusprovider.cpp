@@ -54,17 +54,23 @@ void SystemStatusProvider::refresh(std::function<void()> onFinished)
     auto failed = [this, finish](const PosApiError &) { pollFailed(finish); };
 
     // The heartbeat's answer is not used: it only has to come.
-    m_api->heartbeat().then(this, [this, finish, failed](const QJsonObject &) {
-        m_api->systemStatus().then(this, [this, finish](const QJsonObject &answer) {
-            const QJsonValue data = answer.value(QLatin1String("data"));
-            if (data.isUndefined() || data.isNull())
-                statusReceived({}, finish);
-            else if (data.isObject())
-                statusReceived(data.toObject(), finish);
-            else
-                pollFailed(finish);
-        }, failed);
-    }, failed);
+    m_api->heartbeat().then(
+        this,
+        [this, finish, failed](const QJsonObject &) {
+            m_api->systemStatus().then(
+                this,
+                [this, finish](const QJsonObject &answer) {
+                    const QJsonValue data = answer.value(QLatin1String("data"));
+                    if (data.isUndefined() || data.isNull())
+                        statusReceived({}, finish);
+                    else if (data.isObject())
+                        statusReceived(data.toObject(), finish);
+                    else
+                        pollFailed(finish);
+                },
+                failed);
+        },
+        failed);
 }
 
 void SystemStatusProvider::statusReceived(const QJsonObject &data,
@@ -99,9 +105,10 @@ void SystemStatusProvider::replay(const std::function<void()> &finish)
         // looked at. An accepted answer that is not a JSON object counts as taken as well:
         // posting it again could record the sale twice.
         api->createSale(item.payload)
-            .then(queue,
-                  [done](const QJsonObject &) { done(true); },
-                  [done](const PosApiError &error) { done(error.isTypeError()); });
+            .then(
+                queue,
+                [done](const QJsonObject &) { done(true); },
+                [done](const PosApiError &error) { done(error.isTypeError()); });
     };
     QPointer<SystemStatusProvider> self(this);
     m_offline->synchronize(sendSale, [self, finish] {
@@ -125,8 +132,9 @@ void SystemStatusProvider::pollFailed(const std::function<void()> &finish)
     substitute.insert(QStringLiteral("synchronization_status"), QStringLiteral("pending"));
     substitute.insert(QStringLiteral("offline_mode"), true);
     substitute.insert(QStringLiteral("database_status"),
-                      database.isUndefined() || database.isNull() ? QJsonValue(QStringLiteral("unknown"))
-                                                                  : database);
+                      database.isUndefined() || database.isNull()
+                          ? QJsonValue(QStringLiteral("unknown"))
+                          : database);
     m_data = substitute;
     finish();
 }

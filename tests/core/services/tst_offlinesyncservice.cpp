@@ -23,8 +23,7 @@ PosJsonObject sale(int productId, const QString &notes = QString())
         {QStringLiteral("payment_method"), QStringLiteral("cash")},
         {QStringLiteral("amount_paid"), 1250.0},
         {QStringLiteral("cash_amount"), 1250.0},
-        {QStringLiteral("customer_notes"),
-         notes.isNull() ? PosJsonValue() : PosJsonValue(notes)},
+        {QStringLiteral("customer_notes"), notes.isNull() ? PosJsonValue() : PosJsonValue(notes)},
     };
 }
 
@@ -47,9 +46,9 @@ QList<int> productsOf(const QList<OfflineQueueItem> &queue)
 class ScriptedSender
 {
 public:
-    QList<bool> script;        // one outcome per send; sends beyond it succeed
+    QList<bool> script; // one outcome per send; sends beyond it succeed
     bool held = false;
-    QList<int> sentProducts;   // every send, in order
+    QList<int> sentProducts; // every send, in order
     QList<OfflineSyncService::SendDone> pending;
 
     OfflineSyncService::Sender sender(QObject *context)
@@ -130,13 +129,12 @@ void TestOfflineSyncService::replay_data()
     QTest::addColumn<QList<int>>("left");
     QTest::addColumn<SyncState>("endState");
 
-    QTest::addRow("empty queue marks online") << 0 << QList<bool>{} << QList<int>{} << QList<int>{}
-                                              << SyncState::onlineSynced;
+    QTest::addRow("empty queue marks online")
+        << 0 << QList<bool>{} << QList<int>{} << QList<int>{} << SyncState::onlineSynced;
     QTest::addRow("all sent") << 3 << QList<bool>{} << QList<int>{1, 2, 3} << QList<int>{}
                               << SyncState::onlineSynced;
-    QTest::addRow("second of three fails")
-        << 3 << QList<bool>{true, false} << QList<int>{1, 2} << QList<int>{2, 3}
-        << SyncState::syncFailed;
+    QTest::addRow("second of three fails") << 3 << QList<bool>{true, false} << QList<int>{1, 2}
+                                           << QList<int>{2, 3} << SyncState::syncFailed;
     QTest::addRow("first fails") << 2 << QList<bool>{false} << QList<int>{1} << QList<int>{1, 2}
                                  << SyncState::syncFailed;
 }
@@ -252,7 +250,8 @@ void TestOfflineSyncService::damagedFileIsSetAsideOnce_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QList<int>>("kept");
 
-    const QByteArray good = R"({"kind":"sale","store_id":null,"payload":"{\"pos_product_id\":5,\"x\":1}"})";
+    const QByteArray good
+        = R"({"kind":"sale","store_id":null,"payload":"{\"pos_product_id\":5,\"x\":1}"})";
     QTest::addRow("truncated") << QByteArray(R"({"format":1,"items":[)" + good.left(30))
                                << QList<int>{};
     QTest::addRow("empty") << QByteArray() << QList<int>{};

@@ -101,8 +101,10 @@ void TestSystemStatusProvider::init()
     QVERIFY(m_server->start() != 0);
     QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
     m_server->on("GET", heartbeat, FakeReply::ok(object({{QStringLiteral("alive"), true}})));
-    m_server->on("GET", status, FakeReply::ok(object({{QStringLiteral("database_status"),
-                                                        QStringLiteral("ok")}})));
+    m_server->on(
+        "GET",
+        status,
+        FakeReply::ok(object({{QStringLiteral("database_status"), QStringLiteral("ok")}})));
     m_server->on("POST", sales, FakeReply::ok(object({{QStringLiteral("id"), 1}})));
     m_dir = std::make_unique<QTemporaryDir>();
     m_api = std::make_unique<PosApi>();
@@ -152,8 +154,8 @@ void TestSystemStatusProvider::statusAnswer_data()
     const FakeReply alive = FakeReply::ok(object({{QStringLiteral("alive"), true}}));
     const QJsonObject backup{{QStringLiteral("backup_status"), QStringLiteral("done")}};
     QTest::addRow("data an object") << alive << FakeReply::ok(backup) << true << backup;
-    QTest::addRow("no data member") << alive << FakeReply::json({{QStringLiteral("status"), true}})
-                                    << true << QJsonObject();
+    QTest::addRow("no data member")
+        << alive << FakeReply::json({{QStringLiteral("status"), true}}) << true << QJsonObject();
     QTest::addRow("data null") << alive << FakeReply::ok(QJsonValue()) << true << QJsonObject();
     // A first poll that fails leaves exactly the substitute keys.
     QTest::addRow("data a list") << alive << FakeReply::ok(QJsonArray{1, 2}) << false
@@ -161,10 +163,10 @@ void TestSystemStatusProvider::statusAnswer_data()
     QTest::addRow("status not JSON")
         << alive << FakeReply::raw(200, "text/html", "<html>maintenance</html>") << false
         << offlineSubstitute();
-    QTest::addRow("status error") << alive << FakeReply::error(503, QStringLiteral("down"))
-                                  << false << offlineSubstitute();
-    QTest::addRow("heartbeat unanswered") << FakeReply::dropped() << FakeReply::ok(backup) << false
-                                          << offlineSubstitute();
+    QTest::addRow("status error") << alive << FakeReply::error(503, QStringLiteral("down")) << false
+                                  << offlineSubstitute();
+    QTest::addRow("heartbeat unanswered")
+        << FakeReply::dropped() << FakeReply::ok(backup) << false << offlineSubstitute();
 }
 
 void TestSystemStatusProvider::statusAnswer()
@@ -181,8 +183,7 @@ void TestSystemStatusProvider::statusAnswer()
     QCOMPARE(provider->data(), std::optional<QJsonObject>(data));
     QCOMPARE(provider->serverConnected(), connected);
     QCOMPARE(m_offline->state(), connected ? SyncState::onlineSynced : SyncState::offline);
-    QCOMPARE(provider->banner(),
-             connected ? QString() : SystemStatusProvider::offlineBannerText());
+    QCOMPARE(provider->banner(), connected ? QString() : SystemStatusProvider::offlineBannerText());
     // The status is only asked for once the heartbeat has come.
     QCOMPARE(m_server->count("GET", status), heartbeatReply.mode == FakeReply::Mode::drop ? 0 : 1);
 }
@@ -203,8 +204,8 @@ void TestSystemStatusProvider::substituteKeepsEarlierStatus()
     QCOMPARE(provider->data(), std::optional<QJsonObject>(expected));
 
     // A null database status counts as unknown.
-    m_server->on("GET", status, FakeReply::ok(object({{QStringLiteral("database_status"),
-                                                        QJsonValue()}})));
+    m_server->on(
+        "GET", status, FakeReply::ok(object({{QStringLiteral("database_status"), QJsonValue()}})));
     poll(*provider);
     m_server->enqueue("GET", heartbeat, serverDown());
     poll(*provider);
@@ -257,17 +258,18 @@ void TestSystemStatusProvider::replayThroughPolls()
     QVERIFY(provider->serverConnected());
     QCOMPARE(provider->banner(), SystemStatusProvider::offlineBannerText());
 
-    // The next answered poll tries again; a sale refused in the body still counts as sent.
+    // The next answered poll tries again. Whatever the server accepted counts as sent, even a
+    // sale refused in the body or an answer that is not JSON: sending it again could post it
+    // twice.
     m_server->enqueue("POST",
                       sales,
                       FakeReply::json({{QStringLiteral("status"), false},
                                        {QStringLiteral("message"), QStringLiteral("مكرر")}}));
+    m_server->enqueue("POST", sales, FakeReply::raw(200, "text/plain", "OK"));
     poll(*provider);
     QCOMPARE(postedSales(),
-             (QList<QByteArray>{sale(1).toJson(),
-                                sale(2).toJson(),
-                                sale(2).toJson(),
-                                sale(3).toJson()}));
+             (QList<QByteArray>{
+                 sale(1).toJson(), sale(2).toJson(), sale(2).toJson(), sale(3).toJson()}));
     QVERIFY(m_offline->queue().isEmpty());
     QCOMPARE(m_offline->state(), SyncState::onlineSynced);
     QCOMPARE(provider->banner(), SystemStatusProvider::syncedBannerText());
@@ -276,8 +278,8 @@ void TestSystemStatusProvider::replayThroughPolls()
 void TestSystemStatusProvider::overlappingPollsPostEachSaleOnce()
 {
     // Every poll outlasts several ticks, and so does every sale.
-    m_server->on("GET", heartbeat,
-                 FakeReply::ok(object({{QStringLiteral("alive"), true}})).delayed(60));
+    m_server->on(
+        "GET", heartbeat, FakeReply::ok(object({{QStringLiteral("alive"), true}})).delayed(60));
     m_server->on("POST", sales, FakeReply::ok().delayed(80));
     for (int product = 1; product <= 4; ++product)
         m_offline->enqueueSale(sale(product));
@@ -286,7 +288,9 @@ void TestSystemStatusProvider::overlappingPollsPostEachSaleOnce()
     int offlineMarks = 0;
     // Failed sales at the checkout keep marking the connection offline during the replay, so
     // later polls find it offline while the replay still runs.
-    connect(m_server.get(), &FakeBackOffice::requestReceived, this,
+    connect(m_server.get(),
+            &FakeBackOffice::requestReceived,
+            this,
             [this, &offlineMarks](const RecordedRequest &request) {
                 if (request.route == sales) {
                     m_offline->markOffline();
@@ -302,8 +306,8 @@ void TestSystemStatusProvider::overlappingPollsPostEachSaleOnce()
     QVERIFY(m_server->count("GET", heartbeat) > 10);
     QCOMPARE(offlineMarks, 4);
     QCOMPARE(postedSales(),
-             (QList<QByteArray>{sale(1).toJson(), sale(2).toJson(), sale(3).toJson(),
-                                sale(4).toJson()}));
+             (QList<QByteArray>{
+                 sale(1).toJson(), sale(2).toJson(), sale(3).toJson(), sale(4).toJson()}));
 }
 
 void TestSystemStatusProvider::noPollAfterDispose()
