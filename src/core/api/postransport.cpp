@@ -30,9 +30,27 @@ QUrl PosTransport::urlFor(const PosApiRequest &request) const
     return url;
 }
 
+namespace {
+
+// Fails the request after the caller has attached its handlers.
+PosRequest *failLater(PosRequest *request, const QString &description)
+{
+    const PosApiError error = PosApiError::requestError(PosErrorKind::unknown, 0, {}, description);
+    QTimer::singleShot(0, request, [request, error] {
+        PosRequestOutcome outcome;
+        outcome.error = error;
+        request->finish(outcome);
+    });
+    return request;
+}
+
+} // namespace
+
 PosRequest *PosTransport::send(const PosApiRequest &spec)
 {
     auto *request = new PosRequest(this);
+    if (!spec.refusal.isEmpty())
+        return failLater(request, spec.refusal);
 
     QNetworkRequest http(urlFor(spec));
     http.setRawHeader("Accept", "application/json");
@@ -46,17 +64,8 @@ PosRequest *PosTransport::send(const PosApiRequest &spec)
     if (const auto *form = std::get_if<PosForm>(&spec.body)) {
         QString unreadable;
         QHttpMultiPart *multiPart = form->build(nullptr, &unreadable);
-        if (!multiPart) {
-            const PosApiError error = PosApiError::requestError(PosErrorKind::unknown,
-                                                                0,
-                                                                QJsonValue(),
-                                                                PosExchange::unreadableFileText(
-                                                                    unreadable));
-            QTimer::singleShot(0, request, [request, error] {
-                request->finish(PosRequestOutcome{false, {}, {}, {}, error});
-            });
-            return request;
-        }
+        if (!multiPart)
+            return failLater(request, PosExchange::unreadableFileText(unreadable));
         // QNetworkAccessManager writes "multipart/form-data; boundary=..." itself.
         reply = m_manager->sendCustomRequest(http, spec.method, multiPart);
         multiPart->setParent(reply);
