@@ -15,6 +15,13 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(FakeReply)
@@ -23,6 +30,41 @@ Q_DECLARE_METATYPE(PosErrorKind)
 namespace {
 
 const PosApi::Timeouts fastTimeouts{300ms, 300ms, 2000ms};
+
+#ifdef Q_OS_LINUX
+// A port whose connections never complete: a listener with a backlog of nothing, filled by
+// one connection nobody accepts, so the kernel drops every further handshake.
+class BlackHole
+{
+public:
+    BlackHole()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(m_filler, reinterpret_cast<sockaddr *>(&address), length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~BlackHole()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    quint16 m_port = 0;
+};
+#endif
 
 } // namespace
 
@@ -46,6 +88,7 @@ private slots:
     void redirectsToAnotherOriginAreRefused();
     void refusedConnectionIsAConnectionFailure();
     void silentServerTimesOut();
+    void unreachableServerIsAConnectTimeout();
     void handlersAreDroppedWithTheirContext();
     void severalRequestsRunAtOnce();
     void largeAnswersAreDecodedAwayFromTheLoop();
@@ -322,6 +365,25 @@ void TestPosApi::silentServerTimesOut()
     QVERIFY(!call->ok);
     QCOMPARE(call->error.kind(), PosErrorKind::receiveTimeout);
     QVERIFY(clock.elapsed() >= 250);
+}
+
+void TestPosApi::unreachableServerIsAConnectTimeout()
+{
+#ifdef Q_OS_LINUX
+    BlackHole hole;
+    QVERIFY(hole.port() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(QStringLiteral("http://127.0.0.1:%1").arg(hole.port())));
+    m_api = std::make_unique<PosApi>(PosApi::Timeouts{150ms, 5000ms, 5000ms});
+    QElapsedTimer clock;
+    clock.start();
+    auto call = record(m_api->heartbeat(), this);
+    QTRY_VERIFY(call->finished);
+    QVERIFY(!call->ok);
+    QCOMPARE(call->error.kind(), PosErrorKind::connectTimeout);
+    QVERIFY(clock.elapsed() < 3000);
+#else
+    QSKIP("needs the Linux listen backlog behaviour");
+#endif
 }
 
 void TestPosApi::handlersAreDroppedWithTheirContext()
