@@ -58,11 +58,10 @@ QWidget *emptyState()
     return root;
 }
 
-const SnapshotRegistration emptyFull{
-    SnapshotEntry{QStringLiteral("widgets-empty-state-full"),
-                  QSize(800, 600),
-                  [](SnapshotContext &) { return emptyState(); },
-                  900}};
+const SnapshotRegistration emptyFull{SnapshotEntry{QStringLiteral("widgets-empty-state-full"),
+                                                   QSize(800, 600),
+                                                   [](SnapshotContext &) { return emptyState(); },
+                                                   900}};
 
 const SnapshotRegistration emptyCompact{
     SnapshotEntry{QStringLiteral("widgets-empty-state-compact"),
@@ -70,11 +69,10 @@ const SnapshotRegistration emptyCompact{
                   [](SnapshotContext &) { return emptyState(); },
                   900}};
 
-const SnapshotRegistration emptyTiny{
-    SnapshotEntry{QStringLiteral("widgets-empty-state-tiny"),
-                  QSize(400, 150),
-                  [](SnapshotContext &) { return emptyState(); },
-                  900}};
+const SnapshotRegistration emptyTiny{SnapshotEntry{QStringLiteral("widgets-empty-state-tiny"),
+                                                   QSize(400, 150),
+                                                   [](SnapshotContext &) { return emptyState(); },
+                                                   900}};
 
 const SnapshotRegistration metricCards{
     SnapshotEntry{QStringLiteral("widgets-metric-cards"),
@@ -284,10 +282,10 @@ const SnapshotRegistration motion{SnapshotEntry{
         banner->setContentsMargins(12, 8, 12, 8);
         layout->addWidget(new PosPulse(banner, true));
         for (int i = 0; i < 3; ++i) {
-            layout->addWidget(
-                new PosStagger(i,
-                               new PosSurface(text(QStringLiteral("فاتورة شراء رقم %1").arg(i + 1)),
-                                              QMargins(16, 12, 16, 12))));
+            auto *card = new PosSurface(text(QStringLiteral("فاتورة شراء رقم %1").arg(i + 1)),
+                                        QMargins(16, 12, 16, 12));
+            PosStagger::enter(card, i);
+            layout->addWidget(card);
         }
         auto *pages = new PosPageTransition;
         pages->setPage(text(QStringLiteral("الصفحة الأولى"), 18, 800), QStringLiteral("first"));

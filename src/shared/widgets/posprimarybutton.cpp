@@ -83,7 +83,8 @@ void PosPrimaryButton::refresh()
 void PosPrimaryButton::placeSpinner()
 {
     const QRectF slot = iconRect();
-    m_spinner->setGeometry(QRect(slot.topLeft().toPoint(), QSize(iconPixelSize(), iconPixelSize())));
+    m_spinner->setGeometry(
+        QRect(slot.topLeft().toPoint(), QSize(iconPixelSize(), iconPixelSize())));
 }
 
 bool PosPrimaryButton::showsIconSlot() const

@@ -3,6 +3,7 @@
 #include "shared/widgets/poscurves.h"
 #include "shared/widgets/poselevationeffect.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -18,6 +19,37 @@ void applyProgress(PosElevationEffect *effect, QPointF offset, qreal t)
     effect->setOpacity(t);
     effect->setTranslation(offset * offsetUnit * (1 - t));
 }
+
+// Waits for the item's first showing, starts its entrance and goes.
+class EntranceOnShow : public QObject
+{
+public:
+    EntranceOnShow(QWidget *item, PosElevationEffect *effect, int index, QPointF offset)
+        : QObject(item)
+        , m_effect(effect)
+        , m_index(index)
+        , m_offset(offset)
+    {
+        item->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            if (m_effect)
+                PosStagger::run(m_effect, m_index, m_offset);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<PosElevationEffect> m_effect;
+    int m_index;
+    QPointF m_offset;
+};
 
 } // namespace
 
@@ -66,6 +98,25 @@ void PosStagger::run(PosElevationEffect *effect, int index, QPointF offset)
         applyProgress(effect, offset, 1);
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PosStagger::enter(QWidget *item, int index, QPointF offset)
+{
+    if (!item)
+        return;
+    auto *effect = qobject_cast<PosElevationEffect *>(item->graphicsEffect());
+    if (!effect) {
+        if (item->graphicsEffect())
+            return;
+        effect = new PosElevationEffect(item);
+        item->setGraphicsEffect(effect);
+    }
+    if (item->isVisible()) {
+        run(effect, index, offset);
+        return;
+    }
+    prepare(effect, offset);
+    new EntranceOnShow(item, effect, index, offset);
 }
 
 qreal PosStagger::contentOpacity() const

@@ -9,6 +9,10 @@ class PosElevationEffect;
 // moves from `offset` × 24 pixels into place, over 280 ms + 35 ms × the index (clamped to
 // 0..12), ease-out cubic. Every item starts at once; later ones take longer, so they
 // arrive one after another. Changing the index later does not replay it.
+//
+// As a container it suits content without a shadow of its own: a child's shadow cannot
+// reach outside its parent. For a card (PosSurface, MetricCard) use enter() on the card
+// itself, which drives the card's own effect.
 class PosStagger : public QWidget
 {
     Q_OBJECT
@@ -25,6 +29,10 @@ public:
     // content until `run` starts the animation on it.
     static void prepare(PosElevationEffect *effect, QPointF offset);
     static void run(PosElevationEffect *effect, int index, QPointF offset);
+    // Gives `item` itself the entrance, on its first showing (at once when already shown).
+    // It uses the item's PosElevationEffect, or installs one when the item has no effect;
+    // an item with another kind of effect is left as it is.
+    static void enter(QWidget *item, int index, QPointF offset = defaultOffset);
 
     QWidget *child() const { return m_child; }
     int index() const { return m_index; }

@@ -1,6 +1,8 @@
+#include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/pospagetransition.h"
 #include "shared/widgets/pospulse.h"
 #include "shared/widgets/posstagger.h"
+#include "shared/widgets/possurface.h"
 #include "testenvironment.h"
 
 #include <QLabel>
@@ -50,6 +52,19 @@ void TestPosMotion::staggerEntersOnceOnFirstShow()
     item.hide();
     item.show();
     QCOMPARE(item.contentOpacity(), 1.0);
+
+    // A card enters through its own effect, so its shadow is not cut by a wrapper.
+    PosSurface card(new QLabel(QStringLiteral("فاتورة")), QMargins(16, 16, 16, 16));
+    auto *effect = qobject_cast<PosElevationEffect *>(card.graphicsEffect());
+    QVERIFY(effect);
+    PosStagger::enter(&card, 3);
+    QCOMPARE(card.graphicsEffect(), effect);
+    QCOMPARE(effect->opacity(), 0.0);
+    QVERIFY(effect->translation().y() > 0);
+    card.show();
+    QTRY_COMPARE_WITH_TIMEOUT(effect->opacity(), 1.0, 1000);
+    QCOMPARE(effect->translation(), QPointF());
+    QVERIFY(effect->shadow().color.alpha() > 0);
 }
 
 void TestPosMotion::pulseOnlyWhileActive()
