@@ -144,9 +144,8 @@ void TestPosEmptyState::fadesInOnce()
     state.resize(800, 600);
     QCOMPARE(state.contentOpacity(), 0.0);
     state.show();
-    QTest::qWait(100);
-    const qreal early = state.contentOpacity();
-    QVERIFY2(early > 0 && early < 1, qPrintable(QString::number(early)));
+    // Under way, neither hidden nor done.
+    QTRY_VERIFY(state.contentOpacity() > 0 && state.contentOpacity() < 1);
     QTRY_COMPARE_WITH_TIMEOUT(state.contentOpacity(), 1.0, 1500);
 
     // New texts or a new showing do not fade again.

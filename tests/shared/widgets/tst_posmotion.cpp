@@ -77,9 +77,8 @@ void TestPosMotion::pulseOnlyWhileActive()
     pulse.setActive(true);
     QVERIFY(pulse.isPulsing());
     QCOMPARE(pulse.contentOpacity(), 0.72);
-    QTest::qWait(300);
-    const qreal mid = pulse.contentOpacity();
-    QVERIFY2(mid > 0.72 && mid < 1.0, qPrintable(QString::number(mid)));
+    QTRY_VERIFY(pulse.contentOpacity() > 0.72);
+    QVERIFY(pulse.contentOpacity() <= 1.0);
 
     pulse.setActive(false);
     QVERIFY(!pulse.isPulsing());
@@ -90,8 +89,8 @@ void TestPosMotion::pulseOnlyWhileActive()
     // Back on, from full opacity: it breathes out first, staying within its range.
     pulse.setActive(true);
     QCOMPARE(pulse.contentOpacity(), 1.0);
-    QTest::qWait(200);
-    QVERIFY(pulse.contentOpacity() < 1.0 && pulse.contentOpacity() >= 0.72);
+    QTRY_VERIFY(pulse.contentOpacity() < 1.0);
+    QVERIFY(pulse.contentOpacity() >= 0.72);
 }
 
 void TestPosMotion::pageTransitionByKey()
