@@ -185,11 +185,12 @@ void PosTheme::applyMode(QApplication &app, Mode mode)
     // Fusion draws from the palette on every platform, so both modes look the same everywhere.
     if (app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(palette(mode));
+    app.setStyleSheet(styleSheet(mode));
+    // After the style sheet: installing its style resets the per-class fonts.
     QApplication::setFont(font(TextStyle::bodyMedium));
     QApplication::setFont(font(TextStyle::labelLarge, buttonWeight), "QPushButton");
     QApplication::setFont(font(TextStyle::labelLarge, buttonWeight), "QToolButton");
-    QApplication::setPalette(palette(mode));
-    app.setStyleSheet(styleSheet(mode));
 }
 
 PosTheme::Mode PosTheme::current()
@@ -320,11 +321,12 @@ QString PosTheme::styleSheet(Mode mode)
                  "QPushButton[posVariant=\"text\"]:pressed { background: %4; }\n"
                  "QPushButton[posVariant=\"text\"]:disabled { background: transparent; color: %5; }\n")
                  .arg(brand, brandLine, brandHover, brandPressed, disabledText, disabledFill);
-    // Chips are the same in both modes.
+    // Chips are the same in both modes. A radius above half the height is drawn square, so
+    // the chip is kept at least 40 px high.
     sheet += QStringLiteral(
                  "QPushButton[posVariant=\"chip\"] {"
                  " background: %1; color: %2; border: 1px solid %3; border-radius: 20px;"
-                 " padding: 4px 14px; min-height: 24px; font-weight: 700; }\n"
+                 " padding: 6px 14px; min-height: 26px; font-weight: 700; }\n"
                  "QPushButton[posVariant=\"chip\"]:hover { background: %4; }\n"
                  "QPushButton[posVariant=\"chip\"]:checked {"
                  " background: %5; color: #ffffff; border-color: %5; }\n"
