@@ -188,6 +188,7 @@ void LockScreen::askPin(const QString &role, const QString &dialogTitle, const Q
         return;
     m_dialog = new PinDialog(dialogTitle, color, window());
     connect(m_dialog, &PinDialog::finished, this, [this, role](const std::optional<QString> &pin) {
+        m_dialog = nullptr;
         if (pin)
             signIn(*pin, role);
     });
