@@ -113,7 +113,8 @@ PinDialog::PinDialog(const QString &title, const QColor &confirmColor, QWidget *
     m_cancel->setFlat(true);
     m_cancel->setFont(AuthLook::font(14, QFont::Bold));
     m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton{border:none;padding:8px 16px;color:%1;}")
+    m_cancel->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;"
+                                               "padding:8px 16px;color:%1;}")
                                 .arg(confirmColor.name()));
     m_confirm = new QPushButton(QStringLiteral("دخول"), m_card);
     m_confirm->setObjectName(QStringLiteral("pinConfirm"));

@@ -238,6 +238,11 @@ SplashScreen::SplashScreen(const SplashTimeline &timeline, QWidget *parent)
     m_percent->setFont(AuthLook::font(12, QFont::Black));
     m_percent->setStyleSheet(QStringLiteral("color:%1;").arg(splashGreen.name()));
 
+    // Latin texts would otherwise align to their own direction, away from the Arabic lines.
+    for (QLabel *label : {title, subtitle, m_percent})
+        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+                            | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(18, 12, 18, 14);
     panelLayout->setSpacing(0);
