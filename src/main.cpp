@@ -1,3 +1,4 @@
+#include "app/firstframeprobe.h"
 #include "app/miravelposapp.h"
 #include "core/api/tessalapiconfig.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     }
     MiravelPosApp::prepareApplication(app);
     MiravelPosApp root;
+    FirstFrameProbe::installIfRequested(root.window());
     root.start();
     return QApplication::exec();
 }
