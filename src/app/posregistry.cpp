@@ -64,8 +64,10 @@ PosPrinterService *PosRegistry::printer()
 
 OfflineSyncService *PosRegistry::offlineSync()
 {
-    if (!m_offlineSync)
+    if (!m_offlineSync) {
         m_offlineSync = std::make_unique<OfflineSyncService>();
+        bindQueueToStore();
+    }
     return m_offlineSync.get();
 }
 
@@ -75,6 +77,8 @@ AuthProvider *PosRegistry::auth()
         PosApi *client = api();
         PosSession *preferences = session();
         m_auth = std::make_unique<AuthProvider>(client, preferences);
+        // Queued sales are replayed only into the store they were rung up for.
+        connect(m_auth.get(), &AuthProvider::changed, this, &PosRegistry::bindQueueToStore);
         // Started before the object is handed out, and not awaited.
         m_auth->bootstrap();
     }
@@ -109,6 +113,12 @@ SystemStatusProvider *PosRegistry::systemStatus()
     if (!m_systemStatus)
         m_systemStatus = std::make_unique<SystemStatusProvider>(api(), offlineSync());
     return m_systemStatus.get();
+}
+
+void PosRegistry::bindQueueToStore()
+{
+    if (m_offlineSync && m_auth)
+        m_offlineSync->setBoundStoreId(m_auth->pharmacyId());
 }
 
 void PosRegistry::rebindToAuth()

@@ -45,6 +45,7 @@ public:
     bool has() const;
 
 private:
+    void bindQueueToStore();
     void rebindToAuth();
     void rebindToBranches();
 

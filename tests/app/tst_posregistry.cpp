@@ -8,6 +8,7 @@
 #include "features/smart_reports/smartreportsprovider.h"
 #include "features/system/systemstatusprovider.h"
 #include "core/api/tessalapiconfig.h"
+#include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "testenvironment.h"
 
@@ -23,6 +24,7 @@ private slots:
     void signInStateBringsClientAndPreferences();
     void shellObjectsBringTheirDependencies();
     void printerStartsWithDefaults();
+    void queueFollowsBoundStore();
 
 private:
     // The registry's objects talk to a local stand-in, never to the production host.
@@ -83,6 +85,22 @@ void TestPosRegistry::printerStartsWithDefaults()
     QVERIFY(printer->settings().invoicePrinterName.isEmpty());
     QVERIFY(printer->settings().medicationPrinterName.isEmpty());
     QCOMPARE(registry.printer(), printer);
+}
+
+void TestPosRegistry::queueFollowsBoundStore()
+{
+    DemoBackOffice demo(m_server);
+    PosRegistry registry;
+    OfflineSyncService *queue = registry.offlineSync();
+    AuthProvider *auth = registry.auth();
+    QTRY_VERIFY(auth->ready());
+    bool signedIn = false;
+    auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("cashier"), this, [&](bool ok) {
+        signedIn = ok;
+    });
+    QTRY_VERIFY(signedIn);
+    QVERIFY(auth->pharmacyId().has_value());
+    QCOMPARE(queue->boundStoreId(), auth->pharmacyId());
 }
 
 QTEST_MAIN(TestPosRegistry)
