@@ -4,11 +4,11 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "features/branch/branchicons.h"
+#include "shared/widgets/postextbutton.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QVariant>
 
@@ -73,15 +73,11 @@ BranchCard::BranchCard(const QJsonObject &record, bool administrator, QWidget *p
     row->addLayout(texts, 1);
 
     if (administrator && !isMain(record)) {
-        m_toggle = new QPushButton(isActive(record) ? QStringLiteral("تعطيل") : QStringLiteral("تفعيل"),
-                                   this);
+        m_toggle = new PosTextButton(isActive(record) ? QStringLiteral("تعطيل") : QStringLiteral("تفعيل"),
+                                     isActive(record) ? colors.accent : colors.brand,
+                                     this);
         m_toggle->setObjectName(QStringLiteral("branchCardToggle"));
-        m_toggle->setFlat(true);
-        m_toggle->setCursor(Qt::PointingHandCursor);
-        m_toggle->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 700;"
-                                               " padding: 6px 14px; border: none; }")
-                                    .arg((isActive(record) ? colors.accent : colors.brand).name()));
-        connect(m_toggle, &QPushButton::clicked, this, [this] { emit toggleRequested(m_record); });
+        connect(m_toggle, &QAbstractButton::clicked, this, [this] { emit toggleRequested(m_record); });
         row->addWidget(m_toggle);
     }
 }

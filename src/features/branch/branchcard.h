@@ -4,7 +4,7 @@
 #include <QJsonObject>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 
 // One branch on the branches page: its icon (the main branch has its own), name, code and
 // state, and for administrators a button that suspends or activates any branch but the main.
@@ -19,7 +19,7 @@ public:
     QString title() const;
     QString subtitle() const;
     // None on the main branch and for non-administrators.
-    QPushButton *toggleButton() const { return m_toggle; }
+    QAbstractButton *toggleButton() const { return m_toggle; }
 
     // Only the boolean true counts: 1 or "1" are not taken for it.
     static bool isMain(const QJsonObject &record);
@@ -32,5 +32,5 @@ private:
     QJsonObject m_record;
     QLabel *m_title;
     QLabel *m_subtitle;
-    QPushButton *m_toggle = nullptr;
+    QAbstractButton *m_toggle = nullptr;
 };

@@ -12,12 +12,12 @@
 #include "features/branch/branchicons.h"
 #include "features/branch/branchprovider.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posspinner.h"
 
 #include <QHBoxLayout>
 #include <QJsonValue>
 #include <QLabel>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -74,15 +74,9 @@ BranchesHubScreen::BranchesHubScreen(PosRegistry *registry, QWidget *parent)
     connect(m_refresh, &QToolButton::clicked, this, &BranchesHubScreen::load);
     bar->addWidget(m_refresh);
 
-    m_newBranch = new QPushButton(PosIcons::icon(BranchIcons::add, colors.onBrand),
-                                  QStringLiteral("فرع جديد"), this);
+    m_newBranch = new PosFilledButton(QStringLiteral("فرع جديد"), QLatin1String(BranchIcons::add), this);
     m_newBranch->setObjectName(QStringLiteral("branchesNew"));
-    m_newBranch->setCursor(Qt::PointingHandCursor);
-    m_newBranch->setStyleSheet(QStringLiteral("QPushButton#branchesNew { background: %1; color: %2;"
-                                              " border: none; border-radius: 12px;"
-                                              " padding: 8px 16px; font-weight: 800; }")
-                                   .arg(colors.accent.name(), colors.onBrand.name()));
-    connect(m_newBranch, &QPushButton::clicked, this, &BranchesHubScreen::create);
+    connect(m_newBranch, &PosFilledButton::clicked, this, &BranchesHubScreen::create);
     bar->addWidget(m_newBranch);
     column->addLayout(bar);
 

@@ -9,7 +9,7 @@ class BranchProvider;
 class PosApi;
 class PosJsonObject;
 class PosRegistry;
-class QPushButton;
+class PosFilledButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -27,7 +27,7 @@ public:
     bool isLoading() const { return m_loading; }
     QList<QJsonObject> branches() const { return m_branches; }
     QToolButton *refreshButton() const { return m_refresh; }
-    QPushButton *newBranchButton() const { return m_newBranch; }
+    PosFilledButton *newBranchButton() const { return m_newBranch; }
 
     // The steps behind the buttons, so the shell or a test can run them directly.
     void load();
@@ -46,7 +46,7 @@ private:
     QList<QJsonObject> m_branches;
 
     QToolButton *m_refresh;
-    QPushButton *m_newBranch;
+    PosFilledButton *m_newBranch;
     QStackedWidget *m_body;
     QWidget *m_list;
     QVBoxLayout *m_listLayout;

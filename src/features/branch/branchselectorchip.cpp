@@ -10,6 +10,8 @@
 #include "shared/widgets/posfeedback.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -58,7 +60,9 @@ void BranchSelectorChip::render()
 
 QSize BranchSelectorChip::sizeHint() const
 {
-    const int labelWidth = qMin(QFontMetrics(labelFont()).horizontalAdvance(m_label), kMaxLabelWidth);
+    // Rounded up, so the label is never cut by a fraction of a pixel.
+    const int labelWidth = qMin(qCeil(QFontMetricsF(labelFont()).horizontalAdvance(m_label)) + 1,
+                                kMaxLabelWidth);
     int width = kPadding + kIconSize + kGap + labelWidth + kPadding;
     if (m_reacts)
         width += kGap + kArrowSize;

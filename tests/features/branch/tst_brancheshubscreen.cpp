@@ -2,6 +2,7 @@
 #include "features/branch/branchcard.h"
 #include "features/branch/branchformdialog.h"
 #include "features/branch/brancheshubscreen.h"
+#include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/postoast.h"
 #include "testenvironment.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
