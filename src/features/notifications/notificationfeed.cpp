@@ -79,10 +79,8 @@ std::optional<qint64> idOf(const QJsonValue &value)
     return std::nullopt;
 }
 
-NotificationItem derived(const QString &kind,
-                         const QString &title,
-                         const QString &body,
-                         const char *icon)
+NotificationItem
+derived(const QString &kind, const QString &title, const QString &body, const char *icon)
 {
     NotificationItem item;
     item.kind = kind;
@@ -151,7 +149,8 @@ QList<NotificationItem> derivedAlerts(const QJsonObject &snapshot)
 NotificationItem fromServerRow(const QJsonObject &row)
 {
     NotificationItem item;
-    const QString type = textOf(row.value(QLatin1String("type"))).value_or(QStringLiteral("system"));
+    const QString type
+        = textOf(row.value(QLatin1String("type"))).value_or(QStringLiteral("system"));
     const bool sync = type.contains(QLatin1String("sync"));
     item.kind = sync ? QStringLiteral("sync") : QStringLiteral("system");
     item.title = textOf(row.value(QLatin1String("title"))).value_or(QStringLiteral("رسالة نظام"));

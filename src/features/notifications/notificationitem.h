@@ -15,10 +15,10 @@ struct NotificationItem
     QString title;
     QString body;
     QColor color;
-    QString icon;                      // Material Icons ligature
-    std::optional<qint64> id;          // server rows only
+    QString icon;             // Material Icons ligature
+    std::optional<qint64> id; // server rows only
     bool unread = true;
-    std::optional<QString> createdAt;  // server rows only, as the server wrote it
+    std::optional<QString> createdAt; // server rows only, as the server wrote it
 
     // Only an unread server row can be marked as read.
     bool canMarkRead() const { return id.has_value() && unread; }

@@ -61,7 +61,12 @@ private slots:
             labels.append(filter.label);
         }
         QCOMPARE(keys,
-                 QStringList({u"all"_s, u"receiving"_s, u"low_stock"_s, u"near_expiry"_s, u"system"_s, u"sync"_s}));
+                 QStringList({u"all"_s,
+                              u"receiving"_s,
+                              u"low_stock"_s,
+                              u"near_expiry"_s,
+                              u"system"_s,
+                              u"sync"_s}));
         QCOMPARE(labels.first(), QStringLiteral("الكل"));
         QCOMPARE(labels.last(), QStringLiteral("مزامنة"));
     }
@@ -75,12 +80,16 @@ private slots:
         const QStringList servers{u"sync"_s, u"system"_s, u"system"_s};
         QTest::addRow("no snapshot, all") << QJsonObject() << u"all"_s << servers;
         QTest::addRow("no snapshot, sync") << QJsonObject() << u"sync"_s << QStringList{u"sync"_s};
-        QTest::addRow("no snapshot, system takes sync too") << QJsonObject() << u"system"_s << servers;
-        QTest::addRow("no snapshot, stock is empty") << QJsonObject() << u"low_stock"_s << QStringList();
+        QTest::addRow("no snapshot, system takes sync too")
+            << QJsonObject() << u"system"_s << servers;
+        QTest::addRow("no snapshot, stock is empty")
+            << QJsonObject() << u"low_stock"_s << QStringList();
         QTest::addRow("snapshot, all: derived first")
             << everyAlert << u"all"_s
-            << QStringList{u"receiving"_s, u"low_stock"_s, u"expired"_s, u"near_expiry"_s} + servers;
-        QTest::addRow("snapshot, receiving") << everyAlert << u"receiving"_s << QStringList{u"receiving"_s};
+            << QStringList{u"receiving"_s, u"low_stock"_s, u"expired"_s, u"near_expiry"_s}
+                   + servers;
+        QTest::addRow("snapshot, receiving")
+            << everyAlert << u"receiving"_s << QStringList{u"receiving"_s};
         QTest::addRow("snapshot, expiry leaves expired out")
             << everyAlert << u"near_expiry"_s << QStringList{u"near_expiry"_s};
         QTest::addRow("snapshot, system has no derived") << everyAlert << u"system"_s << servers;
@@ -102,7 +111,8 @@ private slots:
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0].title, QStringLiteral("فواتير استلام معلّقة"));
         QCOMPARE(items[0].body,
-                 QStringLiteral("يوجد ") + isolated(u"2"_s) + QStringLiteral(" فاتورة بانتظار الاستلام"));
+                 QStringLiteral("يوجد ") + isolated(u"2"_s)
+                     + QStringLiteral(" فاتورة بانتظار الاستلام"));
         QCOMPARE(items[1].body, isolated(u"3"_s) + QStringLiteral(" منتج منتهٍ — راجع المخزون"));
         for (const NotificationItem &item : items) {
             QVERIFY(item.unread);
