@@ -64,7 +64,8 @@ void MiravelPosApp::prepareApplication(QApplication &app)
         QApplication::installTranslator(translator);
 
     PosFonts::load();
-    PosTheme::apply(app, PosTheme::Mode::light);
+    // Light or dark as the system says, cross-fading when the user changes it later.
+    PosTheme::followSystem(app);
 }
 
 void MiravelPosApp::start()

@@ -21,7 +21,8 @@ public:
     ~MiravelPosApp() override;
 
     // Application-wide settings that must be in place before any widget exists: locale,
-    // direction, fonts, the toolkit's own Arabic texts and the theme.
+    // direction, fonts, the toolkit's own Arabic texts and the theme, which follows the
+    // system's light or dark setting from here on.
     static void prepareApplication(QApplication &app);
 
     PosRegistry *registry() const { return m_registry; }

@@ -1,6 +1,8 @@
 #include "testenvironment.h"
 
+#include "core/storage/possession.h"
 #include "core/theme/posfonts.h"
+#include "memorycredentialstore.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -13,6 +15,8 @@ void prepare(const QString &testName)
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("LunethTests"));
     QCoreApplication::setApplicationName(testName);
+    // Sessions built by the code under test keep their tokens in memory, not in the keychain.
+    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         PosFonts::load();
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);

@@ -20,12 +20,22 @@
 // Exactly one handler runs, and only while `context` lives, so a screen that is gone never
 // hears of its requests. T is QJsonObject, QByteArray, QString, or void (sign-out).
 template<typename T>
+struct PosSuccessHandler
+{
+    using type = std::function<void(const T &)>;
+};
+
+template<>
+struct PosSuccessHandler<void>
+{
+    using type = std::function<void()>;
+};
+
+template<typename T>
 class PosCall
 {
 public:
-    using Success = std::conditional_t<std::is_void_v<T>,
-                                       std::function<void()>,
-                                       std::function<void(const T &)>>;
+    using Success = typename PosSuccessHandler<T>::type;
     using Failure = std::function<void(const PosApiError &)>;
 
     explicit PosCall(PosRequest *request)

@@ -55,15 +55,11 @@ void writeReal(QByteArray &out, double value)
         out += "null";
         return;
     }
-    QByteArray text = QByteArray::number(value, 'g', 17);
-    // Shortest form that reads back to the same double.
-    for (int precision = 1; precision <= 17; ++precision) {
-        const QByteArray candidate = QByteArray::number(value, 'g', precision);
-        if (candidate.toDouble() == value) {
-            text = candidate;
-            break;
-        }
-    }
+    // The shortest digits that read back to the same double, in plain notation for the
+    // magnitudes money and quantities have (1250 → "1250", 0.1 → "0.1"), else in exponent form.
+    const double magnitude = std::abs(value);
+    const bool plain = magnitude == 0 || (magnitude >= 1e-6 && magnitude < 1e21);
+    QByteArray text = QByteArray::number(value, plain ? 'f' : 'e', QLocale::FloatingPointShortest);
     if (text.contains('e')) {
         // 1e+21 → keep exponent form, but make sure a fraction part is present in the mantissa.
         const qsizetype e = text.indexOf('e');

@@ -26,6 +26,20 @@ class PosRequest : public QObject
 public:
     using QObject::QObject;
 
+    // Emits `finished` with the outcome and deletes the request after the current event;
+    // later calls do nothing.
+    void finish(const PosRequestOutcome &outcome)
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        emit finished(outcome);
+        deleteLater();
+    }
+
 signals:
     void finished(const PosRequestOutcome &outcome);
+
+private:
+    bool m_finished = false;
 };

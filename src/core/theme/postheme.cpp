@@ -1,10 +1,15 @@
 #include "core/theme/postheme.h"
 
 #include "core/theme/posfonts.h"
+#include "core/theme/possystemcolorscheme.h"
+#include "core/theme/posthemefade.h"
+#include "core/theme/postonalpalette.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
+#include <QStyleFactory>
 
 #include <cmath>
 
@@ -12,14 +17,45 @@ PosTheme::Mode PosTheme::s_current = PosTheme::Mode::light;
 
 namespace {
 
+constexpr int fadeMs = 200;
+
+const QColor brandGreen(0x0B, 0x6E, 0x4F);
+const QColor ink(0x1F, 0x29, 0x37);
+
+// The seed's palettes by the Material 3 tonal-spot rule; the four key colours themselves are
+// the brand's own, so only the roles around them come from the palettes.
+struct SeedPalettes
+{
+    PosTonalPalette primary;
+    PosTonalPalette secondary;
+    PosTonalPalette tertiary;
+    PosTonalPalette neutral;
+    PosTonalPalette neutralVariant;
+    PosTonalPalette error;
+};
+
+SeedPalettes seedPalettes()
+{
+    const PosTonalPalette seed = PosTonalPalette::of(brandGreen);
+    const qreal hue = seed.hue();
+    return {
+        PosTonalPalette(hue, std::max<qreal>(48, seed.chroma())),
+        PosTonalPalette(hue, 16),
+        PosTonalPalette(hue + 60, 24),
+        PosTonalPalette(hue, 4),
+        PosTonalPalette(hue, 8),
+        PosTonalPalette(25, 84),
+    };
+}
+
 PosColors makeColors(PosTheme::Mode mode)
 {
     const bool dark = mode == PosTheme::Mode::dark;
     PosColors c;
-    c.brand = QColor(0x0B, 0x6E, 0x4F);
+    c.brand = brandGreen;
     c.secondary = QColor(0x24, 0x71, 0xA3);
     c.accent = QColor(0xFF, 0x6B, 0x00);
-    c.ink = dark ? QColor(Qt::white) : QColor(0x1F, 0x29, 0x37);
+    c.ink = dark ? QColor(Qt::white) : ink;
     c.page = dark ? QColor(0x14, 0x1A, 0x18) : QColor(0xF4, 0xF6, 0xF8);
     c.card = dark ? QColor(0x1A, 0x22, 0x20) : QColor(Qt::white);
     c.inputFill = dark ? QColor(0x22, 0x2B, 0x28) : QColor(0xF7, 0xF8, 0xFA);
@@ -28,27 +64,133 @@ PosColors makeColors(PosTheme::Mode mode)
     c.chipDelete = QColor(0x37, 0x41, 0x51);
     c.onBrand = QColor(Qt::white);
     c.muted = dark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x6B, 0x72, 0x80);
+
+    const SeedPalettes p = seedPalettes();
+    // Light tones first, dark tones second, as the Material 3 scheme assigns them.
+    const auto t = [dark](const PosTonalPalette &palette, int light, int darkTone) {
+        return palette.tone(dark ? darkTone : light);
+    };
+    c.primaryContainer = t(p.primary, 90, 30);
+    c.onPrimaryContainer = t(p.primary, 10, 90);
+    c.secondaryContainer = t(p.secondary, 90, 30);
+    c.onSecondaryContainer = t(p.secondary, 10, 90);
+    c.tertiaryContainer = t(p.tertiary, 90, 30);
+    c.onTertiaryContainer = t(p.tertiary, 10, 90);
+    c.errorContainer = t(p.error, 90, 30);
+    c.onErrorContainer = t(p.error, 10, 90);
+    c.surface = t(p.neutral, 98, 6);
+    c.onSurface = t(p.neutral, 10, 90);
+    c.surfaceVariant = t(p.neutralVariant, 90, 30);
+    c.onSurfaceVariant = t(p.neutralVariant, 30, 80);
+    c.surfaceContainerLowest = t(p.neutral, 100, 4);
+    c.surfaceContainerLow = t(p.neutral, 96, 10);
+    c.surfaceContainer = t(p.neutral, 94, 12);
+    c.surfaceContainerHigh = t(p.neutral, 92, 17);
+    c.surfaceContainerHighest = t(p.neutral, 90, 22);
+    c.outline = t(p.neutralVariant, 50, 60);
+    c.outlineVariant = t(p.neutralVariant, 80, 30);
+    c.inverseSurface = t(p.neutral, 20, 90);
+    c.onInverseSurface = t(p.neutral, 95, 20);
+    c.inversePrimary = t(p.primary, 80, 40);
+    c.shadow = QColor(0, 0, 0);
+    c.scrim = QColor(0, 0, 0);
     return c;
+}
+
+QString css(const QColor &color)
+{
+    if (color.alpha() == 255)
+        return color.name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(color.alpha());
+}
+
+struct TypeScaleEntry
+{
+    int pixelSize;
+    QFont::Weight weight;
+};
+
+TypeScaleEntry typeScale(PosTheme::TextStyle style)
+{
+    using S = PosTheme::TextStyle;
+    switch (style) {
+    case S::displayLarge: return {57, QFont::Normal};
+    case S::displayMedium: return {45, QFont::Normal};
+    case S::displaySmall: return {36, QFont::Normal};
+    case S::headlineLarge: return {32, QFont::Normal};
+    case S::headlineMedium: return {28, QFont::Normal};
+    case S::headlineSmall: return {24, QFont::Normal};
+    case S::titleLarge: return {22, QFont::Normal};
+    case S::titleMedium: return {16, QFont::Medium};
+    case S::titleSmall: return {14, QFont::Medium};
+    case S::bodyLarge: return {16, QFont::Normal};
+    case S::bodyMedium: return {14, QFont::Normal};
+    case S::bodySmall: return {12, QFont::Normal};
+    case S::labelLarge: return {14, QFont::Medium};
+    case S::labelMedium: return {12, QFont::Medium};
+    case S::labelSmall: return {11, QFont::Medium};
+    }
+    return {14, QFont::Normal};
+}
+
+// Keeps the follower and whether an explicit mode has replaced it.
+struct Following
+{
+    QPointer<PosSystemColorScheme> scheme;
+    bool active = false;
+};
+
+Following &following()
+{
+    static Following state;
+    return state;
 }
 
 } // namespace
 
 void PosTheme::apply(QApplication &app, Mode mode)
 {
+    following().active = false;
+    applyMode(app, mode);
+}
+
+void PosTheme::followSystem(QApplication &app)
+{
+    Following &state = following();
+    if (!state.scheme) {
+        state.scheme = new PosSystemColorScheme(&app);
+        // What the desktop looked like before our palette replaced it.
+        state.scheme->setFallbackPalette(QGuiApplication::palette());
+        QObject::connect(state.scheme, &PosSystemColorScheme::changed, &app, [&app] {
+            Following &current = following();
+            if (!current.active || !current.scheme || current.scheme->mode() == s_current)
+                return;
+            const Mode mode = current.scheme->mode();
+            PosThemeFade::run(fadeMs, [&app, mode] { applyMode(app, mode); });
+        });
+        state.scheme->start();
+    }
+    state.active = true;
+    applyMode(app, state.scheme->mode());
+}
+
+void PosTheme::applyMode(QApplication &app, Mode mode)
+{
     PosFonts::load();
     s_current = mode;
-    const PosColors &c = colors(mode);
-    app.setFont(PosFonts::screenFont(10));
-    QPalette palette = app.style() ? app.style()->standardPalette() : QPalette();
-    palette.setColor(QPalette::Window, c.page);
-    palette.setColor(QPalette::WindowText, c.ink);
-    palette.setColor(QPalette::Base, c.card);
-    palette.setColor(QPalette::Text, c.ink);
-    palette.setColor(QPalette::Button, c.card);
-    palette.setColor(QPalette::ButtonText, c.ink);
-    palette.setColor(QPalette::Highlight, c.brand);
-    palette.setColor(QPalette::HighlightedText, c.onBrand);
-    app.setPalette(palette);
+    // Fusion draws from the palette on every platform, so both modes look the same everywhere.
+    if (app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(palette(mode));
+    app.setStyleSheet(styleSheet(mode));
+    // After the style sheet: installing its style resets the per-class fonts.
+    QApplication::setFont(font(TextStyle::bodyMedium));
+    QApplication::setFont(font(TextStyle::labelLarge, buttonWeight), "QPushButton");
+    QApplication::setFont(font(TextStyle::labelLarge, buttonWeight), "QToolButton");
 }
 
 PosTheme::Mode PosTheme::current()
@@ -68,24 +210,215 @@ const PosColors &PosTheme::colors(Mode mode)
     return mode == Mode::dark ? dark : light;
 }
 
+QPalette PosTheme::palette(Mode mode)
+{
+    const PosColors &c = colors(mode);
+    const bool dark = mode == Mode::dark;
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorRole role, const QColor &color) {
+        palette.setColor(QPalette::All, role, color);
+    };
+    set(QPalette::Window, c.page);
+    set(QPalette::WindowText, c.ink);
+    set(QPalette::Base, c.card);
+    set(QPalette::AlternateBase, c.surfaceContainerLow);
+    set(QPalette::Text, c.ink);
+    set(QPalette::PlaceholderText, c.muted);
+    set(QPalette::Button, c.card);
+    set(QPalette::ButtonText, c.ink);
+    set(QPalette::BrightText, c.onBrand);
+    set(QPalette::Highlight, c.brand);
+    set(QPalette::HighlightedText, c.onBrand);
+    set(QPalette::Link, dark ? c.inversePrimary : c.brand);
+    set(QPalette::LinkVisited, c.secondary);
+    set(QPalette::ToolTipBase, c.inverseSurface);
+    set(QPalette::ToolTipText, c.onInverseSurface);
+    set(QPalette::Light, dark ? c.surfaceContainerHighest : QColor(Qt::white));
+    set(QPalette::Midlight, c.surfaceContainerHigh);
+    set(QPalette::Mid, c.outlineVariant);
+    set(QPalette::Dark, c.outline);
+    set(QPalette::Shadow, c.shadow);
+    // Disabled content at the Material 38 % of its colour.
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                            QPalette::PlaceholderText, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Disabled, role, withOpacity(c.onSurface, 0.38));
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Highlight, withOpacity(c.onSurface, 0.12));
+    return palette;
+}
+
+QString PosTheme::styleSheet(Mode mode)
+{
+    const PosColors &c = colors(mode);
+    const QString page = css(c.page);
+    const QString text = css(c.ink);
+    const QString field = css(c.inputFill);
+    const QString fieldLine = css(withOpacity(c.line, 0.8));
+    const QString divider = css(withOpacity(c.line, 0.7));
+    const QString brand = css(c.brand);
+    const QString accent = css(c.accent);
+    const QString accentHover = css(c.accent.darker(108));
+    const QString accentPressed = css(c.accent.darker(118));
+    const QString disabledFill = css(withOpacity(c.onSurface, 0.12));
+    const QString disabledText = css(withOpacity(c.onSurface, 0.38));
+    const QString brandLine = css(withOpacity(c.brand, 0.35));
+    const QString brandHover = css(withOpacity(c.brand, 0.08));
+    const QString brandPressed = css(withOpacity(c.brand, 0.14));
+    const QString card = css(c.card);
+    const QString cardLine = css(withOpacity(c.line, mode == Mode::dark ? 0.18 : 0.6));
+    const QString chipLine = css(withOpacity(c.line, 0.85));
+    const QString scrollHandle = css(withOpacity(c.onSurface, 0.22));
+    const QString scrollHandleHover = css(withOpacity(c.onSurface, 0.38));
+    const QString selection = css(c.primaryContainer);
+    const QString onSelection = css(c.onPrimaryContainer);
+
+    QString sheet;
+    // Page backgrounds: the window itself and any widget marked as a page.
+    sheet += QStringLiteral("QWidget#posWindow, QWidget[posVariant=\"page\"] { background: %1; }\n")
+                 .arg(page);
+    sheet += QStringLiteral("QLabel[posVariant=\"muted\"] { color: %1; }\n").arg(css(c.muted));
+
+    // Text fields: filled, an outline of 1 px, rounded 14, green when focused. Style sheets
+    // draw whole-pixel borders, so the focused line is 2 px and the padding gives back the
+    // extra pixel so the text does not move.
+    sheet += QStringLiteral(
+                 "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
+                 " background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
+                 " padding: 13px 15px; selection-background-color: %4;"
+                 " selection-color: %5; }\n"
+                 "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus,"
+                 " QAbstractSpinBox:focus, QComboBox:focus {"
+                 " border: 2px solid %6; padding: 12px 14px; }\n"
+                 "QLineEdit:disabled, QPlainTextEdit:disabled, QTextEdit:disabled,"
+                 " QAbstractSpinBox:disabled, QComboBox:disabled { color: %7; }\n"
+                 "QPlainTextEdit, QTextEdit { padding: 8px 10px; }\n"
+                 "QPlainTextEdit:focus, QTextEdit:focus { padding: 7px 9px; }\n"
+                 "QComboBox::drop-down { border: none; width: 28px; }\n"
+                 "QComboBox QAbstractItemView { background: %8; color: %2; border: 1px solid %3;"
+                 " selection-background-color: %4; selection-color: %5; outline: 0; }\n")
+                 .arg(field, text, fieldLine, selection, onSelection, brand, disabledText, card);
+
+    // Buttons: filled orange by default; outlined green, text and chip variants.
+    sheet += QStringLiteral(
+                 "QPushButton {"
+                 " background: %1; color: #ffffff; border: none; border-radius: 14px;"
+                 " padding: 14px 18px; min-height: 20px; min-width: 12px; }\n"
+                 "QPushButton:hover { background: %2; }\n"
+                 "QPushButton:pressed { background: %3; }\n"
+                 "QPushButton:disabled { background: %4; color: %5; }\n")
+                 .arg(accent, accentHover, accentPressed, disabledFill, disabledText);
+    sheet += QStringLiteral(
+                 "QPushButton[posVariant=\"outlined\"] {"
+                 " background: transparent; color: %1; border: 1px solid %2;"
+                 " padding: 8px 18px; min-height: 26px; min-width: 8px; }\n"
+                 "QPushButton[posVariant=\"outlined\"]:hover { background: %3; }\n"
+                 "QPushButton[posVariant=\"outlined\"]:pressed { background: %4; }\n"
+                 "QPushButton[posVariant=\"outlined\"]:disabled {"
+                 " background: transparent; color: %5; border-color: %6; }\n"
+                 "QPushButton[posVariant=\"text\"] {"
+                 " background: transparent; color: %1; padding: 8px 12px; min-height: 24px; }\n"
+                 "QPushButton[posVariant=\"text\"]:hover { background: %3; }\n"
+                 "QPushButton[posVariant=\"text\"]:pressed { background: %4; }\n"
+                 "QPushButton[posVariant=\"text\"]:disabled { background: transparent; color: %5; }\n")
+                 .arg(brand, brandLine, brandHover, brandPressed, disabledText, disabledFill);
+    // Chips are the same in both modes. A radius above half the height is drawn square, so
+    // the chip is kept at least 40 px high.
+    sheet += QStringLiteral(
+                 "QPushButton[posVariant=\"chip\"] {"
+                 " background: %1; color: %2; border: 1px solid %3; border-radius: 20px;"
+                 " padding: 6px 14px; min-height: 26px; font-weight: 700; }\n"
+                 "QPushButton[posVariant=\"chip\"]:hover { background: %4; }\n"
+                 "QPushButton[posVariant=\"chip\"]:checked {"
+                 " background: %5; color: #ffffff; border-color: %5; }\n"
+                 "QPushButton[posVariant=\"chip\"]:disabled { background: %1; color: %6; }\n")
+                 .arg(css(c.chip), css(ink), chipLine, css(c.chip.darker(104)), accent,
+                      css(withOpacity(ink, 0.38)));
+
+    // Cards: no elevation, rounded 18; dividers one pixel of line grey at 0.7.
+    sheet += QStringLiteral(
+                 "QFrame[posVariant=\"card\"] { background: %1; border: 1px solid %2;"
+                 " border-radius: 18px; }\n"
+                 "QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] {"
+                 " background: %3; border: none; }\n"
+                 "QFrame[frameShape=\"4\"] { max-height: 1px; min-height: 1px; }\n"
+                 "QFrame[frameShape=\"5\"] { max-width: 1px; min-width: 1px; }\n")
+                 .arg(card, cardLine, divider);
+
+    // Progress indicators are orange.
+    sheet += QStringLiteral(
+                 "QProgressBar { background: %1; border: none; border-radius: 3px;"
+                 " max-height: 6px; min-height: 6px; color: transparent; }\n"
+                 "QProgressBar::chunk { background: %2; border-radius: 3px; }\n")
+                 .arg(css(withOpacity(c.accent, 0.18)), accent);
+
+    // Slim scroll bars that show only their handle.
+    sheet += QStringLiteral(
+                 "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
+                 "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"
+                 "QScrollBar::handle { background: %1; border-radius: 3px; }\n"
+                 "QScrollBar::handle:vertical { min-height: 32px; }\n"
+                 "QScrollBar::handle:horizontal { min-width: 32px; }\n"
+                 "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }\n"
+                 "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
+                 "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
+                 .arg(scrollHandle, scrollHandleHover);
+
+    // Tables, menus and tool tips.
+    sheet += QStringLiteral(
+                 "QHeaderView::section { background: %1; color: %2; border: none;"
+                 " border-bottom: 1px solid %3; padding: 8px 10px; font-weight: 700; }\n"
+                 "QTableView, QTreeView, QListView { gridline-color: %3;"
+                 " selection-background-color: %4; selection-color: %5; }\n"
+                 "QMenu { background: %6; color: %2; border: 1px solid %3; padding: 6px 0; }\n"
+                 "QMenu::item { padding: 8px 18px; }\n"
+                 "QMenu::item:selected { background: %4; color: %5; }\n"
+                 "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n"
+                 "QToolTip { background: %7; color: %8; border: none; padding: 6px 10px; }\n")
+                 .arg(css(c.surfaceContainer), text, divider, selection, onSelection, card,
+                      css(c.inverseSurface), css(c.onInverseSurface));
+    return sheet;
+}
+
+QFont PosTheme::font(int pixelSize, QFont::Weight weight)
+{
+    PosFonts::load();
+    QFont font(PosFonts::screenFamily());
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    font.setStyle(QFont::StyleNormal);
+    return font;
+}
+
+QFont PosTheme::font(TextStyle style)
+{
+    const TypeScaleEntry entry = typeScale(style);
+    return font(entry.pixelSize, entry.weight);
+}
+
+QFont PosTheme::font(TextStyle style, QFont::Weight weight)
+{
+    return font(typeScale(style).pixelSize, weight);
+}
+
 QColor PosTheme::withOpacity(const QColor &color, qreal opacity)
 {
     QColor result = color;
+    // std::round rounds halves away from zero.
     result.setAlpha(int(std::round(qBound<qreal>(0, opacity, 1) * 255)));
     return result;
 }
 
 PosShadow PosTheme::shadowSm()
 {
-    return {withOpacity(QColor(0x1F, 0x29, 0x37), 0.04), QPointF(0, 3), 10};
+    return {withOpacity(ink, 0.04), QPointF(0, 3), 10};
 }
 
 PosShadow PosTheme::shadowMd()
 {
-    return {withOpacity(QColor(0x1F, 0x29, 0x37), 0.06), QPointF(0, 6), 16};
+    return {withOpacity(ink, 0.06), QPointF(0, 6), 16};
 }
 
 PosShadow PosTheme::shadowAccent()
 {
-    return {withOpacity(QColor(0x0B, 0x6E, 0x4F), 0.22), QPointF(0, 5), 14};
+    return {withOpacity(brandGreen, 0.22), QPointF(0, 5), 14};
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPointF>
+#include <QString>
 
 class QApplication;
+class QPalette;
 
 // A box shadow: one layer, spread 0.
 struct PosShadow
@@ -14,7 +17,8 @@ struct PosShadow
 };
 
 // The colours screens paint with, for the current mode. The roles named after the brand are
-// the same in both modes; the surface roles differ.
+// the same in both modes; the surface roles differ. The roles below `muted` follow the
+// Material 3 tonal scheme generated from the brand green.
 struct PosColors
 {
     QColor brand;          // green 0xFF0B6E4F: seed and primary
@@ -29,23 +33,89 @@ struct PosColors
     QColor chipDelete;     // 0xFF374151
     QColor onBrand;        // text on brand / accent fills
     QColor muted;          // secondary text
+
+    QColor primaryContainer;
+    QColor onPrimaryContainer;
+    QColor secondaryContainer;
+    QColor onSecondaryContainer;
+    QColor tertiaryContainer;
+    QColor onTertiaryContainer;
+    QColor errorContainer;
+    QColor onErrorContainer;
+    QColor surface;
+    QColor onSurface;
+    QColor surfaceVariant;
+    QColor onSurfaceVariant;
+    QColor surfaceContainerLowest;
+    QColor surfaceContainerLow;
+    QColor surfaceContainer;
+    QColor surfaceContainerHigh;
+    QColor surfaceContainerHighest;
+    QColor outline;
+    QColor outlineVariant;
+    QColor inverseSurface;
+    QColor onInverseSurface;
+    QColor inversePrimary;
+    QColor shadow;
+    QColor scrim;
 };
 
-// The light and dark looks of the application, applied in one place.
+// The light and dark looks of the application, applied in one place: the palette, the one
+// application style sheet and the Cairo font of every text.
+//
+// Widgets style themselves through the dynamic property "posVariant":
+//   QPushButton  "filled" (the default: orange), "outlined" (green outline), "text", "chip"
+//                (checkable; orange when checked)
+//   QFrame       "card" (radius 18), "page" (page background)
+//   QLabel       "muted" (secondary text)
+// Widgets that cache colours refresh them on QEvent::PaletteChange, which every widget gets
+// when the mode changes.
 class PosTheme
 {
 public:
     enum class Mode { light, dark };
 
-    // Applies the theme of `mode` to the whole application: palette, style sheet and the
-    // Cairo font for every text.
+    // The Material 3 type scale, in Cairo.
+    enum class TextStyle {
+        displayLarge, displayMedium, displaySmall,
+        headlineLarge, headlineMedium, headlineSmall,
+        titleLarge, titleMedium, titleSmall,
+        bodyLarge, bodyMedium, bodySmall,
+        labelLarge, labelMedium, labelSmall,
+    };
+
+    static constexpr int fieldRadius = 14;
+    static constexpr int buttonRadius = 14;
+    static constexpr int cardRadius = 18;
+    static constexpr int chipRadius = 20;
+    static constexpr int messageBarRadius = 14;
+    static constexpr QFont::Weight titleWeight = QFont::ExtraBold;   // app bar titles
+    static constexpr QFont::Weight buttonWeight = QFont::ExtraBold;  // button labels
+    static constexpr QFont::Weight chipWeight = QFont::Bold;         // chip labels
+
+    // Applies the theme of `mode` to the whole application and keeps it: an explicit mode
+    // stops following the system.
     static void apply(QApplication &app, Mode mode);
+    // Applies the system's light or dark mode now and again whenever the system's setting
+    // changes, with a short cross-fade of the open windows. The environment variable
+    // LUNETH_COLOR_SCHEME=dark|light overrides the system.
+    static void followSystem(QApplication &app);
     static Mode current();
     static bool isDark() { return current() == Mode::dark; }
 
     // The colours of the current mode, or of a given one.
     static const PosColors &colors();
     static const PosColors &colors(Mode mode);
+
+    static QPalette palette(Mode mode);
+    // The application style sheet of `mode`; built here and nowhere else.
+    static QString styleSheet(Mode mode);
+
+    // Cairo at `pixelSize` logical pixels (the sizes layouts are given in) and `weight`.
+    static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
+    // A style of the type scale, optionally at another weight.
+    static QFont font(TextStyle style);
+    static QFont font(TextStyle style, QFont::Weight weight);
 
     // p × 255 rounded half away from zero: withOpacity(c, 0.7) has alpha 0xB3.
     static QColor withOpacity(const QColor &color, qreal opacity);
@@ -55,5 +125,6 @@ public:
     static PosShadow shadowAccent();  // green at 0.22, (0, 5), blur 14
 
 private:
+    static void applyMode(QApplication &app, Mode mode);
     static Mode s_current;
 };

@@ -1,50 +1,194 @@
 #include "core/window/poswindow.h"
 
-#include <QCursor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QIcon>
+#include <QSaveFile>
 #include <QWidget>
+
+#include <cmath>
+
+bool PosWindow::s_iconApplied = false;
 
 namespace {
 
-const QSize compactSize(480, 640);
+const char applicationTitle[] = "لونيث للكاشير";
+const char packagedIcon[] = ":/assets/images/app_icon.ico";
+// Where an installer puts the packaged assets, below the executable's "data" folder.
+const char installedAssetsFolder[] = "luneth_assets";
 
-void centreOnCursorScreen(QWidget *window)
+std::function<PosDisplayLayout()> &displayLayoutSource()
 {
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    static std::function<PosDisplayLayout()> source;
+    return source;
+}
+
+std::optional<PosWindow::IconPlaces> &iconPlacesOverride()
+{
+    static std::optional<PosWindow::IconPlaces> places;
+    return places;
+}
+
+QString joined(const QString &base, std::initializer_list<const char *> parts)
+{
+    QString path = base;
+    for (const char *part : parts)
+        path += QLatin1Char('/') + QLatin1String(part);
+    return QDir::toNativeSeparators(QDir::cleanPath(path));
+}
+
+QString title()
+{
+    return QString::fromUtf8(applicationTitle);
+}
+
+const Qt::WindowFlags compactFlags = Qt::Window | Qt::FramelessWindowHint;
+const Qt::WindowFlags workspaceFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                       | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+
+// Changing the flags of a shown window hides it (the native window is made again).
+void setFlags(QWidget *window, Qt::WindowFlags flags)
+{
+    if (window->windowFlags() == flags)
         return;
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
+    const bool shown = window->isVisible();
+    window->setWindowFlags(flags);
+    if (shown)
+        window->show();
 }
 
 } // namespace
 
 void PosWindow::applyStartupOptions(QWidget *window)
 {
-    window->setWindowFlag(Qt::FramelessWindowHint, true);
-    window->setWindowState(Qt::WindowNoState);
-    window->setFixedSize(compactSize);
-    centreOnCursorScreen(window);
-    window->setWindowTitle(QStringLiteral("لونيث للكاشير"));
+    if (!window)
+        return;
+    window->setWindowFlags(compactFlags);
+    window->setWindowState(window->windowState()
+                           & ~(Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized));
+    window->resize(compactSize);
+    centreOnCursorDisplay(window);
+    window->setMinimumSize(compactSize);
+    window->setMaximumSize(compactSize);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setWindowTitle(title());
 }
 
-void PosWindow::applyAppIcon(QWidget *)
+void PosWindow::applyAppIcon(QWidget *window)
 {
+    if (s_iconApplied)
+        return;
+    const QString file = locateIcon(iconPlacesOverride().value_or(IconPlaces::current()));
+    if (file.isEmpty())
+        return;
+    const QIcon icon(QFileInfo(file).absoluteFilePath());
+    if (icon.availableSizes().isEmpty())
+        return;
+    QGuiApplication::setWindowIcon(icon);
+    if (window)
+        window->setWindowIcon(icon);
+    s_iconApplied = true;
 }
 
 void PosWindow::showCompactAuth(QWidget *window)
 {
-    applyStartupOptions(window);
+    applyAppIcon(window);
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    setFlags(window, compactFlags);
+    window->setMinimumSize(compactSize);
+    window->setMaximumSize(compactSize);
+    window->resize(compactSize);
+    window->setWindowTitle(title());
+    centreOnCursorDisplay(window);
 }
 
 void PosWindow::showWorkspace(QWidget *window)
 {
-    window->setWindowFlag(Qt::FramelessWindowHint, false);
-    window->setMinimumSize(1100, 700);
-    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    applyAppIcon(window);
+    if (!window)
+        return;
+    setFlags(window, workspaceFlags);
+    window->setMinimumSize(workspaceMinimumSize);
+    window->setMaximumSize(workspaceMaximumSize);
+    window->setWindowTitle(title());
     window->showMaximized();
+}
+
+void PosWindow::centreOnCursorDisplay(QWidget *window)
+{
+    if (!window)
+        return;
+    const auto &source = displayLayoutSource();
+    const PosDisplayLayout layout = source ? source() : PosDisplayLayout::current();
+    if (const std::optional<QPoint> origin = centredOrigin(window->size(), layout))
+        window->move(*origin);
+}
+
+std::optional<QPoint> PosWindow::centredOrigin(const QSize &size, const PosDisplayLayout &layout)
+{
+    // The display whose whole area holds the cursor (left and top edges in, right and bottom
+    // out, as QRect::contains has it), else the primary one.
+    const PosDisplay *display = nullptr;
+    for (const PosDisplay &candidate : layout.displays) {
+        if (candidate.geometry.contains(layout.cursor)) {
+            display = &candidate;
+            break;
+        }
+    }
+    if (!display)
+        display = &layout.primary;
+    if (display->geometry.isEmpty() && display->visible.isEmpty())
+        return std::nullopt;
+    const QRect area = display->visible.isValid() ? display->visible : display->geometry;
+    const qreal x = area.x() + area.width() / 2.0 - size.width() / 2.0;
+    const qreal y = area.y() + (area.height() / 2.0 - size.height() / 2.0);
+    return QPoint(int(std::lround(x)), int(std::lround(y)));
+}
+
+PosWindow::IconPlaces PosWindow::IconPlaces::current()
+{
+    return {QCoreApplication::applicationDirPath(), QDir::currentPath(), QDir::tempPath()};
+}
+
+QStringList PosWindow::iconCandidates(const IconPlaces &places)
+{
+    return {
+        joined(places.executableFolder,
+               {"data", installedAssetsFolder, "assets", "images", "app_icon.ico"}),
+        joined(places.workingFolder, {"windows", "runner", "resources", "app_icon.ico"}),
+        joined(places.workingFolder, {"assets", "images", "app_icon.ico"}),
+    };
+}
+
+QString PosWindow::locateIcon(const IconPlaces &places)
+{
+    const QStringList candidates = iconCandidates(places);
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    QFile packaged(QString::fromLatin1(packagedIcon));
+    if (!packaged.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = packaged.readAll();
+    const QString target = QDir::toNativeSeparators(QDir(places.tempFolder).filePath(tempIconName()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        return {};
+    return target;
+}
+
+void PosWindow::setDisplayLayoutSource(std::function<PosDisplayLayout()> source)
+{
+    displayLayoutSource() = std::move(source);
+}
+
+void PosWindow::setIconPlaces(std::optional<IconPlaces> places)
+{
+    iconPlacesOverride() = std::move(places);
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/api/posform.h"
+#include "core/api/posjson.h"
+#include "core/api/posquery.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+
+// What an operation expects back.
+enum class PosAnswerKind {
+    object,  // a JSON object; anything else is a type error
+    bytes,   // the raw body
+    text,    // the body as UTF-8 text, malformed bytes replaced
+    nothing, // the answer is not examined
+};
+
+// One request as an operation describes it, before it is sent.
+struct PosApiRequest
+{
+    QByteArray method = "GET";
+    QString path;          // below the client base, no leading "/", segments already encoded
+    PosQuery query;
+    std::variant<std::monostate, PosJsonObject, PosForm> body; // monostate: no body
+    PosAnswerKind answer = PosAnswerKind::object;
+    bool longWait = false; // the product import: the long receive time-out
+};

@@ -1,0 +1,221 @@
+#include "core/theme/postheme.h"
+#include "core/theme/postonalpalette.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+qreal relativeLuminance(const QColor &color)
+{
+    const auto channel = [](qreal c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+           + 0.0722 * channel(color.blueF());
+}
+
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = relativeLuminance(a);
+    const qreal lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool near(const QColor &actual, const QColor &expected, int tolerance = 6)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance
+           && std::abs(actual.green() - expected.green()) <= tolerance
+           && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestPosTheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_postheme")); }
+
+    void opacityRoundsHalfAwayFromZero_data();
+    void opacityRoundsHalfAwayFromZero();
+    void tonesAreLightnessAndKeepHue();
+    void generatedRolesAreReadable_data();
+    void generatedRolesAreReadable();
+    void textStylesAreCairo();
+    void applyingAModeSetsPaletteAndStyle();
+    void environmentOverridesTheSystem();
+    void styleSheetReachesTheVariants_data();
+    void styleSheetReachesTheVariants();
+};
+
+void TestPosTheme::opacityRoundsHalfAwayFromZero_data()
+{
+    QTest::addColumn<qreal>("opacity");
+    QTest::addColumn<int>("alpha");
+    QTest::addRow("0.7 of the divider") << 0.7 << 0xB3;
+    QTest::addRow("0.04 of the small shadow") << 0.04 << 10;
+    QTest::addRow("0.22 of the accent shadow") << 0.22 << 56;
+    QTest::addRow("a half goes up") << 0.5 << 128;
+    QTest::addRow("transparent") << 0.0 << 0;
+    QTest::addRow("opaque") << 1.0 << 255;
+    QTest::addRow("above one is opaque") << 1.5 << 255;
+    QTest::addRow("below zero is transparent") << -0.2 << 0;
+}
+
+void TestPosTheme::opacityRoundsHalfAwayFromZero()
+{
+    QFETCH(qreal, opacity);
+    QFETCH(int, alpha);
+    const QColor result = PosTheme::withOpacity(QColor(0x0B, 0x6E, 0x4F), opacity);
+    QCOMPARE(result.alpha(), alpha);
+    QCOMPARE(result.rgb() & 0xFFFFFF, 0x0B6E4Fu);
+}
+
+void TestPosTheme::tonesAreLightnessAndKeepHue()
+{
+    const QColor seed(0x0B, 0x6E, 0x4F);
+    const PosTonalPalette palette = PosTonalPalette::of(seed);
+    QCOMPARE(palette.tone(0), QColor(0, 0, 0));
+    QCOMPARE(palette.tone(100), QColor(255, 255, 255));
+    for (const int tone : {10, 30, 40, 60, 80, 90, 95}) {
+        const PosTonalPalette::Lab lab = PosTonalPalette::toLab(palette.tone(tone));
+        QVERIFY2(std::abs(lab.l - tone) < 0.8, qPrintable(QStringLiteral("tone %1 has L* %2").arg(tone).arg(lab.l)));
+        const qreal hue = std::fmod(std::atan2(lab.b, lab.a) * 180 / M_PI + 360, 360);
+        QVERIFY2(std::abs(hue - palette.hue()) < 4, qPrintable(QStringLiteral("tone %1 has hue %2").arg(tone).arg(hue)));
+    }
+    // The seed itself is in gamut: its own tone gives it back.
+    const int seedTone = int(std::lround(PosTonalPalette::toLab(seed).l));
+    QVERIFY(near(palette.tone(seedTone), seed, 3));
+}
+
+void TestPosTheme::generatedRolesAreReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("pair");
+    for (const bool dark : {false, true}) {
+        const char *mode = dark ? "dark" : "light";
+        for (const char *pair : {"primaryContainer", "secondaryContainer", "tertiaryContainer",
+                                 "errorContainer", "surface", "surfaceVariant", "inverseSurface"})
+            QTest::addRow("%s %s", mode, pair) << dark << QString::fromLatin1(pair);
+    }
+}
+
+void TestPosTheme::generatedRolesAreReadable()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, pair);
+    const PosColors &c = PosTheme::colors(dark ? PosTheme::Mode::dark : PosTheme::Mode::light);
+    const QHash<QString, std::pair<QColor, QColor>> pairs = {
+        {QStringLiteral("primaryContainer"), {c.primaryContainer, c.onPrimaryContainer}},
+        {QStringLiteral("secondaryContainer"), {c.secondaryContainer, c.onSecondaryContainer}},
+        {QStringLiteral("tertiaryContainer"), {c.tertiaryContainer, c.onTertiaryContainer}},
+        {QStringLiteral("errorContainer"), {c.errorContainer, c.onErrorContainer}},
+        {QStringLiteral("surface"), {c.surface, c.onSurface}},
+        {QStringLiteral("surfaceVariant"), {c.surfaceVariant, c.onSurfaceVariant}},
+        {QStringLiteral("inverseSurface"), {c.inverseSurface, c.onInverseSurface}},
+    };
+    const auto [background, foreground] = pairs.value(pair);
+    QVERIFY2(contrast(background, foreground) >= 4.5,
+             qPrintable(QStringLiteral("%1 on %2: %3").arg(foreground.name(), background.name()).arg(contrast(background, foreground))));
+    // Containers are light in the light mode and dark in the dark one.
+    QCOMPARE(relativeLuminance(background) < 0.2, dark != (pair == QLatin1String("inverseSurface")));
+}
+
+void TestPosTheme::textStylesAreCairo()
+{
+    const QFont title = PosTheme::font(PosTheme::TextStyle::titleLarge, PosTheme::titleWeight);
+    QCOMPARE(title.pixelSize(), 22);
+    QCOMPARE(title.weight(), QFont::ExtraBold);
+    QCOMPARE(PosTheme::font(PosTheme::TextStyle::bodyMedium).pixelSize(), 14);
+    // The bundled face is really there, at the asked weight.
+    const QFontInfo info(PosTheme::font(16, QFont::Bold));
+    QCOMPARE(info.family(), QStringLiteral("Cairo"));
+    QCOMPARE(info.weight(), int(QFont::Bold));
+}
+
+void TestPosTheme::applyingAModeSetsPaletteAndStyle()
+{
+    auto *app = qApp;
+    for (const PosTheme::Mode mode : {PosTheme::Mode::dark, PosTheme::Mode::light}) {
+        PosTheme::apply(*app, mode);
+        QCOMPARE(PosTheme::current(), mode);
+        const PosColors &c = PosTheme::colors(mode);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), c.page);
+        QCOMPARE(QApplication::palette().color(QPalette::Text), c.ink);
+        QCOMPARE(app->styleSheet(), PosTheme::styleSheet(mode));
+        QCOMPARE(QApplication::font().family(), QStringLiteral("Cairo"));
+        QCOMPARE(QApplication::font("QPushButton").weight(), PosTheme::buttonWeight);
+    }
+    QVERIFY(PosTheme::styleSheet(PosTheme::Mode::light) != PosTheme::styleSheet(PosTheme::Mode::dark));
+}
+
+void TestPosTheme::environmentOverridesTheSystem()
+{
+    qputenv("LUNETH_COLOR_SCHEME", "dark");
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    PosTheme::followSystem(*qApp);
+    qunsetenv("LUNETH_COLOR_SCHEME");
+    QCOMPARE(PosTheme::current(), PosTheme::Mode::dark);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), PosTheme::colors(PosTheme::Mode::dark).page);
+    // An explicit mode replaces following.
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    QCOMPARE(PosTheme::current(), PosTheme::Mode::light);
+}
+
+void TestPosTheme::styleSheetReachesTheVariants_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QColor>("centre");
+    const QColor orange(0xFF, 0x6B, 0x00);
+    for (const bool dark : {false, true}) {
+        const PosColors &c = PosTheme::colors(dark ? PosTheme::Mode::dark : PosTheme::Mode::light);
+        const char *mode = dark ? "dark" : "light";
+        QTest::addRow("%s filled", mode) << dark << QString() << false << orange;
+        QTest::addRow("%s outlined shows the page", mode) << dark << QStringLiteral("outlined") << false << c.page;
+        QTest::addRow("%s chip", mode) << dark << QStringLiteral("chip") << false << QColor(0xF3, 0xF4, 0xF6);
+        QTest::addRow("%s selected chip", mode) << dark << QStringLiteral("chip") << true << orange;
+    }
+}
+
+void TestPosTheme::styleSheetReachesTheVariants()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, variant);
+    QFETCH(bool, checked);
+    QFETCH(QColor, centre);
+    PosTheme::apply(*qApp, dark ? PosTheme::Mode::dark : PosTheme::Mode::light);
+    QWidget page;
+    page.setObjectName(QStringLiteral("posWindow"));
+    auto *layout = new QVBoxLayout(&page);
+    // A label of spaces keeps the text off the sampled pixels.
+    auto *button = new QPushButton(QStringLiteral("          "), &page);
+    if (!variant.isEmpty())
+        button->setProperty("posVariant", variant);
+    button->setCheckable(checked);
+    button->setChecked(checked);
+    layout->addWidget(button);
+    page.resize(240, 120);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const QImage image = page.grab().toImage();
+    const QPoint middle = button->geometry().center();
+    const QColor actual = image.pixelColor(middle * image.devicePixelRatio());
+    QVERIFY2(near(actual, centre), qPrintable(actual.name() + QStringLiteral(" != ") + centre.name()));
+    QVERIFY2(button->height() >= 40, "filled buttons and chips are at least 40 px high");
+}
+
+QTEST_MAIN(TestPosTheme)
+#include "tst_postheme.moc"
