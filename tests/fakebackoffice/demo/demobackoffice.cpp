@@ -10,6 +10,8 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     : m_server(server)
 {
     installSystem();
+    installNotifications();
+    installShifts();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

@@ -17,6 +17,8 @@ public:
 
 private:
     void installSystem();
+    void installNotifications();
+    void installShifts();
 
     FakeBackOffice &m_server;
 };
