@@ -118,13 +118,14 @@ void PosKeychainStore::startNext()
     Operation operation = std::move(m_queue.front());
     m_queue.pop_front();
     QKeychain::Job *job = operation.makeJob();
-    connect(job,
-            &QKeychain::Job::finished,
-            this,
-            [this, finish = std::move(operation.finish)](QKeychain::Job *finished) {
-                finish(finished);
-                startNext();
-            },
-            Qt::SingleShotConnection);
+    connect(
+        job,
+        &QKeychain::Job::finished,
+        this,
+        [this, finish = std::move(operation.finish)](QKeychain::Job *finished) {
+            finish(finished);
+            startNext();
+        },
+        Qt::SingleShotConnection);
     job->start();
 }

@@ -37,15 +37,15 @@ std::optional<PosStorageError> failureOf(const QSettings &settings)
     case QSettings::NoError:
         return std::nullopt;
     case QSettings::FormatError:
-        return PosStorageError(PosStorageErrorKind::preferencesFormat,
-                               QStringLiteral("Cannot parse the preferences in %1")
-                                   .arg(settings.fileName()));
+        return PosStorageError(
+            PosStorageErrorKind::preferencesFormat,
+            QStringLiteral("Cannot parse the preferences in %1").arg(settings.fileName()));
     case QSettings::AccessError:
         break;
     }
-    return PosStorageError(PosStorageErrorKind::preferencesAccess,
-                           QStringLiteral("Cannot access the preferences in %1")
-                               .arg(settings.fileName()));
+    return PosStorageError(
+        PosStorageErrorKind::preferencesAccess,
+        QStringLiteral("Cannot access the preferences in %1").arg(settings.fileName()));
 }
 
 std::optional<qint64> decimal(const QString &text)
@@ -94,17 +94,20 @@ PosStorageCall<T> readValue(QSettings &settings, const QString &key, Convert con
 }
 
 // Writes values and flushes them to the platform, so success means they are on disk.
-PosStorageCall<void> writeValues(QSettings &settings,
-                                 std::initializer_list<std::pair<QString, QVariant>> values)
+std::optional<PosStorageError>
+writeValues(QSettings &settings, std::initializer_list<std::pair<QString, QVariant>> values)
 {
-    if (const std::optional<PosStorageError> error = failureOf(settings))
-        return PosStoragePromise<void>::failed(*error);
+    if (std::optional<PosStorageError> error = failureOf(settings))
+        return error;
     for (const auto &[key, value] : values)
         settings.setValue(key, value);
     settings.sync();
-    if (const std::optional<PosStorageError> error = failureOf(settings))
-        return PosStoragePromise<void>::failed(*error);
-    return PosStoragePromise<void>::resolved();
+    return failureOf(settings);
+}
+
+PosStorageCall<void> written(const std::optional<PosStorageError> &error)
+{
+    return error ? PosStoragePromise<void>::failed(*error) : PosStoragePromise<void>::resolved();
 }
 
 } // namespace
@@ -162,17 +165,11 @@ PosStorageCall<void> PosSession::savePharmacyBind(const QString &bindToken,
                                                   const QString &pharmacyName)
 {
     const std::unique_ptr<QSettings> settings = openSettings();
-    PosStorageCall<void> stored = writeValues(*settings,
-                                              {{pharmacyIdKey, pharmacyId},
-                                               {pharmacyNameKey, pharmacyName}});
-    // The binding token goes to the credential store only once the id and name are written.
-    PosStoragePromise<void> promise;
-    stored.then(this,
-                [this, promise, bindToken] {
-                    promise.follow(m_credentials->write(bindTokenKey, bindToken), this);
-                },
-                [promise](const PosStorageError &error) { promise.fail(error); });
-    return promise.call();
+    if (const std::optional<PosStorageError> error
+        = writeValues(*settings, {{pharmacyIdKey, pharmacyId}, {pharmacyNameKey, pharmacyName}}))
+        return PosStoragePromise<void>::failed(*error);
+    // Only once the id and name are written, so a failed binding leaves no token behind.
+    return m_credentials->write(bindTokenKey, bindToken);
 }
 
 PosStorageCall<std::optional<QString>> PosSession::readBindToken()
@@ -197,13 +194,14 @@ PosStorageCall<std::optional<qint64>> PosSession::readPharmacyId()
 PosStorageCall<void> PosSession::saveBranchId(qint64 branchId, qint64 pharmacyId)
 {
     const std::unique_ptr<QSettings> settings = openSettings();
-    return writeValues(*settings, {{scoped(branchIdKey, pharmacyId), branchId}});
+    return written(writeValues(*settings, {{scoped(branchIdKey, pharmacyId), branchId}}));
 }
 
 PosStorageCall<std::optional<qint64>> PosSession::readBranchId(qint64 pharmacyId)
 {
     const std::unique_ptr<QSettings> settings = openSettings();
-    return readValue<std::optional<qint64>>(*settings, scoped(branchIdKey, pharmacyId), &storedInteger);
+    return readValue<std::optional<qint64>>(
+        *settings, scoped(branchIdKey, pharmacyId), &storedInteger);
 }
 
 PosStorageCall<void> PosSession::pushRecentSearch(const QString &search,
@@ -222,7 +220,7 @@ PosStorageCall<void> PosSession::pushRecentSearch(const QString &search,
     const QString folded = term.toLower();
     searches.removeIf([&folded](const QString &entry) { return entry.toLower() == folded; });
     searches.prepend(term);
-    return writeValues(*settings, {{key, searches.mid(0, recentSearchLimit)}});
+    return written(writeValues(*settings, {{key, searches.mid(0, recentSearchLimit)}}));
 }
 
 PosStorageCall<QStringList> PosSession::readRecentSearches(std::optional<qint64> pharmacyId)
@@ -244,32 +242,32 @@ PosStorageCall<void> PosSession::pushRecentSoldProduct(qint64 productId,
 
     ids.removeOne(productId);
     ids.prepend(productId);
-    return writeValues(*settings, {{key, decimalTexts(ids.mid(0, recentSoldProductLimit))}});
+    return written(
+        writeValues(*settings, {{key, decimalTexts(ids.mid(0, recentSoldProductLimit))}}));
 }
 
 PosStorageCall<QList<qint64>> PosSession::readRecentSoldProductIds(std::optional<qint64> pharmacyId)
 {
     const std::unique_ptr<QSettings> settings = openSettings();
-    return readValue<QList<qint64>>(*settings,
-                                    scoped(recentSoldKey, pharmacyId),
-                                    [](const QVariant &value) {
-                                        return parsedIds(value.toStringList());
-                                    });
+    return readValue<QList<qint64>>(
+        *settings, scoped(recentSoldKey, pharmacyId), [](const QVariant &value) {
+            return parsedIds(value.toStringList());
+        });
 }
 
 PosStorageCall<void> PosSession::savePinnedProductIds(const QList<qint64> &productIds,
                                                       std::optional<qint64> pharmacyId)
 {
     const std::unique_ptr<QSettings> settings = openSettings();
-    return writeValues(*settings, {{scoped(pinnedKey, pharmacyId), decimalTexts(productIds)}});
+    return written(
+        writeValues(*settings, {{scoped(pinnedKey, pharmacyId), decimalTexts(productIds)}}));
 }
 
 PosStorageCall<QList<qint64>> PosSession::readPinnedProductIds(std::optional<qint64> pharmacyId)
 {
     const std::unique_ptr<QSettings> settings = openSettings();
-    return readValue<QList<qint64>>(*settings,
-                                    scoped(pinnedKey, pharmacyId),
-                                    [](const QVariant &value) {
-                                        return parsedIds(value.toStringList());
-                                    });
+    return readValue<QList<qint64>>(
+        *settings, scoped(pinnedKey, pharmacyId), [](const QVariant &value) {
+            return parsedIds(value.toStringList());
+        });
 }

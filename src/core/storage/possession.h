@@ -59,9 +59,8 @@ public:
     PosStorageCall<void> clearToken();
 
     // Writes, each awaited in turn, the store id, the store name and the binding token.
-    PosStorageCall<void> savePharmacyBind(const QString &bindToken,
-                                          qint64 pharmacyId,
-                                          const QString &pharmacyName);
+    PosStorageCall<void>
+    savePharmacyBind(const QString &bindToken, qint64 pharmacyId, const QString &pharmacyName);
     PosStorageCall<std::optional<QString>> readBindToken();
     PosStorageCall<std::optional<QString>> readPharmacyName();
     PosStorageCall<std::optional<qint64>> readPharmacyId();

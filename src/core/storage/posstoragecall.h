@@ -127,22 +127,6 @@ public:
     void resolve(Value value = {}) const { m_call.settle(std::move(value)); }
     void fail(const PosStorageError &error) const { m_call.settle(error); }
 
-    // Settles this promise with the outcome of `other`, once it is known and while
-    // `context` lives.
-    void follow(const PosStorageCall<T> &other, QObject *context) const
-    {
-        const PosStoragePromise self = *this;
-        if constexpr (std::is_void_v<T>) {
-            other.then(context,
-                       [self] { self.resolve(); },
-                       [self](const PosStorageError &error) { self.fail(error); });
-        } else {
-            other.then(context,
-                       [self](const T &value) { self.resolve(value); },
-                       [self](const PosStorageError &error) { self.fail(error); });
-        }
-    }
-
     static PosStorageCall<T> resolved(Value value = {})
     {
         PosStoragePromise promise;

@@ -4,11 +4,11 @@
 
 // Which store failed, and how.
 enum class PosStorageErrorKind {
-    preferencesAccess,       // the preferences could not be read from or written to disk
-    preferencesFormat,       // the preferences file exists but cannot be parsed
-    credentialsUnavailable,  // no protected credential store on this machine
-    credentialsDenied,       // the credential store refused access
-    credentialsFailed,       // the credential store answered with another error
+    preferencesAccess,      // the preferences could not be read from or written to disk
+    preferencesFormat,      // the preferences file exists but cannot be parsed
+    credentialsUnavailable, // no protected credential store on this machine
+    credentialsDenied,      // the credential store refused access
+    credentialsFailed,      // the credential store answered with another error
 };
 
 // A failure of the preferences store or of the protected credential store, handed to the

@@ -21,9 +21,11 @@ StorageOutcome<T> outcomeOf(const PosStorageCall<T> &call, int timeoutMs = 10000
     std::optional<StorageOutcome<T>> outcome;
     auto onFailure = [&](const PosStorageError &error) { outcome = error; };
     if constexpr (std::is_void_v<T>)
-        call.then(&context, [&] { outcome = std::monostate(); }, onFailure);
+        call.then(
+            &context, [&] { outcome = std::monostate(); }, onFailure);
     else
-        call.then(&context, [&](const T &value) { outcome = value; }, onFailure);
+        call.then(
+            &context, [&](const T &value) { outcome = value; }, onFailure);
     if (!QTest::qWaitFor([&] { return outcome.has_value(); }, timeoutMs)) {
         QTest::qFail("the storage call never finished", __FILE__, __LINE__);
         return PosStorageError(PosStorageErrorKind::credentialsFailed, QStringLiteral("timed out"));

@@ -38,7 +38,8 @@ void TestPosKeychainStore::sessionKeepsTokensInTheKeychain()
     QCOMPARE(valueOf(session.readToken()), Secret());
 
     QVERIFY(succeeded(session.saveToken(QStringLiteral("sign-in-91c2"))));
-    QVERIFY(succeeded(session.savePharmacyBind(QStringLiteral("bind-77d0"), 12, QStringLiteral("صيدلية"))));
+    QVERIFY(succeeded(
+        session.savePharmacyBind(QStringLiteral("bind-77d0"), 12, QStringLiteral("صيدلية"))));
     QCOMPARE(valueOf(session.readToken()), Secret(QStringLiteral("sign-in-91c2")));
 
     // In the keychain itself, under the application's service.
@@ -71,12 +72,10 @@ void TestPosKeychainStore::operationsFinishInOrder()
     // Started in a row without waiting.
     keychain.write(key, QStringLiteral("first"));
     keychain.write(key, QStringLiteral("second"));
-    QCOMPARE(valueOf(keychain.read(key)),
-             Secret(QStringLiteral("second")));
+    QCOMPARE(valueOf(keychain.read(key)), Secret(QStringLiteral("second")));
     keychain.write(key, QStringLiteral("third"));
     keychain.remove(key);
-    QCOMPARE(valueOf(keychain.read(key)),
-             Secret());
+    QCOMPARE(valueOf(keychain.read(key)), Secret());
 }
 
 QTEST_GUILESS_MAIN(TestPosKeychainStore)

@@ -1,7 +1,7 @@
 // Runs with a session bus address that leads nowhere: the real QtKeychain backend without a
 // Secret Service.
-#include "core/storage/posstorageerror.h"
 #include "core/storage/possession.h"
+#include "core/storage/posstorageerror.h"
 #include "storagecalls.h"
 #include "testenvironment.h"
 
@@ -40,7 +40,8 @@ void TestPosKeychainUnavailable::failuresReachTheCallerAndNothingFallsBack()
     QVERIFY(failureOf(session.readToken()));
     QVERIFY(failureOf(session.readBindToken()));
     QVERIFY(failureOf(session.clearToken()));
-    QVERIFY(failureOf(session.savePharmacyBind(QStringLiteral("bind-c0ffee"), 12, QStringLiteral("x"))));
+    QVERIFY(failureOf(
+        session.savePharmacyBind(QStringLiteral("bind-c0ffee"), 12, QStringLiteral("x"))));
 
     QSettings preferences;
     QVERIFY(!preferences.contains(QStringLiteral("pos_token")));

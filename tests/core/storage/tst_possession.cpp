@@ -127,17 +127,21 @@ void TestPosSession::recentSearches_data()
     QTest::addColumn<QStringList>("pushes");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::addRow("single letter in spaces is ignored") << QStringList{QStringLiteral("  a ")}
-                                                        << QStringList{};
-    QTest::addRow("trimmed, kept as typed")
-        << QStringList{QStringLiteral("  Panadol Extra\t")} << QStringList{QStringLiteral("Panadol Extra")};
+    QTest::addRow("single letter in spaces is ignored")
+        << QStringList{QStringLiteral("  a ")} << QStringList{};
+    QTest::addRow("trimmed, kept as typed") << QStringList{QStringLiteral("  Panadol Extra\t")}
+                                            << QStringList{QStringLiteral("Panadol Extra")};
     QTest::addRow("same letters in another case leave the latest")
-        << QStringList{QStringLiteral("ab"), QStringLiteral("AB")} << QStringList{QStringLiteral("AB")};
+        << QStringList{QStringLiteral("ab"), QStringLiteral("AB")}
+        << QStringList{QStringLiteral("AB")};
     QTest::addRow("mixed case folds both ways")
         << QStringList{QStringLiteral("AspIrin"), QStringLiteral("aspirin")}
         << QStringList{QStringLiteral("aspirin")};
     QTest::addRow("repeat moves to the front")
-        << QStringList{QStringLiteral("aa"), QStringLiteral("bb"), QStringLiteral("cc"), QStringLiteral(" aa")}
+        << QStringList{QStringLiteral("aa"),
+                       QStringLiteral("bb"),
+                       QStringLiteral("cc"),
+                       QStringLiteral(" aa")}
         << QStringList{QStringLiteral("aa"), QStringLiteral("cc"), QStringLiteral("bb")};
     QStringList nine;
     for (int i = 1; i <= 9; ++i)
@@ -246,7 +250,8 @@ void TestPosSession::scopedAndBareKeysNeverMix()
     session->saveBranchId(7, 12);
     QVERIFY(succeeded(session->saveBranchId(8, 13)));
 
-    QCOMPARE(valueOf(session->readRecentSearches(std::nullopt)), QStringList{QStringLiteral("قبل الربط")});
+    QCOMPARE(valueOf(session->readRecentSearches(std::nullopt)),
+             QStringList{QStringLiteral("قبل الربط")});
     QCOMPARE(valueOf(session->readRecentSearches(12)), QStringList{QStringLiteral("المتجر 12")});
     QCOMPARE(valueOf(session->readRecentSearches(13)), QStringList{});
     QCOMPARE(valueOf(session->readRecentSoldProductIds(std::nullopt)), Ids{1});
@@ -304,8 +309,8 @@ void TestPosSession::handlersRunLaterAndOnlyWhileTheContextLives()
     int successes = 0;
     int failures = 0;
     QObject context;
-    session->saveBranchId(3, 12).then(&context, [&] { ++successes; },
-                                      [&](const PosStorageError &) { ++failures; });
+    session->saveBranchId(3, 12).then(
+        &context, [&] { ++successes; }, [&](const PosStorageError &) { ++failures; });
     // The store answered at once, but the handler waits for the event loop.
     QCOMPARE(successes, 0);
 
@@ -333,7 +338,8 @@ void TestPosSession::preferencesFailureReachesTheCaller()
     QCOMPARE(failureOf(session.saveBranchId(3, 12)), PosStorageErrorKind::preferencesAccess);
     QCOMPARE(failureOf(session.pushRecentSearch(QStringLiteral("aspirin"), 12)),
              PosStorageErrorKind::preferencesAccess);
-    QCOMPARE(failureOf(session.savePinnedProductIds({1}, 12)), PosStorageErrorKind::preferencesAccess);
+    QCOMPARE(failureOf(session.savePinnedProductIds({1}, 12)),
+             PosStorageErrorKind::preferencesAccess);
     // The binding token waits for the id and name, so nothing of a failed binding is kept.
     QCOMPARE(failureOf(session.savePharmacyBind(QStringLiteral("b-1"), 12, QStringLiteral("x"))),
              PosStorageErrorKind::preferencesAccess);

@@ -1,0 +1,257 @@
+#include "app/posregistry.h"
+#include "authtestkit.h"
+#include "core/api/tessalapiconfig.h"
+#include "fakebackoffice/demo/demobackoffice.h"
+#include "fakebackoffice/fakebackoffice.h"
+#include "features/auth/authprovider.h"
+#include "features/auth/lockscreen.h"
+#include "features/auth/pindialog.h"
+#include "features/auth/rolebutton.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace AuthTestKit;
+
+namespace {
+
+// Types `text` key by key, as a keyboard would; QTest::keyClicks only knows Latin-1.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+// The lock screen inside a window of its own, against the demo back-office.
+class TestLockScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pinFieldKeepsAsciiDigitsOnly_data();
+    void pinFieldKeepsAsciiDigitsOnly();
+    void fourDigitRule();
+    void closingWithoutPinSendsNothing_data();
+    void closingWithoutPinSendsNothing();
+    void wrongPinLeavesTheScreenUsable();
+    void busyWhileSigningIn();
+    void successGreetsAndKeepsLeadingZeros_data();
+    void successGreetsAndKeepsLeadingZeros();
+
+private:
+    PinDialog *openDialog(RoleButton *button);
+    int loginRequests() const { return m_server->count("POST", QStringLiteral("auth/login-pin")); }
+
+    std::unique_ptr<FakeBackOffice> m_server;
+    std::unique_ptr<DemoBackOffice> m_demo;
+    std::unique_ptr<PosRegistry> m_registry;
+    std::unique_ptr<QWidget> m_window;
+    LockScreen *m_lock = nullptr;
+};
+
+void TestLockScreen::initTestCase()
+{
+    TestEnvironment::prepare(QStringLiteral("tst_lockscreen"));
+}
+
+void TestLockScreen::init()
+{
+    forgetEverything();
+    m_server = std::make_unique<FakeBackOffice>();
+    m_demo = std::make_unique<DemoBackOffice>(*m_server);
+    QVERIFY(m_server->start() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
+    m_registry = std::make_unique<PosRegistry>();
+    QTRY_VERIFY(m_registry->auth()->ready());
+
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(480, 640);
+    m_lock = new LockScreen(m_registry.get(), m_window.get());
+    m_lock->resize(480, 640);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestLockScreen::cleanup()
+{
+    m_window.reset();
+    m_registry.reset();
+    m_server->closeAllConnections();
+    m_demo.reset();
+    m_server.reset();
+}
+
+PinDialog *TestLockScreen::openDialog(RoleButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    PinDialog *dialog = m_lock->pinDialog();
+    // The field has the focus when the dialog opens.
+    if (dialog && !QTest::qWaitFor([dialog] { return dialog->field()->hasFocus(); }))
+        return nullptr;
+    return dialog;
+}
+
+void TestLockScreen::pinFieldKeepsAsciiDigitsOnly_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+
+    QTest::addRow("digits") << QStringLiteral("2580") << QStringLiteral("2580");
+    QTest::addRow("letters and signs dropped") << QStringLiteral("1a2-3+ .4") << QStringLiteral("1234");
+    QTest::addRow("Arabic-Indic digits dropped") << QStringLiteral("١٢٣٤5") << QStringLiteral("5");
+    QTest::addRow("no eleventh digit") << QStringLiteral("123456789012") << QStringLiteral("1234567890");
+}
+
+void TestLockScreen::pinFieldKeepsAsciiDigitsOnly()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    PinDialog *dialog = openDialog(m_lock->cashierButton());
+    QVERIFY(dialog);
+    type(dialog->field(), typed);
+    QCOMPARE(dialog->field()->text(), kept);
+    QCOMPARE(dialog->field()->echoMode(), QLineEdit::Password);
+}
+
+void TestLockScreen::fourDigitRule()
+{
+    PinDialog *dialog = openDialog(m_lock->cashierButton());
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->field(), QStringLiteral("123"));
+
+    // Enter with three digits does nothing at all.
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    QVERIFY(m_lock->pinDialog());
+    QCOMPARE(dialog->errorText(), QString());
+
+    // "دخول" with three digits explains and stays open; typing does not clear the line.
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QVERIFY(m_lock->pinDialog());
+    QCOMPARE(dialog->errorText(), QStringLiteral("PIN من 4 أرقام على الأقل"));
+    QTest::keyClicks(dialog->field(), QStringLiteral("4"));
+    QCOMPARE(dialog->errorText(), QStringLiteral("PIN من 4 أرقام على الأقل"));
+
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    QTRY_VERIFY(!m_lock->pinDialog());
+    QTRY_COMPARE(loginRequests(), 1);
+}
+
+void TestLockScreen::closingWithoutPinSendsNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addRow("cancel") << QStringLiteral("cancel");
+    QTest::addRow("click outside") << QStringLiteral("outside");
+    QTest::addRow("escape") << QStringLiteral("escape");
+}
+
+void TestLockScreen::closingWithoutPinSendsNothing()
+{
+    QFETCH(QString, how);
+    PinDialog *dialog = openDialog(m_lock->ownerButton());
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->field(), QStringLiteral("0852"));
+    if (how == QLatin1String("cancel"))
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    else if (how == QLatin1String("outside"))
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));
+    else
+        QTest::keyClick(dialog->field(), Qt::Key_Escape);
+    QTRY_VERIFY(!m_lock->pinDialog());
+    QTest::qWait(50);
+    QCOMPARE(loginRequests(), 0);
+    QCOMPARE(toastText(m_window.get()), QString());
+
+    // The next dialog starts empty.
+    PinDialog *next = openDialog(m_lock->ownerButton());
+    QVERIFY(next);
+    QCOMPARE(next->field()->text(), QString());
+}
+
+void TestLockScreen::wrongPinLeavesTheScreenUsable()
+{
+    PinDialog *dialog = openDialog(m_lock->ownerButton());
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->field(), QStringLiteral("1234"));   // the cashier's PIN
+    QTest::keyClick(dialog->field(), Qt::Key_Return);
+
+    QTRY_COMPARE(toastText(m_window.get()), QStringLiteral("رمز PIN غير صحيح لهذا الدور."));
+    AuthProvider *auth = m_registry->auth();
+    QVERIFY(!auth->isSignedIn());
+    QVERIFY(m_lock->cashierButton()->isEnabled());
+    QVERIFY(m_lock->ownerButton()->isEnabled());
+    QVERIFY(m_lock->busyBar()->isHidden());
+    QVERIFY(openDialog(m_lock->cashierButton()));
+}
+
+void TestLockScreen::busyWhileSigningIn()
+{
+    m_server->enqueue("POST", QStringLiteral("auth/login-pin"),
+                      FakeReply::error(401, QStringLiteral("لا")).delayed(300));
+    PinDialog *dialog = openDialog(m_lock->cashierButton());
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->field(), QStringLiteral("5555"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+
+    QTRY_VERIFY(m_registry->auth()->busy());
+    QVERIFY(m_lock->busyBar()->isVisible());
+    QVERIFY(!m_lock->cashierButton()->isEnabled());
+    QVERIFY(!m_lock->ownerButton()->isEnabled());
+    QTest::mouseClick(m_lock->ownerButton(), Qt::LeftButton);
+    QVERIFY(!m_lock->pinDialog());
+
+    QTRY_VERIFY(!m_registry->auth()->busy());
+    QVERIFY(m_lock->busyBar()->isHidden());
+    QVERIFY(m_lock->ownerButton()->isEnabled());
+    QCOMPARE(loginRequests(), 1);
+}
+
+void TestLockScreen::successGreetsAndKeepsLeadingZeros_data()
+{
+    QTest::addColumn<bool>("nameless");
+    QTest::addColumn<QString>("greeting");
+    QTest::addRow("owner") << false << QStringLiteral("مرحباً أحمد المالك");
+    QTest::addRow("employee without a name") << true << QStringLiteral("مرحباً ");
+}
+
+void TestLockScreen::successGreetsAndKeepsLeadingZeros()
+{
+    QFETCH(bool, nameless);
+    QFETCH(QString, greeting);
+    if (nameless) {
+        m_server->enqueue("POST", QStringLiteral("auth/login-pin"),
+                          FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")},
+                                                    {QStringLiteral("employee"), employee(QString())}}));
+    }
+    PinDialog *dialog = openDialog(m_lock->ownerButton());
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->field(), QStringLiteral("0852"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+
+    QTRY_COMPARE(toastText(m_window.get()), greeting);
+    const RecordedRequest sent = m_server->requests("POST", QStringLiteral("auth/login-pin")).constFirst();
+    QCOMPARE(sent.jsonBody(), (QJsonObject{{QStringLiteral("pin"), QStringLiteral("0852")},
+                                           {QStringLiteral("role"), QStringLiteral("admin")}}));
+    QVERIFY(m_registry->auth()->isSignedIn());
+    // The window turns into the workspace.
+    QCOMPARE(m_window->minimumSize(), QSize(1100, 700));
+}
+
+QTEST_MAIN(TestLockScreen)
+#include "tst_lockscreen.moc"

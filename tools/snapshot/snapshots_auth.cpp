@@ -1,0 +1,86 @@
+#include "snapshotcatalog.h"
+
+#include "app/posregistry.h"
+#include "fakebackoffice/fakebackoffice.h"
+#include "features/auth/lockscreen.h"
+#include "features/auth/pindialog.h"
+#include "features/auth/rolebutton.h"
+#include "features/auth/splashscreen.h"
+#include "features/auth/waitingscreen.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize compact(480, 640);
+
+QWidget *splashAt(int)
+{
+    return new SplashScreen;
+}
+
+// A compact window holding the lock screen; `then` runs once it is on screen.
+QWidget *lockWindow(SnapshotContext &context, std::function<void(LockScreen *)> then = {})
+{
+    auto *window = new QWidget;
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *lock = new LockScreen(context.registry, window);
+    layout->addWidget(lock);
+    if (then)
+        QTimer::singleShot(700, lock, [lock, then] { then(lock); });
+    return window;
+}
+
+void openPin(LockScreen *lock, const QString &digits, bool confirm)
+{
+    lock->cashierButton()->click();
+    if (PinDialog *dialog = lock->pinDialog()) {
+        dialog->field()->setText(digits);
+        if (confirm)
+            dialog->confirmButton()->click();
+    }
+}
+
+const SnapshotRegistration splashStart{SnapshotEntry{
+    QStringLiteral("auth-splash-0-start"), compact, [](SnapshotContext &) { return splashAt(0); }, 120}};
+const SnapshotRegistration splashMiddle{SnapshotEntry{
+    QStringLiteral("auth-splash-1-middle"), compact, [](SnapshotContext &) { return splashAt(1); }, 1700}};
+const SnapshotRegistration splashEnd{SnapshotEntry{
+    QStringLiteral("auth-splash-2-done"), compact, [](SnapshotContext &) { return splashAt(2); }, 3300}};
+
+const SnapshotRegistration waiting{SnapshotEntry{
+    QStringLiteral("auth-waiting"), compact, [](SnapshotContext &) -> QWidget * { return new WaitingScreen; }}};
+
+const SnapshotRegistration lock{SnapshotEntry{
+    QStringLiteral("auth-lock"), compact, [](SnapshotContext &context) { return lockWindow(context); }, 900}};
+
+const SnapshotRegistration pinDialog{SnapshotEntry{
+    QStringLiteral("auth-pin-dialog"),
+    compact,
+    [](SnapshotContext &context) {
+        return lockWindow(context, [](LockScreen *screen) { openPin(screen, QStringLiteral("12"), false); });
+    },
+    1000}};
+
+const SnapshotRegistration pinDialogError{SnapshotEntry{
+    QStringLiteral("auth-pin-dialog-error"),
+    compact,
+    [](SnapshotContext &context) {
+        return lockWindow(context, [](LockScreen *screen) { openPin(screen, QStringLiteral("123"), true); });
+    },
+    1000}};
+
+const SnapshotRegistration busy{SnapshotEntry{
+    QStringLiteral("auth-lock-busy"),
+    compact,
+    [](SnapshotContext &context) {
+        context.server->enqueue("POST", QStringLiteral("auth/login-pin"), FakeReply::hang());
+        return lockWindow(context, [](LockScreen *screen) { openPin(screen, QStringLiteral("1234"), true); });
+    },
+    1000}};
+
+} // namespace
