@@ -52,7 +52,7 @@ void OpenShiftFlow::askBalance()
     connect(m_dialog, &OpenShiftDialog::submitted, this, &OpenShiftFlow::submit);
     // A dialog that goes without an answer (its window closed) ends the flow as a cancel.
     connect(m_dialog, &QObject::destroyed, this, [this] {
-        if (!m_finished)
+        if (!m_answered)
             QMetaObject::invokeMethod(this, &OpenShiftFlow::finish, Qt::QueuedConnection);
     });
     // The view that asked is gone: nothing will be sent, so the question goes too.
@@ -62,6 +62,7 @@ void OpenShiftFlow::askBalance()
 
 void OpenShiftFlow::submit(const std::optional<QString> &balanceText)
 {
+    m_answered = true;
     if (!balanceText || !anchorShown()) {
         finish();
         return;

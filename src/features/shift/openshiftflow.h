@@ -43,6 +43,7 @@ private:
     QPointer<QWidget> m_anchor;
     PosRegistry *m_registry;
     QPointer<OpenShiftDialog> m_dialog;
+    bool m_answered = false;
     bool m_finished = false;
 };
 
