@@ -14,6 +14,45 @@
 
 struct PosApiRequest;
 
+// Named arguments of the operations that have several. Default-initialised: a flag is off,
+// an id or a text is absent unless the caller gives it. Every member has an initialiser, so
+// designated initialisers may name only what they set.
+struct PosInventoryQuery
+{
+    QString search{}; // sent when not empty
+    bool localOnly = false;
+    bool includeZero = false;
+    bool catalog = false;
+    std::optional<qint64> branchId{};
+    bool allBranches = false;
+};
+
+// The branch arguments of a report: one branch, all branches, or neither (the server's own).
+struct PosBranchScope
+{
+    std::optional<qint64> branchId{};
+    bool allBranches = false;
+};
+
+// The arguments of the smart reports, passed through as the caller gives them.
+struct PosSmartReportQuery
+{
+    QString period{};                   // sent when not empty
+    std::optional<QString> startDate{}; // sent when given, even empty
+    std::optional<QString> endDate{};   // likewise
+    std::optional<qint64> branchId{};
+    bool allBranches = false;
+};
+
+struct PosPharmacyProfile
+{
+    QString name{};
+    QString address{};
+    QString description{};
+    QString logoPath{}; // uploaded when not empty
+    bool removeLogo = false;
+};
+
 // The one client of the back-office server. Every request of the application goes through
 // the PosApi of the registry: one method per endpoint, each returning a PosCall that
 // finishes with the decoded answer or a PosApiError. Several calls may run at once; nothing
@@ -24,6 +63,10 @@ class PosApi : public QObject
 
 public:
     using Timeouts = PosApiTimeouts;
+    using InventoryQuery = PosInventoryQuery;
+    using BranchScope = PosBranchScope;
+    using SmartReportQuery = PosSmartReportQuery;
+    using PharmacyProfile = PosPharmacyProfile;
 
     explicit PosApi(QObject *parent = nullptr);
     explicit PosApi(const Timeouts &timeouts, QObject *parent = nullptr);
@@ -65,13 +108,131 @@ public:
     PosCall<QJsonObject> createSupportTicket(const QString &message, const QString &category);
     PosCall<QJsonObject> replySupportTicket(qint64 ticketId, const QString &message);
 
-    // Sales at the counter
+    // Sales at the counter, held invoices, counter customers and print logs
     // The sale is sent as built; a queued sale made with PosJsonObject::fromEncoded goes
     // byte for byte.
     PosCall<QJsonObject> createSale(const PosJsonObject &sale);
+    PosCall<QJsonObject> getSale(qint64 saleId);
+    PosCall<QJsonObject> holdSale(const PosJsonObject &cartPayload, const QString &label);
+    PosCall<QJsonObject> heldSales();
+    PosCall<QJsonObject> resumeHeld(qint64 heldId);
+    PosCall<QJsonObject> createPrintLog(const PosJsonObject &log);
+    PosCall<QJsonObject> customers(const QString &search);
+    PosCall<QJsonObject> createCustomer(const PosJsonObject &customer);
+
+    // Catalogue, purchase invoices and stock transfers
+    PosCall<QJsonObject> inventory(int page, const InventoryQuery &query = {});
+    PosCall<QJsonObject> searchProducts(const QString &query,
+                                        bool allBranches = false,
+                                        std::optional<qint64> branchId = std::nullopt);
+    PosCall<QJsonObject> createProduct(const PosJsonObject &product);
+    PosCall<QJsonObject> updateProduct(qint64 productId, const PosJsonObject &product);
+    PosCall<QJsonObject> deleteProduct(qint64 productId);
+    // An empty path uploads nothing; with neither a path nor the flag the form is empty.
+    PosCall<QJsonObject> updateProductImage(qint64 productId,
+                                            const QString &imagePath,
+                                            bool removeImage);
+    PosCall<QJsonObject> setCatalogAvailability(bool available, qint64 productId);
+    PosCall<QJsonObject> setBusinessType(const QString &businessType);
+    // Waits for the long receive time-out: the server reads the whole spreadsheet first.
+    PosCall<QJsonObject> importProducts(const QString &spreadsheetPath);
+    PosCall<QByteArray> downloadProductImportTemplate();
+    PosCall<QJsonObject> pendingInvoices();
+    PosCall<QJsonObject> invoiceDetails(qint64 invoiceId);
+    PosCall<QJsonObject> receiveInvoice(qint64 invoiceId,
+                                        const PosJsonArray &items,
+                                        std::optional<qint64> branchId);
+    PosCall<QJsonObject> createPurchaseInvoice(const PosJsonObject &invoice);
+    PosCall<QJsonObject> stockTransfers();
+    PosCall<QJsonObject> createStockTransfer(const PosJsonObject &transfer);
+    PosCall<QJsonObject> approveStockTransfer(qint64 transferId);
+    PosCall<QJsonObject> completeStockTransfer(qint64 transferId);
+    PosCall<QJsonObject> cancelStockTransfer(qint64 transferId);
+
+    // Suppliers, customers and receivables
+    PosCall<QJsonObject> suppliers();
+    PosCall<QJsonObject> createSupplier(const PosJsonObject &supplier);
+    PosCall<QJsonObject> supplierShow(qint64 supplierId);
+    PosCall<QJsonObject> supplierInvoices(qint64 supplierId, bool openOnly = false);
+    PosCall<QJsonObject> supplierBalances();
+    PosCall<QJsonObject> supplierPayments(std::optional<qint64> supplierId = std::nullopt);
+    PosCall<QJsonObject> createSupplierPayment(const PosJsonObject &payment);
+    PosCall<QJsonObject> supplierSupports(std::optional<qint64> supplierId = std::nullopt);
+    PosCall<QJsonObject> createSupplierSupport(const PosJsonObject &support);
+    PosCall<QJsonObject> supplierCostReport(std::optional<qint64> supplierId = std::nullopt);
+    PosCall<QJsonObject> supplierSupportReport();
+    PosCall<QJsonObject> customerShow(qint64 customerId);
+    PosCall<QJsonObject> updateCustomer(qint64 customerId, const PosJsonObject &customer);
+    PosCall<QJsonObject> receivablesSummary();
+    PosCall<QJsonObject> receivablesCustomers(const QString &search);
+    PosCall<QJsonObject> receivableShow(qint64 customerId);
+    PosCall<QJsonObject> recordCustomerPayment(qint64 customerId, const PosJsonObject &payment);
+
+    // Dashboard and reports
+    PosCall<QJsonObject> dashboard();
+    PosCall<QJsonObject> report(const QString &type, const BranchScope &scope = {});
+    PosCall<QJsonObject> smartReportOverview(const SmartReportQuery &query);
+    PosCall<QJsonObject> smartReportSales(const SmartReportQuery &query);
+    PosCall<QJsonObject> smartReportProfit(const SmartReportQuery &query);
+    PosCall<QJsonObject> smartReportInventory(const SmartReportQuery &query);
+    PosCall<QJsonObject> smartReportCustomers(const SmartReportQuery &query);
+    PosCall<QJsonObject> smartReportPurchases(const SmartReportQuery &query);
+    PosCall<QJsonObject> smartReportAlerts(const SmartReportQuery &query);
+    // Always across all branches: the query's branch arguments are not used.
+    PosCall<QJsonObject> smartReportBranches(const SmartReportQuery &query);
+    PosCall<QJsonObject> smartReportAiSummary(const SmartReportQuery &query);
+    // The HTML page as text, whatever its content type; empty when there is no body.
+    PosCall<QString> smartReportExportPdfHtml(const QString &aiSummary,
+                                              const SmartReportQuery &query);
+
+    // Add-ons, AI assistant, backups, e-mail and WhatsApp
+    PosCall<QJsonObject> addons();
+    PosCall<QJsonObject> addonStatus(const QString &code);
+    PosCall<QJsonObject> addonEnable(const QString &code);
+    PosCall<QJsonObject> addonDisable(const QString &code);
+    PosCall<QJsonObject> aiOverview();
+    PosCall<QJsonObject> aiUpdateSettings(const PosJsonObject &settings);
+    PosCall<QJsonObject> aiChat(const PosJsonObject &message);
+    PosCall<QJsonObject> aiClear(std::optional<qint64> conversationId = std::nullopt);
+    PosCall<QJsonObject> backupList();
+    PosCall<QJsonObject> backupOverview();
+    PosCall<QJsonObject> backupCreate(const PosJsonObject &request);
+    PosCall<QJsonObject> backupRestore(const PosJsonObject &request);
+    PosCall<QJsonObject> emailOverview();
+    PosCall<QJsonObject> emailUpdateSettings(const PosJsonObject &settings);
+    PosCall<QJsonObject> emailTest(const QString &address = QString());
+    PosCall<QJsonObject> emailSendReport(const PosJsonObject &request);
+    PosCall<QJsonObject> emailCreateSchedule(const PosJsonObject &schedule);
+    PosCall<QJsonObject> emailDeleteSchedule(qint64 scheduleId);
+    PosCall<QJsonObject> emailLogs();
+    PosCall<QJsonObject> whatsappOverview();
+    PosCall<QJsonObject> whatsappTemplates();
+    PosCall<QJsonObject> whatsappUpdateTemplate(const QString &key, const PosJsonObject &templ);
+    PosCall<QJsonObject> whatsappMessages();
+    PosCall<QJsonObject> whatsappResend(qint64 messageId);
+    PosCall<QJsonObject> whatsappConnect(bool forceNewQr);
+    PosCall<QJsonObject> whatsappReconnect();
+    PosCall<QJsonObject> whatsappDisconnect();
+    PosCall<QJsonObject> whatsappSavePreferences(const PosJsonObject &preferences);
+    // Switch names to on/off, sent under "toggles".
+    PosCall<QJsonObject> whatsappSaveToggles(const PosJsonObject &toggles);
+
+    // Store settings, employees and audit log
+    PosCall<QJsonObject> settings();
+    PosCall<QJsonObject> updateSettings(const PosJsonObject &settings);
+    PosCall<QJsonObject> updatePharmacyProfile(const PharmacyProfile &profile);
+    PosCall<QJsonObject> linkMarketplace(const QString &login, const QString &password);
+    PosCall<QJsonObject> employees();
+    PosCall<QJsonObject> createEmployee(const PosJsonObject &employee);
+    PosCall<QJsonObject> updateEmployee(qint64 employeeId, const PosJsonObject &changes);
+    PosCall<QJsonObject> branchEmployees(qint64 branchId);
+    PosCall<QJsonObject> assignBranchEmployee(qint64 branchId, qint64 employeeId);
+    PosCall<QJsonObject> unassignBranchEmployee(qint64 branchId, qint64 employeeId);
+    PosCall<QJsonObject> auditLogs();
 
 private:
     PosCall<QJsonObject> call(const PosApiRequest &request);
+    PosCall<QJsonObject> smartReport(const char *section, const SmartReportQuery &query);
 
     PosTransport *m_transport;
 };

@@ -26,4 +26,5 @@ struct PosApiRequest
     std::variant<std::monostate, PosJsonObject, PosForm> body; // monostate: no body
     PosAnswerKind answer = PosAnswerKind::object;
     bool longWait = false; // the product import: the long receive time-out
+    QString refusal;       // when set, nothing is sent and the request fails with this text
 };

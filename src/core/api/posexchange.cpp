@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,6 +90,8 @@ PosExchange::PosExchange(QNetworkReply *reply,
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, &PosExchange::noteProgress);
     connect(reply, &QNetworkReply::downloadProgress, this, &PosExchange::noteProgress);
+    // The body is taken as it arrives, so a large answer is never copied in one piece at the end.
+    connect(reply, &QNetworkReply::readyRead, this, &PosExchange::takeArrived);
     connect(reply, &QNetworkReply::finished, this, &PosExchange::complete);
 }
 
@@ -111,6 +114,33 @@ void PosExchange::noteProgress()
         m_timer->start(m_receiveTimeout);
 }
 
+void PosExchange::takeArrived()
+{
+    if (!m_reply)
+        return;
+    // In pieces of modest size: they come from (and go back to) the allocator's pools, where
+    // one fresh block of several megabytes would be faulted in page by page on the event loop.
+    for (qint64 available = m_reply->bytesAvailable(); available > 0;
+         available = m_reply->bytesAvailable()) {
+        const QByteArray piece = m_reply->read(qMin(available, pieceBytes));
+        if (piece.isEmpty())
+            break;
+        m_bodySize += piece.size();
+        m_pieces.append(piece);
+    }
+}
+
+QByteArray PosExchange::joined(const QList<QByteArray> &pieces, qsizetype size)
+{
+    if (pieces.size() == 1)
+        return pieces.constFirst();
+    QByteArray body;
+    body.reserve(size);
+    for (const QByteArray &piece : pieces)
+        body += piece;
+    return body;
+}
+
 void PosExchange::expire()
 {
     m_expired = m_connected ? PosErrorKind::receiveTimeout : PosErrorKind::connectTimeout;
@@ -124,8 +154,11 @@ void PosExchange::complete()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
+    takeArrived();
     m_reply = nullptr;
     reply->deleteLater();
+    const QList<QByteArray> pieces = std::exchange(m_pieces, {});
+    const qsizetype bodySize = std::exchange(m_bodySize, 0);
 
     const QNetworkReply::NetworkError networkError = reply->error();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -138,10 +171,10 @@ void PosExchange::complete()
     const bool redirectRefused = networkError == QNetworkReply::TooManyRedirectsError
                                  || networkError == QNetworkReply::InsecureRedirectError;
     if (status != 0 && (status < 200 || status > 299) && !redirectRefused) {
-        const QJsonValue body = bodyValue(reply->readAll(), reply->rawHeader("Content-Type"));
+        const QByteArray body = joined(pieces, bodySize);
         finishWith(failure(PosApiError::requestError(PosErrorKind::errorStatus,
                                                      status,
-                                                     body,
+                                                     bodyValue(body, reply->rawHeader("Content-Type")),
                                                      describe(PosErrorKind::errorStatus, status))));
         return;
     }
@@ -157,22 +190,22 @@ void PosExchange::complete()
     case PosAnswerKind::nothing:
         break;
     case PosAnswerKind::bytes:
-        outcome.bytes = reply->readAll();
+        outcome.bytes = joined(pieces, bodySize);
         break;
     case PosAnswerKind::text:
-        outcome.text = QString::fromUtf8(reply->readAll());
+        outcome.text = QString::fromUtf8(joined(pieces, bodySize));
         break;
     case PosAnswerKind::object: {
-        const QByteArray body = reply->readAll();
         // A body under another content type is plain text, never an object.
-        if (body.isEmpty() || !isJsonContentType(reply->rawHeader("Content-Type"))) {
+        if (bodySize == 0 || !isJsonContentType(reply->rawHeader("Content-Type"))) {
             outcome = objectOutcome(QJsonDocument(), false, status);
             break;
         }
-        if (body.size() >= offLoopDecodeBytes) {
-            decodeAway(body, status);
+        if (bodySize >= offLoopDecodeBytes) {
+            decodeAway(pieces, bodySize, status);
             return;
         }
+        const QByteArray body = joined(pieces, bodySize);
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
         outcome = objectOutcome(document, parseError.error == QJsonParseError::NoError, status);
@@ -182,18 +215,21 @@ void PosExchange::complete()
     finishWith(outcome);
 }
 
-void PosExchange::decodeAway(const QByteArray &body, int statusCode)
+void PosExchange::decodeAway(const QList<QByteArray> &pieces, qsizetype size, int statusCode)
 {
     auto promise = std::make_shared<QPromise<QJsonDocument>>();
     QFuture<QJsonDocument> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, body] {
+    QThreadPool::globalInstance()->start([promise, pieces, size] {
         // A document that does not parse comes back null, which is not an object.
-        promise->addResult(QJsonDocument::fromJson(body));
+        promise->addResult(QJsonDocument::fromJson(joined(pieces, size)));
         promise->finish();
     });
-    // Runs on this object's thread, and not at all once the request is gone.
-    future.then(this, [this, statusCode](QJsonDocument document) {
+    // Runs on this object's thread, and not at all once the request is gone. The document is
+    // taken out of the future, so no copy outlives the caller's and gets freed later, at an
+    // unrelated moment, on the event loop.
+    future.then(this, [this, statusCode](QFuture<QJsonDocument> finished) {
+        const QJsonDocument document = finished.takeResult();
         finishWith(objectOutcome(document, !document.isNull(), statusCode));
     });
 }

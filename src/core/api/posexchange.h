@@ -5,6 +5,7 @@
 #include "core/api/posrequest.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
@@ -38,13 +39,17 @@ public:
 
     // Bodies at least this large are decoded on a worker thread, keeping the event loop free.
     static constexpr qsizetype offLoopDecodeBytes = 256 * 1024;
+    // The body is read as it arrives, in pieces of at most this size.
+    static constexpr qint64 pieceBytes = 64 * 1024;
 
 private:
     void noteProgress();
+    void takeArrived();
     void expire();
     void complete();
     void finishWith(const PosRequestOutcome &outcome);
-    void decodeAway(const QByteArray &body, int statusCode);
+    void decodeAway(const QList<QByteArray> &pieces, qsizetype size, int statusCode);
+    static QByteArray joined(const QList<QByteArray> &pieces, qsizetype size);
 
     QPointer<QNetworkReply> m_reply;
     PosRequest *m_request;
@@ -55,4 +60,6 @@ private:
     bool m_requestSent = false;
     bool m_uploading = false;
     std::optional<PosErrorKind> m_expired;
+    QList<QByteArray> m_pieces;
+    qsizetype m_bodySize = 0;
 };

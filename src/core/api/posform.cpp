@@ -56,8 +56,13 @@ QString PosForm::uploadName(const QString &path)
 
 QString PosForm::contentTypeFor(const QString &fileName)
 {
+    // Only the extension counts: the database would also match whole names like "README".
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == fileName.size() - 1)
+        return QStringLiteral("application/octet-stream");
     static const QMimeDatabase database;
-    const QList<QMimeType> types = database.mimeTypesForFileName(fileName);
+    const QList<QMimeType> types = database.mimeTypesForFileName(QLatin1String("upload")
+                                                                 + fileName.mid(dot));
     return types.isEmpty() ? QStringLiteral("application/octet-stream") : types.first().name();
 }
 

@@ -30,11 +30,29 @@ QUrl PosTransport::urlFor(const PosApiRequest &request) const
     return url;
 }
 
-PosRequest *PosTransport::send(const PosApiRequest &spec)
+namespace {
+
+// Fails the request after the caller has attached its handlers.
+PosRequest *failLater(PosRequest *request, const QString &description)
+{
+    const PosApiError error = PosApiError::requestError(PosErrorKind::unknown, 0, {}, description);
+    QTimer::singleShot(0, request, [request, error] {
+        PosRequestOutcome outcome;
+        outcome.error = error;
+        request->finish(outcome);
+    });
+    return request;
+}
+
+} // namespace
+
+PosRequest *PosTransport::send(const PosApiRequest &planned)
 {
     auto *request = new PosRequest(this);
+    if (!planned.refusal.isEmpty())
+        return failLater(request, planned.refusal);
 
-    QNetworkRequest http(urlFor(spec));
+    QNetworkRequest http(urlFor(planned));
     http.setRawHeader("Accept", "application/json");
     if (!m_authorization.isEmpty())
         http.setRawHeader("Authorization", m_authorization);
@@ -43,39 +61,30 @@ PosRequest *PosTransport::send(const PosApiRequest &spec)
     http.setMaximumRedirectsAllowed(5);
 
     QNetworkReply *reply = nullptr;
-    if (const auto *form = std::get_if<PosForm>(&spec.body)) {
+    if (const auto *form = std::get_if<PosForm>(&planned.body)) {
         QString unreadable;
         QHttpMultiPart *multiPart = form->build(nullptr, &unreadable);
-        if (!multiPart) {
-            const PosApiError error = PosApiError::requestError(PosErrorKind::unknown,
-                                                                0,
-                                                                QJsonValue(),
-                                                                PosExchange::unreadableFileText(
-                                                                    unreadable));
-            QTimer::singleShot(0, request, [request, error] {
-                request->finish(PosRequestOutcome{false, {}, {}, {}, error});
-            });
-            return request;
-        }
+        if (!multiPart)
+            return failLater(request, PosExchange::unreadableFileText(unreadable));
         // QNetworkAccessManager writes "multipart/form-data; boundary=..." itself.
-        reply = m_manager->sendCustomRequest(http, spec.method, multiPart);
+        reply = m_manager->sendCustomRequest(http, planned.method, multiPart);
         multiPart->setParent(reply);
     } else {
         http.setRawHeader("Content-Type", "application/json");
-        if (const auto *json = std::get_if<PosJsonObject>(&spec.body))
-            reply = m_manager->sendCustomRequest(http, spec.method, json->toJson());
-        else if (spec.method == "GET")
+        if (const auto *json = std::get_if<PosJsonObject>(&planned.body))
+            reply = m_manager->sendCustomRequest(http, planned.method, json->toJson());
+        else if (planned.method == "GET")
             reply = m_manager->get(http);
-        else if (spec.method == "DELETE")
+        else if (planned.method == "DELETE")
             reply = m_manager->deleteResource(http);
         else
-            reply = m_manager->sendCustomRequest(http, spec.method, QByteArray());
+            reply = m_manager->sendCustomRequest(http, planned.method, QByteArray());
     }
 
     new PosExchange(reply,
                     request,
-                    spec.answer,
+                    planned.answer,
                     m_timeouts.connect,
-                    spec.longWait ? m_timeouts.longReceive : m_timeouts.receive);
+                    planned.longWait ? m_timeouts.longReceive : m_timeouts.receive);
     return request;
 }

@@ -1,15 +1,106 @@
 #pragma once
 
+#include "core/services/offlinequeuefile.h"
+#include "core/services/offlinequeueitem.h"
+
+#include <QList>
 #include <QObject>
 
+#include <functional>
+#include <optional>
+
+class PosJsonObject;
+
+// The terminal's view of its connection, as the status poll and the checkout last saw it.
+enum class SyncState {
+    onlineSynced, // the server answered and nothing of this store waits; the start value
+    offline,      // the last poll or the last sale failed; queued sales wait for the server
+    syncing,      // a replay of the queue is running
+    syncFailed,   // the last replay stopped at a sale that was not sent; it is still queued
+};
+
 // The queue of sales whose posting failed, replayed when the server answers again.
+//
+// The queue is kept on disk (OfflineQueueFile) as well as in memory: every change is written
+// before the call that made it returns, and a queue found non-empty at start begins in the
+// state `offline`, so the first successful poll replays it.
+//
+// Each sale remembers the store the terminal was bound to when it was queued, and is replayed
+// only while the terminal is bound to that same store, so a terminal re-bound to another store
+// never posts the first store's sales into it. The signed-in state tells the service the bound
+// store through setBoundStoreId(). A sale queued while no store was known is replayed to
+// whichever store is bound then: the server files it under the signed-in employee's store.
 class OfflineSyncService : public QObject
 {
     Q_OBJECT
 
 public:
+    // Sends one queued item; calls `done(true)` once the server took it, `done(false)` when
+    // it did not. `done` may be called at once or later, and only the first call counts.
+    using SendDone = std::function<void(bool sent)>;
+    using Sender = std::function<void(const OfflineQueueItem &item, SendDone done)>;
+
+    // The queue file in the application's data folder.
     explicit OfflineSyncService(QObject *parent = nullptr);
+    OfflineSyncService(const QString &queueFile, QObject *parent = nullptr);
+    ~OfflineSyncService() override;
+
+    SyncState state() const { return m_state; }
+    // Oldest first, including sales held for another store.
+    QList<OfflineQueueItem> queue() const { return m_queue; }
+    bool isReplaying() const { return m_replaying; }
+
+    // The store the terminal is bound to now; none while it is not known. Binding to a store
+    // whose sales are waiting marks the connection offline, so the next successful poll
+    // replays them.
+    void setBoundStoreId(std::optional<qint64> storeId);
+    std::optional<qint64> boundStoreId() const { return m_boundStoreId; }
+
+    // Appends the sale, stamped with the bound store, and writes the queue to disk before
+    // returning. The state is unchanged: the caller marks the connection offline itself.
+    // Returns false when the sale could not be written to disk; it is still queued in memory
+    // and replayed while the application runs, and storageFailing() tells the UI.
+    bool enqueueSale(const PosJsonObject &sale);
+    void markOffline();
+    void markOnline();
+
+    // Replays the queue, oldest first, through `sender`; `onFinished` runs when the replay has
+    // ended (it never fails: the state tells the outcome). Sales queued during the replay are
+    // sent by it too. A call while a replay is running starts no second one, so no sale is
+    // posted twice: it waits for the running replay and finishes with it.
+    void synchronize(Sender sender, std::function<void()> onFinished = {});
+
+    QString queueFilePath() const { return m_file.path(); }
+    // Where a damaged queue file found at start was moved; empty when there was none.
+    QString setAsideFile() const { return m_setAsideFile; }
+    // Whether the queue file found at start was damaged (moved aside, or left in place when
+    // even that failed); its sound sales were kept.
+    bool loadedDamagedFile() const { return m_loadedDamagedFile; }
+    // Whether the last write of the queue file failed: queued sales are then in memory only.
+    bool storageFailing() const { return m_storageFailing; }
 
 signals:
     void changed();
+
+private:
+    bool isForBoundStore(const OfflineQueueItem &item) const;
+    bool hasSaleForBoundStore() const;
+    void sendNext();
+    void itemSent(qint64 id);
+    void finishReplay(SyncState endState);
+    bool persist();
+
+    OfflineQueueFile m_file;
+    QList<OfflineQueueItem> m_queue;
+    qint64 m_nextId = 1;
+    SyncState m_state = SyncState::onlineSynced;
+    std::optional<qint64> m_boundStoreId;
+
+    bool m_replaying = false;
+    Sender m_sender;
+    QList<std::function<void()>> m_replayWaiters;
+
+    QString m_setAsideFile;
+    bool m_loadedDamagedFile = false;
+    bool m_storageFailing = false;
 };

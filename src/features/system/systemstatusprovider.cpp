@@ -1,12 +1,158 @@
 #include "features/system/systemstatusprovider.h"
 
-SystemStatusProvider::SystemStatusProvider(PosApi *api, OfflineSyncService *offline, QObject *parent)
+#include "core/api/posapi.h"
+#include "core/services/offlinesyncservice.h"
+
+#include <QJsonValue>
+#include <QPointer>
+
+SystemStatusProvider::SystemStatusProvider(PosApi *api,
+                                           OfflineSyncService *offline,
+                                           QObject *parent)
+    : SystemStatusProvider(api, offline, defaultInterval, parent)
+{}
+
+SystemStatusProvider::SystemStatusProvider(PosApi *api,
+                                           OfflineSyncService *offline,
+                                           std::chrono::milliseconds interval,
+                                           QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_offline(offline)
-{}
+{
+    // Ticks whether or not the previous poll has ended.
+    m_timer.setInterval(interval);
+    connect(&m_timer, &QTimer::timeout, this, [this] { refresh(); });
+    m_timer.start();
+    refresh();
+}
+
+QString SystemStatusProvider::offlineBannerText()
+{
+    // The Latin marker "OFFLINE" is what makes the banner show as a warning.
+    return QStringLiteral("وضع عدم الاتصال (OFFLINE MODE)");
+}
+
+QString SystemStatusProvider::syncedBannerText()
+{
+    return QStringLiteral("تمت المزامنة بنجاح");
+}
+
+bool SystemStatusProvider::serverConnected() const
+{
+    return m_offline->state() != SyncState::offline;
+}
+
+void SystemStatusProvider::refresh(std::function<void()> onFinished)
+{
+    notify();
+    auto finish = [this, onFinished = std::move(onFinished)] {
+        notify();
+        if (onFinished)
+            onFinished();
+    };
+    auto failed = [this, finish](const PosApiError &) { pollFailed(finish); };
+
+    // The heartbeat's answer is not used: it only has to come.
+    m_api->heartbeat().then(
+        this,
+        [this, finish, failed](const QJsonObject &) {
+            m_api->systemStatus().then(
+                this,
+                [this, finish](const QJsonObject &answer) {
+                    const QJsonValue data = answer.value(QLatin1String("data"));
+                    if (data.isUndefined() || data.isNull())
+                        statusReceived({}, finish);
+                    else if (data.isObject())
+                        statusReceived(data.toObject(), finish);
+                    else
+                        pollFailed(finish);
+                },
+                failed);
+        },
+        failed);
+}
+
+void SystemStatusProvider::statusReceived(const QJsonObject &data,
+                                          const std::function<void()> &finish)
+{
+    m_data = data;
+    switch (m_offline->state()) {
+    case SyncState::offline:
+    // Sales a replay could not send are tried again while the server answers, rather than
+    // waiting for the next failure to come round.
+    case SyncState::syncFailed:
+        replay(finish);
+        return;
+    case SyncState::onlineSynced:
+    case SyncState::syncing:
+        // A replay still running sets its own end state when it ends.
+        m_offline->markOnline();
+        if (m_banner == offlineBannerText())
+            m_banner = syncedBannerText();
+        break;
+    }
+    finish();
+}
+
+void SystemStatusProvider::replay(const std::function<void()> &finish)
+{
+    // Sends with the queue as context: a replay under way finishes even if the poll is gone.
+    PosApi *api = m_api;
+    OfflineSyncService *queue = m_offline;
+    auto sendSale = [api, queue](const OfflineQueueItem &item, OfflineSyncService::SendDone done) {
+        // Any answer the HTTP layer accepted means the server took the sale; its body is not
+        // looked at. An accepted answer that is not a JSON object counts as taken as well:
+        // posting it again could record the sale twice.
+        api->createSale(item.payload)
+            .then(
+                queue,
+                [done](const QJsonObject &) { done(true); },
+                [done](const PosApiError &error) { done(error.isTypeError()); });
+    };
+    QPointer<SystemStatusProvider> self(this);
+    m_offline->synchronize(sendSale, [self, finish] {
+        if (!self)
+            return;
+        // A replay stopped at a failure leaves the banner as it was.
+        if (self->m_offline->state() == SyncState::onlineSynced)
+            self->m_banner = syncedBannerText();
+        finish();
+    });
+}
+
+void SystemStatusProvider::pollFailed(const std::function<void()> &finish)
+{
+    m_offline->markOffline();
+    m_banner = offlineBannerText();
+    // Everything known before is kept; the connection keys say the server is out of reach.
+    QJsonObject substitute = m_data.value_or(QJsonObject());
+    const QJsonValue database = substitute.value(QLatin1String("database_status"));
+    substitute.insert(QStringLiteral("server_connection"), QStringLiteral("offline"));
+    substitute.insert(QStringLiteral("synchronization_status"), QStringLiteral("pending"));
+    substitute.insert(QStringLiteral("offline_mode"), true);
+    substitute.insert(QStringLiteral("database_status"),
+                      database.isUndefined() || database.isNull()
+                          ? QJsonValue(QStringLiteral("unknown"))
+                          : database);
+    m_data = substitute;
+    finish();
+}
+
+void SystemStatusProvider::clearBanner()
+{
+    m_banner.clear();
+    notify();
+}
 
 void SystemStatusProvider::dispose()
 {
+    m_timer.stop();
     m_disposed = true;
+}
+
+void SystemStatusProvider::notify()
+{
+    if (!m_disposed)
+        emit changed();
 }

@@ -4,14 +4,23 @@
 
 #include "core/api/posapi.h"
 #include "core/api/posexchange.h"
+#include "core/api/posform.h"
 #include "core/api/tessalapiconfig.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -21,6 +30,41 @@ Q_DECLARE_METATYPE(PosErrorKind)
 namespace {
 
 const PosApi::Timeouts fastTimeouts{300ms, 300ms, 2000ms};
+
+#ifdef Q_OS_LINUX
+// A port whose connections never complete: a listener with a backlog of nothing, filled by
+// one connection nobody accepts, so the kernel drops every further handshake.
+class BlackHole
+{
+public:
+    BlackHole()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (::connect(m_filler, reinterpret_cast<sockaddr *>(&address), length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~BlackHole()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    quint16 m_port = 0;
+};
+#endif
 
 } // namespace
 
@@ -44,10 +88,18 @@ private slots:
     void redirectsToAnotherOriginAreRefused();
     void refusedConnectionIsAConnectionFailure();
     void silentServerTimesOut();
+    void unreachableServerIsAConnectTimeout();
     void handlersAreDroppedWithTheirContext();
     void severalRequestsRunAtOnce();
     void largeAnswersAreDecodedAwayFromTheLoop();
     void destroyingTheClientDropsItsCalls();
+    void productImportWaitsLonger();
+    void textAndByteAnswers();
+    void unreadableFileSendsNothing();
+    void keysThatLeaveTheirSegmentAreRefused_data();
+    void keysThatLeaveTheirSegmentAreRefused();
+    void uploadNamesAndTypes_data();
+    void uploadNamesAndTypes();
     void networkErrorsMapToKinds_data();
     void networkErrorsMapToKinds();
 
@@ -315,6 +367,25 @@ void TestPosApi::silentServerTimesOut()
     QVERIFY(clock.elapsed() >= 250);
 }
 
+void TestPosApi::unreachableServerIsAConnectTimeout()
+{
+#ifdef Q_OS_LINUX
+    BlackHole hole;
+    QVERIFY(hole.port() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(QStringLiteral("http://127.0.0.1:%1").arg(hole.port())));
+    m_api = std::make_unique<PosApi>(PosApi::Timeouts{150ms, 5000ms, 5000ms});
+    QElapsedTimer clock;
+    clock.start();
+    auto call = record(m_api->heartbeat(), this);
+    QTRY_VERIFY(call->finished);
+    QVERIFY(!call->ok);
+    QCOMPARE(call->error.kind(), PosErrorKind::connectTimeout);
+    QVERIFY(clock.elapsed() < 3000);
+#else
+    QSKIP("needs the Linux listen backlog behaviour");
+#endif
+}
+
 void TestPosApi::handlersAreDroppedWithTheirContext()
 {
     m_server->on("GET", QStringLiteral("branches"), FakeReply::ok().delayed(30));
@@ -371,6 +442,122 @@ void TestPosApi::destroyingTheClientDropsItsCalls()
     QTest::qWait(100);
     QVERIFY(!slow->finished);
     QVERIFY(!hanging->finished);
+}
+
+void TestPosApi::productImportWaitsLonger()
+{
+    m_api->setTimeouts({300ms, 100ms, 2000ms});
+    QTemporaryFile sheet;
+    QVERIFY(sheet.open());
+    sheet.write("PK");
+    sheet.close();
+    m_server->on("POST", QStringLiteral("inventory/import"), FakeReply::ok().delayed(400));
+    m_server->on("GET", QStringLiteral("inventory"), FakeReply::ok().delayed(400));
+
+    auto import = record(m_api->importProducts(sheet.fileName()), this);
+    auto other = record(m_api->inventory(1), this);
+    QTRY_VERIFY(import->finished && other->finished);
+    QVERIFY(import->ok);
+    QVERIFY(!other->ok);
+    QCOMPARE(other->error.kind(), PosErrorKind::receiveTimeout);
+}
+
+void TestPosApi::textAndByteAnswers()
+{
+    const QByteArray workbook("PK\x03\x04\0\xff", 6);
+    m_server->enqueue("GET", QStringLiteral("inventory/import-template"),
+                      FakeReply::raw(200, "application/vnd.ms-excel", workbook));
+    m_server->enqueue("GET", QStringLiteral("inventory/import-template"), FakeReply::raw(204, "", ""));
+    m_server->enqueue("GET", QStringLiteral("smart-reports/export-pdf"),
+                      FakeReply::raw(200, "text/html", "<p>\xd8\xb1\xff</p>"));
+    m_server->enqueue("GET", QStringLiteral("smart-reports/export-pdf"),
+                      FakeReply::raw(200, "application/json", "[1]"));
+    m_server->enqueue("GET", QStringLiteral("smart-reports/export-pdf"), FakeReply::raw(200, "", ""));
+    m_server->enqueue("GET", QStringLiteral("smart-reports/export-pdf"),
+                      FakeReply::error(403, QStringLiteral("no")));
+
+    auto bytes = record(m_api->downloadProductImportTemplate(), this);
+    QTRY_VERIFY(bytes->finished);
+    auto noBytes = record(m_api->downloadProductImportTemplate(), this);
+    QTRY_VERIFY(noBytes->finished);
+    QCOMPARE(bytes->value, workbook);
+    QVERIFY(noBytes->ok);
+    QVERIFY(noBytes->value.isEmpty());
+
+    QList<std::shared_ptr<CallResult<QString>>> exports;
+    for (int i = 0; i < 4; ++i) {
+        exports.append(record(m_api->smartReportExportPdfHtml(QString(), {}), this));
+        QTRY_VERIFY(exports.last()->finished);
+    }
+    QCOMPARE(exports.at(0)->value, QString::fromUtf8("<p>ر") + QChar(QChar::ReplacementCharacter) + QLatin1String("</p>"));
+    QCOMPARE(exports.at(1)->value, QStringLiteral("[1]"));
+    QVERIFY(exports.at(2)->ok);
+    QCOMPARE(exports.at(2)->value, QString());
+    QVERIFY(!exports.at(3)->ok);
+    QCOMPARE(exports.at(3)->error.statusCode(), 403);
+}
+
+void TestPosApi::unreadableFileSendsNothing()
+{
+    const QString missing = QStringLiteral("/nonexistent/folder/products.xlsx");
+    auto import = record(m_api->importProducts(missing), this);
+    auto profile = record(m_api->updatePharmacyProfile({.name = QStringLiteral("N"), .logoPath = missing}), this);
+    auto image = record(m_api->updateProductImage(3, missing, true), this);
+    QTRY_VERIFY(import->finished && profile->finished && image->finished);
+    for (const auto &call : {import, profile, image}) {
+        QVERIFY(!call->ok);
+        QVERIFY(call->error.isRequestError());
+        QVERIFY(!call->error.hasAnswer());
+        QVERIFY(call->error.description().contains(missing));
+    }
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestPosApi::keysThatLeaveTheirSegmentAreRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addRow("empty") << QString();
+    QTest::addRow("dot") << QStringLiteral(".");
+    QTest::addRow("dot-dot") << QStringLiteral("..");
+}
+
+void TestPosApi::keysThatLeaveTheirSegmentAreRefused()
+{
+    QFETCH(QString, code);
+    auto status = record(m_api->addonStatus(code), this);
+    auto enable = record(m_api->addonEnable(code), this);
+    auto update = record(m_api->whatsappUpdateTemplate(code, {}), this);
+    QTRY_VERIFY(status->finished && enable->finished && update->finished);
+    QVERIFY(!status->ok && !enable->ok && !update->ok);
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestPosApi::uploadNamesAndTypes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addRow("windows") << QStringLiteral("C:\\x\\y.png") << QStringLiteral("y.png") << QStringLiteral("image/png");
+    QTest::addRow("posix") << QStringLiteral("/x/y.png") << QStringLiteral("y.png") << QStringLiteral("image/png");
+    QTest::addRow("mixed") << QStringLiteral("C:\\x/z\\a.jpg") << QStringLiteral("a.jpg") << QStringLiteral("image/jpeg");
+    QTest::addRow("bare") << QStringLiteral("logo.webp") << QStringLiteral("logo.webp") << QStringLiteral("image/webp");
+    QTest::addRow("spreadsheet") << QStringLiteral("D:\\أصناف.XLSX") << QString::fromUtf8("أصناف.XLSX")
+                                 << QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    QTest::addRow("unknown extension") << QStringLiteral("/x/data.qqz") << QStringLiteral("data.qqz")
+                                       << QStringLiteral("application/octet-stream");
+    QTest::addRow("no extension") << QStringLiteral("/x/README") << QStringLiteral("README")
+                                  << QStringLiteral("application/octet-stream");
+}
+
+void TestPosApi::uploadNamesAndTypes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QCOMPARE(PosForm::uploadName(path), name);
+    QCOMPARE(PosForm::contentTypeFor(PosForm::uploadName(path)), type);
 }
 
 void TestPosApi::networkErrorsMapToKinds_data()

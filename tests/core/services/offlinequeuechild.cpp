@@ -1,0 +1,40 @@
+// Queues sales, says so on stdout after each one is queued, and then waits to be killed.
+//   offlinequeuechild QUEUE_FILE COUNT   queue COUNT sales at once
+//   offlinequeuechild QUEUE_FILE stream  queue one sale after another until killed
+#include "core/services/offlinesyncservice.h"
+#include "restartsales.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 3)
+        return 2;
+    OfflineSyncService queue(arguments.at(1));
+    queue.setBoundStoreId(7);
+    int number = 0;
+    auto enqueueOne = [&queue, &number] {
+        ++number;
+        if (!queue.enqueueSale(restartSale(number)))
+            std::exit(3);
+        std::printf("%d\n", number);
+        std::fflush(stdout);
+    };
+
+    if (arguments.at(2) == QLatin1String("stream")) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &app, enqueueOne);
+        timer.start(0);
+        return QCoreApplication::exec();
+    }
+    const int count = arguments.at(2).toInt();
+    for (int i = 0; i < count; ++i)
+        enqueueOne();
+    return QCoreApplication::exec();
+}

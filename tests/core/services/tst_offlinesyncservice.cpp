@@ -1,0 +1,358 @@
+#include "core/api/posjson.h"
+#include "core/services/offlinesyncservice.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+PosJsonObject sale(int productId, const QString &notes = QString())
+{
+    return PosJsonObject{
+        {QStringLiteral("items"),
+         PosJsonArray{PosJsonObject{{QStringLiteral("pos_product_id"), productId},
+                                    {QStringLiteral("quantity"), 1.0},
+                                    {QStringLiteral("sale_unit"), QStringLiteral("base")},
+                                    {QStringLiteral("unit_price"), 1250.0}}}},
+        {QStringLiteral("discount"), 0.0},
+        {QStringLiteral("payment_method"), QStringLiteral("cash")},
+        {QStringLiteral("amount_paid"), 1250.0},
+        {QStringLiteral("cash_amount"), 1250.0},
+        {QStringLiteral("customer_notes"), notes.isNull() ? PosJsonValue() : PosJsonValue(notes)},
+    };
+}
+
+int productOf(const OfflineQueueItem &item)
+{
+    const QByteArray body = item.payload.toJson();
+    const qsizetype at = body.indexOf("\"pos_product_id\":") + 17;
+    return body.mid(at, body.indexOf(',', at) - at).toInt();
+}
+
+QList<int> productsOf(const QList<OfflineQueueItem> &queue)
+{
+    QList<int> products;
+    for (const OfflineQueueItem &item : queue)
+        products.append(productOf(item));
+    return products;
+}
+
+// Answers each send from a script, after the frame; `held` keeps answers back until release().
+class ScriptedSender
+{
+public:
+    QList<bool> script; // one outcome per send; sends beyond it succeed
+    bool held = false;
+    QList<int> sentProducts; // every send, in order
+    QList<OfflineSyncService::SendDone> pending;
+
+    OfflineSyncService::Sender sender(QObject *context)
+    {
+        return [this, context](const OfflineQueueItem &item, OfflineSyncService::SendDone done) {
+            sentProducts.append(productOf(item));
+            const bool outcome = script.isEmpty() ? true : script.takeFirst();
+            if (held) {
+                pending.append([done, outcome](bool) { done(outcome); });
+                return;
+            }
+            QTimer::singleShot(0, context, [done, outcome] { done(outcome); });
+        };
+    }
+    // Answers the sends held so far; later sends are held again.
+    void release()
+    {
+        const auto answers = std::exchange(pending, {});
+        for (const auto &answer : answers)
+            answer(true);
+    }
+};
+
+// Collects warnings, to prove a damaged file is reported once.
+QStringList capturedWarnings;
+void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        capturedWarnings.append(message);
+}
+
+} // namespace
+
+class TestOfflineSyncService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_offlinesyncservice")); }
+    void init();
+    void cleanup();
+
+    void replay_data();
+    void replay();
+    void saleQueuedDuringReplayIsSentByIt();
+    void secondRequestJoinsRunningReplay();
+    void queueSurvivesReload();
+    void damagedFileIsSetAsideOnce_data();
+    void damagedFileIsSetAsideOnce();
+    void salesWaitForTheirStore();
+    void failedWriteKeepsSaleInMemory();
+
+private:
+    QString queuePath() const { return m_dir->filePath(QStringLiteral("data/offline-sales.json")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+void TestOfflineSyncService::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    capturedWarnings.clear();
+    m_previousHandler = qInstallMessageHandler(captureWarnings);
+}
+
+void TestOfflineSyncService::cleanup()
+{
+    qInstallMessageHandler(m_previousHandler);
+    m_dir.reset();
+}
+
+void TestOfflineSyncService::replay_data()
+{
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QList<bool>>("script");
+    QTest::addColumn<QList<int>>("sent");
+    QTest::addColumn<QList<int>>("left");
+    QTest::addColumn<SyncState>("endState");
+
+    QTest::addRow("empty queue marks online")
+        << 0 << QList<bool>{} << QList<int>{} << QList<int>{} << SyncState::onlineSynced;
+    QTest::addRow("all sent") << 3 << QList<bool>{} << QList<int>{1, 2, 3} << QList<int>{}
+                              << SyncState::onlineSynced;
+    QTest::addRow("second of three fails") << 3 << QList<bool>{true, false} << QList<int>{1, 2}
+                                           << QList<int>{2, 3} << SyncState::syncFailed;
+    QTest::addRow("first fails") << 2 << QList<bool>{false} << QList<int>{1} << QList<int>{1, 2}
+                                 << SyncState::syncFailed;
+}
+
+void TestOfflineSyncService::replay()
+{
+    QFETCH(int, queued);
+    QFETCH(QList<bool>, script);
+    QFETCH(QList<int>, sent);
+    QFETCH(QList<int>, left);
+    QFETCH(SyncState, endState);
+
+    OfflineSyncService service(queuePath());
+    for (int product = 1; product <= queued; ++product)
+        QVERIFY(service.enqueueSale(sale(product)));
+    service.markOffline();
+
+    ScriptedSender sender;
+    sender.script = script;
+    QSignalSpy changes(&service, &OfflineSyncService::changed);
+    bool finished = false;
+    service.synchronize(sender.sender(&service), [&] { finished = true; });
+    if (queued > 0)
+        QCOMPARE(service.state(), SyncState::syncing);
+    QTRY_VERIFY(finished);
+
+    QCOMPARE(sender.sentProducts, sent);
+    QCOMPARE(productsOf(service.queue()), left);
+    QCOMPARE(service.state(), endState);
+    QVERIFY(!service.isReplaying());
+    // Once as the replay starts and once as it ends (only once when there was nothing).
+    QCOMPARE(changes.count(), queued > 0 ? 2 : 1);
+    // What is left on disk is what is left in memory.
+    QCOMPARE(productsOf(OfflineSyncService(queuePath()).queue()), left);
+}
+
+void TestOfflineSyncService::saleQueuedDuringReplayIsSentByIt()
+{
+    OfflineSyncService service(queuePath());
+    service.enqueueSale(sale(1));
+    service.enqueueSale(sale(2));
+    ScriptedSender sender;
+    sender.held = true;
+    bool finished = false;
+    service.synchronize(sender.sender(&service), [&] { finished = true; });
+    QCOMPARE(sender.sentProducts, QList<int>{1});
+
+    service.enqueueSale(sale(3));
+    sender.release();
+    QTRY_COMPARE(sender.sentProducts.size(), 2);
+    sender.release();
+    QTRY_COMPARE(sender.sentProducts.size(), 3);
+    sender.release();
+    QTRY_VERIFY(finished);
+    QCOMPARE(sender.sentProducts, (QList<int>{1, 2, 3}));
+    QVERIFY(service.queue().isEmpty());
+    QCOMPARE(service.state(), SyncState::onlineSynced);
+}
+
+void TestOfflineSyncService::secondRequestJoinsRunningReplay()
+{
+    OfflineSyncService service(queuePath());
+    service.enqueueSale(sale(1));
+    service.enqueueSale(sale(2));
+    ScriptedSender first;
+    first.held = true;
+    ScriptedSender second;
+    int finished = 0;
+    service.synchronize(first.sender(&service), [&] { ++finished; });
+    // A failed sale at the checkout while the replay runs, then the next poll asks again.
+    service.markOffline();
+    service.synchronize(second.sender(&service), [&] { ++finished; });
+    QCOMPARE(finished, 0);
+
+    first.release();
+    QTRY_COMPARE(first.sentProducts.size(), 2);
+    first.release();
+    QTRY_COMPARE(finished, 2);
+    QCOMPARE(first.sentProducts, (QList<int>{1, 2}));
+    QVERIFY(second.sentProducts.isEmpty());
+    QCOMPARE(service.state(), SyncState::onlineSynced);
+}
+
+void TestOfflineSyncService::queueSurvivesReload()
+{
+    // Arabic text, escapes and reals that must keep their ".0".
+    const PosJsonObject first = sale(7, QStringLiteral("دفع \"نقدي\"\nمع خصم"));
+    const PosJsonObject second = sale(8);
+    {
+        OfflineSyncService service(queuePath());
+        service.setBoundStoreId(12);
+        QVERIFY(service.enqueueSale(first));
+        service.setBoundStoreId(std::nullopt);
+        QVERIFY(service.enqueueSale(second));
+        QVERIFY(!service.storageFailing());
+    }
+
+    OfflineSyncService reloaded(queuePath());
+    QCOMPARE(reloaded.state(), SyncState::offline);
+    const QList<OfflineQueueItem> queue = reloaded.queue();
+    QCOMPARE(queue.size(), 2);
+    QCOMPARE(queue.at(0).kind, QStringLiteral("sale"));
+    QCOMPARE(queue.at(0).payload.toJson(), first.toJson());
+    QCOMPARE(queue.at(0).storeId, std::optional<qint64>(12));
+    QCOMPARE(queue.at(1).payload.toJson(), second.toJson());
+    QCOMPARE(queue.at(1).storeId, std::nullopt);
+    QVERIFY(!reloaded.loadedDamagedFile());
+    QVERIFY(capturedWarnings.isEmpty());
+}
+
+void TestOfflineSyncService::damagedFileIsSetAsideOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<int>>("kept");
+
+    const QByteArray good
+        = R"({"kind":"sale","store_id":null,"payload":"{\"pos_product_id\":5,\"x\":1}"})";
+    QTest::addRow("truncated") << QByteArray(R"({"format":1,"items":[)" + good.left(30))
+                               << QList<int>{};
+    QTest::addRow("empty") << QByteArray() << QList<int>{};
+    QTest::addRow("a list") << QByteArray("[]") << QList<int>{};
+    QTest::addRow("unknown format") << QByteArray(R"({"format":2,"items":[]})") << QList<int>{};
+    QTest::addRow("one bad sale among sound ones")
+        << QByteArray(R"({"format":1,"items":[)" + good
+                      + R"(,{"kind":"sale","payload":"{not json"},)" + good + "]}")
+        << QList<int>{5, 5};
+}
+
+void TestOfflineSyncService::damagedFileIsSetAsideOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, kept);
+
+    QDir().mkpath(QFileInfo(queuePath()).absolutePath());
+    QFile file(queuePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    OfflineSyncService service(queuePath());
+    QVERIFY(service.loadedDamagedFile());
+    QCOMPARE(productsOf(service.queue()), kept);
+    QCOMPARE(service.state(), kept.isEmpty() ? SyncState::onlineSynced : SyncState::offline);
+    QCOMPARE(capturedWarnings.size(), 1);
+    QVERIFY(capturedWarnings.first().contains(service.setAsideFile()));
+
+    // The damaged bytes are kept whole beside the queue, never thrown away.
+    QVERIFY(service.setAsideFile().startsWith(queuePath() + QLatin1String(".damaged-")));
+    QFile aside(service.setAsideFile());
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), content);
+
+    // The queue file is sound again, and saying so takes no second warning.
+    service.enqueueSale(sale(9));
+    OfflineSyncService reloaded(queuePath());
+    QVERIFY(!reloaded.loadedDamagedFile());
+    QCOMPARE(productsOf(reloaded.queue()), kept + QList<int>{9});
+    QCOMPARE(capturedWarnings.size(), 1);
+}
+
+void TestOfflineSyncService::salesWaitForTheirStore()
+{
+    OfflineSyncService service(queuePath());
+    service.setBoundStoreId(1);
+    service.enqueueSale(sale(1));
+    service.setBoundStoreId(2);
+    service.enqueueSale(sale(2));
+    service.setBoundStoreId(std::nullopt);
+    service.enqueueSale(sale(3)); // no store known: goes to whichever store is bound
+    service.setBoundStoreId(2);
+    service.markOffline();
+
+    ScriptedSender sender;
+    bool finished = false;
+    service.synchronize(sender.sender(&service), [&] { finished = true; });
+    QTRY_VERIFY(finished);
+    QCOMPARE(sender.sentProducts, (QList<int>{2, 3}));
+    QCOMPARE(productsOf(service.queue()), QList<int>{1});
+    QCOMPARE(service.state(), SyncState::onlineSynced);
+
+    // Nothing left for store 2: a new request marks online without sending.
+    finished = false;
+    service.synchronize(sender.sender(&service), [&] { finished = true; });
+    QVERIFY(finished);
+    QCOMPARE(sender.sentProducts.size(), 2);
+
+    // Bound to store 1 again, its sale is due: the connection counts as offline until a poll
+    // replays it.
+    QSignalSpy changes(&service, &OfflineSyncService::changed);
+    service.setBoundStoreId(1);
+    QCOMPARE(service.state(), SyncState::offline);
+    QCOMPARE(changes.count(), 1);
+    finished = false;
+    service.synchronize(sender.sender(&service), [&] { finished = true; });
+    QTRY_VERIFY(finished);
+    QCOMPARE(sender.sentProducts, (QList<int>{2, 3, 1}));
+    QVERIFY(service.queue().isEmpty());
+}
+
+void TestOfflineSyncService::failedWriteKeepsSaleInMemory()
+{
+    // A plain file where the data folder should be: nothing can be written below it.
+    QFile blocker(m_dir->filePath(QStringLiteral("data")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    OfflineSyncService service(queuePath());
+    QVERIFY(!service.enqueueSale(sale(1)));
+    QVERIFY(!service.enqueueSale(sale(2)));
+    QVERIFY(service.storageFailing());
+    QCOMPARE(productsOf(service.queue()), (QList<int>{1, 2}));
+    QCOMPARE(capturedWarnings.size(), 1);
+
+    QVERIFY(blocker.remove());
+    QVERIFY(service.enqueueSale(sale(3)));
+    QVERIFY(!service.storageFailing());
+    QCOMPARE(productsOf(OfflineSyncService(queuePath()).queue()), (QList<int>{1, 2, 3}));
+}
+
+QTEST_GUILESS_MAIN(TestOfflineSyncService)
+#include "tst_offlinesyncservice.moc"
