@@ -4,6 +4,7 @@
 #include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
 #include "core/window/poswindow.h"
+#include "features/auth/authgate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,12 +18,11 @@ namespace {
 
 const char applicationTitle[] = "لونيث للكاشير";
 
-// The start gate is the home of the window; until it exists the window shows the title.
-QWidget *createHome(PosRegistry *, QWidget *parent)
+// The start gate is the home of the window: building it creates the sign-in state, so the
+// stored sign-in is checked while the splash plays.
+QWidget *createHome(PosRegistry *registry, QWidget *parent)
 {
-    auto *home = new QLabel(QString::fromUtf8(applicationTitle), parent);
-    home->setAlignment(Qt::AlignCenter);
-    return home;
+    return new AuthGate(registry, parent);
 }
 
 } // namespace

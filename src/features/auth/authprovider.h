@@ -8,6 +8,7 @@
 #include <optional>
 
 class PosApi;
+class PosApiError;
 class PosSession;
 
 // Who is signed in at this terminal, and to which store the terminal is bound.
@@ -56,10 +57,26 @@ public:
     void refreshOpenShift(QObject *context = nullptr, std::function<void()> done = {});
     void applyPharmacyProfile(const QJsonObject &store);
 
+    // The one line shown for a failed sign-in request: the server's own words when it sent
+    // some, else a sentence by the kind of failure quoting the client's address.
+    static QString extractError(const PosApiError &error);
+
 signals:
     void changed();
 
 private:
+    using Done = std::function<void(bool)>;
+
+    void readStoredToken();
+    void checkStoredToken(const QString &token);
+    void forgetStoredSignIn();
+    void finishBootstrap();
+    void refreshDirectoryThen(std::function<void()> next);
+    void applyLoginResponse(const QJsonObject &answer, const Done &done);
+    void failLogin(const QString &message, const Done &done);
+    // The store record rule: a non-empty name, the logo (cleared when absent) and the id.
+    void applyPharmacyMap(const QJsonValue &store);
+
     PosApi *m_api;
     PosSession *m_session;
     bool m_busy = false;

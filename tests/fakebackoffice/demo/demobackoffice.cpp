@@ -10,6 +10,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     : m_server(server)
 {
     installSystem();
+    installAuth();
     installBranches();
 }
 

@@ -17,6 +17,7 @@ public:
 
 private:
     void installSystem();
+    void installAuth();
     void installBranches();
 
     FakeBackOffice &m_server;

@@ -1,0 +1,160 @@
+#include "features/auth/authlook.h"
+
+#include "core/theme/posfonts.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+QString &pictureFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Moves a frameless window when its content is dragged; a double click toggles maximised.
+class WindowDragFilter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *area = qobject_cast<QWidget *>(watched);
+        if (!area)
+            return false;
+        QWidget *window = area->window();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                m_pressed = mouse->globalPosition().toPoint();
+                m_origin = window->pos();
+                m_dragging = true;
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (!m_dragging || !(mouse->buttons() & Qt::LeftButton))
+                break;
+            // The platform's own move keeps up with the pointer where it is offered.
+            if (QWindow *handle = window->windowHandle(); handle && handle->startSystemMove()) {
+                m_dragging = false;
+                return true;
+            }
+            window->move(m_origin + mouse->globalPosition().toPoint() - m_pressed);
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                m_dragging = false;
+                if (window->isMaximized())
+                    window->showNormal();
+                else
+                    window->showMaximized();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QPoint m_pressed;
+    QPoint m_origin;
+    bool m_dragging = false;
+};
+
+} // namespace
+
+namespace AuthLook {
+
+QFont font(int pixelSize, int weight)
+{
+    QFont result = PosFonts::screenFont(10, weight);
+    result.setPixelSize(pixelSize);
+    return result;
+}
+
+void setPictureFolder(const QString &folder)
+{
+    pictureFolder() = folder;
+}
+
+QPixmap picture(const QString &fileName)
+{
+    const QString folder = pictureFolder().isEmpty() ? QStringLiteral(":/assets/images")
+                                                     : pictureFolder();
+    return QPixmap(QDir(folder).filePath(fileName));
+}
+
+QPixmap firstPicture(const QStringList &fileNames)
+{
+    for (const QString &name : fileNames) {
+        const QPixmap pixmap = picture(name);
+        if (!pixmap.isNull())
+            return pixmap;
+    }
+    return {};
+}
+
+void paintCover(QPainter *painter, const QRectF &rect, const QPixmap &pixmap, qreal opacity)
+{
+    if (pixmap.isNull() || rect.isEmpty() || opacity <= 0)
+        return;
+    const QSizeF source = pixmap.deviceIndependentSize();
+    const qreal scale = qMax(rect.width() / source.width(), rect.height() / source.height());
+    const QSizeF shown(rect.width() / scale, rect.height() / scale);
+    const QRectF crop(QPointF((source.width() - shown.width()) / 2,
+                              (source.height() - shown.height()) / 2) * pixmap.devicePixelRatio(),
+                      shown * pixmap.devicePixelRatio());
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(rect, pixmap, crop);
+    painter->restore();
+}
+
+void notify(QWidget *context, Outcome outcome, const QString &text)
+{
+    if (!context)
+        return;
+    QWidget *window = context->window();
+    const QString name = QStringLiteral("authToast");
+    delete window->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
+    auto *toast = new QLabel(text, window);
+    toast->setObjectName(name);
+    toast->setWordWrap(true);
+    toast->setAlignment(Qt::AlignCenter);
+    toast->setFont(font(13, QFont::Bold));
+    const QColor fill = outcome == Outcome::success ? green : QColor(0xFF, 0x6B, 0x00);
+    toast->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:14px;padding:12px;")
+                             .arg(fill.name()));
+    toast->setFixedWidth(window->width() - 32);
+    toast->adjustSize();
+    toast->move(16, window->height() - toast->height() - 16);
+    toast->show();
+    toast->raise();
+    QTimer::singleShot(3000, toast, &QObject::deleteLater);
+}
+
+void makeWindowDragArea(QWidget *area)
+{
+    area->installEventFilter(new WindowDragFilter(area));
+}
+
+} // namespace AuthLook

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPixmap>
+#include <QString>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+// What the sign-in screens share: their fixed brand colours, Cairo sized in pixels, the
+// packaged pictures (with fallbacks when one is missing) and the one way they report outcomes.
+namespace AuthLook {
+
+inline const QColor green{0x0B, 0x6E, 0x4F};
+inline const QColor blue{0x24, 0x71, 0xA3};
+inline const QColor signInBlue{0x1E, 0x5E, 0xFF};
+inline const QColor cashierGreen{0x00, 0xC8, 0x53};
+inline const QColor errorRed{0xC0, 0x39, 0x2B};
+
+QFont font(int pixelSize, int weight);
+
+// A packaged picture by its file name ("image1.png"); null when it cannot be loaded.
+QPixmap picture(const QString &fileName);
+// The first of `fileNames` that loads; null when none does.
+QPixmap firstPicture(const QStringList &fileNames);
+// Where pictures are read from: the packaged "assets/images" by default. Tests point it at a
+// folder of their own (an empty text restores the default).
+void setPictureFolder(const QString &folder);
+
+// Draws `pixmap` scaled to cover `rect` entirely, cropped around its centre.
+void paintCover(QPainter *painter, const QRectF &rect, const QPixmap &pixmap, qreal opacity = 1.0);
+
+enum class Outcome { success, warning, error };
+// A toast over the window of `context`.
+void notify(QWidget *context, Outcome outcome, const QString &text);
+
+// Pressing and dragging anywhere on `area` moves its frameless window; a double click
+// maximises or restores it.
+void makeWindowDragArea(QWidget *area);
+
+} // namespace AuthLook

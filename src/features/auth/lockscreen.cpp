@@ -1,0 +1,212 @@
+#include "features/auth/lockscreen.h"
+
+#include "app/posregistry.h"
+#include "core/window/poswindow.h"
+#include "features/auth/authlook.h"
+#include "features/auth/authprovider.h"
+#include "features/auth/pindialog.h"
+#include "features/auth/rolebutton.h"
+
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+// The upper part: a picture, a shade towards the bottom and the product's name.
+class LockArt final : public QWidget
+{
+public:
+    explicit LockArt(QWidget *parent)
+        : QWidget(parent)
+        , m_picture(AuthLook::firstPicture({QStringLiteral("image2.png"),
+                                            QStringLiteral("splash_screen.png"),
+                                            QStringLiteral("image1.png")}))
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRectF area = rect();
+        AuthLook::paintCover(&painter, area, m_picture);
+        QLinearGradient shade(area.topLeft(), area.bottomLeft());
+        shade.setColorAt(0, Qt::transparent);
+        shade.setColorAt(1, QColor(0, 0, 0, qRound(0.65 * 255)));
+        painter.fillRect(area, shade);
+
+        const QFont titleFont = AuthLook::font(26, QFont::Black);
+        const int textHeight = QFontMetrics(titleFont).height();
+        painter.setFont(titleFont);
+        painter.setPen(Qt::white);
+        painter.drawText(QRectF(0, area.bottom() - 12 - textHeight, area.width(), textHeight),
+                         Qt::AlignCenter,
+                         QStringLiteral("لونيث للكاشير"));
+    }
+
+private:
+    QPixmap m_picture;
+};
+
+// The entrance: the content fades in over the white page, which is the same as a white veil
+// over it fading out; a veil keeps the content free of graphics effects.
+class EntranceVeil final : public QWidget
+{
+public:
+    EntranceVeil(const QVariantAnimation *enter, QWidget *parent)
+        : QWidget(parent)
+        , m_enter(enter)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal shown = m_enter->currentValue().toReal();
+        if (shown >= 1.0)
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 255, 255, qRound((1.0 - shown) * 255)));
+    }
+
+private:
+    const QVariantAnimation *m_enter;
+};
+
+} // namespace
+
+LockScreen::LockScreen(PosRegistry *registry, QWidget *parent)
+    : QWidget(parent)
+    , m_auth(registry->auth())
+    , m_enter(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("lockScreen"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    AuthLook::makeWindowDragArea(this);
+
+    auto *art = new LockArt(this);
+
+    auto *lower = new QWidget(this);
+    auto *heading = new QLabel(QStringLiteral("تسجيل الدخول بـ PIN"), lower);
+    heading->setFont(AuthLook::font(17, QFont::Black));
+    heading->setStyleSheet(QStringLiteral("color:%1;").arg(AuthLook::signInBlue.name()));
+
+    m_cashier = new RoleButton(QStringLiteral("كاشير"),
+                               QStringLiteral("Cashier"),
+                               AuthLook::cashierGreen,
+                               QStringLiteral("point_of_sale"),
+                               lower);
+    m_cashier->setObjectName(QStringLiteral("cashierButton"));
+    m_owner = new RoleButton(QStringLiteral("مالك"),
+                             QStringLiteral("Owner / Manager"),
+                             AuthLook::signInBlue,
+                             QStringLiteral("storefront"),
+                             lower);
+    m_owner->setObjectName(QStringLiteral("ownerButton"));
+
+    m_busyBar = new QProgressBar(lower);
+    m_busyBar->setObjectName(QStringLiteral("lockBusyBar"));
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setTextVisible(false);
+    m_busyBar->setFixedHeight(3);
+    m_busyBar->setStyleSheet(QStringLiteral("QProgressBar{border:none;background:%1;}"
+                                            "QProgressBar::chunk{background:%2;}")
+                                 .arg(QColor(0xE8, 0xEE, 0xF8).name(), AuthLook::signInBlue.name()));
+
+    // The buttons carry room for their shadows: the gaps below are what is left of 12 and 10.
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(12, 14, 12, 12);
+    lowerLayout->setSpacing(0);
+    lowerLayout->addWidget(heading);
+    lowerLayout->addSpacing(8);
+    lowerLayout->addWidget(m_cashier);
+    lowerLayout->addSpacing(0);
+    lowerLayout->addWidget(m_owner);
+    lowerLayout->addStretch(1);
+    lowerLayout->addWidget(m_busyBar);
+    heading->setContentsMargins(8, 0, 8, 0);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(art, 5);
+    layout->addWidget(lower, 4);
+
+    m_veil = new EntranceVeil(m_enter, this);
+    m_enter->setStartValue(0.0);
+    m_enter->setEndValue(1.0);
+    m_enter->setDuration(450);
+    m_enter->setEasingCurve(QEasingCurve(QEasingCurve::OutCubic));
+    connect(m_enter, &QVariantAnimation::valueChanged, m_veil, [this] { m_veil->update(); });
+    m_enter->start();
+
+    connect(m_cashier, &QAbstractButton::clicked, this, [this] {
+        askPin(QStringLiteral("cashier"), QStringLiteral("دخول الكاشير"), AuthLook::cashierGreen);
+    });
+    connect(m_owner, &QAbstractButton::clicked, this, [this] {
+        askPin(QStringLiteral("admin"), QStringLiteral("دخول المالك"), AuthLook::signInBlue);
+    });
+    connect(m_auth, &AuthProvider::changed, this, &LockScreen::render);
+    render();
+
+    QTimer::singleShot(0, this, [this] { PosWindow::showCompactAuth(window()); });
+}
+
+LockScreen::~LockScreen()
+{
+    // The dialog lives on the window, not on this screen.
+    delete m_dialog;
+}
+
+void LockScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_veil->setGeometry(rect());
+}
+
+void LockScreen::render()
+{
+    const bool busy = m_auth->busy();
+    m_cashier->setEnabled(!busy);
+    m_owner->setEnabled(!busy);
+    m_busyBar->setVisible(busy);
+    m_veil->setGeometry(rect());
+    m_veil->raise();
+}
+
+void LockScreen::askPin(const QString &role, const QString &dialogTitle, const QColor &color)
+{
+    if (m_dialog || m_auth->busy())
+        return;
+    m_dialog = new PinDialog(dialogTitle, color, window());
+    connect(m_dialog, &PinDialog::finished, this, [this, role](const std::optional<QString> &pin) {
+        if (pin)
+            signIn(*pin, role);
+    });
+    m_dialog->open();
+}
+
+void LockScreen::signIn(const QString &pin, const QString &role)
+{
+    m_auth->loginWithPinRole(pin, role, this, [this](bool signedIn) {
+        if (signedIn) {
+            const QJsonValue name = m_auth->employee().value(QStringLiteral("name"));
+            const QString shown = name.isString() ? name.toString()
+                                  : name.isDouble() ? QString::number(name.toDouble())
+                                                    : QString();
+            AuthLook::notify(this, AuthLook::Outcome::success, QStringLiteral("مرحباً ") + shown);
+            PosWindow::showWorkspace(window());
+            return;
+        }
+        if (!m_auth->errorMessage().isEmpty())
+            AuthLook::notify(this, AuthLook::Outcome::error, m_auth->errorMessage());
+    });
+}

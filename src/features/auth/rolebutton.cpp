@@ -1,0 +1,150 @@
+#include "features/auth/rolebutton.h"
+
+#include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
+#include "features/auth/authlook.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int bodyHeight = 58;
+constexpr qreal radius = 14;
+// Room around the body for the shadow and the hover growth.
+constexpr QMargins room(8, 4, 8, 12);
+
+} // namespace
+
+RoleButton::RoleButton(const QString &title,
+                       const QString &subtitle,
+                       const QColor &color,
+                       const QString &iconName,
+                       QWidget *parent)
+    : QAbstractButton(parent)
+    , m_subtitle(subtitle)
+    , m_color(color)
+    , m_iconName(iconName)
+    , m_grow(new QVariantAnimation(this))
+{
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_Hover);
+    m_grow->setStartValue(0.0);
+    m_grow->setEndValue(1.0);
+    m_grow->setDuration(140);
+    connect(m_grow, &QVariantAnimation::valueChanged, this, [this] { update(); });
+}
+
+QSize RoleButton::sizeHint() const
+{
+    return QSize(320, bodyHeight + room.top() + room.bottom());
+}
+
+QSize RoleButton::minimumSizeHint() const
+{
+    return QSize(200, bodyHeight + room.top() + room.bottom());
+}
+
+void RoleButton::enterEvent(QEnterEvent *event)
+{
+    setHover(true);
+    QAbstractButton::enterEvent(event);
+}
+
+void RoleButton::leaveEvent(QEvent *event)
+{
+    setHover(false);
+    QAbstractButton::leaveEvent(event);
+}
+
+void RoleButton::changeEvent(QEvent *event)
+{
+    // A disabled button neither reacts nor stays grown.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        setHover(false);
+    QAbstractButton::changeEvent(event);
+}
+
+void RoleButton::setHover(bool hover)
+{
+    hover = hover && isEnabled();
+    if (hover == m_hover)
+        return;
+    m_hover = hover;
+    m_grow->stop();
+    m_grow->setDirection(hover ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    m_grow->start();
+}
+
+void RoleButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const qreal grow = m_grow->state() == QAbstractAnimation::Running
+                           ? m_grow->currentValue().toReal()
+                           : (m_hover ? 1.0 : 0.0);
+    const QRectF resting = QRectF(rect()).marginsRemoved(room);
+    const qreal scale = 1.0 + 0.02 * grow;
+    QRectF body(0, 0, resting.width() * scale, resting.height() * scale);
+    body.moveCenter(resting.center());
+
+    const PosShadow shadow{PosTheme::withOpacity(m_color, 0.2 + 0.2 * grow),
+                           QPointF(0, 5),
+                           8 + 8 * grow};
+    for (int ring = 1; ring <= 4; ++ring) {
+        const qreal spread = shadow.blur * ring / 8.0;
+        QPainterPath halo;
+        halo.addRoundedRect(body.translated(shadow.offset).adjusted(-spread, -spread, spread, spread),
+                            radius + spread, radius + spread);
+        QColor c = shadow.color;
+        c.setAlphaF(c.alphaF() / 4.0 * (5 - ring) / 2.5);
+        painter.fillPath(halo, c);
+    }
+    QPainterPath path;
+    path.addRoundedRect(body, radius * scale, radius * scale);
+    painter.fillPath(path, m_color);
+    if (isDown())
+        painter.fillPath(path, QColor(255, 255, 255, 30));
+
+    // Laid out in reading order, then mirrored for right-to-left.
+    painter.translate(body.topLeft());
+    painter.scale(scale, scale);
+    const QRect inner(QPoint(0, 0), resting.size().toSize());
+    const auto place = [&](const QRect &logical) {
+        return QStyle::visualRect(layoutDirection(), inner, logical);
+    };
+    const int h = inner.height();
+    const QRect iconRect = place(QRect(14, (h - 26) / 2, 26, 26));
+    painter.drawPixmap(iconRect, PosIcons::pixmap(m_iconName, Qt::white, 26, devicePixelRatioF()));
+
+    const QString arrow = layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_back_ios")
+                                                               : QStringLiteral("arrow_forward_ios");
+    const QRect arrowRect = place(QRect(inner.width() - 12 - 14, (h - 14) / 2, 14, 14));
+    painter.drawPixmap(arrowRect,
+                       PosIcons::pixmap(arrow, QColor(255, 255, 255, qRound(0.7 * 255)), 14,
+                                        devicePixelRatioF()));
+
+    const int textStart = 14 + 26 + 10;
+    const QRect textBox = place(QRect(textStart, 6, inner.width() - textStart - 14 - 12 - 8, h - 12));
+    const QFont titleFont = AuthLook::font(17, QFont::Black);
+    const QFont subtitleFont = AuthLook::font(11, QFont::DemiBold);
+    const int titleHeight = QFontMetrics(titleFont).height();
+    const int subtitleHeight = QFontMetrics(subtitleFont).height();
+    const int top = textBox.top() + (textBox.height() - titleHeight - subtitleHeight) / 2;
+    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+    painter.setPen(Qt::white);
+    painter.setFont(titleFont);
+    painter.drawText(QRect(textBox.left(), top, textBox.width(), titleHeight),
+                     int(QStyle::visualAlignment(layoutDirection(), leading)), text());
+    painter.setPen(QColor(255, 255, 255, qRound(0.7 * 255)));
+    painter.setFont(subtitleFont);
+    painter.drawText(QRect(textBox.left(), top + titleHeight, textBox.width(), subtitleHeight),
+                     int(QStyle::visualAlignment(layoutDirection(), leading)), m_subtitle);
+}
