@@ -8,6 +8,7 @@
 #include "fakebackoffice/fakebackoffice.h"
 #include "memorycredentialstore.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QSettings>
 #include <QTest>
@@ -100,7 +101,11 @@ public:
         if (!signIn(administrator))
             return false;
         BranchProvider *scope = branches();
-        return QTest::qWaitFor([scope] { return scope->loaded() && !scope->loading(); }, 5000);
+        if (!QTest::qWaitFor([scope] { return scope->loaded() && !scope->loading(); }, 5000))
+            return false;
+        // Lets the load's own notification go out before the test watches.
+        QCoreApplication::processEvents();
+        return true;
     }
 
     // The branch remembered for the store.

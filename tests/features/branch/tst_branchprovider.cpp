@@ -370,10 +370,15 @@ void TestBranchProvider::signOutClearsAfterTheFrame()
     QTRY_VERIFY(result.has_value());
     const int before = scope->revision();
 
+    // Nothing is cleared inside the sign-in state's own notification, only after it.
+    std::optional<bool> loadedWhenSignedOut;
+    connect(bench.auth(), &AuthProvider::changed, this, [&] {
+        if (!bench.auth()->isSignedIn() && !loadedWhenSignedOut)
+            loadedWhenSignedOut = scope->loaded();
+    });
     bench.auth()->logout();
-    QTRY_VERIFY(!bench.auth()->isSignedIn());
-    // Nothing is cleared inside the sign-in state's own notification.
-    QVERIFY(scope->loaded() || scope->revision() == before + 1);
+    QTRY_VERIFY(loadedWhenSignedOut.has_value());
+    QVERIFY(*loadedWhenSignedOut);
     QTRY_COMPARE(scope->revision(), before + 1);
     QVERIFY(scope->items().isEmpty());
     QVERIFY(!scope->loaded());
