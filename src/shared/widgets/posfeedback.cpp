@@ -1,0 +1,53 @@
+#include "shared/widgets/posfeedback.h"
+
+#include "shared/widgets/poscelebrationdialog.h"
+#include "shared/widgets/postoast.h"
+#include "shared/widgets/postoasthost.h"
+
+#include <QTimer>
+#include <QWidget>
+
+PosToast *PosFeedback::show(QWidget *context,
+                            const QString &message,
+                            PosToastKind kind,
+                            const QString &actionLabel,
+                            std::chrono::milliseconds duration)
+{
+    PosToastHost *host = PosToastHost::of(context ? context->window() : nullptr, true);
+    return host ? host->showToast(kind, message, actionLabel, duration) : nullptr;
+}
+
+PosCelebrationDialog *
+PosFeedback::celebrate(QWidget *context, const QString &title, const QString &message)
+{
+    if (!context)
+        return nullptr;
+    return new PosCelebrationDialog(context->window(), title, message);
+}
+
+PosCelebrationDialog *PosFeedback::celebrate(QWidget *context,
+                                             const QString &title,
+                                             const QString &message,
+                                             const QObject *receiver,
+                                             std::function<void()> onClosed)
+{
+    if (!context) {
+        if (receiver && onClosed)
+            QTimer::singleShot(0, receiver, std::move(onClosed));
+        return nullptr;
+    }
+    PosCelebrationDialog *dialog = celebrate(context, title, message);
+    if (receiver && onClosed)
+        QObject::connect(dialog,
+                         &PosCelebrationDialog::closed,
+                         receiver,
+                         std::move(onClosed),
+                         Qt::SingleShotConnection);
+    return dialog;
+}
+
+PosToast *PosFeedback::currentToast(QWidget *context)
+{
+    PosToastHost *host = PosToastHost::of(context ? context->window() : nullptr, false);
+    return host ? host->current() : nullptr;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// Shows one page at a time, keyed by a page key. A new key runs a 280 ms change: the new
+// page fades in and slides from (0.02, 0.03) of its size into place (ease-out cubic) on top
+// of the old one, which fades and slides back out (ease-in cubic) and is then deleted.
+// The same key with the same page changes nothing; the same key with another page swaps
+// it in at once.
+class PosPageTransition : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int durationMs = 280;
+
+    explicit PosPageTransition(QWidget *parent = nullptr);
+
+    // Takes ownership of `page`.
+    void setPage(QWidget *page, const QVariant &pageKey);
+    QWidget *currentPage() const;
+    QVariant pageKey() const { return m_key; }
+    bool isTransitioning() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    class Holder;
+    Holder *wrap(QWidget *page);
+    void applyProgress(qreal t);
+    void finishTransition();
+
+    QVariant m_key;
+    Holder *m_current = nullptr;
+    Holder *m_leaving = nullptr;
+    qreal m_leavingFrom = 1;
+    QVariantAnimation *m_animation;
+};

@@ -1,0 +1,64 @@
+#include "shared/widgets/postextbutton.h"
+
+#include "core/theme/postheme.h"
+#include "shared/widgets/postextstyles.h"
+
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+PosTextButton::PosTextButton(const QString &text, const QColor &color, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_color(color)
+    , m_font(PosTextStyles::label(700))
+{
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void PosTextButton::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QSize PosTextButton::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    return QSize(qMax(64, int(std::ceil(metrics.horizontalAdvance(text()) + 24))),
+                 qMax(40, int(std::ceil(metrics.height()))));
+}
+
+void PosTextButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal veil = isDown() ? 0.12 : (m_keyboardFocus || underMouse()) ? 0.10 : 0;
+    if (veil > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(PosTheme::withOpacity(m_color, veil));
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+    painter.setPen(m_color);
+    painter.setFont(m_font);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void PosTextButton::focusInEvent(QFocusEvent *event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                      || reason == Qt::ShortcutFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void PosTextButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "shared/widgets/posfeedback.h"
+
+#include <QWidget>
+
+class PosTextButton;
+
+// One floating message bar: the kind's colour, corners of 14, the kind's icon in white,
+// a gap of 10 and the message in white, weight 700; with an action label, a white action
+// at the end that dismisses the bar.
+class PosToast : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PosToast(PosToastKind kind,
+             const QString &message,
+             const QString &actionLabel,
+             QWidget *parent);
+
+    PosToastKind kind() const { return m_kind; }
+    QString message() const { return m_message; }
+    QString actionLabel() const { return m_actionLabel; }
+    PosTextButton *actionButton() const { return m_action; }
+
+    static QColor colorOf(PosToastKind kind);
+    static QString iconOf(PosToastKind kind);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+signals:
+    // The action was pressed (the bar is dismissed right after).
+    void actionTriggered();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QRectF messageRect(int width) const;
+
+    PosToastKind m_kind;
+    QString m_message;
+    QString m_actionLabel;
+    PosTextButton *m_action = nullptr;
+};

@@ -1,0 +1,105 @@
+#include "shared/widgets/postoasthost.h"
+
+#include "shared/widgets/poscurves.h"
+#include "shared/widgets/poselevationeffect.h"
+#include "shared/widgets/posshadowpainter.h"
+#include "shared/widgets/postoast.h"
+
+#include <QTimer>
+#include <QVariantAnimation>
+
+PosToastHost::PosToastHost(QWidget *window)
+    : PosWindowOverlay(window, Layer::toasts)
+    , m_effect(new PosElevationEffect(this))
+    , m_fade(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("posToastHost"));
+    m_effect->setRadius(14);
+    m_effect->setShadow(PosShadowPainter::elevation(6, PosTheme::withOpacity(Qt::black, 0.22)));
+    setGraphicsEffect(m_effect);
+    m_fade->setDuration(fadeMs);
+    m_fade->setEasingCurve(PosCurves::ease());
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_effect->setOpacity(value.toReal());
+    });
+    hide();
+}
+
+PosToastHost *PosToastHost::of(QWidget *window, bool create)
+{
+    if (!window)
+        return nullptr;
+    auto *host = window->findChild<PosToastHost *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!host && create)
+        host = new PosToastHost(window);
+    return host;
+}
+
+PosToast *PosToastHost::showToast(PosToastKind kind,
+                                  const QString &message,
+                                  const QString &actionLabel,
+                                  std::chrono::milliseconds duration)
+{
+    clear();
+    auto *toast = new PosToast(kind, message, actionLabel, this);
+    m_current = toast;
+    connect(toast, &PosToast::actionTriggered, this, [this, toast] { dismiss(toast); });
+    if (actionLabel.isEmpty()) {
+        // The timer belongs to the toast: replacing the toast cancels it.
+        QTimer::singleShot(duration, toast, [this, toast] { dismiss(toast); });
+    }
+    followWindow(parentWidget()->size());
+    toast->show();
+    QWidget::show();
+    restack(parentWidget());
+    fadeTo(1, {});
+    return toast;
+}
+
+void PosToastHost::clear()
+{
+    m_fade->stop();
+    if (PosToast *toast = m_current) {
+        m_current = nullptr;
+        // Hidden now; deleted after the frame, as this may run inside the toast's own action.
+        toast->hide();
+        toast->deleteLater();
+    }
+    hide();
+}
+
+void PosToastHost::dismiss(PosToast *toast)
+{
+    if (toast != m_current)
+        return;
+    if (!toast->actionLabel().isEmpty()) {
+        clear();
+        return;
+    }
+    fadeTo(0, [this, toast] {
+        if (toast == m_current)
+            clear();
+    });
+}
+
+void PosToastHost::fadeTo(qreal opacity, std::function<void()> done)
+{
+    m_fade->stop();
+    disconnect(m_fade, &QAbstractAnimation::finished, this, nullptr);
+    m_fade->setStartValue(opacity > 0.5 ? 0.0 : m_effect->opacity());
+    m_fade->setEndValue(opacity);
+    if (done)
+        connect(m_fade, &QAbstractAnimation::finished, this, std::move(done));
+    m_fade->start();
+}
+
+void PosToastHost::followWindow(const QSize &windowSize)
+{
+    PosToast *toast = m_current;
+    if (!toast)
+        return;
+    const int width = qMax(0, windowSize.width() - 2 * margin);
+    const int height = toast->heightForWidth(width);
+    setGeometry(margin, windowSize.height() - margin - height, width, height);
+    toast->setGeometry(0, 0, width, height);
+}

@@ -1,0 +1,162 @@
+#include "shared/widgets/metriccard.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posprimarybutton.h"
+#include "shared/widgets/posqtystepper.h"
+#include "shared/widgets/posspinner.h"
+#include "testenvironment.h"
+
+#include <QEnterEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestPosComponents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_poscomponents")); }
+    void stepperRequests_data();
+    void stepperRequests();
+    void stepperText_data();
+    void stepperText();
+    void metricCardGrowsUnderThePointerWithoutAnAction();
+    void metricCardTapsOnlyWithALiveAction();
+    void primaryButtonLoadingAndActions();
+};
+
+void TestPosComponents::stepperRequests_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("afterMinus");
+    QTest::addColumn<double>("afterPlus");
+    QTest::addRow("half drops to the minimum") << 0.5 << 0.0 << 0.0 << 1.5;
+    QTest::addRow("at the minimum stays there") << 0.0 << 0.0 << 0.0 << 1.0;
+    QTest::addRow("whole step") << 3.0 << 0.0 << 2.0 << 4.0;
+    QTest::addRow("other minimum") << 1.5 << 1.0 << 1.0 << 2.5;
+    QTest::addRow("no upper bound") << 999999.0 << 0.0 << 999998.0 << 1000000.0;
+}
+
+void TestPosComponents::stepperRequests()
+{
+    QFETCH(double, value);
+    QFETCH(double, minimum);
+    QFETCH(double, afterMinus);
+    QFETCH(double, afterPlus);
+    PosQtyStepper stepper(value, minimum);
+    stepper.show();
+    QSignalSpy requests(&stepper, &PosQtyStepper::valueRequested);
+    QTest::mouseClick(stepper.minusButton(), Qt::LeftButton);
+    QTest::mouseClick(stepper.plusButton(), Qt::LeftButton);
+    QCOMPARE(requests.size(), 2);
+    QCOMPARE(requests.at(0).at(0).toDouble(), afterMinus);
+    QCOMPARE(requests.at(1).at(0).toDouble(), afterPlus);
+    // It reports; the owner decides. Its own value is untouched.
+    QCOMPARE(stepper.value(), value);
+    QVERIFY(stepper.minusButton()->isEnabled());
+}
+
+void TestPosComponents::stepperText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("whole") << 3.0 << QStringLiteral("3");
+    QTest::addRow("whole given as real") << 2.0 << QStringLiteral("2");
+    QTest::addRow("half") << 2.5 << QStringLiteral("2.5");
+    QTest::addRow("one decimal only") << 1.75 << QStringLiteral("1.8");
+    QTest::addRow("zero") << 0.0 << QStringLiteral("0");
+    QTest::addRow("thousands without separators") << 1200.0 << QStringLiteral("1200");
+}
+
+void TestPosComponents::stepperText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(PosQtyStepper::formatValue(value), text);
+}
+
+void TestPosComponents::metricCardGrowsUnderThePointerWithoutAnAction()
+{
+    MetricCard card(QStringLiteral("المبيعات"),
+                    QStringLiteral("1,250 د.ع"),
+                    QStringLiteral("point_of_sale"),
+                    QColor(0x0B, 0x6E, 0x4F));
+    card.resize(280, 118);
+    card.show();
+    QVERIFY(!card.isTappable());
+    QCOMPARE(card.currentScale(), 1.0);
+
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QApplication::sendEvent(&card, &enter);
+    QVERIFY(card.isHovered());
+    QTRY_COMPARE_WITH_TIMEOUT(card.currentScale(), MetricCard::hoverScale, 1000);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&card, &leave);
+    QVERIFY(!card.isHovered());
+    QTRY_COMPARE_WITH_TIMEOUT(card.currentScale(), 1.0, 1000);
+}
+
+void TestPosComponents::metricCardTapsOnlyWithALiveAction()
+{
+    MetricCard card;
+    card.resize(280, 118);
+    card.show();
+    int taps = 0;
+    QTest::mouseClick(&card, Qt::LeftButton);
+    QCOMPARE(taps, 0);
+
+    auto owner = std::make_unique<QObject>();
+    card.setOnTap(owner.get(), [&taps] { ++taps; });
+    QVERIFY(card.isTappable());
+    QTest::mouseClick(&card, Qt::LeftButton);
+    QCOMPARE(taps, 1);
+
+    // The action dies with the object that gave it.
+    owner.reset();
+    QTest::mouseClick(&card, Qt::LeftButton);
+    QCOMPARE(taps, 1);
+}
+
+void TestPosComponents::primaryButtonLoadingAndActions()
+{
+    QWidget parent;
+    parent.resize(400, 100);
+    auto *button = new PosPrimaryButton(
+        QStringLiteral("إتمام البيع"), QStringLiteral("check_circle"), &parent);
+    button->setGeometry(0, 0, 400, 54);
+    parent.show();
+    QCOMPARE(button->height(), 54);
+
+    // No action: disabled, no shadow.
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(button->shadow().color.alpha(), 0);
+
+    int presses = 0;
+    button->setOnPressed(&parent, [&presses] { ++presses; });
+    QVERIFY(button->isEnabled());
+    QVERIFY(button->shadow().color.alpha() > 0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(presses, 1);
+
+    button->setLoading(true);
+    QVERIFY(!button->isEnabled());
+    auto *spinner = button->findChild<PosSpinner *>();
+    QVERIFY(spinner && spinner->isVisible());
+    QVERIFY(spinner->isSpinning());
+    QCOMPARE(spinner->size(), QSize(22, 22));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(presses, 1);
+
+    button->setLoading(false);
+    QVERIFY(button->isEnabled());
+    QVERIFY(!spinner->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(presses, 2);
+}
+
+QTEST_MAIN(TestPosComponents)
+#include "tst_poscomponents.moc"

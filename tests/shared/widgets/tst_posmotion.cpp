@@ -1,0 +1,126 @@
+#include "shared/widgets/pospagetransition.h"
+#include "shared/widgets/pospulse.h"
+#include "shared/widgets/posstagger.h"
+#include "testenvironment.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+class TestPosMotion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_posmotion")); }
+    void staggerDuration_data();
+    void staggerDuration();
+    void staggerEntersOnceOnFirstShow();
+    void pulseOnlyWhileActive();
+    void pageTransitionByKey();
+};
+
+void TestPosMotion::staggerDuration_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("ms");
+    QTest::addRow("first") << 0 << 280;
+    QTest::addRow("fifth") << 5 << 455;
+    QTest::addRow("twelfth") << 12 << 700;
+    QTest::addRow("beyond twelve") << 40 << 700;
+    QTest::addRow("negative") << -3 << 280;
+}
+
+void TestPosMotion::staggerDuration()
+{
+    QFETCH(int, index);
+    QFETCH(int, ms);
+    QCOMPARE(PosStagger::durationMs(index), ms);
+}
+
+void TestPosMotion::staggerEntersOnceOnFirstShow()
+{
+    PosStagger item(0, new QLabel(QStringLiteral("فاتورة")));
+    QVERIFY(!item.hasStarted());
+    QCOMPARE(item.contentOpacity(), 0.0);
+    item.show();
+    QVERIFY(item.hasStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(item.contentOpacity(), 1.0, 1000);
+    item.setIndex(9);
+    item.hide();
+    item.show();
+    QCOMPARE(item.contentOpacity(), 1.0);
+}
+
+void TestPosMotion::pulseOnlyWhileActive()
+{
+    PosPulse pulse(new QLabel(QStringLiteral("غير متصل")), false);
+    pulse.show();
+    QCOMPARE(pulse.contentOpacity(), 1.0);
+    QVERIFY(!pulse.isPulsing());
+
+    pulse.setActive(true);
+    QVERIFY(pulse.isPulsing());
+    QCOMPARE(pulse.contentOpacity(), 0.72);
+    QTest::qWait(300);
+    const qreal mid = pulse.contentOpacity();
+    QVERIFY2(mid > 0.72 && mid < 1.0, qPrintable(QString::number(mid)));
+
+    pulse.setActive(false);
+    QVERIFY(!pulse.isPulsing());
+    QCOMPARE(pulse.contentOpacity(), 1.0);
+    QTest::qWait(50);
+    QCOMPARE(pulse.contentOpacity(), 1.0);
+
+    // Back on, from full opacity: it breathes out first, staying within its range.
+    pulse.setActive(true);
+    QCOMPARE(pulse.contentOpacity(), 1.0);
+    QTest::qWait(200);
+    QVERIFY(pulse.contentOpacity() < 1.0 && pulse.contentOpacity() >= 0.72);
+}
+
+void TestPosMotion::pageTransitionByKey()
+{
+    PosPageTransition pages;
+    pages.resize(400, 300);
+    pages.show();
+    QPointer<QWidget> first = new QLabel(QStringLiteral("الرئيسية"));
+    pages.setPage(first, QStringLiteral("home"));
+    QCOMPARE(pages.currentPage(), first.data());
+    QVERIFY(!pages.isTransitioning());
+
+    // Same key, same page: nothing at all.
+    pages.setPage(first, QStringLiteral("home"));
+    QVERIFY(!pages.isTransitioning());
+    QCOMPARE(pages.currentPage(), first.data());
+
+    // Same key, new page: swapped at once, no transition.
+    QPointer<QWidget> rebuilt = new QLabel(QStringLiteral("الرئيسية"));
+    pages.setPage(rebuilt, QStringLiteral("home"));
+    QVERIFY(!pages.isTransitioning());
+    QVERIFY(first.isNull());
+    QCOMPARE(pages.currentPage(), rebuilt.data());
+
+    // New key: both pages while it runs, the old one gone after 280 ms.
+    QPointer<QWidget> sales = new QLabel(QStringLiteral("المبيعات"));
+    pages.setPage(sales, QStringLiteral("sales"));
+    QVERIFY(pages.isTransitioning());
+    QCOMPARE(pages.currentPage(), sales.data());
+    QVERIFY(!rebuilt.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!pages.isTransitioning(), 1000);
+    QVERIFY(rebuilt.isNull());
+    QCOMPARE(pages.pageKey().toString(), QStringLiteral("sales"));
+
+    // A change during a change: the page that was leaving goes at once.
+    QPointer<QWidget> stock = new QLabel(QStringLiteral("المخزون"));
+    pages.setPage(stock, QStringLiteral("stock"));
+    QPointer<QWidget> reports = new QLabel(QStringLiteral("التقارير"));
+    pages.setPage(reports, QStringLiteral("reports"));
+    QVERIFY(sales.isNull());
+    QVERIFY(!stock.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(stock.isNull(), 1000);
+    QCOMPARE(pages.currentPage(), reports.data());
+}
+
+QTEST_MAIN(TestPosMotion)
+#include "tst_posmotion.moc"
