@@ -195,7 +195,8 @@ void TestBranchesHubScreen::refusedToggleShowsTheServersWords_data()
         << QStringLiteral("مرفوض");
     QTest::addRow("status false without message")
         << FakeReply::json(QJsonObject{{QStringLiteral("status"), false}}) << QStringLiteral("فشل");
-    QTest::addRow("no answer") << FakeReply::dropped() << QStringLiteral("تعذر الاتصال بالخادم.");
+    QTest::addRow("server error") << FakeReply::error(500, QStringLiteral("x"))
+                                  << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
 }
 
 void TestBranchesHubScreen::refusedToggleShowsTheServersWords()
@@ -228,7 +229,8 @@ void TestBranchesHubScreen::createsABranch()
     BranchFormDialog *dialog = page.dialog();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
-    QTest::keyClicks(dialog->nameField(), QStringLiteral("  فرع الموصل "));
+    // Arabic letters cannot be typed through QTest's key table.
+    dialog->nameField()->setText(QStringLiteral("  فرع الموصل "));
     QTest::keyClicks(dialog->codeField(), QStringLiteral("MOS"));
     QTest::keyClicks(dialog->phoneField(), QStringLiteral(" 0770 "));
     QTest::keyClicks(dialog->addressField(), QStringLiteral("   "));
@@ -271,7 +273,7 @@ void TestBranchesHubScreen::cancellingSendsNothing()
 
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
-    QTest::keyClicks(page.dialog()->nameField(), QStringLiteral("فرع"));
+    QTest::keyClicks(page.dialog()->nameField(), QStringLiteral("Mosul"));
     QTest::mouseClick(page.dialog()->findChild<QPushButton *>(QStringLiteral("branchFormCancel")), Qt::LeftButton);
     QTRY_VERIFY(!page.dialog());
 
