@@ -155,7 +155,7 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
     if (!id)
         return;
     if (BranchCard::isMain(record)) {
-        PosFeedback::show(this, PosToastKind::warning, QStringLiteral("لا يمكن تعطيل الفرع الرئيسي"));
+        PosFeedback::show(this, QStringLiteral("لا يمكن تعطيل الفرع الرئيسي"), PosToastKind::warning);
         return;
     }
     // No confirmation and no busy state: each press is its own request.
@@ -168,10 +168,10 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
                 load();
                 return;
             }
-            PosFeedback::show(this, PosToastKind::error, refusalText(answer));
+            PosFeedback::show(this, refusalText(answer), PosToastKind::error);
         },
         [this](const PosApiError &error) {
-            PosFeedback::show(this, PosToastKind::error, BranchProvider::friendlyError(error));
+            PosFeedback::show(this, BranchProvider::friendlyError(error), PosToastKind::error);
         });
 }
 
@@ -191,13 +191,13 @@ void BranchesHubScreen::submitNewBranch(const PosJsonObject &body)
         this,
         [this](const QJsonObject &answer) {
             if (!succeeded(answer)) {
-                PosFeedback::show(this, PosToastKind::error, refusalText(answer));
+                PosFeedback::show(this, refusalText(answer), PosToastKind::error);
                 return;
             }
-            PosFeedback::show(this, PosToastKind::success, QStringLiteral("تم إنشاء الفرع"));
+            PosFeedback::show(this, QStringLiteral("تم إنشاء الفرع"), PosToastKind::success);
             load();
         },
         [this](const PosApiError &error) {
-            PosFeedback::show(this, PosToastKind::error, BranchProvider::friendlyError(error));
+            PosFeedback::show(this, BranchProvider::friendlyError(error), PosToastKind::error);
         });
 }

@@ -134,19 +134,19 @@ void BranchSelectorChip::apply(const std::optional<BranchPickerChoice> &choice)
     if (choice->allBranches) {
         // Shown whatever the outcome: the entry is offered only to those who may have it.
         m_branches->setViewAllBranches(true, this, [this] {
-            PosFeedback::show(this, PosToastKind::info, QStringLiteral("عرض كل الفروع (قراءة فقط)"));
+            PosFeedback::show(this, QStringLiteral("عرض كل الفروع (قراءة فقط)"), PosToastKind::info);
         });
         return;
     }
     m_branches->selectBranch(choice->branchId, this, [this](bool switched) {
         if (switched) {
             PosFeedback::show(this,
-                              PosToastKind::success,
-                              QStringLiteral("تم التبديل إلى: ") + m_branches->currentBranchName());
+                              QStringLiteral("تم التبديل إلى: ") + m_branches->currentBranchName(),
+                              PosToastKind::success);
             return;
         }
         PosFeedback::show(this,
-                          PosToastKind::error,
-                          m_branches->lastError().value_or(BranchProvider::noAccessText()));
+                          m_branches->lastError().value_or(BranchProvider::noAccessText()),
+                          PosToastKind::error);
     });
 }

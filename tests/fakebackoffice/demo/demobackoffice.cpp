@@ -11,6 +11,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
 {
     installSystem();
     installAuth();
+    installBranches();
     installNotifications();
     installShifts();
 }

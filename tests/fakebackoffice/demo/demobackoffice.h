@@ -18,6 +18,7 @@ public:
 private:
     void installSystem();
     void installAuth();
+    void installBranches();
     void installNotifications();
     void installShifts();
 
