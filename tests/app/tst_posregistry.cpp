@@ -7,6 +7,8 @@
 #include "features/branch/branchprovider.h"
 #include "features/smart_reports/smartreportsprovider.h"
 #include "features/system/systemstatusprovider.h"
+#include "core/api/tessalapiconfig.h"
+#include "fakebackoffice/fakebackoffice.h"
 #include "testenvironment.h"
 
 #include <QTest>
@@ -16,12 +18,23 @@ class TestPosRegistry : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_posregistry")); }
+    void initTestCase();
     void createsNothingInAdvance();
     void signInStateBringsClientAndPreferences();
     void shellObjectsBringTheirDependencies();
     void printerStartsWithDefaults();
+
+private:
+    // The registry's objects talk to a local stand-in, never to the production host.
+    FakeBackOffice m_server;
 };
+
+void TestPosRegistry::initTestCase()
+{
+    TestEnvironment::prepare(QStringLiteral("tst_posregistry"));
+    QVERIFY(m_server.start() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(m_server.origin()));
+}
 
 void TestPosRegistry::createsNothingInAdvance()
 {

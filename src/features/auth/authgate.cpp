@@ -6,8 +6,8 @@
 #include "features/auth/lockscreen.h"
 #include "features/auth/signedinplaceholder.h"
 #include "features/auth/waitingscreen.h"
+#include "shared/widgets/poscurves.h"
 
-#include <QEasingCurve>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -54,8 +54,8 @@ protected:
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.fillRect(rect(), palette().window());
         const qreal t = m_animation->currentValue().toReal();
-        paintLayer(&painter, m_outgoing, QEasingCurve(QEasingCurve::InCubic).valueForProgress(1.0 - t));
-        paintLayer(&painter, m_incomingPicture, QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t));
+        paintLayer(&painter, m_outgoing, PosCurves::easeInCubic().valueForProgress(1.0 - t));
+        paintLayer(&painter, m_incomingPicture, PosCurves::easeOutCubic().valueForProgress(t));
     }
 
 private:

@@ -1,13 +1,12 @@
 #include "features/auth/authlook.h"
 
 #include "core/theme/posfonts.h"
+#include "shared/widgets/posfeedback.h"
 
 #include <QDir>
 #include <QEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -131,25 +130,10 @@ void paintCover(QPainter *painter, const QRectF &rect, const QPixmap &pixmap, qr
 
 void notify(QWidget *context, Outcome outcome, const QString &text)
 {
-    if (!context)
-        return;
-    QWidget *window = context->window();
-    const QString name = QStringLiteral("authToast");
-    delete window->findChild<QLabel *>(name, Qt::FindDirectChildrenOnly);
-    auto *toast = new QLabel(text, window);
-    toast->setObjectName(name);
-    toast->setWordWrap(true);
-    toast->setAlignment(Qt::AlignCenter);
-    toast->setFont(font(13, QFont::Bold));
-    const QColor fill = outcome == Outcome::success ? green : QColor(0xFF, 0x6B, 0x00);
-    toast->setStyleSheet(QStringLiteral("background:%1;color:white;border-radius:14px;padding:12px;")
-                             .arg(fill.name()));
-    toast->setFixedWidth(window->width() - 32);
-    toast->adjustSize();
-    toast->move(16, window->height() - toast->height() - 16);
-    toast->show();
-    toast->raise();
-    QTimer::singleShot(3000, toast, &QObject::deleteLater);
+    const PosToastKind kind = outcome == Outcome::success   ? PosToastKind::success
+                              : outcome == Outcome::warning ? PosToastKind::warning
+                                                            : PosToastKind::error;
+    PosFeedback::show(context, text, kind);
 }
 
 void makeWindowDragArea(QWidget *area)

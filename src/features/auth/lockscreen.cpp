@@ -6,6 +6,7 @@
 #include "features/auth/authprovider.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
+#include "shared/widgets/poscurves.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -144,7 +145,7 @@ LockScreen::LockScreen(PosRegistry *registry, QWidget *parent)
     m_enter->setStartValue(0.0);
     m_enter->setEndValue(1.0);
     m_enter->setDuration(450);
-    m_enter->setEasingCurve(QEasingCurve(QEasingCurve::OutCubic));
+    m_enter->setEasingCurve(PosCurves::easeOutCubic());
     connect(m_enter, &QVariantAnimation::valueChanged, m_veil, [this] { m_veil->update(); });
     m_enter->start();
 

@@ -3,6 +3,7 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "features/auth/authlook.h"
+#include "shared/widgets/posshadowpainter.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -98,15 +99,7 @@ void RoleButton::paintEvent(QPaintEvent *)
     const PosShadow shadow{PosTheme::withOpacity(m_color, 0.2 + 0.2 * grow),
                            QPointF(0, 5),
                            8 + 8 * grow};
-    for (int ring = 1; ring <= 4; ++ring) {
-        const qreal spread = shadow.blur * ring / 8.0;
-        QPainterPath halo;
-        halo.addRoundedRect(body.translated(shadow.offset).adjusted(-spread, -spread, spread, spread),
-                            radius + spread, radius + spread);
-        QColor c = shadow.color;
-        c.setAlphaF(c.alphaF() / 4.0 * (5 - ring) / 2.5);
-        painter.fillPath(halo, c);
-    }
+    PosShadowPainter::paint(&painter, body, radius * scale, shadow);
     QPainterPath path;
     path.addRoundedRect(body, radius * scale, radius * scale);
     painter.fillPath(path, m_color);

@@ -1,9 +1,11 @@
 #include "core/theme/postheme.h"
+#include "core/theme/posthemefade.h"
 #include "core/theme/postonalpalette.h"
 #include "testenvironment.h"
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -57,6 +59,7 @@ private slots:
     void environmentOverridesTheSystem();
     void styleSheetReachesTheVariants_data();
     void styleSheetReachesTheVariants();
+    void modeChangeFadesOutTheOldLook();
 };
 
 void TestPosTheme::opacityRoundsHalfAwayFromZero_data()
@@ -215,6 +218,29 @@ void TestPosTheme::styleSheetReachesTheVariants()
     const QColor actual = image.pixelColor(middle * image.devicePixelRatio());
     QVERIFY2(near(actual, centre), qPrintable(actual.name() + QStringLiteral(" != ") + centre.name()));
     QVERIFY2(button->height() >= 40, "filled buttons and chips are at least 40 px high");
+}
+
+void TestPosTheme::modeChangeFadesOutTheOldLook()
+{
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    QWidget window;
+    window.setObjectName(QStringLiteral("posWindow"));
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int changes = 0;
+    PosThemeFade::run(40, [&changes] {
+        ++changes;
+        PosTheme::apply(*qApp, PosTheme::Mode::dark);
+    });
+    QCOMPARE(changes, 1);
+    // The picture of the light look lies over the new one, lets the mouse through, then goes.
+    const QList<QLabel *> covers = window.findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(covers.size(), 1);
+    QCOMPARE(covers.first()->geometry(), window.rect());
+    QVERIFY(covers.first()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTRY_VERIFY(window.findChildren<QLabel *>(Qt::FindDirectChildrenOnly).isEmpty());
+    QCOMPARE(PosTheme::current(), PosTheme::Mode::dark);
 }
 
 QTEST_MAIN(TestPosTheme)

@@ -4,10 +4,11 @@
 // to store a binding and a token as an earlier run would have, and the toast on screen.
 
 #include "memorycredentialstore.h"
+#include "shared/widgets/posfeedback.h"
+#include "shared/widgets/postoast.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLabel>
 #include <QSettings>
 #include <QWidget>
 
@@ -54,8 +55,8 @@ inline QJsonObject employee(const QString &name, const QJsonObject &permissions 
 // The text of the toast shown over `window`; empty when there is none.
 inline QString toastText(QWidget *window)
 {
-    const auto *toast = window->findChild<QLabel *>(QStringLiteral("authToast"));
-    return toast && toast->isVisible() ? toast->text() : QString();
+    const PosToast *toast = PosFeedback::currentToast(window);
+    return toast ? toast->message() : QString();
 }
 
 } // namespace AuthTestKit

@@ -1,0 +1,236 @@
+#include "core/window/poswindow.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+using Places = PosWindow::IconPlaces;
+Q_DECLARE_METATYPE(PosDisplayLayout)
+
+namespace {
+
+// Primary 1920 × 1080 with a 40 px task bar at the bottom; a second display to its right,
+// 1280 × 1024, with its task bar on the left edge.
+PosDisplayLayout twoDisplays(QPoint cursor)
+{
+    const PosDisplay primary{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};
+    const PosDisplay second{QRect(1920, 0, 1280, 1024), QRect(1980, 0, 1220, 1024)};
+    return {primary, {primary, second}, cursor};
+}
+
+QByteArray packagedIcon()
+{
+    QFile file(QStringLiteral(":/assets/images/app_icon.ico"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestPosWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_poswindow")); }
+    void init();
+    void cleanup();
+
+    void centresOnTheDisplayUnderTheCursor_data();
+    void centresOnTheDisplayUnderTheCursor();
+    void startupLeavesFullScreenForTheCompactShape();
+    void switchesBetweenCompactAndWorkspace();
+    void workspaceCannotShrinkBelowItsMinimum();
+
+    void iconSearchOrder_data();
+    void iconSearchOrder();
+    void iconIsWrittenToTempOnceAndRetriedAfterAFailure();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_places;
+};
+
+void TestPosWindow::init()
+{
+    // The mode switches set the icon too: keep its copy out of the real temporary folder.
+    m_places = std::make_unique<QTemporaryDir>();
+    PosWindow::setIconPlaces(Places{m_places->path(), m_places->path(), m_places->path()});
+}
+
+void TestPosWindow::cleanup()
+{
+    PosWindow::setDisplayLayoutSource({});
+    PosWindow::setIconPlaces(std::nullopt);
+    PosWindow::forgetAppliedIcon();
+}
+
+void TestPosWindow::centresOnTheDisplayUnderTheCursor_data()
+{
+    QTest::addColumn<PosDisplayLayout>("layout");
+    QTest::addColumn<QPoint>("origin");
+    // x = visible x + visible width / 2 − 240; y = visible y + visible height / 2 − 320.
+    QTest::addRow("cursor on the primary") << twoDisplays({500, 500}) << QPoint(720, 200);
+    QTest::addRow("cursor on the second display") << twoDisplays({2500, 300}) << QPoint(2350, 192);
+    QTest::addRow("cursor on the second display's task bar") << twoDisplays({1930, 300}) << QPoint(2350, 192);
+    QTest::addRow("left edge belongs to the display") << twoDisplays({1920, 0}) << QPoint(2350, 192);
+    QTest::addRow("bottom edge does not") << twoDisplays({2500, 1024}) << QPoint(720, 200);
+    QTest::addRow("cursor outside every display") << twoDisplays({-50, -50}) << QPoint(720, 200);
+
+    const PosDisplay left{QRect(-1600, 100, 1600, 900), QRect()};
+    const PosDisplay primary{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)};
+    QTest::addRow("display left of the primary, no work area reported")
+        << PosDisplayLayout{primary, {primary, left}, QPoint(-10, 500)} << QPoint(-1040, 230);
+    QTest::addRow("odd sizes round to the nearest pixel")
+        << PosDisplayLayout{PosDisplay{QRect(0, 0, 1365, 767), QRect()}, {}, QPoint()}
+        << QPoint(443, 64);
+}
+
+void TestPosWindow::centresOnTheDisplayUnderTheCursor()
+{
+    QFETCH(PosDisplayLayout, layout);
+    QFETCH(QPoint, origin);
+    QCOMPARE(PosWindow::centredOrigin(PosWindow::compactSize, layout), std::optional(origin));
+    QCOMPARE(PosWindow::centredOrigin(PosWindow::compactSize, PosDisplayLayout{}), std::nullopt);
+}
+
+void TestPosWindow::startupLeavesFullScreenForTheCompactShape()
+{
+    PosWindow::setDisplayLayoutSource([] { return twoDisplays({2500, 300}); });
+    QWidget window;
+    window.setWindowState(Qt::WindowFullScreen | Qt::WindowMaximized);
+    window.resize(1400, 900);
+    PosWindow::applyStartupOptions(&window);
+    QCOMPARE(window.windowState(), Qt::WindowNoState);
+    QCOMPARE(window.size(), QSize(480, 640));
+    QCOMPARE(window.minimumSize(), QSize(480, 640));
+    QCOMPARE(window.maximumSize(), QSize(480, 640));
+    QCOMPARE(window.pos(), QPoint(2350, 192));
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window.windowType(), Qt::Window);   // a tool window would leave the task bar
+    QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+    QCOMPARE(window.windowTitle(), QStringLiteral("لونيث للكاشير"));
+}
+
+void TestPosWindow::switchesBetweenCompactAndWorkspace()
+{
+    PosWindow::setDisplayLayoutSource([] { return twoDisplays({2500, 300}); });
+    QWidget window;
+    PosWindow::applyStartupOptions(&window);
+    PosWindow::showCompactAuth(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    PosWindow::showWorkspace(&window);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isMaximized());
+    QVERIFY(!(window.windowFlags() & Qt::FramelessWindowHint));
+    QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(window.minimumSize(), QSize(1100, 700));
+    QCOMPARE(window.maximumSize(), QSize(10000, 10000));
+
+    // Back to the lock screen: un-maximised, fixed again and centred again, still shown.
+    PosWindow::showCompactAuth(&window);
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.isMaximized());
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QCOMPARE(window.size(), QSize(480, 640));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.pos(), QPoint(2350, 192));
+
+    // Running a mode twice (the gate and the lock screen both start it) changes nothing.
+    PosWindow::showCompactAuth(&window);
+    QCOMPARE(window.size(), QSize(480, 640));
+    QVERIFY(window.isVisible());
+}
+
+void TestPosWindow::workspaceCannotShrinkBelowItsMinimum()
+{
+    QWidget window;
+    PosWindow::showWorkspace(&window);
+    window.showNormal();
+    window.resize(800, 600);
+    QCOMPARE(window.size(), QSize(1100, 700));
+}
+
+void TestPosWindow::iconSearchOrder_data()
+{
+    QTest::addColumn<QStringList>("present");   // candidate indexes that exist
+    QTest::addColumn<int>("chosen");            // index chosen, -1 for the temporary copy
+    QTest::addRow("installed copy first") << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")} << 0;
+    QTest::addRow("started from the project folder") << QStringList{QStringLiteral("1"), QStringLiteral("2")} << 1;
+    QTest::addRow("source tree assets") << QStringList{QStringLiteral("2")} << 2;
+    QTest::addRow("nowhere: written to temp") << QStringList{} << -1;
+}
+
+void TestPosWindow::iconSearchOrder()
+{
+    QFETCH(QStringList, present);
+    QFETCH(int, chosen);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const Places places{root.filePath(QStringLiteral("app")), root.filePath(QStringLiteral("work")), root.filePath(QStringLiteral("tmp"))};
+    QVERIFY(QDir().mkpath(places.tempFolder));
+    const QStringList candidates = PosWindow::iconCandidates(places);
+    QCOMPARE(candidates,
+             (QStringList{QDir::toNativeSeparators(places.executableFolder + QStringLiteral("/data/luneth_assets/assets/images/app_icon.ico")),
+                          QDir::toNativeSeparators(places.workingFolder + QStringLiteral("/windows/runner/resources/app_icon.ico")),
+                          QDir::toNativeSeparators(places.workingFolder + QStringLiteral("/assets/images/app_icon.ico"))}));
+    for (const QString &index : present)
+        QVERIFY(writeFile(candidates.at(index.toInt()), packagedIcon()));
+
+    const QString tempCopy = QDir::toNativeSeparators(QDir(places.tempFolder).filePath(PosWindow::tempIconName()));
+    const QString located = PosWindow::locateIcon(places);
+    QCOMPARE(located, chosen >= 0 ? candidates.at(chosen) : tempCopy);
+    QCOMPARE(QFile::exists(tempCopy), chosen < 0);
+    if (chosen < 0) {
+        QFile written(tempCopy);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), packagedIcon());
+    }
+}
+
+void TestPosWindow::iconIsWrittenToTempOnceAndRetriedAfterAFailure()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    // A temporary folder that does not exist: the write fails and nothing is applied.
+    Places places{root.filePath(QStringLiteral("app")), root.filePath(QStringLiteral("work")), root.filePath(QStringLiteral("missing/tmp"))};
+    PosWindow::setIconPlaces(places);
+    QWidget window;
+    PosWindow::showCompactAuth(&window);
+    QVERIFY(!PosWindow::iconApplied());
+    QVERIFY(!window.testAttribute(Qt::WA_SetWindowIcon));
+
+    // The next mode switch tries again, and this time the write works.
+    places.tempFolder = root.path();
+    PosWindow::setIconPlaces(places);
+    PosWindow::showWorkspace(&window);
+    QVERIFY(PosWindow::iconApplied());
+    QVERIFY(!window.windowIcon().availableSizes().isEmpty());
+    const QString tempCopy = QDir(root.path()).filePath(PosWindow::tempIconName());
+    QVERIFY(QFile::exists(tempCopy));
+
+    // Once per run: later calls do not write it again.
+    QVERIFY(QFile::remove(tempCopy));
+    PosWindow::showCompactAuth(&window);
+    PosWindow::applyAppIcon(&window);
+    QVERIFY(!QFile::exists(tempCopy));
+}
+
+QTEST_MAIN(TestPosWindow)
+#include "tst_poswindow.moc"
