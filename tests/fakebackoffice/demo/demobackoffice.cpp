@@ -12,6 +12,8 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installSystem();
     installAuth();
     installBranches();
+    installNotifications();
+    installShifts();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

@@ -19,6 +19,8 @@ private:
     void installSystem();
     void installAuth();
     void installBranches();
+    void installNotifications();
+    void installShifts();
 
     FakeBackOffice &m_server;
 };
