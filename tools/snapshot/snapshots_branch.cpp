@@ -1,8 +1,6 @@
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
-#include "core/storage/poscredentialstore.h"
-#include "core/storage/possession.h"
 #include "core/theme/postheme.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
@@ -15,38 +13,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QJsonArray>
 #include <QVBoxLayout>
 
 #include <functional>
 
 namespace {
-
-// Snapshots run without the platform's keychain: the demo sign-in keeps its token here.
-class SnapshotCredentialStore : public PosCredentialStore
-{
-public:
-    PosStorageCall<std::optional<QString>> read(const QString &key) override
-    {
-        const auto found = m_secrets.constFind(key);
-        return PosStoragePromise<std::optional<QString>>::resolved(
-            found == m_secrets.cend() ? std::nullopt : std::optional<QString>(*found));
-    }
-    PosStorageCall<void> write(const QString &key, const QString &secret) override
-    {
-        m_secrets.insert(key, secret);
-        return PosStoragePromise<void>::resolved();
-    }
-    PosStorageCall<void> remove(const QString &key) override
-    {
-        m_secrets.remove(key);
-        return PosStoragePromise<void>::resolved();
-    }
-
-private:
-    QHash<QString, QString> m_secrets;
-};
 
 bool waitFor(const std::function<bool()> &condition, int ms = 3000)
 {
@@ -60,8 +32,6 @@ bool waitFor(const std::function<bool()> &condition, int ms = 3000)
 // Signs the demo owner (or cashier) in and waits for the branch scope's first load.
 BranchProvider *signIn(SnapshotContext &context, bool administrator)
 {
-    // Before the registry makes its preferences.
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<SnapshotCredentialStore>(); });
     AuthProvider *auth = context.registry->auth();
     waitFor([auth] { return auth->ready(); });
     auth->loginWithPinRole(administrator ? QStringLiteral("0852") : QStringLiteral("1234"),
