@@ -99,12 +99,15 @@ int main(int argc, char **argv)
         costs.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(costs.begin(), costs.end());
-    const auto at = [&costs](double q) { return costs[std::min(costs.size() - 1, size_t(q * costs.size()))]; };
+    const auto at = [&costs](double q) {
+        return costs[std::min(costs.size() - 1, size_t(q * costs.size()))];
+    };
     out << "entries: " << shell.items().size() << "\n"
         << "rounds: " << rounds << "\n"
         << "median ms: " << at(0.5) << "\n"
         << "p95 ms: " << at(0.95) << "\n"
         << "max ms: " << costs.back() << "\n"
-        << "pages made: " << pagesMade << " (same page: " << (shell.currentPage() == page ? "yes" : "no") << ")\n";
+        << "pages made: " << pagesMade
+        << " (same page: " << (shell.currentPage() == page ? "yes" : "no") << ")\n";
     return pagesMade == 0 && shell.currentPage() == page ? 0 : 2;
 }

@@ -2,6 +2,7 @@
 
 #include "app/posregistry.h"
 #include "core/services/offlinesyncservice.h"
+#include "core/storage/possession.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
@@ -10,7 +11,6 @@
 #include "features/shell/systemstatusbar.h"
 #include "features/shell/topbar.h"
 #include "features/system/systemstatusprovider.h"
-#include "core/storage/possession.h"
 #include "memorycredentialstore.h"
 
 #include <QJsonArray>
@@ -37,15 +37,21 @@ QJsonObject employeeRecord(const Employee &who)
     for (const QString &key : who.keys)
         permissions.insert(key, true);
     return {{QStringLiteral("id"), who.administrator ? 1 : 3},
-            {QStringLiteral("name"), who.administrator ? QStringLiteral("أحمد المالك") : QStringLiteral("سارة الكاشير")},
-            {QStringLiteral("role_label"), who.administrator ? QStringLiteral("مالك") : QStringLiteral("كاشير")},
+            {QStringLiteral("name"),
+             who.administrator ? QStringLiteral("أحمد المالك") : QStringLiteral("سارة الكاشير")},
+            {QStringLiteral("role_label"),
+             who.administrator ? QStringLiteral("مالك") : QStringLiteral("كاشير")},
             {QStringLiteral("permissions"), permissions},
             {QStringLiteral("pharmacy"),
-             QJsonObject{{QStringLiteral("id"), 12}, {QStringLiteral("name"), QStringLiteral("صيدلية النور")}}}};
+             QJsonObject{{QStringLiteral("id"), 12},
+                         {QStringLiteral("name"), QStringLiteral("صيدلية النور")}}}};
 }
 
 // Signs the employee in through the demo back-office, then runs `build` inside `host`.
-void signInThen(SnapshotContext &context, const Employee &who, QWidget *host, std::function<QWidget *()> build)
+void signInThen(SnapshotContext &context,
+                const Employee &who,
+                QWidget *host,
+                std::function<QWidget *()> build)
 {
     QJsonValue shift;
     if (who.openShift) {
@@ -53,17 +59,18 @@ void signInThen(SnapshotContext &context, const Employee &who, QWidget *host, st
                             {QStringLiteral("opening_balance"), 150000},
                             {QStringLiteral("total_sales"), 86500.5}};
     }
-    context.server->enqueue("POST",
-                            QStringLiteral("auth/login-pin"),
-                            FakeReply::ok(QJsonObject{
-                                {QStringLiteral("token"), QStringLiteral("snapshot")},
-                                {QStringLiteral("employee"), employeeRecord(who)},
-                                {QStringLiteral("open_shift"), shift},
-                                {QStringLiteral("pharmacy_bind"),
-                                 QJsonObject{{QStringLiteral("pharmacy_id"), 12},
-                                             {QStringLiteral("pharmacy_name"), QStringLiteral("صيدلية النور")},
-                                             {QStringLiteral("bind_token"), QStringLiteral("demo-bind-5f2c9a71")}}},
-                            }));
+    context.server->enqueue(
+        "POST",
+        QStringLiteral("auth/login-pin"),
+        FakeReply::ok(QJsonObject{
+            {QStringLiteral("token"), QStringLiteral("snapshot")},
+            {QStringLiteral("employee"), employeeRecord(who)},
+            {QStringLiteral("open_shift"), shift},
+            {QStringLiteral("pharmacy_bind"),
+             QJsonObject{{QStringLiteral("pharmacy_id"), 12},
+                         {QStringLiteral("pharmacy_name"), QStringLiteral("صيدلية النور")},
+                         {QStringLiteral("bind_token"), QStringLiteral("demo-bind-5f2c9a71")}}},
+        }));
     // Snapshots run without the platform's keychain; set before the registry makes its
     // preferences, and emptied so no earlier entry's sign-in is restored.
     PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
@@ -103,7 +110,10 @@ void answerMultiBranch(SnapshotContext &context, bool on)
     context.server->on("GET", QStringLiteral("branches"), FakeReply::ok(data));
 }
 
-QWidget *shellFor(SnapshotContext &context, const Employee &who, bool multiBranch, std::function<void(PosShell *)> then = {})
+QWidget *shellFor(SnapshotContext &context,
+                  const Employee &who,
+                  bool multiBranch,
+                  std::function<void(PosShell *)> then = {})
 {
     answerMultiBranch(context, multiBranch);
     QWidget *window = host();
@@ -139,11 +149,14 @@ QWidget *statusBar(SnapshotContext &context, bool offline)
 {
     QWidget *window = host();
     PosRegistry *registry = context.registry;
-    signInThen(context, Employee{false, {QStringLiteral("pos")}, true}, window, [registry, window, offline]() -> QWidget * {
-        if (offline)
-            registry->offlineSync()->markOffline();
-        return new SystemStatusBar(registry, window);
-    });
+    signInThen(context,
+               Employee{false, {QStringLiteral("pos")}, true},
+               window,
+               [registry, window, offline]() -> QWidget * {
+                   if (offline)
+                       registry->offlineSync()->markOffline();
+                   return new SystemStatusBar(registry, window);
+               });
     return window;
 }
 
@@ -156,47 +169,86 @@ QWidget *banner(const QString &text)
 
 const Employee admin{true, {}, false};
 
-const SnapshotRegistration adminMulti{SnapshotEntry{
-    QStringLiteral("shell-admin-multibranch"), wide, [](SnapshotContext &c) { return shellFor(c, admin, true); }, 1200}};
-const SnapshotRegistration adminSingle{SnapshotEntry{
-    QStringLiteral("shell-admin-single-branch"), wide, [](SnapshotContext &c) { return shellFor(c, admin, false); }, 1200}};
+const SnapshotRegistration adminMulti{
+    SnapshotEntry{QStringLiteral("shell-admin-multibranch"),
+                  wide,
+                  [](SnapshotContext &c) { return shellFor(c, admin, true); },
+                  1200}};
+const SnapshotRegistration adminSingle{
+    SnapshotEntry{QStringLiteral("shell-admin-single-branch"),
+                  wide,
+                  [](SnapshotContext &c) { return shellFor(c, admin, false); },
+                  1200}};
 const SnapshotRegistration cashier{SnapshotEntry{
     QStringLiteral("shell-cashier-pos-customers"),
     wide,
     [](SnapshotContext &c) {
-        return shellFor(c, Employee{false, {QStringLiteral("pos"), QStringLiteral("customers")}, true}, true);
+        return shellFor(
+            c, Employee{false, {QStringLiteral("pos"), QStringLiteral("customers")}, true}, true);
     },
     1200}};
-const SnapshotRegistration aboutOnly{SnapshotEntry{
-    QStringLiteral("shell-about-only"), wide, [](SnapshotContext &c) { return shellFor(c, Employee{false, {}, false}, false); }, 1200}};
-const SnapshotRegistration collapsed{SnapshotEntry{
-    QStringLiteral("shell-sidebar-collapsed"), QSize(1200, 800), [](SnapshotContext &c) { return shellFor(c, admin, true); }, 1200}};
-const SnapshotRegistration offlineShell{SnapshotEntry{
-    QStringLiteral("shell-offline-banner"),
-    wide,
-    [](SnapshotContext &c) {
-        c.server->on("GET", QStringLiteral("system/heartbeat"), FakeReply::error(503, QStringLiteral("down")));
-        return shellFor(c, admin, true);
-    },
-    1500}};
+const SnapshotRegistration aboutOnly{
+    SnapshotEntry{QStringLiteral("shell-about-only"),
+                  wide,
+                  [](SnapshotContext &c) {
+                      return shellFor(c, Employee{false, {}, false}, false);
+                  },
+                  1200}};
+const SnapshotRegistration collapsed{
+    SnapshotEntry{QStringLiteral("shell-sidebar-collapsed"),
+                  QSize(1200, 800),
+                  [](SnapshotContext &c) { return shellFor(c, admin, true); },
+                  1200}};
+const SnapshotRegistration offlineShell{
+    SnapshotEntry{QStringLiteral("shell-offline-banner"),
+                  wide,
+                  [](SnapshotContext &c) {
+                      c.server->on("GET",
+                                   QStringLiteral("system/heartbeat"),
+                                   FakeReply::error(503, QStringLiteral("down")));
+                      return shellFor(c, admin, true);
+                  },
+                  1500}};
 
-const SnapshotRegistration topWide{SnapshotEntry{
-    QStringLiteral("shell-topbar-wide"), QSize(900, 130), [](SnapshotContext &c) { return topBarAt(c, false); }, 900}};
-const SnapshotRegistration topWideOpen{SnapshotEntry{
-    QStringLiteral("shell-topbar-wide-open-shift"), QSize(900, 130), [](SnapshotContext &c) { return topBarAt(c, true); }, 900}};
-const SnapshotRegistration topNarrow{SnapshotEntry{
-    QStringLiteral("shell-topbar-narrow"), QSize(520, 130), [](SnapshotContext &c) { return topBarAt(c, false); }, 900}};
-const SnapshotRegistration topVeryNarrow{SnapshotEntry{
-    QStringLiteral("shell-topbar-very-narrow"), QSize(400, 130), [](SnapshotContext &c) { return topBarAt(c, true); }, 900}};
+const SnapshotRegistration topWide{
+    SnapshotEntry{QStringLiteral("shell-topbar-wide"),
+                  QSize(900, 130),
+                  [](SnapshotContext &c) { return topBarAt(c, false); },
+                  900}};
+const SnapshotRegistration topWideOpen{
+    SnapshotEntry{QStringLiteral("shell-topbar-wide-open-shift"),
+                  QSize(900, 130),
+                  [](SnapshotContext &c) { return topBarAt(c, true); },
+                  900}};
+const SnapshotRegistration topNarrow{
+    SnapshotEntry{QStringLiteral("shell-topbar-narrow"),
+                  QSize(520, 130),
+                  [](SnapshotContext &c) { return topBarAt(c, false); },
+                  900}};
+const SnapshotRegistration topVeryNarrow{
+    SnapshotEntry{QStringLiteral("shell-topbar-very-narrow"),
+                  QSize(400, 130),
+                  [](SnapshotContext &c) { return topBarAt(c, true); },
+                  900}};
 
-const SnapshotRegistration statusOnline{SnapshotEntry{
-    QStringLiteral("shell-statusbar-online"), QSize(1300, 42), [](SnapshotContext &c) { return statusBar(c, false); }, 900}};
-const SnapshotRegistration statusOffline{SnapshotEntry{
-    QStringLiteral("shell-statusbar-offline"), QSize(1300, 42), [](SnapshotContext &c) { return statusBar(c, true); }, 900}};
+const SnapshotRegistration statusOnline{
+    SnapshotEntry{QStringLiteral("shell-statusbar-online"),
+                  QSize(1300, 42),
+                  [](SnapshotContext &c) { return statusBar(c, false); },
+                  900}};
+const SnapshotRegistration statusOffline{
+    SnapshotEntry{QStringLiteral("shell-statusbar-offline"),
+                  QSize(1300, 42),
+                  [](SnapshotContext &c) { return statusBar(c, true); },
+                  900}};
 
-const SnapshotRegistration bannerOffline{SnapshotEntry{
-    QStringLiteral("shell-banner-offline"), QSize(900, 36), [](SnapshotContext &) { return banner(SystemStatusProvider::offlineBannerText()); }}};
-const SnapshotRegistration bannerSynced{SnapshotEntry{
-    QStringLiteral("shell-banner-synced"), QSize(900, 36), [](SnapshotContext &) { return banner(SystemStatusProvider::syncedBannerText()); }}};
+const SnapshotRegistration bannerOffline{
+    SnapshotEntry{QStringLiteral("shell-banner-offline"), QSize(900, 36), [](SnapshotContext &) {
+                      return banner(SystemStatusProvider::offlineBannerText());
+                  }}};
+const SnapshotRegistration bannerSynced{
+    SnapshotEntry{QStringLiteral("shell-banner-synced"), QSize(900, 36), [](SnapshotContext &) {
+                      return banner(SystemStatusProvider::syncedBannerText());
+                  }}};
 
 } // namespace

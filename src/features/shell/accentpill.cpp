@@ -60,7 +60,8 @@ void AccentPill::setTappable(bool tappable)
 
 QSize AccentPill::sizeHint() const
 {
-    int width = 2 * m_metrics.padding + qCeil(QFontMetricsF(m_metrics.font).horizontalAdvance(text()));
+    int width
+        = 2 * m_metrics.padding + qCeil(QFontMetricsF(m_metrics.font).horizontalAdvance(text()));
     if (!m_iconName.isEmpty())
         width += m_metrics.iconSize + kGap;
     return {width, m_metrics.height};
@@ -83,13 +84,19 @@ void AccentPill::paintEvent(QPaintEvent *)
     const Qt::LayoutDirection direction = layoutDirection();
     int x = m_metrics.padding;
     if (!m_iconName.isEmpty()) {
-        const QRect iconRect(x, (height() - m_metrics.iconSize) / 2, m_metrics.iconSize, m_metrics.iconSize);
-        painter.drawPixmap(QStyle::visualRect(direction, rect(), iconRect),
-                           PosIcons::pixmap(m_iconName, m_accent, m_metrics.iconSize, devicePixelRatioF()));
+        const QRect iconRect(
+            x, (height() - m_metrics.iconSize) / 2, m_metrics.iconSize, m_metrics.iconSize);
+        painter.drawPixmap(
+            QStyle::visualRect(direction, rect(), iconRect),
+            PosIcons::pixmap(m_iconName, m_accent, m_metrics.iconSize, devicePixelRatioF()));
         x += m_metrics.iconSize + kGap;
     }
     const QRect textRect(x, 0, qMax(0, width() - x - m_metrics.padding), height());
     painter.setPen(m_accent);
-    PosTextPaint::paintElidedLine(&painter, QStyle::visualRect(direction, rect(), textRect), text(),
-                                  m_metrics.font, Qt::AlignLeading, direction);
+    PosTextPaint::paintElidedLine(&painter,
+                                  QStyle::visualRect(direction, rect(), textRect),
+                                  text(),
+                                  m_metrics.font,
+                                  Qt::AlignLeading,
+                                  direction);
 }

@@ -55,6 +55,6 @@ void ClampedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    PosTextPaint::paintWrapped(&painter, QRectF(rect()), m_text, m_font, m_maxLines, Qt::AlignLeading,
-                               layoutDirection());
+    PosTextPaint::paintWrapped(
+        &painter, QRectF(rect()), m_text, m_font, m_maxLines, Qt::AlignLeading, layoutDirection());
 }

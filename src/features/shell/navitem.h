@@ -13,8 +13,8 @@ struct NavItem
     // registry itself. The label is given for pages that show it.
     using PageFactory = QWidget *(*)(PosRegistry *registry, const QString &label);
 
-    QString icon;          // shown when not selected
-    QString selectedIcon;  // shown when selected
+    QString icon;         // shown when not selected
+    QString selectedIcon; // shown when selected
     QString label;
     PageFactory page = nullptr;
 };

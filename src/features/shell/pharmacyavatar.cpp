@@ -29,7 +29,8 @@ PharmacyAvatar::PharmacyAvatar(int side, QWidget *parent)
 {
     setObjectName(QStringLiteral("pharmacyAvatar"));
     setFixedSize(side, side);
-    m_effect->setShadow(PosShadow{PosTheme::withOpacity(PosTheme::colors().accent, 0.28), QPointF(0, 4), 12});
+    m_effect->setShadow(
+        PosShadow{PosTheme::withOpacity(PosTheme::colors().accent, 0.28), QPointF(0, 4), 12});
     m_effect->setRadius(cornerRadius(side));
     setGraphicsEffect(m_effect);
 }
@@ -66,7 +67,8 @@ void PharmacyAvatar::setLogoUrl(const QString &url)
     // Only web addresses: the address comes from the server and must not reach local files.
     const QUrl address(url);
     if (url.isEmpty() || !address.isValid()
-        || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+        || (address.scheme() != QLatin1String("http")
+            && address.scheme() != QLatin1String("https"))) {
         return;
     }
     if (!m_network)
@@ -112,7 +114,8 @@ void PharmacyAvatar::paintEvent(QPaintEvent *)
 
     if (!m_image.isNull()) {
         // Covers the tile, cropping the longer side.
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+        const QSizeF scaled
+            = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         QRectF target(QPointF(), scaled);
         target.moveCenter(box.center());
         painter.drawImage(target, m_image);
@@ -120,7 +123,8 @@ void PharmacyAvatar::paintEvent(QPaintEvent *)
     }
     const int iconSize = qRound(m_side * 0.55);
     const QPointF topLeft((m_side - iconSize) / 2.0, (m_side - iconSize) / 2.0);
-    painter.drawPixmap(topLeft,
-                       PosIcons::pixmap(QLatin1String(ShellIcons::storefront), Qt::white, iconSize,
-                                        devicePixelRatioF()));
+    painter.drawPixmap(
+        topLeft,
+        PosIcons::pixmap(
+            QLatin1String(ShellIcons::storefront), Qt::white, iconSize, devicePixelRatioF()));
 }

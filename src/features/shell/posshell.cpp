@@ -168,17 +168,21 @@ void PosShell::renderSidebar(const QList<NavItem> &entries)
     state.expanded = m_sidebarExpanded.value_or(window()->width() >= expandSidebarFrom);
     state.items = entries;
     state.current = m_position;
-    state.storeName = nonEmptyText(pharmacy.value(QStringLiteral("name")))
-                          .value_or(m_auth->pharmacyName().isEmpty() ? QStringLiteral("لونيث للكاشير")
-                                                                     : m_auth->pharmacyName());
-    state.logoUrl = nonEmptyText(pharmacy.value(QStringLiteral("logo"))).value_or(m_auth->pharmacyLogo());
+    state.storeName
+        = nonEmptyText(pharmacy.value(QStringLiteral("name")))
+              .value_or(m_auth->pharmacyName().isEmpty() ? QStringLiteral("لونيث للكاشير")
+                                                         : m_auth->pharmacyName());
+    state.logoUrl
+        = nonEmptyText(pharmacy.value(QStringLiteral("logo"))).value_or(m_auth->pharmacyLogo());
     const QJsonValue name = employee.value(QStringLiteral("name"));
     state.employeeName = name.isString() ? name.toString() : QString();
     state.shiftOpen = m_auth->hasOpenShift();
     if (state.shiftOpen) {
         const QJsonObject shift = m_auth->openShift();
-        state.openingBalance = PosMoney::formatNumber(posDouble(shift.value(QStringLiteral("opening_balance"))));
-        state.totalSales = PosMoney::formatNumber(posDouble(shift.value(QStringLiteral("total_sales"))));
+        state.openingBalance
+            = PosMoney::formatNumber(posDouble(shift.value(QStringLiteral("opening_balance"))));
+        state.totalSales
+            = PosMoney::formatNumber(posDouble(shift.value(QStringLiteral("total_sales"))));
     }
     m_sidebar->setState(state);
 }
@@ -186,7 +190,9 @@ void PosShell::renderSidebar(const QList<NavItem> &entries)
 void PosShell::renderTopBar()
 {
     m_topBar->setTitle(m_currentLabel);
-    const auto opener = [this](const QString &label) { return PosAction(this, [this, label] { openPage(label); }); };
+    const auto opener = [this](const QString &label) {
+        return PosAction(this, [this, label] { openPage(label); });
+    };
     const auto openerIf = [this, &opener](const char *key, const QString &label) {
         return ShellPages::allowed(m_auth, QLatin1String(key)) ? opener(label) : PosAction();
     };

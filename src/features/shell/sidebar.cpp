@@ -13,8 +13,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -117,9 +117,10 @@ Sidebar::Sidebar(int animationMs, QWidget *parent)
     column->addWidget(m_signOut);
 
     m_widthAnimation->setEasingCurve(PosCurves::easeOut());
-    connect(m_widthAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        setFixedWidth(value.toInt());
-    });
+    connect(m_widthAnimation,
+            &QVariantAnimation::valueChanged,
+            this,
+            [this](const QVariant &value) { setFixedWidth(value.toInt()); });
     applyLayout();
 }
 
@@ -142,7 +143,8 @@ void Sidebar::setState(const SidebarState &state)
     m_firstState = false;
 
     m_toggle->setIconName(QLatin1String(m_expanded ? ShellIcons::menuOpen : ShellIcons::menu));
-    m_toggle->setToolTip(m_expanded ? QStringLiteral("طي القائمة") : QStringLiteral("توسيع القائمة"));
+    m_toggle->setToolTip(m_expanded ? QStringLiteral("طي القائمة")
+                                    : QStringLiteral("توسيع القائمة"));
 
     m_storeName->setText(state.storeName);
     m_avatar->setLogoUrl(state.logoUrl);
@@ -153,8 +155,12 @@ void Sidebar::setState(const SidebarState &state)
     m_shift->set(QLatin1String(ShellIcons::timer),
                  state.shiftOpen ? QStringLiteral("وردية مفتوحة") : QStringLiteral("لا توجد وردية"),
                  state.shiftOpen ? green() : orange());
-    m_opening->set(QLatin1String(ShellIcons::wallet), QStringLiteral("افتتاح: ") + state.openingBalance, blue());
-    m_sales->set(QLatin1String(ShellIcons::receipt), QStringLiteral("مبيعات: ") + state.totalSales, orange());
+    m_opening->set(QLatin1String(ShellIcons::wallet),
+                   QStringLiteral("افتتاح: ") + state.openingBalance,
+                   blue());
+    m_sales->set(QLatin1String(ShellIcons::receipt),
+                 QStringLiteral("مبيعات: ") + state.totalSales,
+                 orange());
     m_shiftOpen = state.shiftOpen;
 
     rebuildEntries(state.items);

@@ -24,7 +24,7 @@ struct SidebarState
     QString logoUrl;
     QString employeeName;
     bool shiftOpen = false;
-    QString openingBalance;  // set only with an open shift
+    QString openingBalance; // set only with an open shift
     QString totalSales;
 };
 

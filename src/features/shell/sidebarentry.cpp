@@ -30,7 +30,10 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
 
 } // namespace
 
-SidebarEntry::SidebarEntry(const QString &label, const QString &icon, const QString &selectedIcon, QWidget *parent)
+SidebarEntry::SidebarEntry(const QString &label,
+                           const QString &icon,
+                           const QString &selectedIcon,
+                           QWidget *parent)
     : QAbstractButton(parent)
     , m_icon(icon)
     , m_selectedIcon(selectedIcon)
@@ -51,17 +54,17 @@ SidebarEntry::SidebarEntry(const QString &label, const QString &icon, const QStr
     m_lookAnimation->setEasingCurve(PosCurves::easeOut());
     connect(m_lookAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_look = value.toReal();
-        m_effect->setShadow(PosShadow{PosTheme::withOpacity(PosTheme::colors().accent, 0.3 * m_look),
-                                      QPointF(0, 4),
-                                      12});
+        m_effect->setShadow(PosShadow{
+            PosTheme::withOpacity(PosTheme::colors().accent, 0.3 * m_look), QPointF(0, 4), 12});
         update();
     });
     m_scaleAnimation->setDuration(iconScaleMs);
     m_scaleAnimation->setEasingCurve(PosCurves::easeOut());
-    connect(m_scaleAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_iconScale = value.toReal();
-        update();
-    });
+    connect(
+        m_scaleAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_iconScale = value.toReal();
+            update();
+        });
 }
 
 void SidebarEntry::setSelected(bool selected)
@@ -80,9 +83,8 @@ void SidebarEntry::setSelected(bool selected)
     if (!isVisible()) {
         m_look = selected ? 1 : 0;
         m_iconScale = selected ? kSelectedScale : 1;
-        m_effect->setShadow(PosShadow{PosTheme::withOpacity(PosTheme::colors().accent, 0.3 * m_look),
-                                      QPointF(0, 4),
-                                      12});
+        m_effect->setShadow(PosShadow{
+            PosTheme::withOpacity(PosTheme::colors().accent, 0.3 * m_look), QPointF(0, 4), 12});
         update();
         return;
     }
@@ -129,7 +131,8 @@ void SidebarEntry::paintEvent(QPaintEvent *)
         painter.fillPath(shape, ground);
     }
     if (m_look < 1 && (underMouse() || isDown()))
-        painter.fillPath(shape, PosTheme::withOpacity(colors.accent, (isDown() ? 0.14 : 0.08) * (1 - m_look)));
+        painter.fillPath(
+            shape, PosTheme::withOpacity(colors.accent, (isDown() ? 0.14 : 0.08) * (1 - m_look)));
     if (hasFocus() && !m_selected) {
         painter.setPen(QPen(PosTheme::withOpacity(colors.accent, 0.6), 1.5));
         painter.drawPath(shape);
@@ -150,12 +153,20 @@ void SidebarEntry::paintEvent(QPaintEvent *)
         painter.drawPixmap(iconRect, glyph, QRectF(glyph.rect()));
         return;
     }
-    const QRect slot = QStyle::visualRect(direction, rect(), QRect(kPadding, (height() - kIconSize) / 2, kIconSize, kIconSize));
+    const QRect slot = QStyle::visualRect(
+        direction, rect(), QRect(kPadding, (height() - kIconSize) / 2, kIconSize, kIconSize));
     iconRect.moveCenter(QRectF(slot).center());
     painter.drawPixmap(iconRect, glyph, QRectF(glyph.rect()));
     const QFont font = PosTheme::font(14, m_selected ? QFont::Bold : QFont::Medium);
-    const QRect textRect(kPadding + kIconSize + kGap, 0, qMax(0, width() - 2 * kPadding - kIconSize - kGap), height());
+    const QRect textRect(kPadding + kIconSize + kGap,
+                         0,
+                         qMax(0, width() - 2 * kPadding - kIconSize - kGap),
+                         height());
     painter.setPen(labelColor);
-    PosTextPaint::paintElidedLine(&painter, QStyle::visualRect(direction, rect(), textRect), text(), font,
-                                  Qt::AlignLeading, direction);
+    PosTextPaint::paintElidedLine(&painter,
+                                  QStyle::visualRect(direction, rect(), textRect),
+                                  text(),
+                                  font,
+                                  Qt::AlignLeading,
+                                  direction);
 }

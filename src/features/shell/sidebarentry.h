@@ -18,7 +18,10 @@ public:
     static constexpr int iconScaleMs = 160;
     static constexpr int entryHeight = 48;
 
-    SidebarEntry(const QString &label, const QString &icon, const QString &selectedIcon, QWidget *parent = nullptr);
+    SidebarEntry(const QString &label,
+                 const QString &icon,
+                 const QString &selectedIcon,
+                 QWidget *parent = nullptr);
 
     QString label() const { return text(); }
     void setSelected(bool selected);
@@ -38,7 +41,7 @@ private:
     QString m_selectedIcon;
     bool m_selected = false;
     bool m_wide = true;
-    qreal m_look = 0;       // 0 resting, 1 selected
+    qreal m_look = 0; // 0 resting, 1 selected
     qreal m_iconScale = 1;
     QVariantAnimation *m_lookAnimation;
     QVariantAnimation *m_scaleAnimation;

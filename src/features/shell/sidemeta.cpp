@@ -42,7 +42,8 @@ void SideMeta::set(const QString &iconName, const QString &text, const QColor &c
 QSize SideMeta::sizeHint() const
 {
     const QFontMetricsF metrics(metaFont());
-    return {kIconSize + kGap + qCeil(metrics.horizontalAdvance(m_text)), qMax(kIconSize, qCeil(metrics.height()))};
+    return {kIconSize + kGap + qCeil(metrics.horizontalAdvance(m_text)),
+            qMax(kIconSize, qCeil(metrics.height()))};
 }
 
 QSize SideMeta::minimumSizeHint() const
@@ -59,6 +60,10 @@ void SideMeta::paintEvent(QPaintEvent *)
                        PosIcons::pixmap(m_iconName, m_color, kIconSize, devicePixelRatioF()));
     const QRect textRect(kIconSize + kGap, 0, qMax(0, width() - kIconSize - kGap), height());
     painter.setPen(m_color);
-    PosTextPaint::paintElidedLine(&painter, QStyle::visualRect(direction, rect(), textRect), m_text,
-                                  metaFont(), Qt::AlignLeading, direction);
+    PosTextPaint::paintElidedLine(&painter,
+                                  QStyle::visualRect(direction, rect(), textRect),
+                                  m_text,
+                                  metaFont(),
+                                  Qt::AlignLeading,
+                                  direction);
 }

@@ -47,8 +47,11 @@ void StatusBanner::setText(const QString &text)
         return;
     m_text->setText(text);
     m_offline = isOfflineText(text);
-    m_icon->setPixmap(PosIcons::pixmap(QLatin1String(m_offline ? ShellIcons::cloudOff : ShellIcons::cloudDone),
-                                       Qt::white, 20, devicePixelRatioF()));
+    m_icon->setPixmap(
+        PosIcons::pixmap(QLatin1String(m_offline ? ShellIcons::cloudOff : ShellIcons::cloudDone),
+                         Qt::white,
+                         20,
+                         devicePixelRatioF()));
     update();
 }
 

@@ -22,7 +22,17 @@ namespace {
 const QColor kRed(0xDC, 0x26, 0x26);
 const QColor kGrey(0x6B, 0x72, 0x80);
 
-enum Chip { serverChip, databaseChip, syncChip, lastSyncChip, userChip, shiftChip, backupChip, timeChip, chipCount };
+enum Chip {
+    serverChip,
+    databaseChip,
+    syncChip,
+    lastSyncChip,
+    userChip,
+    shiftChip,
+    backupChip,
+    timeChip,
+    chipCount
+};
 
 // A status value as text; none when it is missing.
 std::optional<QString> textOf(const QJsonValue &value)
@@ -137,12 +147,14 @@ void SystemStatusBar::render()
         databaseHealthy(databaseStatus) ? colors.brand : colors.accent);
     set(syncChip,
         ShellIcons::sync,
-        QStringLiteral("المزامنة: ") + orDash(textOf(data.value(QStringLiteral("synchronization_status")))),
+        QStringLiteral("المزامنة: ")
+            + orDash(textOf(data.value(QStringLiteral("synchronization_status")))),
         offline ? colors.accent : colors.secondary);
     const QString lastSyncTime = localTimeOf(data.value(QStringLiteral("last_sync_at")));
     set(lastSyncChip,
         ShellIcons::clockFace,
-        QStringLiteral("آخر مزامنة: ") + (lastSyncTime.isEmpty() ? QStringLiteral("—") : lastSyncTime),
+        QStringLiteral("آخر مزامنة: ")
+            + (lastSyncTime.isEmpty() ? QStringLiteral("—") : lastSyncTime),
         kGrey);
     const QJsonValue name = m_auth->employee().value(QStringLiteral("name"));
     set(userChip,
@@ -156,9 +168,13 @@ void SystemStatusBar::render()
         shiftOpen ? colors.brand : colors.accent);
     set(backupChip,
         ShellIcons::backup,
-        QStringLiteral("نسخ احتياطي: ") + orDash(textOf(data.value(QStringLiteral("backup_status")))),
+        QStringLiteral("نسخ احتياطي: ")
+            + orDash(textOf(data.value(QStringLiteral("backup_status")))),
         colors.accent);
-    set(timeChip, ShellIcons::clock, QStringLiteral("الوقت: ") + PosDate::timeLong(m_clock()), kGrey);
+    set(timeChip,
+        ShellIcons::clock,
+        QStringLiteral("الوقت: ") + PosDate::timeLong(m_clock()),
+        kGrey);
 }
 
 void SystemStatusBar::paintEvent(QPaintEvent *)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QJsonObject>
-#include <QTime>
 #include <QList>
+#include <QTime>
 #include <QWidget>
 
 #include <functional>

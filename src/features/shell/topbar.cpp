@@ -54,10 +54,12 @@ TopBar::TopBar(PosRegistry *registry, QWidget *parent)
     , m_registry(registry)
     , m_auth(registry->auth())
     , m_firstLine(new QHBoxLayout)
-    , m_title(new ClampedLabel(PosTheme::font(PosTheme::TextStyle::titleLarge, QFont::ExtraBold), 1, this))
+    , m_title(new ClampedLabel(
+          PosTheme::font(PosTheme::TextStyle::titleLarge, QFont::ExtraBold), 1, this))
     , m_chipSlot(new QWidget(this))
     , m_chip(new BranchSelectorChip(registry, m_chipSlot))
-    , m_openShiftButton(new PosFilledButton(QStringLiteral("فتح وردية"), QLatin1String(ShellIcons::openLock), this))
+    , m_openShiftButton(new PosFilledButton(
+          QStringLiteral("فتح وردية"), QLatin1String(ShellIcons::openLock), this))
     , m_shiftIcon(new PosIconButton(QLatin1String(ShellIcons::openLock), this))
     , m_openShiftPill(new AccentPill(shiftPillMetrics(), this))
     , m_bell(new PosIconButton(QLatin1String(ShellIcons::bell), this))
@@ -162,19 +164,31 @@ QList<QuickAction> TopBar::quickActions(const TopBarActions &given)
     const QColor green = colors.brand;
     QList<QuickAction> actions{
         {QLatin1String(ShellIcons::cartPlus), QStringLiteral("بيع جديد"), given.checkout, orange},
-        {QLatin1String(ShellIcons::deliveryTruck), QStringLiteral("استلام شحنة"), given.receiving, orange},
+        {QLatin1String(ShellIcons::deliveryTruck),
+         QStringLiteral("استلام شحنة"),
+         given.receiving,
+         orange},
         {QLatin1String(ShellIcons::stockBox), QStringLiteral("المخزون"), given.inventory, blue},
         // The stock page, not the stocktake: a count starts from the catalogue.
         {QLatin1String(ShellIcons::tickedList), QStringLiteral("جرد"), given.inventory, blue},
     };
     if (given.reports.isSet())
-        actions.append({QLatin1String(ShellIcons::analytics), QStringLiteral("تقارير"), given.reports, green});
-    actions.append({QLatin1String(ShellIcons::people), QStringLiteral("عملاء"), given.customers, blue});
+        actions.append(
+            {QLatin1String(ShellIcons::analytics), QStringLiteral("تقارير"), given.reports, green});
+    actions.append(
+        {QLatin1String(ShellIcons::people), QStringLiteral("عملاء"), given.customers, blue});
     if (given.employees.isSet())
-        actions.append({QLatin1String(ShellIcons::nameBadge), QStringLiteral("موظفون"), given.employees, green});
-    actions.append({QLatin1String(ShellIcons::magnifier), QStringLiteral("بحث منتج"), given.checkout, green});
+        actions.append({QLatin1String(ShellIcons::nameBadge),
+                        QStringLiteral("موظفون"),
+                        given.employees,
+                        green});
+    actions.append(
+        {QLatin1String(ShellIcons::magnifier), QStringLiteral("بحث منتج"), given.checkout, green});
     if (given.settings.isSet())
-        actions.append({QLatin1String(ShellIcons::gear), QStringLiteral("إعدادات"), given.settings, kDarkGrey});
+        actions.append({QLatin1String(ShellIcons::gear),
+                        QStringLiteral("إعدادات"),
+                        given.settings,
+                        kDarkGrey});
     actions.append({QLatin1String(ShellIcons::printer),
                     QStringLiteral("طباعة تقارير"),
                     given.reports.isSet() ? given.reports : given.checkout,
@@ -200,7 +214,8 @@ void TopBar::setActions(const TopBarActions &actions)
         pill->setLabel(action.label);
         pill->setAccent(action.accent);
         pill->setTappable(true);
-        connect(pill, &QAbstractButton::clicked, this, [this, i] { m_actions.at(i).action.trigger(); });
+        connect(
+            pill, &QAbstractButton::clicked, this, [this, i] { m_actions.at(i).action.trigger(); });
         m_pillLayout->insertWidget(i, pill);
         m_pills.append(pill);
     }
@@ -226,7 +241,8 @@ void TopBar::render()
     const bool shiftOpen = m_auth->hasOpenShift();
     const PosColors &colors = PosTheme::colors();
     styleTonal(m_shiftIcon, shiftOpen ? colors.brand : colors.accent);
-    m_shiftIcon->setToolTip(shiftOpen ? QStringLiteral("وردية مفتوحة") : QStringLiteral("فتح وردية"));
+    m_shiftIcon->setToolTip(shiftOpen ? QStringLiteral("وردية مفتوحة")
+                                      : QStringLiteral("فتح وردية"));
     m_shiftIcon->setAccessibleName(m_shiftIcon->toolTip());
     m_shiftIcon->setEnabled(!shiftOpen);
     m_openShiftButton->setIconName(QLatin1String(ShellIcons::openLock));
@@ -250,8 +266,9 @@ void TopBar::applyWidth()
 {
     const bool narrow = m_width != Width::wide;
     const bool veryNarrow = m_width == Width::veryNarrow;
-    m_title->setTextFont(narrow ? PosTheme::font(18, QFont::ExtraBold)
-                                : PosTheme::font(PosTheme::TextStyle::titleLarge, QFont::ExtraBold));
+    m_title->setTextFont(narrow
+                             ? PosTheme::font(18, QFont::ExtraBold)
+                             : PosTheme::font(PosTheme::TextStyle::titleLarge, QFont::ExtraBold));
     m_firstLine->setStretchFactor(m_title, narrow ? 3 : 2);
     m_firstLine->setStretchFactor(m_chipSlot, narrow ? 2 : 3);
     m_chipSlot->setVisible(!veryNarrow);

@@ -69,17 +69,18 @@ public:
             {QStringLiteral("permissions"), permissions},
             {QStringLiteral("pharmacy"), pharmacy},
         };
-        server.enqueue("POST",
-                       QStringLiteral("auth/login-pin"),
-                       FakeReply::ok(QJsonObject{
-                           {QStringLiteral("token"), QStringLiteral("t-7")},
-                           {QStringLiteral("employee"), employee},
-                           {QStringLiteral("open_shift"), openShift},
-                           {QStringLiteral("pharmacy_bind"),
-                            QJsonObject{{QStringLiteral("pharmacy_id"), 12},
-                                        {QStringLiteral("pharmacy_name"), QStringLiteral("صيدلية النور")},
-                                        {QStringLiteral("bind_token"), QStringLiteral("bind-12")}}},
-                       }));
+        server.enqueue(
+            "POST",
+            QStringLiteral("auth/login-pin"),
+            FakeReply::ok(QJsonObject{
+                {QStringLiteral("token"), QStringLiteral("t-7")},
+                {QStringLiteral("employee"), employee},
+                {QStringLiteral("open_shift"), openShift},
+                {QStringLiteral("pharmacy_bind"),
+                 QJsonObject{{QStringLiteral("pharmacy_id"), 12},
+                             {QStringLiteral("pharmacy_name"), QStringLiteral("صيدلية النور")},
+                             {QStringLiteral("bind_token"), QStringLiteral("bind-12")}}},
+            }));
         if (!QTest::qWaitFor([this] { return auth()->ready(); }, 5000))
             return false;
         auth()->loginWithPinRole(QStringLiteral("1111"), QStringLiteral("cashier"));
@@ -98,7 +99,8 @@ public:
 
     static QJsonObject defaultPharmacy()
     {
-        return {{QStringLiteral("id"), 12}, {QStringLiteral("name"), QStringLiteral("صيدلية النور")}};
+        return {{QStringLiteral("id"), 12},
+                {QStringLiteral("name"), QStringLiteral("صيدلية النور")}};
     }
 
     FakeBackOffice server;

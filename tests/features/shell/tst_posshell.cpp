@@ -1,4 +1,3 @@
-#include "shelltestbench.h"
 #include "features/shell/openshellpagenotification.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/posshell.h"
@@ -9,6 +8,7 @@
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/postoast.h"
+#include "shelltestbench.h"
 #include "testenvironment.h"
 
 #include <QSignalSpy>
@@ -19,12 +19,24 @@
 namespace {
 
 const QStringList kAllLabels{
-    QStringLiteral("لوحة التحكم"),      QStringLiteral("نقطة البيع"),    QStringLiteral("استلام المشتريات"),
-    QStringLiteral("إدارة الموردين"),   QStringLiteral("المخزون"),       QStringLiteral("تحويل بين الفروع"),
-    QStringLiteral("الفروع"),           QStringLiteral("جرد المخزون"),   QStringLiteral("المرتجعات"),
-    QStringLiteral("العملاء"),          QStringLiteral("الذمم"),         QStringLiteral("متجر الإضافات"),
-    QStringLiteral("الموظفون"),         QStringLiteral("التقارير"),      QStringLiteral("التقارير الذكية"),
-    QStringLiteral("سجل التدقيق"),      QStringLiteral("الإعدادات"),     QStringLiteral("حول البرنامج"),
+    QStringLiteral("لوحة التحكم"),
+    QStringLiteral("نقطة البيع"),
+    QStringLiteral("استلام المشتريات"),
+    QStringLiteral("إدارة الموردين"),
+    QStringLiteral("المخزون"),
+    QStringLiteral("تحويل بين الفروع"),
+    QStringLiteral("الفروع"),
+    QStringLiteral("جرد المخزون"),
+    QStringLiteral("المرتجعات"),
+    QStringLiteral("العملاء"),
+    QStringLiteral("الذمم"),
+    QStringLiteral("متجر الإضافات"),
+    QStringLiteral("الموظفون"),
+    QStringLiteral("التقارير"),
+    QStringLiteral("التقارير الذكية"),
+    QStringLiteral("سجل التدقيق"),
+    QStringLiteral("الإعدادات"),
+    QStringLiteral("حول البرنامج"),
 };
 
 QStringList labelsOf(const QList<NavItem> &items)
@@ -114,22 +126,27 @@ void TestPosShell::entriesFollowRights_data()
     QTest::addColumn<QStringList>("expected");
 
     const QStringList multiBranchOnly{QStringLiteral("تحويل بين الفروع"), QStringLiteral("الفروع")};
-    QTest::addRow("administrator, multi-branch") << ShellTestBench::permissions(true, {}) << true << kAllLabels;
+    QTest::addRow("administrator, multi-branch")
+        << ShellTestBench::permissions(true, {}) << true << kAllLabels;
     QTest::addRow("administrator, one branch")
         << ShellTestBench::permissions(true, {}) << false << without(kAllLabels, multiBranchOnly);
     QTest::addRow("no keys") << ShellTestBench::permissions(false, {}) << true
                              << QStringList{QStringLiteral("حول البرنامج")};
     // Transfers need the key and the setting; the branches page needs the administrator.
-    QTest::addRow("stock keeper, multi-branch")
-        << ShellTestBench::permissions(false, {QStringLiteral("inventory"), QStringLiteral("inventory_count")}) << true
-        << QStringList{QStringLiteral("المخزون"), QStringLiteral("تحويل بين الفروع"), QStringLiteral("جرد المخزون"),
-                       QStringLiteral("حول البرنامج")};
+    QTest::addRow("stock keeper, multi-branch") << ShellTestBench::permissions(
+        false, {QStringLiteral("inventory"), QStringLiteral("inventory_count")})
+                                                << true
+                                                << QStringList{QStringLiteral("المخزون"),
+                                                               QStringLiteral("تحويل بين الفروع"),
+                                                               QStringLiteral("جرد المخزون"),
+                                                               QStringLiteral("حول البرنامج")};
     // Only the boolean true grants; "addons" is tested by the shell though it is not listed.
     QJsonObject loose = ShellTestBench::permissions(false, {QStringLiteral("addons")});
     loose.insert(QStringLiteral("pos"), QStringLiteral("true"));
     loose.insert(QStringLiteral("customers"), 1);
-    QTest::addRow("only true grants") << loose << false
-                                      << QStringList{QStringLiteral("متجر الإضافات"), QStringLiteral("حول البرنامج")};
+    QTest::addRow("only true grants")
+        << loose << false
+        << QStringList{QStringLiteral("متجر الإضافات"), QStringLiteral("حول البرنامج")};
 }
 
 void TestPosShell::entriesFollowRights()
@@ -170,7 +187,8 @@ void TestPosShell::multiBranchOnKeepsTheOpenPageByLabel()
     QCOMPARE(shell->currentLabel(), ShellPages::inventoryCount());
     QCOMPARE(shell->currentPosition(), 7);
     QVERIFY(shell->currentPage() != before);
-    QCOMPARE(qobject_cast<PlaceholderPage *>(shell->currentPage())->label(), ShellPages::inventoryCount());
+    QCOMPARE(qobject_cast<PlaceholderPage *>(shell->currentPage())->label(),
+             ShellPages::inventoryCount());
     QCOMPARE(shell->sidebar()->entries().at(7)->isSelected(), true);
 }
 
@@ -232,7 +250,9 @@ void TestPosShell::scopeChangesRecreateThePageButOtherRebuildsDoNot()
 
 void TestPosShell::sideBarSelectsByPosition()
 {
-    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}), false);
+    PosShell *shell = start(
+        ShellTestBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}),
+        false);
     QVERIFY(shell);
     QSignalSpy created(shell, &PosShell::pageCreated);
     const QList<SidebarEntry *> entries = shell->sidebar()->entries();
@@ -257,7 +277,8 @@ void TestPosShell::openPageNotification_data()
 
     QTest::addRow("branches, administrator") << true << ShellPages::branches() << true;
     QTest::addRow("branches, employee") << false << ShellPages::branches() << false;
-    QTest::addRow("smart reports, employee with reports") << false << ShellPages::smartReports() << true;
+    QTest::addRow("smart reports, employee with reports")
+        << false << ShellPages::smartReports() << true;
     QTest::addRow("unknown label") << true << QStringLiteral("صفحة غير موجودة") << false;
 }
 
@@ -267,7 +288,10 @@ void TestPosShell::openPageNotification()
     QFETCH(QString, label);
     QFETCH(bool, handled);
 
-    PosShell *shell = start(ShellTestBench::permissions(administrator, {QStringLiteral("pos"), QStringLiteral("view_reports")}), true);
+    PosShell *shell
+        = start(ShellTestBench::permissions(
+                    administrator, {QStringLiteral("pos"), QStringLiteral("view_reports")}),
+                true);
     QVERIFY(shell);
     const QString before = shell->currentLabel();
     QSignalSpy created(shell, &PosShell::pageCreated);

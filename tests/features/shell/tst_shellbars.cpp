@@ -1,4 +1,3 @@
-#include "shelltestbench.h"
 #include "core/api/posjson.h"
 #include "core/services/offlinesyncservice.h"
 #include "core/theme/postheme.h"
@@ -17,6 +16,7 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/pospulse.h"
+#include "shelltestbench.h"
 #include "testenvironment.h"
 
 #include <QBuffer>
@@ -63,7 +63,9 @@ private:
     std::unique_ptr<PosShell> m_shell;
 };
 
-PosShell *TestShellBars::start(const QJsonObject &permissions, const QJsonValue &openShift, const QJsonObject &pharmacy)
+PosShell *TestShellBars::start(const QJsonObject &permissions,
+                               const QJsonValue &openShift,
+                               const QJsonObject &pharmacy)
 {
     m_bench->answerMultiBranch(true);
     if (!m_bench->signIn(permissions, openShift, pharmacy))
@@ -95,11 +97,16 @@ bool TestShellBars::poll()
 
 void TestShellBars::quickActionsOfALimitedCashier()
 {
-    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}));
+    PosShell *shell = start(
+        ShellTestBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}));
     QVERIFY(shell);
     QCOMPARE(pillLabels(),
-             (QStringList{QStringLiteral("بيع جديد"), QStringLiteral("استلام شحنة"), QStringLiteral("المخزون"),
-                          QStringLiteral("جرد"), QStringLiteral("عملاء"), QStringLiteral("بحث منتج"),
+             (QStringList{QStringLiteral("بيع جديد"),
+                          QStringLiteral("استلام شحنة"),
+                          QStringLiteral("المخزون"),
+                          QStringLiteral("جرد"),
+                          QStringLiteral("عملاء"),
+                          QStringLiteral("بحث منتج"),
                           QStringLiteral("طباعة تقارير")}));
 
     const auto tap = [this](const QString &label) {
@@ -115,14 +122,17 @@ void TestShellBars::quickActionsOfALimitedCashier()
     QCOMPARE(tap(QStringLiteral("طباعة تقارير")), ShellPages::checkout());
     QCOMPARE(m_shell->topBar()->title(), ShellPages::checkout());
     // Pages the cashier lacks: nothing happens.
-    for (const QString &label : {QStringLiteral("استلام شحنة"), QStringLiteral("المخزون"), QStringLiteral("جرد")})
+    for (const QString &label :
+         {QStringLiteral("استلام شحنة"), QStringLiteral("المخزون"), QStringLiteral("جرد")})
         QCOMPARE(tap(label), ShellPages::checkout());
 }
 
 void TestShellBars::stocktakeActionOpensTheInventory()
 {
-    PosShell *shell = start(ShellTestBench::permissions(
-        false, {QStringLiteral("inventory"), QStringLiteral("inventory_count"), QStringLiteral("view_reports")}));
+    PosShell *shell = start(ShellTestBench::permissions(false,
+                                                        {QStringLiteral("inventory"),
+                                                         QStringLiteral("inventory_count"),
+                                                         QStringLiteral("view_reports")}));
     QVERIFY(shell);
     QVERIFY(shell->topBar()->triggerQuickAction(QStringLiteral("جرد")));
     QCOMPARE(shell->currentLabel(), ShellPages::inventory());
@@ -152,7 +162,8 @@ void TestShellBars::topBarWidths()
 
     QJsonValue shift;
     if (shiftOpen)
-        shift = QJsonObject{{QStringLiteral("opening_balance"), 100}, {QStringLiteral("total_sales"), 0}};
+        shift = QJsonObject{{QStringLiteral("opening_balance"), 100},
+                            {QStringLiteral("total_sales"), 0}};
     QVERIFY(m_bench->signIn(ShellTestBench::permissions(true, {}), shift));
     m_bench->answerMultiBranch(true);
     QVERIFY(m_bench->waitForBranches());
@@ -170,7 +181,8 @@ void TestShellBars::topBarWidths()
     QCOMPARE(bar.openShiftPill()->isVisible(), !narrow && shiftOpen);
     // The narrow control is shown with an open shift, but cannot be pressed.
     QCOMPARE(bar.shiftIconButton()->isEnabled(), !shiftOpen);
-    QCOMPARE(bar.shiftIconButton()->toolTip(), shiftOpen ? QStringLiteral("وردية مفتوحة") : QStringLiteral("فتح وردية"));
+    QCOMPARE(bar.shiftIconButton()->toolTip(),
+             shiftOpen ? QStringLiteral("وردية مفتوحة") : QStringLiteral("فتح وردية"));
 }
 
 void TestShellBars::bellOpensTheNotificationCenter()
@@ -192,17 +204,23 @@ void TestShellBars::statusChips_data()
     QTest::addColumn<QString>("lastSyncText");
 
     const QString iso = QStringLiteral("2024-05-02T08:30:15Z");
-    const QString local = QDateTime::fromString(iso, Qt::ISODate).toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+    const QString local = QDateTime::fromString(iso, Qt::ISODate)
+                              .toLocalTime()
+                              .toString(QStringLiteral("HH:mm:ss"));
     QTest::addRow("OK") << QJsonObject{{QStringLiteral("database_status"), QStringLiteral("OK")},
                                        {QStringLiteral("last_sync_at"), iso}}
-                        << QStringLiteral("قاعدة البيانات: OK") << true << QStringLiteral("آخر مزامنة: ") + local;
-    QTest::addRow("Online, any case") << QJsonObject{{QStringLiteral("database_status"), QStringLiteral("Online")}}
-                                      << QStringLiteral("قاعدة البيانات: Online") << true << QStringLiteral("آخر مزامنة: —");
-    QTest::addRow("other value") << QJsonObject{{QStringLiteral("database_status"), QStringLiteral("degraded")},
-                                                {QStringLiteral("last_sync_at"), QStringLiteral("أمس")}}
-                                 << QStringLiteral("قاعدة البيانات: degraded") << false << QStringLiteral("آخر مزامنة: —");
+                        << QStringLiteral("قاعدة البيانات: OK") << true
+                        << QStringLiteral("آخر مزامنة: ") + local;
+    QTest::addRow("Online, any case")
+        << QJsonObject{{QStringLiteral("database_status"), QStringLiteral("Online")}}
+        << QStringLiteral("قاعدة البيانات: Online") << true << QStringLiteral("آخر مزامنة: —");
+    QTest::addRow("other value")
+        << QJsonObject{{QStringLiteral("database_status"), QStringLiteral("degraded")},
+                       {QStringLiteral("last_sync_at"), QStringLiteral("أمس")}}
+        << QStringLiteral("قاعدة البيانات: degraded") << false << QStringLiteral("آخر مزامنة: —");
     QTest::addRow("missing") << QJsonObject{{QStringLiteral("last_sync_at"), 1714638615}}
-                             << QStringLiteral("قاعدة البيانات: —") << true << QStringLiteral("آخر مزامنة: —");
+                             << QStringLiteral("قاعدة البيانات: —") << true
+                             << QStringLiteral("آخر مزامنة: —");
 }
 
 void TestShellBars::statusChips()
@@ -249,7 +267,9 @@ void TestShellBars::serverChipByConnectionState()
     // Sending the queue, and after a failed replay, the server counts as connected.
     offline->enqueueSale(PosJsonObject{{QStringLiteral("total"), 10}});
     OfflineSyncService::SendDone pending;
-    offline->synchronize([&pending](const OfflineQueueItem &, OfflineSyncService::SendDone done) { pending = done; });
+    offline->synchronize([&pending](const OfflineQueueItem &, OfflineSyncService::SendDone done) {
+        pending = done;
+    });
     QCOMPARE(offline->state(), SyncState::syncing);
     QCOMPARE(server->text(), QStringLiteral("الخادم: متصل"));
     QCOMPARE(sync->accent(), colors.secondary);
@@ -266,7 +286,8 @@ void TestShellBars::bannerLookAndClose()
     QVERIFY(poll());
     QVERIFY(!shell->statusBannerPulse()->isVisible());
 
-    m_bench->server.on("GET", QStringLiteral("system/heartbeat"), FakeReply::error(503, QStringLiteral("down")));
+    m_bench->server.on(
+        "GET", QStringLiteral("system/heartbeat"), FakeReply::error(503, QStringLiteral("down")));
     QVERIFY(poll());
     QVERIFY(shell->statusBannerPulse()->isVisible());
     QVERIFY(shell->statusBanner()->text().contains(QLatin1String("OFFLINE")));
@@ -279,7 +300,8 @@ void TestShellBars::bannerLookAndClose()
 
     // Back online with the queue: the success banner, green and steady.
     m_bench->registry->offlineSync()->enqueueSale(PosJsonObject{{QStringLiteral("total"), 10}});
-    m_bench->server.on("POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}}));
+    m_bench->server.on(
+        "POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}}));
     m_bench->server.on("GET", QStringLiteral("system/heartbeat"), FakeReply::ok(QJsonObject()));
     QVERIFY(poll());
     QTRY_VERIFY(shell->statusBannerPulse()->isVisible());
@@ -301,7 +323,9 @@ void TestShellBars::sideBarStoreCard()
     for (SideMeta *meta : metas)
         lines.append(meta->text());
     QCOMPARE(lines,
-             (QStringList{QStringLiteral("سارة"), QStringLiteral("وردية مفتوحة"), QStringLiteral("افتتاح: 1,250.5"),
+             (QStringList{QStringLiteral("سارة"),
+                          QStringLiteral("وردية مفتوحة"),
+                          QStringLiteral("افتتاح: 1,250.5"),
                           QStringLiteral("مبيعات: 86,500")}));
 
     // Without a shift, the two money lines go and the shift line turns orange.
@@ -326,17 +350,23 @@ void TestShellBars::avatarLogo()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImage(8, 8, QImage::Format_ARGB32).save(&buffer, "PNG");
-    m_bench->server.on("GET", QStringLiteral("media/logo.png"),
-                       loads ? FakeReply::raw(200, "image/png", png) : FakeReply::error(404, QStringLiteral("missing")));
+    m_bench->server.on("GET",
+                       QStringLiteral("media/logo.png"),
+                       loads ? FakeReply::raw(200, "image/png", png)
+                             : FakeReply::error(404, QStringLiteral("missing")));
     QJsonObject pharmacy = ShellTestBench::defaultPharmacy();
-    pharmacy.insert(QStringLiteral("logo"), QString(m_bench->server.origin() + QStringLiteral("/api/v1/pos/media/logo.png")));
+    pharmacy.insert(
+        QStringLiteral("logo"),
+        QString(m_bench->server.origin() + QStringLiteral("/api/v1/pos/media/logo.png")));
 
-    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos")}), QJsonValue(), pharmacy);
+    PosShell *shell = start(
+        ShellTestBench::permissions(false, {QStringLiteral("pos")}), QJsonValue(), pharmacy);
     QVERIFY(shell);
     PharmacyAvatar *avatar = shell->sidebar()->avatar();
     QTRY_VERIFY(!avatar->isLoading());
     QCOMPARE(avatar->showsLogo(), loads);
-    const QList<RecordedRequest> asked = m_bench->server.requests("GET", QStringLiteral("media/logo.png"));
+    const QList<RecordedRequest> asked
+        = m_bench->server.requests("GET", QStringLiteral("media/logo.png"));
     QCOMPARE(asked.size(), 1);
     // Loaded directly: the sign-in token stays with the server client.
     QVERIFY(asked.first().header("Authorization").isEmpty());
