@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/shift/openshiftdialog.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -7,7 +9,6 @@
 
 #include <functional>
 
-class OpenShiftDialog;
 class PosApiError;
 class PosRegistry;
 
