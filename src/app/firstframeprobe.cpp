@@ -13,12 +13,18 @@ namespace {
 class Probe final : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit Probe(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {}
 
 protected:
+    // The window itself may never paint (its children cover it), so the first paint of any
+    // widget in it marks the first frame.
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_seen) {
+        if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
             m_seen = true;
             // The paint is on its way to the screen once this event is done.
             QTimer::singleShot(0, this, [] {
@@ -31,6 +37,7 @@ protected:
     }
 
 private:
+    QWidget *m_window;
     bool m_seen = false;
 };
 
@@ -42,7 +49,7 @@ void installIfRequested(QWidget *window)
 {
     if (qEnvironmentVariableIsEmpty("LUNETH_BENCH_FIRST_FRAME"))
         return;
-    window->installEventFilter(new Probe(window));
+    QCoreApplication::instance()->installEventFilter(new Probe(window));
 }
 
 } // namespace FirstFrameProbe
