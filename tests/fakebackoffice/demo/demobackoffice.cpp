@@ -11,6 +11,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
 {
     installSystem();
     installAuth();
+    installSupport();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

@@ -18,6 +18,7 @@ public:
 private:
     void installSystem();
     void installAuth();
+    void installSupport();
 
     FakeBackOffice &m_server;
 };
