@@ -74,7 +74,19 @@ public:
             stamp->setPalette(stampPalette);
             column->addWidget(stamp);
         }
-        setMaximumWidth(bubbleMaxWidth);
+        // As wide as its longest line, at most 280, and as high as its wrapped text needs.
+        int natural = 0;
+        for (int i = 0; i < column->count(); ++i) {
+            if (auto *label = qobject_cast<QLabel *>(column->itemAt(i)->widget())) {
+                const QFontMetrics metrics(label->font());
+                const QStringList lines = label->text().split(QLatin1Char('\n'));
+                for (const QString &line : lines)
+                    natural = qMax(natural, metrics.horizontalAdvance(line) + 2);
+            }
+        }
+        const QMargins margins = column->contentsMargins();
+        const int width = qMin(bubbleMaxWidth, natural + margins.left() + margins.right());
+        setFixedSize(width, column->totalHeightForWidth(width));
     }
 
     bool isOwn() const { return m_own; }
@@ -281,7 +293,11 @@ void SupportConversationView::scrollToEnd(bool animated)
     QTimer::singleShot(0, this, [this, animated] {
         if (!m_scroll->isVisible())
             return;
-        QCoreApplication::sendPostedEvents(m_scroll->widget(), QEvent::LayoutRequest);
+        // A page just brought forward has not been laid out yet.
+        m_stack->activate();
+        m_conversation->layout()->activate();
+        m_scroll->widget()->layout()->activate();
+        QCoreApplication::sendPostedEvents(m_scroll->viewport(), QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents(m_scroll, QEvent::LayoutRequest);
         QScrollBar *bar = m_scroll->verticalScrollBar();
         m_scrollAnimation->stop();
