@@ -3,9 +3,11 @@
 #include "app/miravelposapp.h"
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
+#include "core/storage/possession.h"
 #include "core/theme/postheme.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
+#include "memorycredentialstore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -38,6 +40,8 @@ int main(int argc, char *argv[])
     QStandardPaths::setTestModeEnabled(true);
     MiravelPosApp::prepareApplication(app);
     QCoreApplication::setOrganizationName(QStringLiteral("LunethSnapshots"));
+    // Snapshots never touch the platform's keychain: demo sign-ins keep their token in memory.
+    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
 
     QCommandLineParser parser;
     parser.addHelpOption();

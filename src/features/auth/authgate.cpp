@@ -4,8 +4,8 @@
 #include "core/window/poswindow.h"
 #include "features/auth/authprovider.h"
 #include "features/auth/lockscreen.h"
-#include "features/auth/signedinplaceholder.h"
 #include "features/auth/waitingscreen.h"
+#include "features/shell/posshell.h"
 #include "shared/widgets/poscurves.h"
 
 #include <QPainter>
@@ -16,7 +16,7 @@ namespace {
 // What the gate shows while somebody is signed in.
 QWidget *createShell(PosRegistry *registry, QWidget *parent)
 {
-    return new SignedInPlaceholder(registry, parent);
+    return new PosShell(registry, parent);
 }
 
 // Plays one change of page over the gate: the old page (a still picture) fades out and the

@@ -1,6 +1,7 @@
 // Sign-in for the demo store: one cashier and one owner, each with a PIN from the fixture.
 // A sign-in issues a fresh token; "auth/me", "shifts/current" and "auth/logout" want it.
 #include "demobackoffice.h"
+#include "demoshiftstate.h"
 
 #include "../fakebackoffice.h"
 
@@ -27,9 +28,12 @@ struct DemoSignIns
         record.insert(QStringLiteral("pharmacy"), pharmacy());
         return record;
     }
+    // A shift opened through "shifts/open" wins over the fixture's.
+    DemoShiftState *shifts = nullptr;
     QJsonValue openShift(int index) const
     {
-        return employees().at(index).toObject().value(QStringLiteral("open_shift"));
+        const QJsonValue fixed = employees().at(index).toObject().value(QStringLiteral("open_shift"));
+        return shifts->openShift(employee(index).value(QStringLiteral("id")).toInteger(), fixed);
     }
 
     // The index of the employee signed in with the request's bearer token, or -1.
@@ -52,6 +56,7 @@ FakeReply unauthenticated()
 void DemoBackOffice::installAuth()
 {
     auto state = std::make_shared<DemoSignIns>();
+    state->shifts = DemoShiftState::of(m_server);
 
     m_server.on("POST", QStringLiteral("auth/login-pin"), [state](const RecordedRequest &request) {
         const QJsonObject body = request.jsonBody();
@@ -70,6 +75,7 @@ void DemoBackOffice::installAuth()
                 continue;
             const QByteArray token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
             state->tokens.insert(token, i);
+            state->shifts->recordSignIn(token, state->employee(i).value(QStringLiteral("id")).toInteger());
             const QJsonObject pharmacy = state->pharmacy();
             return FakeReply::ok(
                 QJsonObject{

@@ -11,6 +11,9 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
 {
     installSystem();
     installAuth();
+    installBranches();
+    installNotifications();
+    installShifts();
     installSupport();
 }
 

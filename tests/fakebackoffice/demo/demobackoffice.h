@@ -18,6 +18,9 @@ public:
 private:
     void installSystem();
     void installAuth();
+    void installBranches();
+    void installNotifications();
+    void installShifts();
     void installSupport();
 
     FakeBackOffice &m_server;

@@ -5,8 +5,10 @@
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authgate.h"
 #include "features/auth/authprovider.h"
-#include "features/auth/signedinplaceholder.h"
 #include "features/auth/splashscreen.h"
+#include "features/shell/posshell.h"
+#include "features/shell/sidebar.h"
+#include "features/shell/sidebarentry.h"
 #include "testenvironment.h"
 
 #include <QPushButton>
@@ -186,9 +188,9 @@ void TestAuthGate::signOutReturnsToTheLockScreen()
     QTRY_COMPARE(gate.page(), AuthGate::Page::shell);
     QVERIFY(isWorkspace(&gate));
 
-    auto *page = qobject_cast<SignedInPlaceholder *>(gate.currentPage());
-    QVERIFY(page);
-    QTest::mouseClick(page->signOutButton(), Qt::LeftButton);
+    auto *shell = qobject_cast<PosShell *>(gate.currentPage());
+    QVERIFY(shell);
+    QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
 
     QTRY_COMPARE(gate.page(), AuthGate::Page::lock);
     QVERIFY(gate.isSwitching());

@@ -2,6 +2,7 @@
 #include "core/api/tessalapiconfig.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
+#include "features/shell/posshell.h"
 #include "features/support/supportchatoverlay.h"
 #include "features/support/supportchatpanel.h"
 #include "features/support/supportchatstate.h"
@@ -85,6 +86,7 @@ private slots:
     void replyInFlightKeepsSendDisabled();
     void closingWhileLoadingStillApplies();
     void staleTicketAnswerIsDropped();
+    void shellHostsOneOverlayOnTop();
 
 private:
     SupportChatState *state() const { return m_overlay->state(); }
@@ -477,6 +479,22 @@ void TestSupportChat::staleTicketAnswerIsDropped()
     openTicket(1);
     QTest::qWait(300);
     QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-2987"));
+}
+
+void TestSupportChat::shellHostsOneOverlayOnTop()
+{
+    PosShell shell(m_registry.get());
+    shell.resize(1280, 800);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    const QList<SupportChatOverlay *> overlays
+        = shell.findChildren<SupportChatOverlay *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(overlays.size(), 1);
+    QCOMPARE(overlays.first()->geometry(), shell.rect());
+    // Above everything the shell lays out, also what it adds later.
+    new QWidget(&shell);
+    QTRY_COMPARE(shell.children().last(), overlays.first());
+    QCOMPARE(shell.childAt(overlays.first()->fab()->geometry().center()), overlays.first()->fab());
 }
 
 QTEST_MAIN(TestSupportChat)

@@ -1,0 +1,224 @@
+#include "features/notifications/notificationfeed.h"
+
+#include "core/theme/postheme.h"
+#include "core/utils/posdate.h"
+#include "core/utils/posnum.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace NotificationFeed {
+
+namespace {
+
+// Material Icons ligatures of the entries.
+constexpr char receivingIcon[] = "local_shipping";
+constexpr char lowStockIcon[] = "inventory_2";
+constexpr char expiredIcon[] = "dangerous";
+constexpr char nearExpiryIcon[] = "event_busy";
+constexpr char syncIcon[] = "sync_problem";
+constexpr char systemIcon[] = "notifications_active";
+
+// Keeps a count in its place inside the Arabic sentence.
+QString isolated(qint64 number)
+{
+    return QChar(0x2066) + QString::number(number) + QChar(0x2069);
+}
+
+// The length of a list; 0 for anything else (absent, null, or not a list at all).
+qsizetype listLength(const QJsonValue &value)
+{
+    return value.isArray() ? value.toArray().size() : 0;
+}
+
+// The value as the text a reader would expect; none for absent or null.
+std::optional<QString> textOf(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (std::trunc(number) == number && std::abs(number) < 1e15)
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A row id: a number cut to an integer, or the decimal text of one. Anything else gives none,
+// so such a row simply cannot be marked as read.
+std::optional<qint64> idOf(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::abs(number) >= 9.0e18)
+            return std::nullopt;
+        return qint64(std::trunc(number));
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 id = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return id;
+    }
+    return std::nullopt;
+}
+
+NotificationItem
+derived(const QString &kind, const QString &title, const QString &body, const char *icon)
+{
+    NotificationItem item;
+    item.kind = kind;
+    item.title = title;
+    item.body = body;
+    item.color = PosTheme::colors().accent;
+    item.icon = QString::fromLatin1(icon);
+    item.unread = true;
+    return item;
+}
+
+} // namespace
+
+QString allFilter()
+{
+    return QStringLiteral("all");
+}
+
+QList<Filter> filters()
+{
+    return {
+        {allFilter(), QStringLiteral("الكل")},
+        {QStringLiteral("receiving"), QStringLiteral("استلام")},
+        {QStringLiteral("low_stock"), QStringLiteral("مخزون")},
+        {QStringLiteral("near_expiry"), QStringLiteral("صلاحية")},
+        {QStringLiteral("system"), QStringLiteral("نظام")},
+        {QStringLiteral("sync"), QStringLiteral("مزامنة")},
+    };
+}
+
+QList<NotificationItem> derivedAlerts(const QJsonObject &snapshot)
+{
+    QList<NotificationItem> items;
+    const qint64 pending = posInt(snapshot.value(QLatin1String("pending_receiving")));
+    if (pending > 0) {
+        items.append(derived(QStringLiteral("receiving"),
+                             QStringLiteral("فواتير استلام معلّقة"),
+                             QStringLiteral("يوجد ") + isolated(pending)
+                                 + QStringLiteral(" فاتورة بانتظار الاستلام"),
+                             receivingIcon));
+    }
+    const qsizetype lowStock = listLength(snapshot.value(QLatin1String("low_stock_list")));
+    if (lowStock > 0) {
+        items.append(derived(QStringLiteral("low_stock"),
+                             QStringLiteral("مخزون منخفض"),
+                             isolated(lowStock) + QStringLiteral(" منتج تحت الحد الأدنى"),
+                             lowStockIcon));
+    }
+    const qint64 expired = posInt(snapshot.value(QLatin1String("expired_products")));
+    if (expired > 0) {
+        items.append(derived(QStringLiteral("expired"),
+                             QStringLiteral("منتجات منتهية الصلاحية"),
+                             isolated(expired) + QStringLiteral(" منتج منتهٍ — راجع المخزون"),
+                             expiredIcon));
+    }
+    const qsizetype nearExpiry = listLength(snapshot.value(QLatin1String("near_expiry_list")));
+    if (nearExpiry > 0) {
+        items.append(derived(QStringLiteral("near_expiry"),
+                             QStringLiteral("قرب انتهاء الصلاحية"),
+                             isolated(nearExpiry) + QStringLiteral(" دفعة ستنتهي خلال 90 يوماً"),
+                             nearExpiryIcon));
+    }
+    return items;
+}
+
+NotificationItem fromServerRow(const QJsonObject &row)
+{
+    NotificationItem item;
+    const QString type
+        = textOf(row.value(QLatin1String("type"))).value_or(QStringLiteral("system"));
+    const bool sync = type.contains(QLatin1String("sync"));
+    item.kind = sync ? QStringLiteral("sync") : QStringLiteral("system");
+    item.title = textOf(row.value(QLatin1String("title"))).value_or(QStringLiteral("رسالة نظام"));
+    item.body = textOf(row.value(QLatin1String("body"))).value_or(QString());
+    item.color = sync ? PosTheme::colors().secondary : PosTheme::colors().brand;
+    item.icon = QString::fromLatin1(sync ? syncIcon : systemIcon);
+    item.id = idOf(row.value(QLatin1String("id")));
+    const QJsonValue readAt = row.value(QLatin1String("read_at"));
+    item.unread = readAt.isNull() || readAt.isUndefined();
+    item.createdAt = textOf(row.value(QLatin1String("created_at")));
+    return item;
+}
+
+QList<QJsonObject> rowsOf(const QJsonObject &answer)
+{
+    const QJsonValue data = answer.value(QLatin1String("data"));
+    if (data.isNull() || data.isUndefined())
+        return {};
+    if (!data.isObject())
+        return {};
+    const QJsonValue items = data.toObject().value(QLatin1String("items"));
+    if (!items.isArray())
+        return {};
+    QList<QJsonObject> rows;
+    const QJsonArray list = items.toArray();
+    rows.reserve(list.size());
+    for (const QJsonValue &row : list) {
+        if (!row.isObject())
+            return {};
+        rows.append(row.toObject());
+    }
+    return rows;
+}
+
+QList<NotificationItem> entries(const QJsonObject &snapshot, const QList<QJsonObject> &rows)
+{
+    QList<NotificationItem> items = derivedAlerts(snapshot);
+    items.reserve(items.size() + rows.size());
+    for (const QJsonObject &row : rows)
+        items.append(fromServerRow(row));
+    return items;
+}
+
+bool matches(const NotificationItem &item, const QString &filter)
+{
+    if (filter == allFilter())
+        return true;
+    if (filter == QLatin1String("system") && item.kind == QLatin1String("sync"))
+        return true;
+    return item.kind == filter;
+}
+
+QList<NotificationItem> filtered(const QList<NotificationItem> &items, const QString &filter)
+{
+    QList<NotificationItem> shown;
+    for (const NotificationItem &item : items) {
+        if (matches(item, filter))
+            shown.append(item);
+    }
+    return shown;
+}
+
+QString timeText(const QString &createdAt)
+{
+    const QDateTime moment = QDateTime::fromString(createdAt, Qt::ISODateWithMs);
+    if (!moment.isValid())
+        return createdAt;
+    return PosDate::timeShort(moment.toLocalTime().time());
+}
+
+} // namespace NotificationFeed

@@ -1,0 +1,109 @@
+#include "features/shell/shellpages.h"
+
+#include "features/auth/authprovider.h"
+#include "features/branch/brancheshubscreen.h"
+#include "features/branch/branchprovider.h"
+#include "features/shell/placeholderpage.h"
+#include "features/shell/shellicons.h"
+
+namespace {
+
+// Who may see an entry: a permission key (or the administrator right), the store's
+// multi-branch setting, or the administrator right alone. No condition: always shown.
+struct Condition
+{
+    const char *key = nullptr;
+    bool needsMultiBranch = false;
+    bool adminOnly = false;
+};
+
+struct Entry
+{
+    const char *label;
+    const char *icon;
+    const char *selectedIcon;
+    Condition shownWhen;
+    NavItem::PageFactory page;
+};
+
+QWidget *placeholder(PosRegistry *, const QString &label)
+{
+    return new PlaceholderPage(label);
+}
+
+QWidget *branchesHub(PosRegistry *registry, const QString &)
+{
+    return new BranchesHubScreen(registry);
+}
+
+using namespace ShellIcons;
+
+// The page list in its fixed order. Each page that lands replaces its placeholder here.
+const Entry kEntries[] = {
+    {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, placeholder},
+    {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, placeholder},
+    {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, placeholder},
+    {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},
+    {"المخزون", stockBox, stockBox, {"inventory"}, placeholder},
+    {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, placeholder},
+    {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},
+    {"جرد المخزون", tickedList, tickedList, {"inventory_count"}, placeholder},
+    {"المرتجعات", returnArrow, returnArrow, {"returns"}, placeholder},
+    {"العملاء", peopleOutline, people, {"customers"}, placeholder},
+    {"الذمم", wallet, wallet, {"customers"}, placeholder},
+    {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
+    {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
+    {"التقارير", analytics, analytics, {"view_reports"}, placeholder},
+    {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},
+    {"سجل التدقيق", history, history, {"system_logs"}, placeholder},
+    {"الإعدادات", gear, gear, {"settings"}, placeholder},
+    {"حول البرنامج", infoOutline, info, {}, placeholder},
+};
+
+bool isShown(const Condition &condition, const AuthProvider *auth, const BranchProvider *branches)
+{
+    if (condition.needsMultiBranch && !(branches && branches->multiBranchEnabled()))
+        return false;
+    if (condition.adminOnly && !auth->isAdmin())
+        return false;
+    return !condition.key || ShellPages::allowed(auth, QString::fromLatin1(condition.key));
+}
+
+} // namespace
+
+namespace ShellPages {
+
+QString dashboard() { return QStringLiteral("لوحة التحكم"); }
+QString checkout() { return QStringLiteral("نقطة البيع"); }
+QString receiving() { return QStringLiteral("استلام المشتريات"); }
+QString inventory() { return QStringLiteral("المخزون"); }
+QString transfers() { return QStringLiteral("تحويل بين الفروع"); }
+QString branches() { return QStringLiteral("الفروع"); }
+QString inventoryCount() { return QStringLiteral("جرد المخزون"); }
+QString customers() { return QStringLiteral("العملاء"); }
+QString employees() { return QStringLiteral("الموظفون"); }
+QString reports() { return QStringLiteral("التقارير"); }
+QString smartReports() { return QStringLiteral("التقارير الذكية"); }
+QString settings() { return QStringLiteral("الإعدادات"); }
+QString about() { return QStringLiteral("حول البرنامج"); }
+
+bool allowed(const AuthProvider *auth, const QString &key)
+{
+    return auth->isAdmin() || auth->permission(key);
+}
+
+QList<NavItem> permitted(const AuthProvider *auth, const BranchProvider *branches)
+{
+    QList<NavItem> items;
+    for (const Entry &entry : kEntries) {
+        if (!isShown(entry.shownWhen, auth, branches))
+            continue;
+        items.append(NavItem{QLatin1String(entry.icon),
+                             QLatin1String(entry.selectedIcon),
+                             QString::fromUtf8(entry.label),
+                             entry.page});
+    }
+    return items;
+}
+
+} // namespace ShellPages

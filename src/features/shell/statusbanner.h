@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class PosIconButton;
+class QLabel;
+
+// The bar across the top of the shell while the status poll has something to say: orange
+// with a crossed-out cloud while offline (its text holds "OFFLINE"), green with a ticked cloud
+// otherwise. Its close button asks for the banner to go.
+class StatusBanner : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int barHeight = 36;
+
+    explicit StatusBanner(QWidget *parent = nullptr);
+
+    void setText(const QString &text);
+    QString text() const;
+    // The look of a text: offline when it holds "OFFLINE" in Latin capitals.
+    static bool isOfflineText(const QString &text);
+    bool isOfflineLook() const { return m_offline; }
+    PosIconButton *closeButton() const { return m_close; }
+
+signals:
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_offline = false;
+    QLabel *m_icon;
+    QLabel *m_text;
+    PosIconButton *m_close;
+};

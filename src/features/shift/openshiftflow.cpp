@@ -1,0 +1,149 @@
+#include "features/shift/openshiftflow.h"
+
+#include "app/posregistry.h"
+#include "core/api/posapi.h"
+#include "features/auth/authprovider.h"
+#include "features/branch/branchprovider.h"
+#include "features/shift/openingbalance.h"
+#include "features/shift/openshiftdialog.h"
+#include "shared/widgets/posfeedback.h"
+
+namespace {
+
+QString isolated(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+} // namespace
+
+OpenShiftFlow::OpenShiftFlow(QWidget *anchor, PosRegistry *registry)
+    // Owned by the registry, not the view: the shift must be recorded even if the view goes.
+    : QObject(registry)
+    , m_anchor(anchor)
+    , m_registry(registry)
+{}
+
+OpenShiftFlow::~OpenShiftFlow()
+{
+    if (m_dialog)
+        m_dialog->deleteLater();
+}
+
+void OpenShiftFlow::start()
+{
+    m_registry->branches()->ensureLoaded(this, [this] {
+        if (!anchorShown()) {
+            finish();
+            return;
+        }
+        askBalance();
+    });
+}
+
+void OpenShiftFlow::askBalance()
+{
+    BranchProvider *branches = m_registry->branches();
+    std::optional<QString> branchName;
+    if (branches->multiBranchEnabled())
+        branchName = branches->currentBranchName();
+
+    m_dialog = new OpenShiftDialog(branchName, m_anchor->window());
+    connect(m_dialog, &OpenShiftDialog::submitted, this, &OpenShiftFlow::submit);
+    // A dialog that goes without an answer (its window closed) ends the flow as a cancel.
+    connect(m_dialog, &QObject::destroyed, this, [this] {
+        if (!m_answered)
+            QMetaObject::invokeMethod(this, &OpenShiftFlow::finish, Qt::QueuedConnection);
+    });
+    // The view that asked is gone: nothing will be sent, so the question goes too.
+    connect(m_anchor, &QObject::destroyed, m_dialog, &QDialog::reject);
+    m_dialog->open();
+}
+
+void OpenShiftFlow::submit(const std::optional<QString> &balanceText)
+{
+    m_answered = true;
+    if (!balanceText || !anchorShown()) {
+        finish();
+        return;
+    }
+    const double balance = OpeningBalance::parse(*balanceText);
+    if (balance < 0) {
+        PosFeedback::show(m_anchor, QStringLiteral("أدخل رصيداً صالحاً"), PosToastKind::warning);
+        finish();
+        return;
+    }
+    if (!OpeningBalance::isSendable(balance)) {
+        // NaN and the infinities have no JSON form: the request fails before it is made.
+        fail(PosApiError::typeError(0, QStringLiteral("لا يمكن إرسال رصيد الافتتاح بهذه القيمة.")));
+        return;
+    }
+
+    const std::optional<qint64> branchId = m_registry->branches()->currentBranchId();
+    m_registry->api()
+        ->openShift(branchId, balance)
+        .then(
+            this,
+            [this, balance](const QJsonObject &answer) { accept(answer, balance); },
+            [this](const PosApiError &error) { fail(error); });
+}
+
+void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
+{
+    if (answer.value(QLatin1String("status")) != QJsonValue(true)) {
+        finish();
+        return;
+    }
+    const QJsonValue data = answer.value(QLatin1String("data"));
+    if (!data.isObject()) {
+        fail(PosApiError::typeError(200, QStringLiteral("لم يُرجع الخادم بيانات الوردية.")));
+        return;
+    }
+    m_registry->auth()->setOpenShift(data.toObject());
+
+    if (!anchorShown()) {
+        finish();
+        return;
+    }
+    BranchProvider *branches = m_registry->branches();
+    const QString amount = isolated(OpeningBalance::format(balance));
+    const QString message
+        = branches->multiBranchEnabled()
+              ? QString(branches->currentBranchName() + QStringLiteral(" — رصيد الافتتاح: ")
+                        + amount + QStringLiteral(" د.ع"))
+              : QString(QStringLiteral("رصيد الافتتاح: ") + amount
+                        + QStringLiteral(" د.ع — يمكنك البيع الآن"));
+    PosFeedback::celebrate(
+        m_anchor, QStringLiteral("الوردية مفتوحة"), message, this, [this] { finish(); });
+}
+
+void OpenShiftFlow::fail(const PosApiError &error)
+{
+    if (anchorShown())
+        PosFeedback::show(m_anchor, BranchProvider::friendlyError(error), PosToastKind::error);
+    finish();
+}
+
+void OpenShiftFlow::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit finished();
+    deleteLater();
+}
+
+OpenShiftFlow *showOpenShiftDialog(QWidget *anchor,
+                                   PosRegistry *registry,
+                                   QObject *context,
+                                   std::function<void()> done)
+{
+    if (!anchor || !registry)
+        return nullptr;
+    auto *flow = new OpenShiftFlow(anchor, registry);
+    if (done)
+        QObject::connect(
+            flow, &OpenShiftFlow::finished, context ? context : anchor, std::move(done));
+    flow->start();
+    return flow;
+}

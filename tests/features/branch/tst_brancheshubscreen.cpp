@@ -1,0 +1,307 @@
+#include "branchtestbench.h"
+#include "features/branch/branchcard.h"
+#include "features/branch/branchformdialog.h"
+#include "features/branch/brancheshubscreen.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posfeedback.h"
+#include "shared/widgets/postoast.h"
+#include "testenvironment.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using Bench = BranchTestBench;
+
+namespace {
+
+const QChar lri(0x2066);
+const QChar pdi(0x2069);
+
+// The page as the shell shows it, loaded.
+struct Page
+{
+    explicit Page(PosRegistry *registry)
+        : screen(std::make_unique<BranchesHubScreen>(registry))
+    {
+        screen->resize(800, 600);
+        screen->show();
+    }
+
+    bool waitLoaded() const
+    {
+        return QTest::qWaitFor([this] { return !screen->isLoading(); }, 5000);
+    }
+
+    QList<BranchCard *> cards() const { return screen->findChildren<BranchCard *>(); }
+    BranchCard *card(const QString &title) const
+    {
+        const QList<BranchCard *> all = cards();
+        for (BranchCard *card : all) {
+            if (card->title() == title)
+                return card;
+        }
+        return nullptr;
+    }
+    QString toast() const
+    {
+        const PosToast *current = PosFeedback::currentToast(screen.get());
+        return current ? current->message() : QString();
+    }
+    BranchFormDialog *dialog() const { return screen->findChild<BranchFormDialog *>(); }
+
+    std::unique_ptr<BranchesHubScreen> screen;
+};
+
+} // namespace
+
+class TestBranchesHubScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_brancheshubscreen")); }
+
+    void showsTheStoresBranches();
+    void cashierSeesNoButtons();
+    void emptyListShowsOnlyTheCaption();
+    void readsRecordsStrictly();
+    void togglingReloadsTheScope();
+    void refusedToggleShowsTheServersWords_data();
+    void refusedToggleShowsTheServersWords();
+    void createsABranch();
+    void emptyFormSendsNameAndCodeOnly();
+    void cancellingSendsNothing();
+    void failedLoadKeepsThePreviousRecords();
+};
+
+void TestBranchesHubScreen::showsTheStoresBranches()
+{
+    Bench bench;
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.screen->isLoading()); // the first frame shows the spinner
+    QVERIFY(page.waitLoaded());
+
+    QCOMPARE(page.cards().size(), 3);
+    QVERIFY(page.screen->newBranchButton()->isVisible());
+    BranchCard *main = page.card(QStringLiteral("الفرع الرئيسي - المنصور"));
+    QVERIFY(main);
+    QCOMPARE(main->subtitle(), lri + QStringLiteral("MAN") + pdi + QStringLiteral(" • نشط"));
+    QVERIFY(!main->toggleButton());
+    QCOMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تعطيل"));
+    BranchCard *suspended = page.card(QStringLiteral("فرع البصرة"));
+    QCOMPARE(suspended->subtitle(), lri + QStringLiteral("BAS") + pdi + QStringLiteral(" • موقوف"));
+    QCOMPARE(suspended->toggleButton()->text(), QStringLiteral("تفعيل"));
+    // The page's load is the scope's load.
+    QCOMPARE(bench.branches()->items().size(), 3);
+    QVERIFY(bench.branches()->loaded());
+}
+
+void TestBranchesHubScreen::cashierSeesNoButtons()
+{
+    Bench bench;
+    QVERIFY(bench.signIn(false));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    QCOMPARE(page.cards().size(), 3);
+    QVERIFY(!page.screen->newBranchButton()->isVisible());
+    const QList<BranchCard *> cards = page.cards();
+    for (const BranchCard *card : cards)
+        QVERIFY(!card->toggleButton());
+}
+
+void TestBranchesHubScreen::emptyListShowsOnlyTheCaption()
+{
+    Bench bench;
+    bench.answerBranches(QJsonArray());
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    QVERIFY(page.cards().isEmpty());
+    const QLabel *caption = page.screen->findChild<QLabel *>(QStringLiteral("branchesCaption"));
+    QVERIFY(caption && caption->isVisible());
+    QCOMPARE(caption->text(), QStringLiteral("الفروع المتعددة مفعّلة"));
+}
+
+void TestBranchesHubScreen::readsRecordsStrictly()
+{
+    Bench bench;
+    bench.answerBranches(QJsonArray{
+        QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("name"), QStringLiteral("واحد")},
+                    {QStringLiteral("code"), QStringLiteral("ONE")}, {QStringLiteral("is_active"), 1}},
+        QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("name"), QStringLiteral("نص")},
+                    {QStringLiteral("is_active"), QStringLiteral("1")}, {QStringLiteral("is_main"), 1}},
+        QJsonObject{{QStringLiteral("id"), 7.5}, {QStringLiteral("name"), QStringLiteral("كسر")},
+                    {QStringLiteral("is_active"), true}},
+        QJsonObject{{QStringLiteral("name"), QStringLiteral("بلا رقم")}},
+    });
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+
+    // Only the boolean true is active or main.
+    QCOMPARE(page.card(QStringLiteral("واحد"))->toggleButton()->text(), QStringLiteral("تفعيل"));
+    BranchCard *text = page.card(QStringLiteral("نص"));
+    QCOMPARE(text->subtitle(), QStringLiteral(" • موقوف")); // no code
+    QVERIFY(text->toggleButton());
+
+    // A card whose id is not a whole number does nothing.
+    bench.server.clearRequests();
+    QTest::mouseClick(page.card(QStringLiteral("كسر"))->toggleButton(), Qt::LeftButton);
+    QTest::mouseClick(page.card(QStringLiteral("بلا رقم"))->toggleButton(), Qt::LeftButton);
+    QTest::qWait(100);
+    QCOMPARE(bench.server.requests().size(), 0);
+    QCOMPARE(page.toast(), QString());
+}
+
+void TestBranchesHubScreen::togglingReloadsTheScope()
+{
+    Bench bench;
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    const int loads = bench.server.count("GET", QStringLiteral("branches"));
+
+    QTest::mouseClick(page.card(QStringLiteral("فرع الكرادة"))->toggleButton(), Qt::LeftButton);
+    QTRY_COMPARE(bench.server.count("GET", QStringLiteral("branches")), loads + 1);
+    QVERIFY(page.waitLoaded());
+    const QList<RecordedRequest> sent = bench.server.requests("PATCH", QStringLiteral("branches/2/deactivate"));
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().body.isEmpty());
+    QTRY_COMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تفعيل"));
+    QCOMPARE(page.toast(), QString());
+
+    QTest::mouseClick(page.card(QStringLiteral("فرع الكرادة"))->toggleButton(), Qt::LeftButton);
+    QTRY_COMPARE(bench.server.count("PATCH", QStringLiteral("branches/2/activate")), 1);
+    QTRY_COMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تعطيل"));
+}
+
+void TestBranchesHubScreen::refusedToggleShowsTheServersWords_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("expected");
+    QTest::addRow("422 first error")
+        << FakeReply::error(422, QStringLiteral("بيانات غير صالحة"),
+                            {{QStringLiteral("branch"), QJsonArray{QStringLiteral("الفرع قيد الاستخدام.")}}})
+        << QStringLiteral("الفرع قيد الاستخدام.");
+    QTest::addRow("status false with message")
+        << FakeReply::json(QJsonObject{{QStringLiteral("status"), false},
+                                       {QStringLiteral("message"), QStringLiteral("مرفوض")}})
+        << QStringLiteral("مرفوض");
+    QTest::addRow("status false without message")
+        << FakeReply::json(QJsonObject{{QStringLiteral("status"), false}}) << QStringLiteral("فشل");
+    QTest::addRow("server error") << FakeReply::error(500, QStringLiteral("x"))
+                                  << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
+}
+
+void TestBranchesHubScreen::refusedToggleShowsTheServersWords()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, expected);
+    Bench bench;
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    const int loads = bench.server.count("GET", QStringLiteral("branches"));
+
+    bench.server.enqueue("PATCH", QStringLiteral("branches/*/activate"), reply);
+    QTest::mouseClick(page.card(QStringLiteral("فرع البصرة"))->toggleButton(), Qt::LeftButton);
+    QTRY_COMPARE(page.toast(), expected);
+    QCOMPARE(PosFeedback::currentToast(page.screen.get())->kind(), PosToastKind::error);
+    // A refused change reloads nothing and leaves the list as it was.
+    QCOMPARE(bench.server.count("GET", QStringLiteral("branches")), loads);
+    QCOMPARE(page.card(QStringLiteral("فرع البصرة"))->toggleButton()->text(), QStringLiteral("تفعيل"));
+}
+
+void TestBranchesHubScreen::createsABranch()
+{
+    Bench bench;
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+
+    QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
+    BranchFormDialog *dialog = page.dialog();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    // Arabic letters cannot be typed through QTest's key table.
+    dialog->nameField()->setText(QStringLiteral("  فرع الموصل "));
+    QTest::keyClicks(dialog->codeField(), QStringLiteral("MOS"));
+    QTest::keyClicks(dialog->phoneField(), QStringLiteral(" 0770 "));
+    QTest::keyClicks(dialog->addressField(), QStringLiteral("   "));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
+
+    QTRY_COMPARE(bench.server.count("POST", QStringLiteral("branches")), 1);
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("branches")).first().body,
+             QStringLiteral(R"({"name":"فرع الموصل","code":"MOS","phone":"0770"})").toUtf8());
+    QTRY_COMPARE(page.toast(), QStringLiteral("تم إنشاء الفرع"));
+    QTRY_VERIFY(page.card(QStringLiteral("فرع الموصل")));
+    QCOMPARE(bench.branches()->items().size(), 4);
+}
+
+void TestBranchesHubScreen::emptyFormSendsNameAndCodeOnly()
+{
+    Bench bench;
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    const int loads = bench.server.count("GET", QStringLiteral("branches"));
+
+    QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
+    QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
+    QTest::mouseClick(page.dialog()->findChild<QPushButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
+
+    QTRY_COMPARE(bench.server.count("POST", QStringLiteral("branches")), 1);
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("branches")).first().body,
+             QByteArray(R"({"name":"","code":""})"));
+    // The demo server refuses a nameless branch with a 422 naming the field.
+    QTRY_COMPARE(page.toast(), QStringLiteral("اسم الفرع مطلوب."));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("branches")), loads);
+}
+
+void TestBranchesHubScreen::cancellingSendsNothing()
+{
+    Bench bench;
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+
+    QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
+    QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
+    QTest::keyClicks(page.dialog()->nameField(), QStringLiteral("Mosul"));
+    QTest::mouseClick(page.dialog()->findChild<QPushButton *>(QStringLiteral("branchFormCancel")), Qt::LeftButton);
+    QTRY_VERIFY(!page.dialog());
+
+    QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
+    QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
+    QTest::keyClick(page.dialog(), Qt::Key_Escape);
+    QTRY_VERIFY(!page.dialog());
+    QTest::qWait(50);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("branches")), 0);
+}
+
+void TestBranchesHubScreen::failedLoadKeepsThePreviousRecords()
+{
+    Bench bench;
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+
+    bench.server.enqueue("GET", QStringLiteral("branches"), FakeReply::error(500, QStringLiteral("x")));
+    QTest::mouseClick(page.screen->refreshButton(), Qt::LeftButton);
+    QVERIFY(page.screen->isLoading());
+    QTRY_COMPARE(bench.server.count("GET", QStringLiteral("branches")), 2);
+    QVERIFY(page.waitLoaded());
+    QCOMPARE(page.cards().size(), 3);
+    QCOMPARE(page.toast(), QString());
+}
+
+QTEST_MAIN(TestBranchesHubScreen)
+#include "tst_brancheshubscreen.moc"

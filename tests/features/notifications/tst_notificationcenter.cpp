@@ -1,0 +1,222 @@
+#include "app/posregistry.h"
+#include "core/api/tessalapiconfig.h"
+#include "features/notifications/notificationcard.h"
+#include "features/notifications/notificationcenter.h"
+#include "features/notifications/notificationpanel.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/postextbutton.h"
+
+#include "fakebackoffice/fakebackoffice.h"
+#include "testenvironment.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonArray threeRows()
+{
+    return QJsonArray{
+        QJsonObject{{u"id"_s, 1}, {u"type"_s, u"sync_error"_s}, {u"title"_s, u"فشل المزامنة"_s}},
+        QJsonObject{{u"id"_s, 2}, {u"type"_s, u"backup"_s}, {u"title"_s, u"نسخة احتياطية"_s}},
+        QJsonObject{
+            {u"id"_s, 3}, {u"title"_s, u"تحديث"_s}, {u"read_at"_s, u"2024-05-01T09:00:00Z"_s}},
+    };
+}
+
+QStringList titles(NotificationPanel *panel)
+{
+    QStringList result;
+    for (NotificationCard *card : panel->cards())
+        result.append(card->item().title);
+    return result;
+}
+
+} // namespace
+
+class TestNotificationCenter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(u"tst_notificationcenter"_s); }
+    void init();
+    void cleanup();
+
+    void filtersFromTheTopBar();
+    void failedLoad_data();
+    void failedLoad();
+    void markAsRead();
+    void markAsReadFailing();
+    void closing();
+
+private:
+    NotificationPanel *open(const std::optional<QJsonObject> &snapshot = {});
+
+    std::unique_ptr<FakeBackOffice> m_server;
+    std::unique_ptr<PosRegistry> m_registry;
+    std::unique_ptr<QWidget> m_window;
+    int m_closed = 0;
+};
+
+void TestNotificationCenter::init()
+{
+    m_server = std::make_unique<FakeBackOffice>();
+    QVERIFY(m_server->start() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
+    m_registry = std::make_unique<PosRegistry>();
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1100, 700);
+    m_window->show();
+    m_closed = 0;
+}
+
+void TestNotificationCenter::cleanup()
+{
+    m_window.reset();
+    m_registry.reset();
+    m_server->closeAllConnections();
+    m_server.reset();
+}
+
+NotificationPanel *TestNotificationCenter::open(const std::optional<QJsonObject> &snapshot)
+{
+    NotificationCenter *center = showNotificationCenter(
+        m_window.get(), m_registry.get(), snapshot, this, [this] { ++m_closed; });
+    if (!center)
+        return nullptr;
+    NotificationPanel *panel = center->panel();
+    [&] { QTRY_VERIFY(!panel->isLoading()); }();
+    return panel;
+}
+
+void TestNotificationCenter::filtersFromTheTopBar()
+{
+    m_server->on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    NotificationPanel *panel = open();
+    QVERIFY(panel);
+    // At the start edge: the right side of a right-to-left window, as high as the window.
+    QCOMPARE(panel->geometry(), QRect(1100 - 420, 0, 420, 700));
+    QCOMPARE(panel->cards().size(), 3);
+
+    QTest::mouseClick(panel->filterChip(u"sync"_s), Qt::LeftButton);
+    QCOMPARE(titles(panel), QStringList{u"فشل المزامنة"_s});
+    QTest::mouseClick(panel->filterChip(u"system"_s), Qt::LeftButton);
+    QCOMPARE(panel->cards().size(), 3);
+    QTest::mouseClick(panel->filterChip(u"low_stock"_s), Qt::LeftButton);
+    QVERIFY(panel->cards().isEmpty());
+    auto *empty = panel->findChild<QLabel *>(u"notificationEmpty"_s);
+    QVERIFY(empty && empty->isVisible());
+    QCOMPARE(empty->text(), u"لا توجد تنبيهات"_s);
+    QVERIFY(panel->filterChip(u"low_stock"_s)->isChecked());
+    QVERIFY(!panel->filterChip(u"all"_s)->isChecked());
+
+    // The read row has neither the dot nor the button; the unread ones have both.
+    QTest::mouseClick(panel->filterChip(u"all"_s), Qt::LeftButton);
+    const QList<NotificationCard *> cards = panel->cards();
+    QVERIFY(cards[0]->showsUnreadDot() && cards[0]->markReadButton());
+    QVERIFY(!cards[2]->showsUnreadDot() && !cards[2]->markReadButton());
+}
+
+void TestNotificationCenter::failedLoad_data()
+{
+    QTest::addColumn<bool>("withSnapshot");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList derived{u"فواتير استلام معلّقة"_s, u"منتجات منتهية الصلاحية"_s};
+    QTest::addRow("server error, snapshot") << true << FakeReply::error(500, u"خطأ"_s) << derived;
+    QTest::addRow("no answer, snapshot") << true << FakeReply::dropped() << derived;
+    QTest::addRow("a row that is not an object")
+        << true << FakeReply::ok(QJsonObject{{u"items"_s, QJsonArray{QJsonObject(), 3}}})
+        << derived;
+    QTest::addRow("server error, no snapshot")
+        << false << FakeReply::error(500, u"خطأ"_s) << QStringList();
+}
+
+void TestNotificationCenter::failedLoad()
+{
+    QFETCH(bool, withSnapshot);
+    QFETCH(FakeReply, reply);
+    QFETCH(QStringList, shown);
+    m_server->on("GET", u"notifications"_s, reply);
+    std::optional<QJsonObject> snapshot;
+    if (withSnapshot)
+        snapshot = QJsonObject{{u"pending_receiving"_s, 2}, {u"expired_products"_s, u"3"_s}};
+    NotificationPanel *panel = open(snapshot);
+    QVERIFY(panel);
+    QCOMPARE(titles(panel), shown);
+    auto *empty = panel->findChild<QLabel *>(u"notificationEmpty"_s);
+    QCOMPARE(empty->isVisible(), shown.isEmpty());
+}
+
+void TestNotificationCenter::markAsRead()
+{
+    auto rows = std::make_shared<QJsonArray>(threeRows());
+    m_server->on("GET", u"notifications"_s, [rows](const RecordedRequest &) {
+        return FakeReply::ok(QJsonObject{{u"items"_s, *rows}});
+    });
+    m_server->on("POST", u"notifications/*/read"_s, [rows](const RecordedRequest &) {
+        QJsonObject first = rows->at(0).toObject();
+        first.insert(u"read_at"_s, u"2024-05-02T10:00:00Z"_s);
+        rows->replace(0, first);
+        return FakeReply::ok();
+    });
+    NotificationPanel *panel = open();
+    QVERIFY(panel);
+    QTest::mouseClick(panel->cards().first()->markReadButton(), Qt::LeftButton);
+
+    QTRY_COMPARE(m_server->count("GET", u"notifications"_s), 2);
+    const QList<RecordedRequest> marks = m_server->requests("POST", u"notifications/1/read"_s);
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks.first().route, u"notifications/1/read"_s);
+    QCOMPARE(marks.first().body, QByteArray());
+    QTRY_VERIFY(!panel->isLoading());
+    QVERIFY(!panel->cards().first()->showsUnreadDot());
+    QVERIFY(!panel->cards().first()->markReadButton());
+}
+
+void TestNotificationCenter::markAsReadFailing()
+{
+    m_server->on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    m_server->on("POST", u"notifications/*/read"_s, FakeReply::error(500, u"خطأ"_s));
+    NotificationPanel *panel = open();
+    QVERIFY(panel);
+    QTest::mouseClick(panel->cards().first()->markReadButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_server->count("POST", u"notifications/1/read"_s), 1);
+    // Nothing changes: no reload, and the entry can be marked again.
+    QTRY_VERIFY(panel->cards().first()->markReadButton()
+                && panel->cards().first()->markReadButton()->isEnabled());
+    QCOMPARE(m_server->count("GET", u"notifications"_s), 1);
+    QVERIFY(panel->cards().first()->showsUnreadDot());
+}
+
+void TestNotificationCenter::closing()
+{
+    m_server->on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    NotificationPanel *panel = open();
+    QVERIFY(panel);
+    QPointer<NotificationCenter> center = NotificationCenter::openOn(m_window.get());
+    // Asking again while open gives the same center, not a second one.
+    QCOMPARE(showNotificationCenter(m_window.get(), m_registry.get()), center.data());
+
+    // A tap inside the panel keeps it; a tap on the barrier closes it.
+    QTest::mouseClick(center, Qt::LeftButton, {}, panel->geometry().center());
+    QCOMPARE(m_closed, 0);
+    QTest::mouseClick(center, Qt::LeftButton, {}, QPoint(100, 300));
+    QCOMPARE(m_closed, 1);
+    QTRY_VERIFY(!center);
+
+    // And the close button of the header.
+    panel = open();
+    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    QCOMPARE(m_closed, 2);
+}
+
+QTEST_MAIN(TestNotificationCenter)
+#include "tst_notificationcenter.moc"

@@ -1,0 +1,330 @@
+#include "shelltestbench.h"
+#include "features/shell/openshellpagenotification.h"
+#include "features/shell/placeholderpage.h"
+#include "features/shell/posshell.h"
+#include "features/shell/shellpages.h"
+#include "features/shell/sidebar.h"
+#include "features/shell/sidebarentry.h"
+#include "features/system/systemstatusprovider.h"
+#include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/postoast.h"
+#include "testenvironment.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList kAllLabels{
+    QStringLiteral("لوحة التحكم"),      QStringLiteral("نقطة البيع"),    QStringLiteral("استلام المشتريات"),
+    QStringLiteral("إدارة الموردين"),   QStringLiteral("المخزون"),       QStringLiteral("تحويل بين الفروع"),
+    QStringLiteral("الفروع"),           QStringLiteral("جرد المخزون"),   QStringLiteral("المرتجعات"),
+    QStringLiteral("العملاء"),          QStringLiteral("الذمم"),         QStringLiteral("متجر الإضافات"),
+    QStringLiteral("الموظفون"),         QStringLiteral("التقارير"),      QStringLiteral("التقارير الذكية"),
+    QStringLiteral("سجل التدقيق"),      QStringLiteral("الإعدادات"),     QStringLiteral("حول البرنامج"),
+};
+
+QStringList labelsOf(const QList<NavItem> &items)
+{
+    QStringList labels;
+    for (const NavItem &item : items)
+        labels.append(item.label);
+    return labels;
+}
+
+QStringList without(QStringList labels, const QStringList &gone)
+{
+    for (const QString &label : gone)
+        labels.removeAll(label);
+    return labels;
+}
+
+} // namespace
+
+class TestPosShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_posshell")); }
+    void init();
+    void cleanup();
+
+    void entriesFollowRights_data();
+    void entriesFollowRights();
+    void multiBranchOnKeepsTheOpenPageByLabel();
+    void multiBranchOffFallsBackToTheFirstEntryAfterTheFrame();
+    void scopeChangesRecreateThePageButOtherRebuildsDoNot();
+    void sideBarSelectsByPosition();
+    void openPageNotification_data();
+    void openPageNotification();
+    void sideBarFollowsTheWindowUntilToggled_data();
+    void sideBarFollowsTheWindowUntilToggled();
+    void signingOutWarnsThenSignsOut();
+
+private:
+    // Signs in, builds the shell in a window of `width` and waits for the branch scope.
+    PosShell *start(const QJsonObject &permissions, bool multiBranch, int width = 1400);
+    static QStringList shownEntries(PosShell *shell);
+
+    std::unique_ptr<ShellTestBench> m_bench;
+    std::unique_ptr<PosShell> m_shell;
+};
+
+void TestPosShell::init()
+{
+    m_bench = std::make_unique<ShellTestBench>();
+}
+
+void TestPosShell::cleanup()
+{
+    m_shell.reset();
+    m_bench.reset();
+}
+
+PosShell *TestPosShell::start(const QJsonObject &permissions, bool multiBranch, int width)
+{
+    m_bench->answerMultiBranch(multiBranch);
+    if (!m_bench->signIn(permissions))
+        return nullptr;
+    m_shell = std::make_unique<PosShell>(m_bench->registry.get(), PosShellOptions{0});
+    m_shell->resize(width, 800);
+    m_shell->show();
+    if (!m_bench->waitForBranches())
+        return nullptr;
+    return m_shell.get();
+}
+
+QStringList TestPosShell::shownEntries(PosShell *shell)
+{
+    QStringList labels;
+    const QList<SidebarEntry *> entries = shell->sidebar()->entries();
+    for (SidebarEntry *entry : entries)
+        labels.append(entry->label());
+    return labels;
+}
+
+void TestPosShell::entriesFollowRights_data()
+{
+    QTest::addColumn<QJsonObject>("permissions");
+    QTest::addColumn<bool>("multiBranch");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList multiBranchOnly{QStringLiteral("تحويل بين الفروع"), QStringLiteral("الفروع")};
+    QTest::addRow("administrator, multi-branch") << ShellTestBench::permissions(true, {}) << true << kAllLabels;
+    QTest::addRow("administrator, one branch")
+        << ShellTestBench::permissions(true, {}) << false << without(kAllLabels, multiBranchOnly);
+    QTest::addRow("no keys") << ShellTestBench::permissions(false, {}) << true
+                             << QStringList{QStringLiteral("حول البرنامج")};
+    // Transfers need the key and the setting; the branches page needs the administrator.
+    QTest::addRow("stock keeper, multi-branch")
+        << ShellTestBench::permissions(false, {QStringLiteral("inventory"), QStringLiteral("inventory_count")}) << true
+        << QStringList{QStringLiteral("المخزون"), QStringLiteral("تحويل بين الفروع"), QStringLiteral("جرد المخزون"),
+                       QStringLiteral("حول البرنامج")};
+    // Only the boolean true grants; "addons" is tested by the shell though it is not listed.
+    QJsonObject loose = ShellTestBench::permissions(false, {QStringLiteral("addons")});
+    loose.insert(QStringLiteral("pos"), QStringLiteral("true"));
+    loose.insert(QStringLiteral("customers"), 1);
+    QTest::addRow("only true grants") << loose << false
+                                      << QStringList{QStringLiteral("متجر الإضافات"), QStringLiteral("حول البرنامج")};
+}
+
+void TestPosShell::entriesFollowRights()
+{
+    QFETCH(QJsonObject, permissions);
+    QFETCH(bool, multiBranch);
+    QFETCH(QStringList, expected);
+
+    PosShell *shell = start(permissions, multiBranch);
+    QVERIFY(shell);
+    QCOMPARE(labelsOf(shell->items()), expected);
+    QCOMPARE(shownEntries(shell), expected);
+    // The first permitted page opens at once.
+    QCOMPARE(shell->currentLabel(), expected.first());
+    QCOMPARE(shell->currentPosition(), 0);
+    auto *page = qobject_cast<PlaceholderPage *>(shell->currentPage());
+    if (expected.first() != ShellPages::branches()) {
+        QVERIFY(page);
+        QCOMPARE(page->label(), expected.first());
+    }
+}
+
+void TestPosShell::multiBranchOnKeepsTheOpenPageByLabel()
+{
+    PosShell *shell = start(ShellTestBench::permissions(true, {}), false);
+    QVERIFY(shell);
+    QVERIFY(shell->openPage(ShellPages::inventoryCount()));
+    QCOMPARE(shell->currentPosition(), 5);
+    QWidget *before = shell->currentPage();
+    QSignalSpy created(shell, &PosShell::pageCreated);
+
+    m_bench->answerMultiBranch(true);
+    m_bench->branches()->reload();
+    QTRY_VERIFY(m_bench->branches()->multiBranchEnabled());
+    QTRY_COMPARE(created.count(), 1);
+
+    // Two entries came in before it: the same page, at its new position, made afresh.
+    QCOMPARE(shell->currentLabel(), ShellPages::inventoryCount());
+    QCOMPARE(shell->currentPosition(), 7);
+    QVERIFY(shell->currentPage() != before);
+    QCOMPARE(qobject_cast<PlaceholderPage *>(shell->currentPage())->label(), ShellPages::inventoryCount());
+    QCOMPARE(shell->sidebar()->entries().at(7)->isSelected(), true);
+}
+
+void TestPosShell::multiBranchOffFallsBackToTheFirstEntryAfterTheFrame()
+{
+    PosShell *shell = start(ShellTestBench::permissions(true, {}), true);
+    QVERIFY(shell);
+    QVERIFY(shell->openPage(ShellPages::transfers()));
+
+    // What the shell remembered when the first entry came in.
+    std::optional<QString> rememberedThen;
+    connect(shell, &PosShell::pageCreated, this, [&](QWidget *, const QString &label) {
+        if (label == ShellPages::dashboard())
+            rememberedThen = shell->rememberedLabel();
+    });
+    m_bench->answerMultiBranch(false);
+    m_bench->branches()->reload();
+    QTRY_COMPARE(shell->currentLabel(), ShellPages::dashboard());
+    QCOMPARE(shell->currentPosition(), 0);
+    QCOMPARE(rememberedThen, std::optional<QString>(ShellPages::transfers()));
+    QTRY_COMPARE(shell->rememberedLabel(), std::optional<QString>(ShellPages::dashboard()));
+    QCOMPARE(shell->rememberedIndex(), 0);
+    QCOMPARE(shell->currentLabel(), ShellPages::dashboard());
+}
+
+void TestPosShell::scopeChangesRecreateThePageButOtherRebuildsDoNot()
+{
+    PosShell *shell = start(ShellTestBench::permissions(true, {}), true);
+    QVERIFY(shell);
+    QVERIFY(shell->openPage(ShellPages::checkout()));
+    QWidget *page = shell->currentPage();
+    QSignalSpy created(shell, &PosShell::pageCreated);
+
+    // A whole status poll (two notifications), a change of the sign-in state and a closed
+    // banner rebuild the shell without touching the page.
+    SystemStatusProvider *status = m_bench->registry->systemStatus();
+    bool polled = false;
+    status->refresh([&polled] { polled = true; });
+    QTRY_VERIFY(polled);
+    m_bench->auth()->setOpenShift(QJsonObject{{QStringLiteral("opening_balance"), 100}});
+    status->clearBanner();
+    QCoreApplication::processEvents();
+    QCOMPARE(created.count(), 0);
+    QCOMPARE(shell->currentPage(), page);
+
+    bool switched = false;
+    m_bench->branches()->selectBranch(2, this, [&switched](bool ok) { switched = ok; });
+    QTRY_VERIFY(switched);
+    QTRY_COMPARE(created.count(), 1);
+    QVERIFY(shell->pageKey().endsWith(QStringLiteral("-2-false")));
+
+    bool allShown = false;
+    m_bench->branches()->setViewAllBranches(true, this, [&allShown] { allShown = true; });
+    QTRY_VERIFY(allShown);
+    QTRY_COMPARE(created.count(), 2);
+    QVERIFY(shell->pageKey().endsWith(QStringLiteral("-true")));
+    QCOMPARE(shell->currentLabel(), ShellPages::checkout());
+}
+
+void TestPosShell::sideBarSelectsByPosition()
+{
+    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}), false);
+    QVERIFY(shell);
+    QSignalSpy created(shell, &PosShell::pageCreated);
+    const QList<SidebarEntry *> entries = shell->sidebar()->entries();
+    QCOMPARE(entries.size(), 4);
+
+    QTest::mouseClick(entries.at(2), Qt::LeftButton);
+    QCOMPARE(shell->currentLabel(), QStringLiteral("الذمم"));
+    QCOMPARE(created.count(), 1);
+    QVERIFY(entries.at(2)->isSelected());
+    QVERIFY(!entries.at(0)->isSelected());
+
+    // A tap on the open entry does nothing.
+    QTest::mouseClick(entries.at(2), Qt::LeftButton);
+    QCOMPARE(created.count(), 1);
+}
+
+void TestPosShell::openPageNotification_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("handled");
+
+    QTest::addRow("branches, administrator") << true << ShellPages::branches() << true;
+    QTest::addRow("branches, employee") << false << ShellPages::branches() << false;
+    QTest::addRow("smart reports, employee with reports") << false << ShellPages::smartReports() << true;
+    QTest::addRow("unknown label") << true << QStringLiteral("صفحة غير موجودة") << false;
+}
+
+void TestPosShell::openPageNotification()
+{
+    QFETCH(bool, administrator);
+    QFETCH(QString, label);
+    QFETCH(bool, handled);
+
+    PosShell *shell = start(ShellTestBench::permissions(administrator, {QStringLiteral("pos"), QStringLiteral("view_reports")}), true);
+    QVERIFY(shell);
+    const QString before = shell->currentLabel();
+    QSignalSpy created(shell, &PosShell::pageCreated);
+
+    // Sent from inside the current page, as a screen would.
+    auto *child = new QWidget(shell->currentPage());
+    QCOMPARE(OpenShellPageNotification::dispatch(child, label), handled);
+    QCOMPARE(shell->currentLabel(), handled ? label : before);
+    QCOMPARE(created.count(), handled ? 1 : 0);
+}
+
+void TestPosShell::sideBarFollowsTheWindowUntilToggled_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("expanded");
+    QTest::addRow("1279") << 1279 << false;
+    QTest::addRow("1280") << 1280 << true;
+}
+
+void TestPosShell::sideBarFollowsTheWindowUntilToggled()
+{
+    QFETCH(int, width);
+    QFETCH(bool, expanded);
+
+    PosShell *shell = start(ShellTestBench::permissions(true, {}), false, width);
+    QVERIFY(shell);
+    Sidebar *sidebar = shell->sidebar();
+    QCOMPARE(sidebar->isExpanded(), expanded);
+    QTRY_COMPARE(sidebar->width(), expanded ? Sidebar::expandedWidth : Sidebar::collapsedWidth);
+    QCOMPARE(sidebar->isWide(), expanded);
+    QCOMPARE(sidebar->entries().first()->isWide(), expanded);
+    QCOMPARE(sidebar->toggleButton()->toolTip(),
+             expanded ? QStringLiteral("طي القائمة") : QStringLiteral("توسيع القائمة"));
+
+    // Without a choice the width decides; after a toggle the choice holds.
+    shell->resize(expanded ? 1000 : 1500, 800);
+    QTRY_COMPARE(sidebar->isExpanded(), !expanded);
+    QTest::mouseClick(sidebar->toggleButton(), Qt::LeftButton);
+    QCOMPARE(sidebar->isExpanded(), expanded);
+    QCOMPARE(shell->sidebarChoice(), std::optional<bool>(expanded));
+    shell->resize(expanded ? 1500 : 1000, 800);
+    QCoreApplication::processEvents();
+    QCOMPARE(sidebar->isExpanded(), expanded);
+    QTRY_COMPARE(sidebar->width(), expanded ? Sidebar::expandedWidth : Sidebar::collapsedWidth);
+}
+
+void TestPosShell::signingOutWarnsThenSignsOut()
+{
+    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos")}), false);
+    QVERIFY(shell);
+    QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
+    const PosToast *toast = PosFeedback::currentToast(shell);
+    QVERIFY(toast);
+    QCOMPARE(toast->message(), QStringLiteral("جاري تسجيل الخروج..."));
+    QTRY_VERIFY(!m_bench->auth()->isSignedIn());
+    QCOMPARE(m_bench->server.requests("POST", QStringLiteral("auth/logout")).size(), 1);
+}
+
+QTEST_MAIN(TestPosShell)
+#include "tst_posshell.moc"
