@@ -4,6 +4,7 @@
 #include "core/api/posapierror.h"
 #include "core/api/tessalapiconfig.h"
 #include "core/storage/possession.h"
+#include "core/utils/postext.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,45 +13,6 @@
 namespace {
 
 const QString signInFailed = QStringLiteral("فشل تسجيل الدخول");
-
-// A value taken as text: a text as it is, a number in decimal, anything else present in its
-// written form; none when absent.
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Undefined:
-    case QJsonValue::Null:
-        return std::nullopt;
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        const auto whole = qint64(number);
-        if (double(whole) == number)
-            return QString::number(whole);
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return std::nullopt;
-}
-
-// A value taken as a whole number: its text form parsed; a fraction or any other text is
-// absent.
-std::optional<qint64> integerOf(const QJsonValue &value)
-{
-    const std::optional<QString> text = textOf(value);
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 number = text->trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
-}
 
 // An entry that must be a map when it is there at all.
 struct MapEntry
@@ -245,7 +207,7 @@ void AuthProvider::loginWithPinRole(const QString &pin,
 void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &done)
 {
     if (answer.value(QStringLiteral("status")) != QJsonValue(true)) {
-        const std::optional<QString> message = textOf(answer.value(QStringLiteral("message")));
+        const std::optional<QString> message = posText(answer.value(QStringLiteral("message")));
         failLogin(message && !message->isEmpty() ? *message : signInFailed, done);
         return;
     }
@@ -262,7 +224,7 @@ void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &don
         return;
     }
 
-    const QString token = textOf(data.value(QStringLiteral("token"))).value_or(QString());
+    const QString token = posText(data.value(QStringLiteral("token"))).value_or(QString());
     m_session->saveToken(token).then(
         this,
         [this, token, employee, shift, bind, done] {
@@ -278,11 +240,11 @@ void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &don
             bool storeBinding = false;
             if (bind.map) {
                 const QJsonObject &b = *bind.map;
-                if (const auto id = integerOf(b.value(QStringLiteral("pharmacy_id"))))
+                if (const auto id = posWholeNumber(b.value(QStringLiteral("pharmacy_id"))))
                     m_pharmacyId = id;
-                if (const auto name = textOf(b.value(QStringLiteral("pharmacy_name"))))
+                if (const auto name = posText(b.value(QStringLiteral("pharmacy_name"))))
                     m_pharmacyName = *name;
-                if (const auto bindToken = textOf(b.value(QStringLiteral("bind_token"))))
+                if (const auto bindToken = posText(b.value(QStringLiteral("bind_token"))))
                     m_bindToken = *bindToken;
                 storeBinding = m_pharmacyId.has_value() && !m_bindToken.isEmpty();
             }
@@ -332,10 +294,10 @@ QString AuthProvider::extractError(const PosApiError &error)
         if (errors.isObject() && !errors.toObject().isEmpty()) {
             const QJsonValue first = *errors.toObject().constBegin();
             if (first.isArray() && !first.toArray().isEmpty())
-                return textOf(first.toArray().first()).value_or(QString());
-            return textOf(first).value_or(QString());
+                return posText(first.toArray().first()).value_or(QString());
+            return posText(first).value_or(QString());
         }
-        const std::optional<QString> message = textOf(body.value(QStringLiteral("message")));
+        const std::optional<QString> message = posText(body.value(QStringLiteral("message")));
         if (message && !message->isEmpty())
             return *message;
         switch (error.kind()) {
@@ -388,7 +350,7 @@ void AuthProvider::refreshDirectoryThen(std::function<void()> next)
                                               .toObject()
                                               .value(QStringLiteral("pharmacy"))
                                               .toObject();
-                if (const auto name = textOf(store.value(QStringLiteral("name"))))
+                if (const auto name = posText(store.value(QStringLiteral("name"))))
                     m_pharmacyName = *name;
                 notified();
             },
@@ -468,9 +430,9 @@ void AuthProvider::applyPharmacyMap(const QJsonValue &store)
     if (!store.isObject())
         return;
     const QJsonObject record = store.toObject();
-    if (const auto name = textOf(record.value(QStringLiteral("name"))); name && !name->isEmpty())
+    if (const auto name = posText(record.value(QStringLiteral("name"))); name && !name->isEmpty())
         m_pharmacyName = *name;
-    m_pharmacyLogo = textOf(record.value(QStringLiteral("logo"))).value_or(QString());
-    if (const auto id = integerOf(record.value(QStringLiteral("id"))))
+    m_pharmacyLogo = posText(record.value(QStringLiteral("logo"))).value_or(QString());
+    if (const auto id = posWholeNumber(record.value(QStringLiteral("id"))))
         m_pharmacyId = id;
 }

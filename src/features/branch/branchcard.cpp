@@ -3,6 +3,7 @@
 #include "core/theme/posfonts.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/postext.h"
 #include "features/branch/branchicons.h"
 #include "shared/widgets/postextbutton.h"
 
@@ -61,7 +62,7 @@ BranchCard::BranchCard(const QJsonObject &record, bool administrator, QWidget *p
     // The code keeps its own order inside the Arabic line.
     QString code = textOf(record.value(QStringLiteral("code")));
     if (!code.isEmpty())
-        code = QChar(0x2066) + code + QChar(0x2069);
+        code = posIsolateLtr(code);
     m_subtitle = new QLabel(code + QStringLiteral(" • ")
                                 + (isActive(record) ? QStringLiteral("نشط") : QStringLiteral("موقوف")),
                             this);

@@ -4,6 +4,7 @@
 #include "core/api/posapierror.h"
 #include "core/storage/possession.h"
 #include "core/storage/posstorageerror.h"
+#include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
 
 #include <QJsonArray>
@@ -17,27 +18,6 @@ namespace {
 const QString kId = QStringLiteral("id");
 const QString kName = QStringLiteral("name");
 const QString kBranchIdField = QStringLiteral("pos_pharmacy_branch_id");
-
-// The text form of a server value, as it would be shown; none for null or a missing key.
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        return value.toVariant().toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return std::nullopt;
-}
 
 // Completions always come from the event loop, never from inside the caller's own call.
 template<typename... Args>
@@ -76,15 +56,7 @@ BranchProvider::~BranchProvider() = default;
 
 std::optional<qint64> BranchProvider::parseId(const QJsonValue &id)
 {
-    if (id.isString()) {
-        bool ok = false;
-        const qint64 parsed = id.toString().trimmed().toLongLong(&ok, 10);
-        return ok ? std::optional<qint64>(parsed) : std::nullopt;
-    }
-    // JSON integers arrive as integers; anything with a fraction arrives as a real.
-    if (id.isDouble() && id.toVariant().typeId() == QMetaType::LongLong)
-        return id.toInteger();
-    return std::nullopt;
+    return posWholeNumber(id);
 }
 
 std::optional<qint64> BranchProvider::currentBranchId() const
@@ -97,11 +69,11 @@ std::optional<qint64> BranchProvider::currentBranchId() const
 QString BranchProvider::currentBranchName() const
 {
     if (m_selectedBranch) {
-        if (const auto name = textOf(m_selectedBranch->value(kName)))
+        if (const auto name = posText(m_selectedBranch->value(kName)))
             return *name;
     }
     if (m_operationalBranch) {
-        if (const auto name = textOf(m_operationalBranch->value(kName)))
+        if (const auto name = posText(m_operationalBranch->value(kName)))
             return *name;
     }
     return defaultBranchName();
@@ -378,7 +350,7 @@ QString BranchProvider::friendlyError(const PosApiError &error)
     const int status = error.statusCode();
     const QJsonObject body = error.bodyObject();
     const std::optional<QString> message = error.body().isObject()
-                                               ? textOf(body.value(QStringLiteral("message")))
+                                               ? posText(body.value(QStringLiteral("message")))
                                                : std::nullopt;
     const bool hasMessage = message && !message->isEmpty();
 
@@ -397,10 +369,10 @@ QString BranchProvider::friendlyError(const PosApiError &error)
             if (first.isArray()) {
                 const QJsonArray texts = first.toArray();
                 if (!texts.isEmpty()) {
-                    if (const auto text = textOf(texts.first()))
+                    if (const auto text = posText(texts.first()))
                         return *text;
                 }
-            } else if (const auto text = textOf(first)) {
+            } else if (const auto text = posText(first)) {
                 return *text;
             }
         }

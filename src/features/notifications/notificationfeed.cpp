@@ -3,6 +3,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posnum.h"
+#include "core/utils/postext.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -26,38 +27,13 @@ constexpr char systemIcon[] = "notifications_active";
 // Keeps a count in its place inside the Arabic sentence.
 QString isolated(qint64 number)
 {
-    return QChar(0x2066) + QString::number(number) + QChar(0x2069);
+    return posIsolateLtr(QString::number(number));
 }
 
 // The length of a list; 0 for anything else (absent, null, or not a list at all).
 qsizetype listLength(const QJsonValue &value)
 {
     return value.isArray() ? value.toArray().size() : 0;
-}
-
-// The value as the text a reader would expect; none for absent or null.
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::trunc(number) == number && std::abs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
-    }
-    return std::nullopt;
 }
 
 // A row id: a number cut to an integer, or the decimal text of one. Anything else gives none,
@@ -150,17 +126,17 @@ NotificationItem fromServerRow(const QJsonObject &row)
 {
     NotificationItem item;
     const QString type
-        = textOf(row.value(QLatin1String("type"))).value_or(QStringLiteral("system"));
+        = posText(row.value(QLatin1String("type"))).value_or(QStringLiteral("system"));
     const bool sync = type.contains(QLatin1String("sync"));
     item.kind = sync ? QStringLiteral("sync") : QStringLiteral("system");
-    item.title = textOf(row.value(QLatin1String("title"))).value_or(QStringLiteral("رسالة نظام"));
-    item.body = textOf(row.value(QLatin1String("body"))).value_or(QString());
+    item.title = posText(row.value(QLatin1String("title"))).value_or(QStringLiteral("رسالة نظام"));
+    item.body = posText(row.value(QLatin1String("body"))).value_or(QString());
     item.color = sync ? PosTheme::colors().secondary : PosTheme::colors().brand;
     item.icon = QString::fromLatin1(sync ? syncIcon : systemIcon);
     item.id = idOf(row.value(QLatin1String("id")));
     const QJsonValue readAt = row.value(QLatin1String("read_at"));
     item.unread = readAt.isNull() || readAt.isUndefined();
-    item.createdAt = textOf(row.value(QLatin1String("created_at")));
+    item.createdAt = posText(row.value(QLatin1String("created_at")));
     return item;
 }
 

@@ -2,20 +2,12 @@
 
 #include "app/posregistry.h"
 #include "core/api/posapi.h"
+#include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "features/shift/openingbalance.h"
 #include "features/shift/openshiftdialog.h"
 #include "shared/widgets/posfeedback.h"
-
-namespace {
-
-QString isolated(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
-} // namespace
 
 OpenShiftFlow::OpenShiftFlow(QWidget *anchor, PosRegistry *registry)
     // Owned by the registry, not the view: the shift must be recorded even if the view goes.
@@ -106,7 +98,7 @@ void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
         return;
     }
     BranchProvider *branches = m_registry->branches();
-    const QString amount = isolated(OpeningBalance::format(balance));
+    const QString amount = posIsolateLtr(OpeningBalance::format(balance));
     const QString message
         = branches->multiBranchEnabled()
               ? QString(branches->currentBranchName() + QStringLiteral(" — رصيد الافتتاح: ")
