@@ -1,12 +1,11 @@
 #include "features/support/supportchatstate.h"
 
 #include "core/api/posapi.h"
+#include "core/utils/postext.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 #include <QTimer>
-
-#include <cmath>
 
 namespace {
 
@@ -71,35 +70,7 @@ bool SupportChatState::isPolling() const
 
 QString SupportChatState::text(const QJsonValue &value)
 {
-    return optionalText(value).value_or(QString());
-}
-
-std::optional<QString> SupportChatState::optionalText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double: {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 9e15)
-            return QString::number(qint64(number));
-        return QString::number(number);
-    }
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<qint64> SupportChatState::ticketId(const QJsonValue &id)
-{
-    const std::optional<QString> digits = optionalText(id);
-    if (!digits)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = digits->trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return posText(value).value_or(QString());
 }
 
 bool SupportChatState::isLocked(const QJsonObject &ticket)
@@ -190,7 +161,7 @@ void SupportChatState::bootstrap()
                         if (m_categories.isEmpty())
                             m_category = QStringLiteral("general");
                         else
-                            m_category = optionalText(
+                            m_category = posText(
                                 m_categories.first().toObject().value(QStringLiteral("key")));
                     }
                     m_busy = false;
@@ -206,7 +177,7 @@ void SupportChatState::bootstrap()
 void SupportChatState::refreshActiveTicket(std::optional<qint64> id, bool silent)
 {
     if (!id && m_activeTicket)
-        id = ticketId(m_activeTicket->value(QStringLiteral("id")));
+        id = posWholeNumber(m_activeTicket->value(QStringLiteral("id")));
     if (!id)
         return;
     const qint64 wanted = *id;
@@ -271,7 +242,7 @@ void SupportChatState::submitTicket()
                 m_compose->clear();
                 const QJsonObject ticket = dataObject(answer);
                 m_activeTicket = ticket;
-                m_shownTicketId = ticketId(ticket.value(QStringLiteral("id")));
+                m_shownTicketId = posWholeNumber(ticket.value(QStringLiteral("id")));
                 m_view = View::chat;
                 m_busy = false;
                 const QString message = text(answer.value(QStringLiteral("message")));
@@ -289,7 +260,7 @@ void SupportChatState::sendReply()
 {
     if (m_busy || !m_activeTicket)
         return;
-    const std::optional<qint64> id = ticketId(m_activeTicket->value(QStringLiteral("id")));
+    const std::optional<qint64> id = posWholeNumber(m_activeTicket->value(QStringLiteral("id")));
     const QString body = m_reply->toPlainText().trimmed();
     if (!id || body.isEmpty())
         return;

@@ -65,10 +65,8 @@ public:
     void composeFromEmptyList();
     void composeFromClosedTicket();
 
-    // Reading server records.
+    // Reading server records: a value as text, empty when missing.
     static QString text(const QJsonValue &value);
-    static std::optional<QString> optionalText(const QJsonValue &value);
-    static std::optional<qint64> ticketId(const QJsonValue &id);
     static bool isLocked(const QJsonObject &ticket);
     static bool isOwnMessage(const QJsonObject &message);
     static QJsonArray objects(const QJsonValue &list);

@@ -2,6 +2,7 @@
 
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/postext.h"
 #include "features/support/supportchatstate.h"
 #include "features/support/supportlook.h"
 #include "shared/widgets/posprimarybutton.h"
@@ -160,7 +161,7 @@ void SupportComposeView::render()
         for (const QJsonValue &value : categories) {
             const QJsonObject category = value.toObject();
             m_categoryMenu->addItem(SupportChatState::text(category.value(QStringLiteral("label"))),
-                                    SupportChatState::optionalText(category.value(QStringLiteral("key")))
+                                    posText(category.value(QStringLiteral("key")))
                                         .value_or(QStringLiteral("general")));
         }
         m_categoryMenu->setCurrentIndex(m_state->category() ? m_categoryMenu->findData(chosen) : -1);

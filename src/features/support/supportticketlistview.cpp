@@ -2,6 +2,7 @@
 
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/postext.h"
 #include "features/support/supportchatstate.h"
 #include "features/support/supportlook.h"
 #include "shared/widgets/posemptystate.h"
@@ -32,7 +33,7 @@ public:
         : QAbstractButton(parent)
         , m_locked(SupportChatState::isLocked(ticket))
         , m_subject(SupportChatState::text(ticket.value(QStringLiteral("subject"))))
-        , m_meta(SupportChatState::text(ticket.value(QStringLiteral("ticket_number"))) + QStringLiteral(" · ")
+        , m_meta(posIsolateLtr(SupportChatState::text(ticket.value(QStringLiteral("ticket_number")))) + QStringLiteral(" · ")
                  + SupportChatState::text(ticket.value(QStringLiteral("status_label"))))
     {
         setText(m_subject);
@@ -164,7 +165,7 @@ void SupportTicketListView::rebuildRows()
         auto *row = new TicketRow(ticket, m_scroll->widget());
         const QJsonValue id = ticket.value(QStringLiteral("id"));
         connect(row, &QAbstractButton::clicked, this, [this, id] {
-            if (const std::optional<qint64> ticketId = SupportChatState::ticketId(id))
+            if (const std::optional<qint64> ticketId = posWholeNumber(id))
                 m_state->openTicket(*ticketId);
         });
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
