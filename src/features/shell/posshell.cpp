@@ -13,6 +13,7 @@
 #include "features/shell/systemstatusbar.h"
 #include "features/shell/topbar.h"
 #include "features/smart_reports/smartreportsprovider.h"
+#include "features/support/supportchatoverlay.h"
 #include "features/system/systemstatusprovider.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/pospagetransition.h"
@@ -76,6 +77,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     layout->setSpacing(0);
     layout->addWidget(m_bannerPulse);
     layout->addLayout(row, 1);
+    new SupportChatOverlay(registry, this); // the top layer, over every page
 
     connect(m_sidebar, &Sidebar::toggleRequested, this, &PosShell::toggleSidebar);
     connect(m_sidebar, &Sidebar::positionSelected, this, &PosShell::selectPosition);

@@ -14,6 +14,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installBranches();
     installNotifications();
     installShifts();
+    installSupport();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

@@ -21,6 +21,7 @@ private:
     void installBranches();
     void installNotifications();
     void installShifts();
+    void installSupport();
 
     FakeBackOffice &m_server;
 };

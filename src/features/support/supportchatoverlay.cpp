@@ -1,0 +1,152 @@
+#include "features/support/supportchatoverlay.h"
+
+#include "app/posregistry.h"
+#include "core/theme/postheme.h"
+#include "features/support/supportchatpanel.h"
+#include "features/support/supportchatstate.h"
+#include "features/support/supportlook.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posshadowpainter.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+
+PosShadow fabShadow()
+{
+    return PosShadowPainter::elevation(6, PosTheme::withOpacity(SupportLook::accent(), 0.55));
+}
+
+PosShadow panelShadow()
+{
+    return PosShadow{PosTheme::withOpacity(Qt::black, 0.22), QPointF(0, 14), 36};
+}
+
+} // namespace
+
+SupportChatOverlay::SupportChatOverlay(PosRegistry *registry, QWidget *parent)
+    : QWidget(parent)
+    , m_state(new SupportChatState(registry->api(), this))
+    , m_panel(new SupportChatPanel(m_state, this))
+    , m_fab(new PosIconButton(QLatin1String(SupportLook::iconSupport), this))
+    , m_fabColor(new QVariantAnimation(this))
+{
+    m_fab->setSide(fabSize);
+    m_fab->setRadius(fabSize / 2.0);
+    m_fab->setIconPixelSize(28);
+    m_fab->setIconColor(Qt::white);
+    m_fab->setFillColor(SupportLook::accent());
+    m_fab->setCursor(Qt::PointingHandCursor);
+    m_fab->setToolTip(QStringLiteral("الدعم الفني"));
+    connect(m_fab, &PosIconButton::clicked, m_state, &SupportChatState::toggle);
+
+    m_fabColor->setDuration(200);
+    connect(m_fabColor, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_fab->setFillColor(value.value<QColor>());
+        update();
+    });
+
+    m_panel->hide();
+    connect(m_state, &SupportChatState::changed, this, &SupportChatOverlay::render);
+    parent->installEventFilter(this);
+    place();
+    scheduleRaise();
+    show();
+}
+
+SupportChatOverlay::~SupportChatOverlay()
+{
+    if (QWidget *host = parentWidget())
+        host->removeEventFilter(this);
+}
+
+void SupportChatOverlay::render()
+{
+    const bool open = m_state->isOpen();
+    if (open != m_renderedOpen) {
+        m_renderedOpen = open;
+        m_fab->setIconName(QLatin1String(open ? SupportLook::iconClose : SupportLook::iconSupport));
+        m_fabColor->stop();
+        m_fabColor->setStartValue(open ? SupportLook::accent() : SupportLook::fabOpen());
+        m_fabColor->setEndValue(open ? SupportLook::fabOpen() : SupportLook::accent());
+        m_fabColor->start();
+        m_panel->setVisible(open);
+        place();
+    }
+    // The panel keeps what it shows while closed, so it reopens on the same view.
+    m_panel->render();
+}
+
+void SupportChatOverlay::place()
+{
+    const QWidget *host = parentWidget();
+    setGeometry(QRect(QPoint(), host->size()));
+    const int bottom = height() - bottomInset;
+    const bool open = m_state->isOpen();
+    // One column anchored at the lower left, its children aligned on its right side: the
+    // panel, then the button.
+    const int columnWidth = open ? SupportChatPanel::panelWidth : fabSize;
+    const int columnRight = leftInset + columnWidth;
+    m_fab->setGeometry(columnRight - fabSize, bottom - fabSize, fabSize, fabSize);
+    if (open) {
+        m_panel->move(leftInset, m_fab->y() - gap - SupportChatPanel::panelHeight);
+        clearMask();
+    } else {
+        // Only the button and its shadow take the mouse and get painted.
+        const QMarginsF reach = PosShadowPainter::reach(fabShadow());
+        setMask(QRegion(m_fab->geometry().marginsAdded(
+            QMargins(qCeil(reach.left()), qCeil(reach.top()), qCeil(reach.right()), qCeil(reach.bottom())))));
+    }
+    update();
+}
+
+void SupportChatOverlay::scheduleRaise()
+{
+    if (m_raisePending)
+        return;
+    m_raisePending = true;
+    // After the frame: the child being added is not fully constructed yet.
+    QTimer::singleShot(0, this, [this] {
+        m_raisePending = false;
+        raise();
+    });
+}
+
+bool SupportChatOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            place();
+        else if (event->type() == QEvent::ChildAdded)
+            scheduleRaise();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SupportChatOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_state->isOpen()) {
+        painter.fillRect(rect(), PosTheme::withOpacity(Qt::black, 0.18));
+        PosShadowPainter::paint(&painter, m_panel->geometry(), SupportChatPanel::radius, panelShadow());
+    }
+    PosShadowPainter::paint(&painter, m_fab->geometry(), fabSize / 2.0, fabShadow());
+}
+
+void SupportChatOverlay::mousePressEvent(QMouseEvent *event)
+{
+    // The backdrop takes every click, so nothing underneath reacts while the panel is open.
+    event->accept();
+}
+
+void SupportChatOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (m_state->isOpen() && rect().contains(event->position().toPoint()))
+        m_state->toggle();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+class PosIconButton;
+class PosRegistry;
+class QVariantAnimation;
+class SupportChatPanel;
+class SupportChatState;
+
+// The support chat over a whole screen (the workspace shell): the floating button near the
+// lower left corner and, while open, the panel above it and a dimming backdrop that takes
+// every click (a click on it closes the panel). It covers its parent and stays above the
+// parent's other children; while closed only the button's corner takes the mouse.
+class SupportChatOverlay : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int fabSize = 58;
+    static constexpr int leftInset = 20;
+    static constexpr int bottomInset = 28;
+    static constexpr int gap = 12;
+
+    SupportChatOverlay(PosRegistry *registry, QWidget *parent);
+    ~SupportChatOverlay() override;
+
+    SupportChatState *state() const { return m_state; }
+    SupportChatPanel *panel() const { return m_panel; }
+    PosIconButton *fab() const { return m_fab; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void render();
+    void place();
+    void scheduleRaise();
+
+    SupportChatState *m_state;
+    SupportChatPanel *m_panel;
+    PosIconButton *m_fab;
+    QVariantAnimation *m_fabColor;
+    bool m_renderedOpen = false;
+    bool m_raisePending = false;
+};

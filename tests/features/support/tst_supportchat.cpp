@@ -1,0 +1,501 @@
+#include "app/posregistry.h"
+#include "core/api/tessalapiconfig.h"
+#include "fakebackoffice/demo/demobackoffice.h"
+#include "fakebackoffice/fakebackoffice.h"
+#include "features/shell/posshell.h"
+#include "features/support/supportchatoverlay.h"
+#include "features/support/supportchatpanel.h"
+#include "features/support/supportchatstate.h"
+#include "features/support/supportcomposeview.h"
+#include "features/support/supportconversationview.h"
+#include "features/support/supportticketlistview.h"
+#include "shared/widgets/posemptystate.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posprimarybutton.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace {
+
+constexpr int pollMs = 40;
+
+QJsonObject message(bool mine, const QString &body)
+{
+    return {{QStringLiteral("is_mine"), mine},
+            {QStringLiteral("sender_type"), mine ? QStringLiteral("pos") : QStringLiteral("support")},
+            {QStringLiteral("body"), body},
+            {QStringLiteral("created_at"), QStringLiteral("2025-03-02T09:14:00+03:00")}};
+}
+
+QJsonObject ticket(qint64 id, bool locked, int messages)
+{
+    QJsonArray list;
+    for (int i = 0; i < messages; ++i)
+        list.append(message(i % 2 == 0, QStringLiteral("رسالة رقم %1 في هذه المحادثة").arg(i + 1)));
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("ticket_number"), QStringLiteral("TCK-%1").arg(id)},
+            {QStringLiteral("category_label"), QStringLiteral("مشكلة تقنية")},
+            {QStringLiteral("status_label"), locked ? QStringLiteral("مغلقة") : QStringLiteral("مفتوحة")},
+            {QStringLiteral("is_locked"), locked},
+            {QStringLiteral("messages"), list}};
+}
+
+QString ticketRoute(qint64 id)
+{
+    return QStringLiteral("support/tickets/%1").arg(id);
+}
+
+} // namespace
+
+// The chat over a plain host widget, against the demo back-office (tickets 3012, open, and
+// 2987, closed), with a poll interval of milliseconds.
+class TestSupportChat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstOpeningWithServerUnreachable();
+    void listShowsFirstPageOnce();
+    void backdropTakesClicksOnlyWhileOpen();
+    void categoryFromContext_data();
+    void categoryFromContext();
+    void newTicketIsValidatedSentAndShown();
+    void pollRefreshesOnlyAnOpenConversation();
+    void refreshScrollsOnlyForNewMessages();
+    void closedTicket();
+    void refusedReplyShowsTicketAsServerHasIt();
+    void replyInFlightKeepsSendDisabled();
+    void closingWhileLoadingStillApplies();
+    void staleTicketAnswerIsDropped();
+    void shellHostsOneOverlayOnTop();
+
+private:
+    SupportChatState *state() const { return m_overlay->state(); }
+    SupportChatPanel *panel() const { return m_overlay->panel(); }
+    void open();
+    void openTicket(int row);
+    void setCategories(const QJsonArray &categories);
+
+    std::unique_ptr<FakeBackOffice> m_server;
+    std::unique_ptr<DemoBackOffice> m_demo;
+    std::unique_ptr<PosRegistry> m_registry;
+    std::unique_ptr<QWidget> m_host;
+    QPushButton *m_underneath = nullptr;
+    SupportChatOverlay *m_overlay = nullptr;
+};
+
+void TestSupportChat::initTestCase()
+{
+    TestEnvironment::prepare(QStringLiteral("tst_supportchat"));
+}
+
+void TestSupportChat::init()
+{
+    m_server = std::make_unique<FakeBackOffice>();
+    m_demo = std::make_unique<DemoBackOffice>(*m_server);
+    QVERIFY(m_server->start() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
+    m_registry = std::make_unique<PosRegistry>();
+
+    m_host = std::make_unique<QWidget>();
+    m_host->setLayoutDirection(Qt::RightToLeft);
+    m_host->resize(1100, 760);
+    // Something of the page under the button's corner and under the panel.
+    m_underneath = new QPushButton(QStringLiteral("تحت"), m_host.get());
+    m_underneath->setGeometry(0, 0, 1100, 760);
+    m_overlay = new SupportChatOverlay(m_registry.get(), m_host.get());
+    state()->setPollInterval(pollMs);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+}
+
+void TestSupportChat::cleanup()
+{
+    m_host.reset();
+    m_registry.reset();
+    m_server->closeAllConnections();
+    m_demo.reset();
+    m_server.reset();
+}
+
+void TestSupportChat::open()
+{
+    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QVERIFY(state()->isOpen());
+    QTRY_VERIFY(!state()->isBusy());
+}
+
+void TestSupportChat::openTicket(int row)
+{
+    QTRY_VERIFY(panel()->listView()->rows().size() > row);
+    QTest::mouseClick(panel()->listView()->rows().at(row), Qt::LeftButton);
+    QCOMPARE(state()->view(), SupportChatState::View::chat);
+    QTRY_VERIFY(state()->activeTicket().has_value());
+}
+
+void TestSupportChat::setCategories(const QJsonArray &categories)
+{
+    m_server->on("GET", QStringLiteral("support/context"),
+                 FakeReply::ok(QJsonObject{{QStringLiteral("pharmacy_name"), QStringLiteral("صيدلية النور")},
+                                           {QStringLiteral("categories"), categories}}));
+}
+
+void TestSupportChat::firstOpeningWithServerUnreachable()
+{
+    m_server->on("GET", QStringLiteral("support/context"), FakeReply::dropped(150));
+    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QVERIFY(panel()->isVisible());
+    QVERIFY(panel()->showsSpinner());
+
+    QTRY_COMPARE(panel()->errorLine()->text(), QStringLiteral("تعذر تحميل الدعم الفني"));
+    QVERIFY(panel()->errorLine()->isVisible());
+    QVERIFY(!panel()->showsSpinner());
+    QVERIFY(panel()->listView()->placeholder()->isVisible());
+    QCOMPARE(m_server->count("GET", QStringLiteral("support/tickets")), 0);
+
+    // Closing and opening again clears the line and tries again.
+    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QVERIFY(!panel()->isVisible());
+    m_server->on("GET", QStringLiteral("support/context"), FakeReply::ok(QJsonObject()));
+    open();
+    QVERIFY(!panel()->errorLine()->isVisible());
+    QCOMPARE(panel()->listView()->rows().size(), 2);
+}
+
+void TestSupportChat::listShowsFirstPageOnce()
+{
+    open();
+    const QList<RecordedRequest> lists = m_server->requests("GET", QStringLiteral("support/tickets"));
+    QCOMPARE(lists.size(), 1);
+    QCOMPARE(lists.first().query,
+             (QList<QPair<QString, QString>>{{QStringLiteral("page"), QStringLiteral("1")},
+                                             {QStringLiteral("per_page"), QStringLiteral("40")}}));
+    QCOMPARE(panel()->title()->text(), QStringLiteral("الدعم الفني"));
+    QVERIFY(!panel()->backButton()->isVisible());
+    QCOMPARE(panel()->listView()->rows().size(), 2);
+    QCOMPARE(panel()->listView()->rows().at(1)->text(), QStringLiteral("تجديد الاشتراك السنوي"));
+
+    // Nothing further is asked for while the list stays open.
+    QTest::qWait(pollMs * 4);
+    QCOMPARE(m_server->count("GET", QStringLiteral("support/tickets")), 1);
+    // A pull loads the context and the first page again.
+    panel()->listView()->pullToRefresh();
+    QTRY_COMPARE(m_server->count("GET", QStringLiteral("support/tickets")), 2);
+}
+
+void TestSupportChat::backdropTakesClicksOnlyWhileOpen()
+{
+    QSignalSpy pressed(m_underneath, &QPushButton::clicked);
+    const QPoint farFromButton(600, 200);
+    QTest::mouseClick(m_host.get(), Qt::LeftButton, {}, farFromButton);
+    QTest::mouseClick(m_underneath, Qt::LeftButton, {}, farFromButton);
+    QCOMPARE(pressed.count(), 1);
+
+    open();
+    // A click inside the panel leaves it open; one on the backdrop closes it and reaches
+    // nothing underneath.
+    QTest::mouseClick(panel()->title(), Qt::LeftButton);
+    QVERIFY(state()->isOpen());
+    QWidget *target = m_host->childAt(farFromButton);
+    QCOMPARE(target, m_overlay);
+    QTest::mouseClick(target, Qt::LeftButton, {}, farFromButton);
+    QVERIFY(!state()->isOpen());
+    QVERIFY(!state()->isPolling());
+    QCOMPARE(pressed.count(), 1);
+    QCOMPARE(m_host->childAt(farFromButton), m_underneath);
+}
+
+void TestSupportChat::categoryFromContext_data()
+{
+    QTest::addColumn<QJsonArray>("categories");
+    QTest::addColumn<QString>("expected");   // empty: no category
+
+    QTest::addRow("first key") << QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("billing")},
+                                                         {QStringLiteral("label"), QStringLiteral("فواتير")}},
+                                             QJsonObject{{QStringLiteral("key"), QStringLiteral("other")}}}
+                               << QStringLiteral("billing");
+    QTest::addRow("numeric key") << QJsonArray{QJsonObject{{QStringLiteral("key"), 7}}} << QStringLiteral("7");
+    QTest::addRow("no categories") << QJsonArray() << QStringLiteral("general");
+    QTest::addRow("first without key")
+        << QJsonArray{QJsonObject{{QStringLiteral("label"), QStringLiteral("بلا مفتاح")}},
+                      QJsonObject{{QStringLiteral("key"), QStringLiteral("second")}}}
+        << QString();
+}
+
+void TestSupportChat::categoryFromContext()
+{
+    QFETCH(QJsonArray, categories);
+    QFETCH(QString, expected);
+    setCategories(categories);
+    open();
+    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
+    SupportComposeView *compose = panel()->composeView();
+    QVERIFY(compose->isVisible());
+    QCOMPARE(compose->categoryMenu()->count(), categories.size());
+    QCOMPARE(compose->pharmacyText(), QStringLiteral("صيدلية النور"));
+    QCOMPARE(compose->ownerText(), QStringLiteral("—"));
+
+    QTest::keyClicks(compose->bodyField(), QStringLiteral("  printer offline  "));
+    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    if (expected.isEmpty()) {
+        QCOMPARE(compose->categoryMenu()->currentIndex(), -1);
+        QCOMPARE(panel()->errorLine()->text(), QStringLiteral("اختر نوع الرسالة"));
+        QCOMPARE(m_server->count("POST", QStringLiteral("support/tickets")), 0);
+        // Choosing an entry makes the ticket sendable.
+        compose->categoryMenu()->setCurrentIndex(1);
+        emit compose->categoryMenu()->activated(1);
+        QCOMPARE(state()->category(), std::optional<QString>(QStringLiteral("second")));
+        QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+        expected = QStringLiteral("second");
+    }
+    QTRY_COMPARE(m_server->count("POST", QStringLiteral("support/tickets")), 1);
+    const QByteArray sent = m_server->requests("POST", QStringLiteral("support/tickets")).first().body;
+    QCOMPARE(sent,
+             QByteArray(R"({"category":")") + expected.toUtf8() + QByteArray(R"(","body":"printer offline"})"));
+}
+
+void TestSupportChat::newTicketIsValidatedSentAndShown()
+{
+    open();
+    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
+    SupportComposeView *compose = panel()->composeView();
+    QCOMPARE(panel()->title()->text(), QStringLiteral("تذكرة جديدة"));
+    QVERIFY(!panel()->newTicketButton()->isVisible());
+    QCOMPARE(compose->categoryMenu()->currentText(), QStringLiteral("مشكلة تقنية"));
+
+    QTest::keyClicks(compose->bodyField(), QStringLiteral("   "));
+    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QCOMPARE(panel()->errorLine()->text(), QStringLiteral("اكتب محتوى الرسالة"));
+    QCOMPARE(m_server->count("POST", QStringLiteral("support/tickets")), 0);
+
+    const int listsBefore = m_server->count("GET", QStringLiteral("support/tickets"));
+    compose->bodyField()->setPlainText(QStringLiteral("the drawer does not open"));
+    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QVERIFY(!compose->sendButton()->isEnabled());
+    QTRY_COMPARE(state()->view(), SupportChatState::View::chat);
+    QVERIFY(!panel()->errorLine()->isVisible());
+    QCOMPARE(panel()->noticeLine()->text(), QStringLiteral("تم إنشاء التذكرة، سيرد عليك فريق الدعم قريباً"));
+    QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-3013"));
+    QCOMPARE(panel()->conversationView()->bubbleCount(), 1);
+    QVERIFY(state()->composeDocument()->isEmpty());
+    // The list is loaded again, so the new ticket is in it when going back.
+    QTRY_COMPARE(m_server->count("GET", QStringLiteral("support/tickets")), listsBefore + 1);
+    QTRY_COMPARE(state()->tickets().size(), 3);
+
+    // A failed creation keeps the text typed.
+    m_server->enqueue("POST", QStringLiteral("support/tickets"), FakeReply::error(500, QStringLiteral("خطأ")));
+    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
+    QVERIFY(!panel()->noticeLine()->isVisible());
+    compose->bodyField()->setPlainText(QStringLiteral("second"));
+    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QTRY_COMPARE(panel()->errorLine()->text(), QStringLiteral("تعذر إرسال التذكرة"));
+    QCOMPARE(compose->bodyField()->toPlainText(), QStringLiteral("second"));
+    QCOMPARE(state()->view(), SupportChatState::View::compose);
+}
+
+void TestSupportChat::pollRefreshesOnlyAnOpenConversation()
+{
+    const QString closedRoute = ticketRoute(2987);
+    open();
+    QTest::qWait(pollMs * 3);
+    QCOMPARE(m_server->count("GET", closedRoute), 0);
+
+    // A closed ticket is refreshed too, as long as it is shown and the panel is open.
+    openTicket(1);
+    QTRY_VERIFY(m_server->count("GET", closedRoute) >= 4);
+
+    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QVERIFY(!state()->isPolling());
+    QTest::qWait(pollMs);
+    const int whileClosed = m_server->count("GET", closedRoute);
+    QTest::qWait(pollMs * 4);
+    QCOMPARE(m_server->count("GET", closedRoute), whileClosed);
+
+    // Reopening shows the same conversation and refreshes it again.
+    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QVERIFY(panel()->conversationView()->isVisible());
+    QTRY_VERIFY(m_server->count("GET", closedRoute) > whileClosed + 1);
+
+    // On another view the timer runs but asks nothing.
+    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
+    QVERIFY(state()->isPolling());
+    QTest::qWait(pollMs);
+    const int onCompose = m_server->count("GET", closedRoute);
+    QTest::qWait(pollMs * 4);
+    QCOMPARE(m_server->count("GET", closedRoute), onCompose);
+}
+
+void TestSupportChat::refreshScrollsOnlyForNewMessages()
+{
+    QJsonObject current = ticket(55, false, 14);
+    m_server->on("GET", QStringLiteral("support/tickets"),
+                 FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray{current}}}));
+    m_server->on("GET", ticketRoute(55), [&current](const RecordedRequest &) { return FakeReply::ok(current); });
+    open();
+    state()->setPollInterval(60 * 60 * 1000);   // refreshes below come from the poll by hand
+    openTicket(0);
+    QScrollBar *bar = panel()->conversationView()->messageList()->verticalScrollBar();
+    // Opening brings the messages, so the conversation starts at its end.
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    bar->setValue(0);
+
+    state()->setPollInterval(pollMs);
+    const int before = m_server->count("GET", ticketRoute(55));
+    QTRY_VERIFY(m_server->count("GET", ticketRoute(55)) >= before + 2);
+    QTest::qWait(300);
+    QCOMPARE(bar->value(), 0);
+
+    current = ticket(55, false, 15);
+    QTRY_COMPARE(panel()->conversationView()->bubbleCount(), 15);
+    QTRY_VERIFY(bar->value() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+}
+
+void TestSupportChat::closedTicket()
+{
+    open();
+    openTicket(1);
+    SupportConversationView *chat = panel()->conversationView();
+    QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-2987"));
+    QCOMPARE(chat->band()->text(), QStringLiteral("الاشتراك والفواتير · تم الحل · مغلقة"));
+    QVERIFY(chat->closedNotice()->isVisible());
+    QVERIFY(!chat->replyRow()->isVisible());
+    QCOMPARE(chat->bubbleCount(), 2);
+
+    // A reply typed before the ticket closed is refused here, without a request.
+    state()->replyDocument()->setPlainText(QStringLiteral("still there?"));
+    state()->sendReply();
+    QCOMPARE(panel()->errorLine()->text(), QStringLiteral("التذكرة مغلقة. افتح تذكرة جديدة."));
+    QTest::qWait(pollMs * 2);
+    QCOMPARE(m_server->count("POST", ticketRoute(2987) + QStringLiteral("/reply")), 0);
+
+    QTest::mouseClick(chat->closedNewTicketButton(), Qt::LeftButton);
+    QCOMPARE(state()->view(), SupportChatState::View::compose);
+    QVERIFY(!state()->activeTicket());
+    QVERIFY(!panel()->errorLine()->isVisible());
+}
+
+void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
+{
+    open();
+    openTicket(0);
+    const QString route = ticketRoute(3012);
+    m_server->enqueue("POST", route + QStringLiteral("/reply"), FakeReply::error(422, QStringLiteral("مغلقة")));
+    // Closed on the server in the meantime.
+    QJsonObject closed = DemoBackOffice::fixture(QStringLiteral("support.json"))
+                             .value(QStringLiteral("tickets")).toArray().first().toObject();
+    closed.insert(QStringLiteral("is_locked"), true);
+    state()->setPollInterval(60 * 60 * 1000);
+    m_server->on("GET", route, FakeReply::ok(closed));
+
+    SupportConversationView *chat = panel()->conversationView();
+    QTest::keyClicks(chat->replyField(), QStringLiteral("  hello  "));
+    QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+    QTRY_COMPARE(panel()->errorLine()->text(), QStringLiteral("تعذر إرسال الرسالة — ربما أُغلقت التذكرة"));
+    QTRY_VERIFY(chat->closedNotice()->isVisible());
+    QVERIFY(panel()->errorLine()->isVisible());
+    QCOMPARE(state()->replyDocument()->toPlainText(), QStringLiteral("  hello  "));
+    QCOMPARE(m_server->requests("POST", route + QStringLiteral("/reply")).first().body,
+             QByteArray(R"({"body":"hello"})"));
+}
+
+void TestSupportChat::replyInFlightKeepsSendDisabled()
+{
+    open();
+    openTicket(0);
+    const QString replyRoute = ticketRoute(3012) + QStringLiteral("/reply");
+    QJsonObject answered = ticket(3012, false, 4);
+    m_server->enqueue("POST", replyRoute, FakeReply::ok(answered).delayed(pollMs * 6));
+
+    SupportConversationView *chat = panel()->conversationView();
+    QTest::keyClicks(chat->replyField(), QStringLiteral("first"));
+    QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+    // The poll goes on meanwhile; it must not make the reply sendable twice.
+    const int refreshes = m_server->count("GET", ticketRoute(3012));
+    QTRY_VERIFY(m_server->count("GET", ticketRoute(3012)) >= refreshes + 2);
+    QVERIFY(!chat->sendButton()->isEnabled());
+    QVERIFY(chat->replyField()->isEnabled());
+    QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+    state()->sendReply();
+
+    QTRY_VERIFY(state()->replyDocument()->isEmpty());
+    QVERIFY(chat->sendButton()->isEnabled());
+    QCOMPARE(m_server->count("POST", replyRoute), 1);
+    QVERIFY(chat->bubbleCount() >= 3);
+}
+
+void TestSupportChat::closingWhileLoadingStillApplies()
+{
+    m_server->on("GET", QStringLiteral("support/context"), [](const RecordedRequest &) {
+        FakeReply reply = FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("support.json"))
+                                            .value(QStringLiteral("context")));
+        return reply.delayed(150);
+    });
+    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QVERIFY(!state()->isOpen());
+    QTRY_COMPARE(state()->tickets().size(), 2);
+    QVERIFY(!state()->isBusy());
+
+    // Reopening shows the list at once while it loads again.
+    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QVERIFY(state()->isBusy());
+    QVERIFY(!panel()->showsSpinner());
+    QCOMPARE(panel()->listView()->rows().size(), 2);
+    QTRY_COMPARE(m_server->count("GET", QStringLiteral("support/tickets")), 2);
+}
+
+void TestSupportChat::staleTicketAnswerIsDropped()
+{
+    open();
+    const QJsonObject slow = DemoBackOffice::fixture(QStringLiteral("support.json"))
+                                 .value(QStringLiteral("tickets")).toArray().first().toObject();
+    m_server->enqueue("GET", ticketRoute(3012), FakeReply::ok(slow).delayed(200));
+    QTest::mouseClick(panel()->listView()->rows().at(0), Qt::LeftButton);
+    QVERIFY(panel()->conversationView()->showsSpinner());
+    QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
+    QCOMPARE(state()->view(), SupportChatState::View::list);
+    QTRY_VERIFY(!state()->isBusy());
+    openTicket(1);
+    QTest::qWait(300);
+    QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-2987"));
+}
+
+void TestSupportChat::shellHostsOneOverlayOnTop()
+{
+    PosShell shell(m_registry.get());
+    shell.resize(1280, 800);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    const QList<SupportChatOverlay *> overlays
+        = shell.findChildren<SupportChatOverlay *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(overlays.size(), 1);
+    QCOMPARE(overlays.first()->geometry(), shell.rect());
+    // Above everything the shell lays out, also what it adds later.
+    new QWidget(&shell);
+    QTRY_COMPARE(shell.children().last(), overlays.first());
+    QCOMPARE(shell.childAt(overlays.first()->fab()->geometry().center()), overlays.first()->fab());
+}
+
+QTEST_MAIN(TestSupportChat)
+#include "tst_supportchat.moc"
