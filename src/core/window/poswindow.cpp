@@ -177,6 +177,13 @@ QString PosWindow::locateIcon(const IconPlaces &places)
         return {};
     const QByteArray bytes = packaged.readAll();
     const QString target = QDir::toNativeSeparators(QDir(places.tempFolder).filePath(tempIconName()));
+    // A copy left by an earlier run is reused: rewriting it (and syncing it to disk) at every
+    // start would slow the first frame for nothing.
+    QFile existing(target);
+    if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly)
+        && existing.readAll() == bytes)
+        return target;
+    existing.close();
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         return {};
