@@ -53,14 +53,16 @@ void capsule(QPainter &p, QPointF centre, qreal length, qreal angle, QColor a, Q
 
 QImage scene(QColor from, QColor to, int variant)
 {
-    const QSize size(960, 1280);
+    const QSize size(480, 640);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient base(0, 0, size.width(), size.height());
+    // Drawn on a 960 × 1280 canvas, stored at the window's own size to keep start-up light.
+    p.scale(size.width() / 960.0, size.height() / 1280.0);
+    QLinearGradient base(0, 0, 960, 1280);
     base.setColorAt(0, from);
     base.setColorAt(1, to);
-    p.fillRect(image.rect(), base);
+    p.fillRect(QRectF(0, 0, 960, 1280), base);
     glow(p, QPointF(variant ? 760 : 180, 260), 520, QColor(255, 255, 255, 46));
     glow(p, QPointF(variant ? 160 : 820, 1040), 620, QColor(255, 107, 0, variant ? 40 : 28));
     const QColor white(255, 255, 255, 38);
@@ -71,8 +73,8 @@ QImage scene(QColor from, QColor to, int variant)
     capsule(p, QPointF(variant ? 300 : 700, variant ? 760 : 1060), 160, variant ? 60 : -20,
             QColor(255, 255, 255, 55), QColor(36, 113, 163, 110));
     for (int i = 0; i < 28; ++i) {
-        const qreal x = std::fmod(97.0 * (i + 3) * (variant + 1), size.width());
-        const qreal y = std::fmod(173.0 * (i + 5), size.height());
+        const qreal x = std::fmod(97.0 * (i + 3) * (variant + 1), 960.0);
+        const qreal y = std::fmod(173.0 * (i + 5), 1280.0);
         p.setBrush(QColor(255, 255, 255, 18 + (i % 4) * 6));
         p.drawEllipse(QPointF(x, y), 6 + i % 5 * 3, 6 + i % 5 * 3);
     }

@@ -17,14 +17,27 @@ bool load()
             QStringLiteral(":/assets/fonts/Cairo_700Bold.ttf"),
             QStringLiteral(":/assets/fonts/Cairo_800ExtraBold.ttf"),
             QStringLiteral(":/assets/fonts/Cairo_900Black.ttf"),
-            QStringLiteral(":/assets/fonts/NotoNaskhArabic-Regular.ttf"),
-            QStringLiteral(":/assets/fonts/NotoNaskhArabic-Bold.ttf"),
             QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"),
         };
         bool all = true;
         for (const QString &file : files)
             all = QFontDatabase::addApplicationFont(file) >= 0 && all;
         return all;
+    }();
+    return loaded;
+}
+
+bool loadPrintFonts()
+{
+    // Only printed documents use this family, so it is not loaded before the first frame.
+    static const bool loaded = [] {
+        const bool regular = QFontDatabase::addApplicationFont(
+                                 QStringLiteral(":/assets/fonts/NotoNaskhArabic-Regular.ttf"))
+                             >= 0;
+        const bool bold = QFontDatabase::addApplicationFont(
+                              QStringLiteral(":/assets/fonts/NotoNaskhArabic-Bold.ttf"))
+                          >= 0;
+        return regular && bold;
     }();
     return loaded;
 }
@@ -36,6 +49,7 @@ QString screenFamily()
 
 QString printFamily()
 {
+    loadPrintFonts();
     return QStringLiteral("Noto Naskh Arabic");
 }
 

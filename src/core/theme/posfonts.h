@@ -11,6 +11,8 @@ namespace PosFonts {
 // Registers every bundled font with the application; safe to call more than once.
 // Returns false when one of them could not be loaded.
 bool load();
+// Registers the fonts of printed documents; printFamily() calls it.
+bool loadPrintFonts();
 
 QString screenFamily();   // "Cairo"
 QString printFamily();    // "Noto Naskh Arabic"

@@ -28,9 +28,6 @@ public:
         : QWidget(parent)
         , m_splash(splash)
         , m_cross(cross)
-        , m_first(AuthLook::picture(QStringLiteral("image1.png")))
-        , m_second(AuthLook::firstPicture({QStringLiteral("image2.png"),
-                                           QStringLiteral("splash_screen.png")}))
         , m_logo(AuthLook::picture(QStringLiteral("logo.png")))
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -39,6 +36,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        // Decoding the picture is the costliest step before the first frame, so that frame
+        // shows the gradient the picture itself is painted on, and the picture follows.
+        if (!m_firstRequested) {
+            m_firstRequested = true;
+            QTimer::singleShot(0, this, [this] {
+                m_first = AuthLook::picture(QStringLiteral("image1.png"));
+                update();
+            });
+        }
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area = rect();
@@ -51,7 +57,7 @@ protected:
             AuthLook::paintCover(&painter, area, m_first);
         }
         if (m_splash->showsSecondImage())
-            AuthLook::paintCover(&painter, area, m_second, m_cross->currentValue().toReal());
+            AuthLook::paintCover(&painter, area, second(), m_cross->currentValue().toReal());
 
         QLinearGradient shade(0, area.bottom() - 100, 0, area.bottom());
         shade.setColorAt(0, Qt::transparent);
@@ -62,6 +68,17 @@ protected:
     }
 
 private:
+    // Read when the cross-fade begins, not before the first frame.
+    const QPixmap &second()
+    {
+        if (!m_secondLoaded) {
+            m_second = AuthLook::firstPicture(
+                {QStringLiteral("image2.png"), QStringLiteral("splash_screen.png")});
+            m_secondLoaded = true;
+        }
+        return m_second;
+    }
+
     void paintBadge(QPainter *painter) const
     {
         const QFont titleFont = AuthLook::font(14, QFont::Black);
@@ -105,7 +122,9 @@ private:
     const SplashScreen *m_splash;
     const QVariantAnimation *m_cross;
     QPixmap m_first;
+    bool m_firstRequested = false;
     QPixmap m_second;
+    bool m_secondLoaded = false;
     QPixmap m_logo;
 };
 
