@@ -132,11 +132,10 @@ private:
 PosCelebrationDialog::PosCelebrationDialog(QWidget *window,
                                            const QString &title,
                                            const QString &message)
-    : PosWindowOverlay(window, Layer::dialogs)
+    : PosModalOverlay(window, barrierOpacity, transitionMs)
     , m_title(title)
     , m_message(message)
     , m_effect(new PosElevationEffect(this))
-    , m_transition(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("posCelebrationDialog"));
     setAccessibleName(QStringLiteral("success"));
@@ -146,64 +145,26 @@ PosCelebrationDialog::PosCelebrationDialog(QWidget *window,
     m_button = card->button();
     m_card->setGraphicsEffect(m_effect);
     connect(m_button, &QAbstractButton::clicked, this, &PosCelebrationDialog::dismiss);
-
-    m_transition->setStartValue(0.0);
-    m_transition->setEndValue(1.0);
-    m_transition->setDuration(transitionMs);
-    connect(m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        applyProgress(value.toReal());
-    });
-    connect(m_transition, &QAbstractAnimation::finished, this, [this] {
-        if (m_closing)
-            deleteLater();
-    });
-
-    followWindow(window->size());
-    applyProgress(0);
-    m_previousFocus = window->focusWidget();
-    qApp->installEventFilter(this);
-    show();
-    raise();
-    m_button->setFocus(Qt::OtherFocusReason);
-    m_transition->start();
+    open(m_button);
 }
 
-PosCelebrationDialog::~PosCelebrationDialog()
+PosCelebrationDialog::~PosCelebrationDialog() = default;
+
+QRect PosCelebrationDialog::contentGeometry() const
 {
-    qApp->removeEventFilter(this);
-    // The window going away closes the dialog too: whoever awaits it is not left waiting.
-    if (!m_completed) {
-        m_completed = true;
-        emit closed();
-    }
+    return m_card->geometry();
 }
 
-void PosCelebrationDialog::dismiss()
-{
-    if (m_closing)
-        return;
-    m_closing = true;
-    qApp->removeEventFilter(this);
-    // From now on the window below is live again while the card fades out.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    if (m_previousFocus)
-        m_previousFocus->setFocus(Qt::OtherFocusReason);
-    else
-        clearFocus();
-    m_transition->setDirection(QAbstractAnimation::Backward);
-    if (m_transition->state() != QAbstractAnimation::Running)
-        m_transition->start();
-    m_completed = true;
-    emit closed();
-}
-
-void PosCelebrationDialog::applyProgress(qreal t)
+void PosCelebrationDialog::progressChanged(qreal t)
 {
     m_effect->setOpacity(t);
     m_effect->setScale(startScale
                        + (1 - startScale) * PosCurves::easeOutBack().valueForProgress(t));
-    m_barrier = PosCurves::ease().valueForProgress(t);
-    update();
+}
+
+qreal PosCelebrationDialog::barrierLevel(qreal t) const
+{
+    return PosCurves::ease().valueForProgress(t);
 }
 
 void PosCelebrationDialog::followWindow(const QSize &windowSize)
@@ -214,79 +175,4 @@ void PosCelebrationDialog::followWindow(const QSize &windowSize)
                         (windowSize.height() - size.height()) / 2,
                         size.width(),
                         size.height());
-}
-
-void PosCelebrationDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), PosTheme::withOpacity(Qt::black, barrierOpacity * m_barrier));
-}
-
-void PosCelebrationDialog::mousePressEvent(QMouseEvent *event)
-{
-    m_pressOnBarrier = event->button() == Qt::LeftButton
-                       && !m_card->geometry().contains(event->position().toPoint());
-    event->accept();
-}
-
-void PosCelebrationDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool tap = m_pressOnBarrier && event->button() == Qt::LeftButton
-                     && !m_card->geometry().contains(event->position().toPoint());
-    m_pressOnBarrier = false;
-    event->accept();
-    if (tap)
-        dismiss();
-}
-
-void PosCelebrationDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        return;
-    }
-    event->accept();
-}
-
-bool PosCelebrationDialog::isOutside(QObject *object) const
-{
-    for (QObject *o = object; o; o = o->parent()) {
-        if (o == this)
-            return false;
-    }
-    return true;
-}
-
-bool PosCelebrationDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut: {
-        // Keys and shortcuts meant for the window under the dialog stop here.
-        QWidget *owner = nullptr;
-        for (QObject *o = watched; o && !owner; o = o->parent())
-            owner = qobject_cast<QWidget *>(o);
-        const bool sameWindow
-            = owner ? owner->window() == window() : QApplication::activeWindow() == window();
-        if (sameWindow && isOutside(watched))
-            return true;
-        break;
-    }
-    case QEvent::FocusIn: {
-        // Focus that wanders behind the dialog comes back to its button.
-        QWidget *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->window() == window() && isOutside(widget) && !m_closing) {
-            QMetaObject::invokeMethod(
-                m_button,
-                [button = m_button] { button->setFocus(Qt::OtherFocusReason); },
-                Qt::QueuedConnection);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return PosWindowOverlay::eventFilter(watched, event);
 }

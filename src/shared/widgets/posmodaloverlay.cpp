@@ -1,0 +1,151 @@
+#include "shared/widgets/posmodaloverlay.h"
+
+#include "core/theme/postheme.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+PosModalOverlay::PosModalOverlay(QWidget *window, qreal barrierOpacity, int transitionMs)
+    : PosWindowOverlay(window, Layer::dialogs)
+    , m_barrierOpacity(barrierOpacity)
+    , m_transition(new QVariantAnimation(this))
+{
+    m_transition->setStartValue(0.0);
+    m_transition->setEndValue(1.0);
+    m_transition->setDuration(transitionMs);
+    connect(m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        applyProgress(value.toReal());
+    });
+    connect(m_transition, &QAbstractAnimation::finished, this, [this] {
+        if (m_closing)
+            deleteLater();
+    });
+}
+
+PosModalOverlay::~PosModalOverlay()
+{
+    qApp->removeEventFilter(this);
+    // The window going away closes the overlay too: whoever awaits it is not left waiting.
+    if (!m_completed) {
+        m_completed = true;
+        emit closed();
+    }
+}
+
+void PosModalOverlay::open(QWidget *focusTarget)
+{
+    QWidget *window = hostWindow();
+    m_focusTarget = focusTarget;
+    followWindow(window->size());
+    applyProgress(0);
+    m_previousFocus = window->focusWidget();
+    qApp->installEventFilter(this);
+    show();
+    raise();
+    if (focusTarget)
+        focusTarget->setFocus(Qt::OtherFocusReason);
+    m_transition->start();
+}
+
+void PosModalOverlay::dismiss()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    qApp->removeEventFilter(this);
+    // From now on the window below is live again while the content goes out.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (m_previousFocus)
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    else
+        clearFocus();
+    m_transition->setDirection(QAbstractAnimation::Backward);
+    if (m_transition->state() != QAbstractAnimation::Running)
+        m_transition->start();
+    m_completed = true;
+    emit closed();
+}
+
+void PosModalOverlay::applyProgress(qreal t)
+{
+    m_barrier = barrierLevel(t);
+    progressChanged(t);
+    update();
+}
+
+void PosModalOverlay::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), PosTheme::withOpacity(Qt::black, m_barrierOpacity * m_barrier));
+}
+
+void PosModalOverlay::mousePressEvent(QMouseEvent *event)
+{
+    m_pressOnBarrier = event->button() == Qt::LeftButton
+                       && !contentGeometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void PosModalOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool tap = m_pressOnBarrier && event->button() == Qt::LeftButton
+                     && !contentGeometry().contains(event->position().toPoint());
+    m_pressOnBarrier = false;
+    event->accept();
+    if (tap)
+        dismiss();
+}
+
+void PosModalOverlay::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        return;
+    }
+    event->accept();
+}
+
+bool PosModalOverlay::isOutside(QObject *object) const
+{
+    for (QObject *o = object; o; o = o->parent()) {
+        if (o == this)
+            return false;
+    }
+    return true;
+}
+
+bool PosModalOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut: {
+        // Keys and shortcuts meant for the window under the overlay stop here.
+        QWidget *owner = nullptr;
+        for (QObject *o = watched; o && !owner; o = o->parent())
+            owner = qobject_cast<QWidget *>(o);
+        const bool sameWindow
+            = owner ? owner->window() == window() : QApplication::activeWindow() == window();
+        if (sameWindow && isOutside(watched))
+            return true;
+        break;
+    }
+    case QEvent::FocusIn: {
+        QWidget *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == window() && isOutside(widget) && !m_closing) {
+            QWidget *target = m_focusTarget ? m_focusTarget.data() : this;
+            QMetaObject::invokeMethod(
+                target, [target] { target->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return PosWindowOverlay::eventFilter(watched, event);
+}
