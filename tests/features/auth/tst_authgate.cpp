@@ -9,6 +9,7 @@
 #include "features/shell/posshell.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/sidebarentry.h"
+#include "demobench.h"
 #include "testenvironment.h"
 
 #include <QPushButton>
@@ -59,9 +60,7 @@ private slots:
     void signOutReturnsToTheLockScreen();
 
 private:
-    std::unique_ptr<FakeBackOffice> m_server;
-    std::unique_ptr<DemoBackOffice> m_demo;
-    std::unique_ptr<PosRegistry> m_registry;
+    std::unique_ptr<DemoBench> m_bench;
 };
 
 void TestAuthGate::initTestCase()
@@ -71,20 +70,13 @@ void TestAuthGate::initTestCase()
 
 void TestAuthGate::init()
 {
-    forgetEverything();
-    m_server = std::make_unique<FakeBackOffice>();
-    m_demo = std::make_unique<DemoBackOffice>(*m_server);
-    QVERIFY(m_server->start() != 0);
-    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
-    m_registry = std::make_unique<PosRegistry>();
+    m_bench = std::make_unique<DemoBench>();
+    QVERIFY(m_bench->started());
 }
 
 void TestAuthGate::cleanup()
 {
-    m_registry.reset();
-    m_server->closeAllConnections();
-    m_demo.reset();
-    m_server.reset();
+    m_bench.reset();
 }
 
 void TestAuthGate::splashFigures_data()
@@ -155,19 +147,19 @@ void TestAuthGate::pagesAndWindowModes()
 
     if (storedSignIn) {
         storeToken(QStringLiteral("stored-secret"));
-        m_server->enqueue("GET", QStringLiteral("auth/me"),
+        m_bench->server.enqueue("GET", QStringLiteral("auth/me"),
                           FakeReply::ok(QJsonObject{{QStringLiteral("employee"), employee(QStringLiteral("سارة"))}})
                               .delayed(meDelayMs));
     }
 
-    AuthGate gate(m_registry.get(), quickTimings());
+    AuthGate gate(m_bench->registry.get(), quickTimings());
     QList<AuthGate::Page> seen{gate.page()};
     connect(&gate, &AuthGate::pageChanged, this, [&seen](AuthGate::Page page) { seen << page; });
     gate.show();
     QTRY_VERIFY(isCompact(&gate));
 
     if (workspaceUnderSplash) {
-        QTRY_VERIFY(m_registry->auth()->isSignedIn());
+        QTRY_VERIFY(m_bench->registry->auth()->isSignedIn());
         QCOMPARE(gate.page(), AuthGate::Page::splash);
         QVERIFY(isWorkspace(&gate));
     }
@@ -181,9 +173,9 @@ void TestAuthGate::pagesAndWindowModes()
 void TestAuthGate::signOutReturnsToTheLockScreen()
 {
     storeToken(QStringLiteral("stored-secret"));
-    m_server->enqueue("GET", QStringLiteral("auth/me"),
+    m_bench->server.enqueue("GET", QStringLiteral("auth/me"),
                       FakeReply::ok(QJsonObject{{QStringLiteral("employee"), employee(QStringLiteral("سارة"))}}));
-    AuthGate gate(m_registry.get(), quickTimings());
+    AuthGate gate(m_bench->registry.get(), quickTimings());
     gate.show();
     QTRY_COMPARE(gate.page(), AuthGate::Page::shell);
     QVERIFY(isWorkspace(&gate));

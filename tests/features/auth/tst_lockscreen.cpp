@@ -7,6 +7,7 @@
 #include "features/auth/lockscreen.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
+#include "demobench.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -57,11 +58,9 @@ private slots:
 
 private:
     PinDialog *openDialog(RoleButton *button);
-    int loginRequests() const { return m_server->count("POST", QStringLiteral("auth/login-pin")); }
+    int loginRequests() const { return m_bench->server.count("POST", QStringLiteral("auth/login-pin")); }
 
-    std::unique_ptr<FakeBackOffice> m_server;
-    std::unique_ptr<DemoBackOffice> m_demo;
-    std::unique_ptr<PosRegistry> m_registry;
+    std::unique_ptr<DemoBench> m_bench;
     std::unique_ptr<QWidget> m_window;
     LockScreen *m_lock = nullptr;
 };
@@ -73,17 +72,13 @@ void TestLockScreen::initTestCase()
 
 void TestLockScreen::init()
 {
-    forgetEverything();
-    m_server = std::make_unique<FakeBackOffice>();
-    m_demo = std::make_unique<DemoBackOffice>(*m_server);
-    QVERIFY(m_server->start() != 0);
-    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
-    m_registry = std::make_unique<PosRegistry>();
-    QTRY_VERIFY(m_registry->auth()->ready());
+    m_bench = std::make_unique<DemoBench>();
+    QVERIFY(m_bench->started());
+    QTRY_VERIFY(m_bench->registry->auth()->ready());
 
     m_window = std::make_unique<QWidget>();
     m_window->resize(480, 640);
-    m_lock = new LockScreen(m_registry.get(), m_window.get());
+    m_lock = new LockScreen(m_bench->registry.get(), m_window.get());
     m_lock->resize(480, 640);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -92,10 +87,7 @@ void TestLockScreen::init()
 void TestLockScreen::cleanup()
 {
     m_window.reset();
-    m_registry.reset();
-    m_server->closeAllConnections();
-    m_demo.reset();
-    m_server.reset();
+    m_bench.reset();
 }
 
 PinDialog *TestLockScreen::openDialog(RoleButton *button)
@@ -192,7 +184,7 @@ void TestLockScreen::wrongPinLeavesTheScreenUsable()
     QTest::keyClick(dialog->field(), Qt::Key_Return);
 
     QTRY_COMPARE(toastText(m_window.get()), QStringLiteral("رمز PIN غير صحيح لهذا الدور."));
-    AuthProvider *auth = m_registry->auth();
+    AuthProvider *auth = m_bench->registry->auth();
     QVERIFY(!auth->isSignedIn());
     QVERIFY(m_lock->cashierButton()->isEnabled());
     QVERIFY(m_lock->ownerButton()->isEnabled());
@@ -202,21 +194,21 @@ void TestLockScreen::wrongPinLeavesTheScreenUsable()
 
 void TestLockScreen::busyWhileSigningIn()
 {
-    m_server->enqueue("POST", QStringLiteral("auth/login-pin"),
+    m_bench->server.enqueue("POST", QStringLiteral("auth/login-pin"),
                       FakeReply::error(401, QStringLiteral("لا")).delayed(300));
     PinDialog *dialog = openDialog(m_lock->cashierButton());
     QVERIFY(dialog);
     QTest::keyClicks(dialog->field(), QStringLiteral("5555"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
 
-    QTRY_VERIFY(m_registry->auth()->busy());
+    QTRY_VERIFY(m_bench->registry->auth()->busy());
     QVERIFY(m_lock->busyBar()->isVisible());
     QVERIFY(!m_lock->cashierButton()->isEnabled());
     QVERIFY(!m_lock->ownerButton()->isEnabled());
     QTest::mouseClick(m_lock->ownerButton(), Qt::LeftButton);
     QVERIFY(!m_lock->pinDialog());
 
-    QTRY_VERIFY(!m_registry->auth()->busy());
+    QTRY_VERIFY(!m_bench->registry->auth()->busy());
     QVERIFY(m_lock->busyBar()->isHidden());
     QVERIFY(m_lock->ownerButton()->isEnabled());
     QCOMPARE(loginRequests(), 1);
@@ -235,7 +227,7 @@ void TestLockScreen::successGreetsAndKeepsLeadingZeros()
     QFETCH(bool, nameless);
     QFETCH(QString, greeting);
     if (nameless) {
-        m_server->enqueue("POST", QStringLiteral("auth/login-pin"),
+        m_bench->server.enqueue("POST", QStringLiteral("auth/login-pin"),
                           FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")},
                                                     {QStringLiteral("employee"), employee(QString())}}));
     }
@@ -245,10 +237,10 @@ void TestLockScreen::successGreetsAndKeepsLeadingZeros()
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
 
     QTRY_COMPARE(toastText(m_window.get()), greeting);
-    const RecordedRequest sent = m_server->requests("POST", QStringLiteral("auth/login-pin")).constFirst();
+    const RecordedRequest sent = m_bench->server.requests("POST", QStringLiteral("auth/login-pin")).constFirst();
     QCOMPARE(sent.jsonBody(), (QJsonObject{{QStringLiteral("pin"), QStringLiteral("0852")},
                                            {QStringLiteral("role"), QStringLiteral("admin")}}));
-    QVERIFY(m_registry->auth()->isSignedIn());
+    QVERIFY(m_bench->registry->auth()->isSignedIn());
     // The window turns into the workspace.
     QCOMPARE(m_window->minimumSize(), QSize(1100, 700));
 }

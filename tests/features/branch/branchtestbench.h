@@ -6,6 +6,7 @@
 #include "features/branch/branchprovider.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
+#include "demobench.h"
 #include "memorycredentialstore.h"
 
 #include <QCoreApplication>
@@ -15,31 +16,12 @@
 
 #include <memory>
 
-// The demo back-office on 127.0.0.1 and a fresh registry pointed at it, with a clean slate
-// of stored preferences and credentials. `signIn` goes through the real sign-in request.
-class BranchTestBench
+// The demo bench with the branch tests' sign-in and fixtures. `signIn` goes through the real
+// sign-in request.
+class BranchTestBench : public DemoBench
 {
 public:
     static constexpr qint64 storeId = 12;
-
-    BranchTestBench()
-        : m_demo(server)
-    {
-        QSettings().clear();
-        MemoryCredentialStore::sharedVault()->secrets.clear();
-        server.start();
-        TessalApiConfig::setHostOverride(server.origin());
-        registry = std::make_unique<PosRegistry>();
-    }
-
-    ~BranchTestBench()
-    {
-        registry.reset();
-        server.closeAllConnections();
-    }
-
-    AuthProvider *auth() { return registry->auth(); }
-    BranchProvider *branches() { return registry->branches(); }
 
     static QJsonObject branch(const QJsonValue &id, const QString &name, const QString &code = {})
     {
@@ -111,10 +93,4 @@ public:
     // The branch remembered for the store.
     static QVariant savedBranch() { return QSettings().value(QStringLiteral("pos_branch_id_12")); }
     static void saveBranch(qint64 id) { QSettings().setValue(QStringLiteral("pos_branch_id_12"), id); }
-
-    FakeBackOffice server;
-    std::unique_ptr<PosRegistry> registry;
-
-private:
-    DemoBackOffice m_demo;
 };

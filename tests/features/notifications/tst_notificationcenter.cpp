@@ -7,6 +7,7 @@
 #include "shared/widgets/postextbutton.h"
 
 #include "fakebackoffice/fakebackoffice.h"
+#include "demobench.h"
 #include "testenvironment.h"
 
 #include <QJsonArray>
@@ -59,18 +60,15 @@ private slots:
 private:
     NotificationPanel *open(const std::optional<QJsonObject> &snapshot = {});
 
-    std::unique_ptr<FakeBackOffice> m_server;
-    std::unique_ptr<PosRegistry> m_registry;
+    std::unique_ptr<DemoBench> m_bench;
     std::unique_ptr<QWidget> m_window;
     int m_closed = 0;
 };
 
 void TestNotificationCenter::init()
 {
-    m_server = std::make_unique<FakeBackOffice>();
-    QVERIFY(m_server->start() != 0);
-    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
-    m_registry = std::make_unique<PosRegistry>();
+    m_bench = std::make_unique<DemoBench>(DemoBench::Data::none);
+    QVERIFY(m_bench->started());
     m_window = std::make_unique<QWidget>();
     m_window->resize(1100, 700);
     m_window->show();
@@ -80,15 +78,13 @@ void TestNotificationCenter::init()
 void TestNotificationCenter::cleanup()
 {
     m_window.reset();
-    m_registry.reset();
-    m_server->closeAllConnections();
-    m_server.reset();
+    m_bench.reset();
 }
 
 NotificationPanel *TestNotificationCenter::open(const std::optional<QJsonObject> &snapshot)
 {
     NotificationCenter *center = showNotificationCenter(
-        m_window.get(), m_registry.get(), snapshot, this, [this] { ++m_closed; });
+        m_window.get(), m_bench->registry.get(), snapshot, this, [this] { ++m_closed; });
     if (!center)
         return nullptr;
     NotificationPanel *panel = center->panel();
@@ -98,7 +94,7 @@ NotificationPanel *TestNotificationCenter::open(const std::optional<QJsonObject>
 
 void TestNotificationCenter::filtersFromTheTopBar()
 {
-    m_server->on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    m_bench->server.on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
     NotificationPanel *panel = open();
     QVERIFY(panel);
     // At the start edge: the right side of a right-to-left window, as high as the window.
@@ -144,7 +140,7 @@ void TestNotificationCenter::failedLoad()
     QFETCH(bool, withSnapshot);
     QFETCH(FakeReply, reply);
     QFETCH(QStringList, shown);
-    m_server->on("GET", u"notifications"_s, reply);
+    m_bench->server.on("GET", u"notifications"_s, reply);
     std::optional<QJsonObject> snapshot;
     if (withSnapshot)
         snapshot = QJsonObject{{u"pending_receiving"_s, 2}, {u"expired_products"_s, u"3"_s}};
@@ -158,10 +154,10 @@ void TestNotificationCenter::failedLoad()
 void TestNotificationCenter::markAsRead()
 {
     auto rows = std::make_shared<QJsonArray>(threeRows());
-    m_server->on("GET", u"notifications"_s, [rows](const RecordedRequest &) {
+    m_bench->server.on("GET", u"notifications"_s, [rows](const RecordedRequest &) {
         return FakeReply::ok(QJsonObject{{u"items"_s, *rows}});
     });
-    m_server->on("POST", u"notifications/*/read"_s, [rows](const RecordedRequest &) {
+    m_bench->server.on("POST", u"notifications/*/read"_s, [rows](const RecordedRequest &) {
         QJsonObject first = rows->at(0).toObject();
         first.insert(u"read_at"_s, u"2024-05-02T10:00:00Z"_s);
         rows->replace(0, first);
@@ -171,8 +167,8 @@ void TestNotificationCenter::markAsRead()
     QVERIFY(panel);
     QTest::mouseClick(panel->cards().first()->markReadButton(), Qt::LeftButton);
 
-    QTRY_COMPARE(m_server->count("GET", u"notifications"_s), 2);
-    const QList<RecordedRequest> marks = m_server->requests("POST", u"notifications/1/read"_s);
+    QTRY_COMPARE(m_bench->server.count("GET", u"notifications"_s), 2);
+    const QList<RecordedRequest> marks = m_bench->server.requests("POST", u"notifications/1/read"_s);
     QCOMPARE(marks.size(), 1);
     QCOMPARE(marks.first().route, u"notifications/1/read"_s);
     QCOMPARE(marks.first().body, QByteArray());
@@ -183,27 +179,27 @@ void TestNotificationCenter::markAsRead()
 
 void TestNotificationCenter::markAsReadFailing()
 {
-    m_server->on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
-    m_server->on("POST", u"notifications/*/read"_s, FakeReply::error(500, u"خطأ"_s));
+    m_bench->server.on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    m_bench->server.on("POST", u"notifications/*/read"_s, FakeReply::error(500, u"خطأ"_s));
     NotificationPanel *panel = open();
     QVERIFY(panel);
     QTest::mouseClick(panel->cards().first()->markReadButton(), Qt::LeftButton);
-    QTRY_COMPARE(m_server->count("POST", u"notifications/1/read"_s), 1);
+    QTRY_COMPARE(m_bench->server.count("POST", u"notifications/1/read"_s), 1);
     // Nothing changes: no reload, and the entry can be marked again.
     QTRY_VERIFY(panel->cards().first()->markReadButton()
                 && panel->cards().first()->markReadButton()->isEnabled());
-    QCOMPARE(m_server->count("GET", u"notifications"_s), 1);
+    QCOMPARE(m_bench->server.count("GET", u"notifications"_s), 1);
     QVERIFY(panel->cards().first()->showsUnreadDot());
 }
 
 void TestNotificationCenter::closing()
 {
-    m_server->on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    m_bench->server.on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
     NotificationPanel *panel = open();
     QVERIFY(panel);
     QPointer<NotificationCenter> center = NotificationCenter::openOn(m_window.get());
     // Asking again while open gives the same center, not a second one.
-    QCOMPARE(showNotificationCenter(m_window.get(), m_registry.get()), center.data());
+    QCOMPARE(showNotificationCenter(m_window.get(), m_bench->registry.get()), center.data());
 
     // A tap inside the panel keeps it; a tap on the barrier closes it.
     QTest::mouseClick(center, Qt::LeftButton, {}, panel->geometry().center());

@@ -6,6 +6,7 @@
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
+#include "demobench.h"
 #include "memorycredentialstore.h"
 
 #include <QCoreApplication>
@@ -16,30 +17,11 @@
 
 #include <memory>
 
-// The demo back-office on 127.0.0.1 and a fresh registry pointed at it, with clean stored
-// preferences. `signIn` goes through the real sign-in request with the permissions given.
-class ShellTestBench
+// The demo bench with the shell tests' sign-in and fixtures. `signIn` goes through the real
+// sign-in request with the permissions given.
+class ShellTestBench : public DemoBench
 {
 public:
-    ShellTestBench()
-        : m_demo(server)
-    {
-        QSettings().clear();
-        MemoryCredentialStore::sharedVault()->secrets.clear();
-        server.start();
-        TessalApiConfig::setHostOverride(server.origin());
-        registry = std::make_unique<PosRegistry>();
-    }
-
-    ~ShellTestBench()
-    {
-        registry.reset();
-        server.closeAllConnections();
-    }
-
-    AuthProvider *auth() { return registry->auth(); }
-    BranchProvider *branches() { return registry->branches(); }
-
     // The store's "branches" answer from now on: the demo's three branches, with the
     // multi-branch setting as given.
     void answerMultiBranch(bool on)
@@ -102,10 +84,4 @@ public:
         return {{QStringLiteral("id"), 12},
                 {QStringLiteral("name"), QStringLiteral("صيدلية النور")}};
     }
-
-    FakeBackOffice server;
-    std::unique_ptr<PosRegistry> registry;
-
-private:
-    DemoBackOffice m_demo;
 };

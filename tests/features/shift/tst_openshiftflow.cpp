@@ -12,6 +12,7 @@
 
 #include "fakebackoffice/fakebackoffice.h"
 #include "memorycredentialstore.h"
+#include "demobench.h"
 #include "testenvironment.h"
 
 #include <QJsonArray>
@@ -64,8 +65,7 @@ private:
     void confirm(OpenShiftDialog *dialog, const QString &text);
     QString toastText() const;
 
-    std::unique_ptr<FakeBackOffice> m_server;
-    std::unique_ptr<PosRegistry> m_registry;
+    std::unique_ptr<DemoBench> m_bench;
     std::unique_ptr<QWidget> m_window;
     QWidget *m_anchor = nullptr;
     int m_done = 0;
@@ -73,12 +73,8 @@ private:
 
 void TestOpenShiftFlow::init()
 {
-    QSettings().clear();
-    MemoryCredentialStore::sharedVault()->secrets.clear();
-    m_server = std::make_unique<FakeBackOffice>();
-    QVERIFY(m_server->start() != 0);
-    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
-    m_registry = std::make_unique<PosRegistry>();
+    m_bench = std::make_unique<DemoBench>(DemoBench::Data::none);
+    QVERIFY(m_bench->started());
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 700);
     m_anchor = new QWidget(m_window.get());
@@ -89,34 +85,32 @@ void TestOpenShiftFlow::init()
 void TestOpenShiftFlow::cleanup()
 {
     m_window.reset();
-    m_registry.reset();
-    m_server->closeAllConnections();
-    m_server.reset();
+    m_bench.reset();
 }
 
 void TestOpenShiftFlow::signIn(const QJsonArray &branches, bool multiBranch)
 {
     const QJsonObject employee{
         {u"id"_s, 3}, {u"name"_s, u"سارة"_s}, {u"permissions"_s, QJsonObject{{u"pos"_s, true}}}};
-    m_server->enqueue("POST",
+    m_bench->server.enqueue("POST",
                       u"auth/login-pin"_s,
                       FakeReply::ok(QJsonObject{{u"token"_s, u"t-1"_s},
                                                 {u"employee"_s, employee},
                                                 {u"open_shift"_s, QJsonValue()}}));
-    m_server->on("GET",
+    m_bench->server.on("GET",
                  u"branches"_s,
                  FakeReply::ok(QJsonObject{{u"items"_s, branches},
                                            {u"multi_branch_enabled"_s, multiBranch}}));
     bool signedIn = false;
-    m_registry->auth()->loginWithPinRole(
+    m_bench->registry->auth()->loginWithPinRole(
         u"1234"_s, u"cashier"_s, this, [&signedIn](bool ok) { signedIn = ok; });
     QTRY_VERIFY(signedIn);
-    QVERIFY(!m_registry->auth()->hasOpenShift());
+    QVERIFY(!m_bench->registry->auth()->hasOpenShift());
 }
 
 OpenShiftDialog *TestOpenShiftFlow::openDialog()
 {
-    showOpenShiftDialog(m_anchor, m_registry.get(), this, [this] { ++m_done; });
+    showOpenShiftDialog(m_anchor, m_bench->registry.get(), this, [this] { ++m_done; });
     OpenShiftDialog *dialog = nullptr;
     [&] {
         QTRY_VERIFY((dialog = m_window->findChild<OpenShiftDialog *>()) && dialog->isVisible());
@@ -170,22 +164,22 @@ void TestOpenShiftFlow::balanceTexts()
     QFETCH(QString, celebrated);
 
     signIn(QJsonArray{branch(4, u"الفرع الرئيسي"_s)}, false);
-    m_server->on("POST", u"shifts/open"_s, FakeReply::ok(acceptedShift));
+    m_bench->server.on("POST", u"shifts/open"_s, FakeReply::ok(acceptedShift));
     OpenShiftDialog *dialog = openDialog();
     QVERIFY(!dialog->showsBranchLines());
     confirm(dialog, typed);
 
     if (sent.isEmpty()) {
         QTRY_COMPARE(m_done, 1);
-        QCOMPARE(m_server->count("POST", u"shifts/open"_s), 0);
+        QCOMPARE(m_bench->server.count("POST", u"shifts/open"_s), 0);
         QCOMPARE(toastText(), toast);
-        QVERIFY(!m_registry->auth()->hasOpenShift());
+        QVERIFY(!m_bench->registry->auth()->hasOpenShift());
         return;
     }
-    QTRY_COMPARE(m_server->count("POST", u"shifts/open"_s), 1);
-    QCOMPARE(m_server->requests("POST", u"shifts/open"_s).first().body, sent);
-    QTRY_VERIFY(m_registry->auth()->hasOpenShift());
-    QCOMPARE(m_registry->auth()->openShift(), acceptedShift);
+    QTRY_COMPARE(m_bench->server.count("POST", u"shifts/open"_s), 1);
+    QCOMPARE(m_bench->server.requests("POST", u"shifts/open"_s).first().body, sent);
+    QTRY_VERIFY(m_bench->registry->auth()->hasOpenShift());
+    QCOMPARE(m_bench->registry->auth()->openShift(), acceptedShift);
 
     PosCelebrationDialog *celebration = nullptr;
     QTRY_VERIFY((celebration = m_window->findChild<PosCelebrationDialog *>()));
@@ -201,11 +195,11 @@ void TestOpenShiftFlow::severalBranches()
 {
     signIn(QJsonArray{branch(4, u"الفرع الرئيسي"_s), branch(9, u"فرع المنصور"_s)}, true);
     bool loaded = false;
-    m_registry->branches()->ensureLoaded(this, [&loaded] { loaded = true; });
+    m_bench->registry->branches()->ensureLoaded(this, [&loaded] { loaded = true; });
     QTRY_VERIFY(loaded);
-    m_registry->branches()->selectBranch(9);
-    QTRY_COMPARE(m_registry->branches()->currentBranchId(), std::optional<qint64>(9));
-    m_server->on("POST", u"shifts/open"_s, FakeReply::ok(acceptedShift));
+    m_bench->registry->branches()->selectBranch(9);
+    QTRY_COMPARE(m_bench->registry->branches()->currentBranchId(), std::optional<qint64>(9));
+    m_bench->server.on("POST", u"shifts/open"_s, FakeReply::ok(acceptedShift));
 
     OpenShiftDialog *dialog = openDialog();
     QVERIFY(dialog->showsBranchLines());
@@ -214,8 +208,8 @@ void TestOpenShiftFlow::severalBranches()
     QCOMPARE(branchLine->text(), u"الفرع: فرع المنصور"_s);
     confirm(dialog, u"1500.5"_s);
 
-    QTRY_COMPARE(m_server->count("POST", u"shifts/open"_s), 1);
-    QCOMPARE(m_server->requests("POST", u"shifts/open"_s).first().body,
+    QTRY_COMPARE(m_bench->server.count("POST", u"shifts/open"_s), 1);
+    QCOMPARE(m_bench->server.requests("POST", u"shifts/open"_s).first().body,
              QByteArray(R"({"opening_balance":1500.5,"pos_pharmacy_branch_id":9})"));
     PosCelebrationDialog *celebration = nullptr;
     QTRY_VERIFY((celebration = m_window->findChild<PosCelebrationDialog *>()));
@@ -246,13 +240,13 @@ void TestOpenShiftFlow::serverRefusal()
     QFETCH(QString, toast);
 
     signIn(QJsonArray{branch(4, u"الفرع الرئيسي"_s)}, false);
-    m_server->on("POST", u"shifts/open"_s, FakeReply::raw(status, "application/json", body));
+    m_bench->server.on("POST", u"shifts/open"_s, FakeReply::raw(status, "application/json", body));
     confirm(openDialog(), u"100"_s);
 
     QTRY_COMPARE(m_done, 1);
-    QCOMPARE(m_server->count("POST", u"shifts/open"_s), 1);
+    QCOMPARE(m_bench->server.count("POST", u"shifts/open"_s), 1);
     QCOMPARE(toastText(), toast);
-    QVERIFY(!m_registry->auth()->hasOpenShift());
+    QVERIFY(!m_bench->registry->auth()->hasOpenShift());
     QVERIFY(!m_window->findChild<PosCelebrationDialog *>());
 }
 
@@ -262,7 +256,7 @@ void TestOpenShiftFlow::cancelSendsNothing()
     OpenShiftDialog *dialog = openDialog();
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     QTRY_COMPARE(m_done, 1);
-    QCOMPARE(m_server->count("POST", u"shifts/open"_s), 0);
+    QCOMPARE(m_bench->server.count("POST", u"shifts/open"_s), 0);
     QCOMPARE(toastText(), QString());
 
     // The next opening starts from "0" again.
@@ -277,25 +271,25 @@ void TestOpenShiftFlow::callerGoneWhileAsked()
     delete m_anchor;
     QTRY_VERIFY(!dialog);
     QTest::qWait(50);
-    QCOMPARE(m_server->count("POST", u"shifts/open"_s), 0);
+    QCOMPARE(m_bench->server.count("POST", u"shifts/open"_s), 0);
 }
 
 void TestOpenShiftFlow::callerGoneWhilePending()
 {
     signIn(QJsonArray{branch(4, u"الفرع الرئيسي"_s)}, false);
-    m_server->on("POST", u"shifts/open"_s, FakeReply::ok(acceptedShift).delayed(150));
+    m_bench->server.on("POST", u"shifts/open"_s, FakeReply::ok(acceptedShift).delayed(150));
     // Follow the outcome from an object that outlives the page.
     QObject follower;
     int followed = 0;
-    showOpenShiftDialog(m_anchor, m_registry.get(), &follower, [&followed] { ++followed; });
+    showOpenShiftDialog(m_anchor, m_bench->registry.get(), &follower, [&followed] { ++followed; });
     OpenShiftDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = m_window->findChild<OpenShiftDialog *>()) && dialog->isVisible());
     confirm(dialog, u"1,250"_s);
-    QTRY_COMPARE(m_server->count("POST", u"shifts/open"_s), 1);
+    QTRY_COMPARE(m_bench->server.count("POST", u"shifts/open"_s), 1);
     delete m_anchor;
 
     QTRY_COMPARE(followed, 1);
-    QCOMPARE(m_registry->auth()->openShift(), acceptedShift);
+    QCOMPARE(m_bench->registry->auth()->openShift(), acceptedShift);
     QCOMPARE(toastText(), QString());
     QVERIFY(!m_window->findChild<PosCelebrationDialog *>());
 }

@@ -13,6 +13,7 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posprimarybutton.h"
+#include "demobench.h"
 #include "testenvironment.h"
 
 #include <QAbstractButton>
@@ -95,9 +96,7 @@ private:
     void openTicket(int row);
     void setCategories(const QJsonArray &categories);
 
-    std::unique_ptr<FakeBackOffice> m_server;
-    std::unique_ptr<DemoBackOffice> m_demo;
-    std::unique_ptr<PosRegistry> m_registry;
+    std::unique_ptr<DemoBench> m_bench;
     std::unique_ptr<QWidget> m_host;
     QPushButton *m_underneath = nullptr;
     SupportChatOverlay *m_overlay = nullptr;
@@ -110,11 +109,8 @@ void TestSupportChat::initTestCase()
 
 void TestSupportChat::init()
 {
-    m_server = std::make_unique<FakeBackOffice>();
-    m_demo = std::make_unique<DemoBackOffice>(*m_server);
-    QVERIFY(m_server->start() != 0);
-    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
-    m_registry = std::make_unique<PosRegistry>();
+    m_bench = std::make_unique<DemoBench>();
+    QVERIFY(m_bench->started());
 
     m_host = std::make_unique<QWidget>();
     m_host->setLayoutDirection(Qt::RightToLeft);
@@ -122,7 +118,7 @@ void TestSupportChat::init()
     // Something of the page under the button's corner and under the panel.
     m_underneath = new QPushButton(QStringLiteral("تحت"), m_host.get());
     m_underneath->setGeometry(0, 0, 1100, 760);
-    m_overlay = new SupportChatOverlay(m_registry.get(), m_host.get());
+    m_overlay = new SupportChatOverlay(m_bench->registry.get(), m_host.get());
     state()->setPollInterval(pollMs);
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
@@ -131,10 +127,7 @@ void TestSupportChat::init()
 void TestSupportChat::cleanup()
 {
     m_host.reset();
-    m_registry.reset();
-    m_server->closeAllConnections();
-    m_demo.reset();
-    m_server.reset();
+    m_bench.reset();
 }
 
 void TestSupportChat::open()
@@ -154,14 +147,14 @@ void TestSupportChat::openTicket(int row)
 
 void TestSupportChat::setCategories(const QJsonArray &categories)
 {
-    m_server->on("GET", QStringLiteral("support/context"),
+    m_bench->server.on("GET", QStringLiteral("support/context"),
                  FakeReply::ok(QJsonObject{{QStringLiteral("pharmacy_name"), QStringLiteral("صيدلية النور")},
                                            {QStringLiteral("categories"), categories}}));
 }
 
 void TestSupportChat::firstOpeningWithServerUnreachable()
 {
-    m_server->on("GET", QStringLiteral("support/context"), FakeReply::dropped(150));
+    m_bench->server.on("GET", QStringLiteral("support/context"), FakeReply::dropped(150));
     QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
     QVERIFY(panel()->isVisible());
     QVERIFY(panel()->showsSpinner());
@@ -170,12 +163,12 @@ void TestSupportChat::firstOpeningWithServerUnreachable()
     QVERIFY(panel()->errorLine()->isVisible());
     QVERIFY(!panel()->showsSpinner());
     QVERIFY(panel()->listView()->placeholder()->isVisible());
-    QCOMPARE(m_server->count("GET", QStringLiteral("support/tickets")), 0);
+    QCOMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 0);
 
     // Closing and opening again clears the line and tries again.
     QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
     QVERIFY(!panel()->isVisible());
-    m_server->on("GET", QStringLiteral("support/context"), FakeReply::ok(QJsonObject()));
+    m_bench->server.on("GET", QStringLiteral("support/context"), FakeReply::ok(QJsonObject()));
     open();
     QVERIFY(!panel()->errorLine()->isVisible());
     QCOMPARE(panel()->listView()->rows().size(), 2);
@@ -184,7 +177,7 @@ void TestSupportChat::firstOpeningWithServerUnreachable()
 void TestSupportChat::listShowsFirstPageOnce()
 {
     open();
-    const QList<RecordedRequest> lists = m_server->requests("GET", QStringLiteral("support/tickets"));
+    const QList<RecordedRequest> lists = m_bench->server.requests("GET", QStringLiteral("support/tickets"));
     QCOMPARE(lists.size(), 1);
     QCOMPARE(lists.first().query,
              (QList<QPair<QString, QString>>{{QStringLiteral("page"), QStringLiteral("1")},
@@ -196,10 +189,10 @@ void TestSupportChat::listShowsFirstPageOnce()
 
     // Nothing further is asked for while the list stays open.
     QTest::qWait(pollMs * 4);
-    QCOMPARE(m_server->count("GET", QStringLiteral("support/tickets")), 1);
+    QCOMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 1);
     // A pull loads the context and the first page again.
     panel()->listView()->pullToRefresh();
-    QTRY_COMPARE(m_server->count("GET", QStringLiteral("support/tickets")), 2);
+    QTRY_COMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 2);
 }
 
 void TestSupportChat::backdropTakesClicksOnlyWhileOpen()
@@ -259,7 +252,7 @@ void TestSupportChat::categoryFromContext()
     if (expected.isEmpty()) {
         QCOMPARE(compose->categoryMenu()->currentIndex(), -1);
         QCOMPARE(panel()->errorLine()->text(), QStringLiteral("اختر نوع الرسالة"));
-        QCOMPARE(m_server->count("POST", QStringLiteral("support/tickets")), 0);
+        QCOMPARE(m_bench->server.count("POST", QStringLiteral("support/tickets")), 0);
         // Choosing an entry makes the ticket sendable.
         compose->categoryMenu()->setCurrentIndex(1);
         emit compose->categoryMenu()->activated(1);
@@ -267,8 +260,8 @@ void TestSupportChat::categoryFromContext()
         QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
         expected = QStringLiteral("second");
     }
-    QTRY_COMPARE(m_server->count("POST", QStringLiteral("support/tickets")), 1);
-    const QByteArray sent = m_server->requests("POST", QStringLiteral("support/tickets")).first().body;
+    QTRY_COMPARE(m_bench->server.count("POST", QStringLiteral("support/tickets")), 1);
+    const QByteArray sent = m_bench->server.requests("POST", QStringLiteral("support/tickets")).first().body;
     QCOMPARE(sent,
              QByteArray(R"({"category":")") + expected.toUtf8() + QByteArray(R"(","body":"printer offline"})"));
 }
@@ -285,9 +278,9 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     QTest::keyClicks(compose->bodyField(), QStringLiteral("   "));
     QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
     QCOMPARE(panel()->errorLine()->text(), QStringLiteral("اكتب محتوى الرسالة"));
-    QCOMPARE(m_server->count("POST", QStringLiteral("support/tickets")), 0);
+    QCOMPARE(m_bench->server.count("POST", QStringLiteral("support/tickets")), 0);
 
-    const int listsBefore = m_server->count("GET", QStringLiteral("support/tickets"));
+    const int listsBefore = m_bench->server.count("GET", QStringLiteral("support/tickets"));
     compose->bodyField()->setPlainText(QStringLiteral("the drawer does not open"));
     QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
     QVERIFY(!compose->sendButton()->isEnabled());
@@ -298,11 +291,11 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     QCOMPARE(panel()->conversationView()->bubbleCount(), 1);
     QVERIFY(state()->composeDocument()->isEmpty());
     // The list is loaded again, so the new ticket is in it when going back.
-    QTRY_COMPARE(m_server->count("GET", QStringLiteral("support/tickets")), listsBefore + 1);
+    QTRY_COMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), listsBefore + 1);
     QTRY_COMPARE(state()->tickets().size(), 3);
 
     // A failed creation keeps the text typed.
-    m_server->enqueue("POST", QStringLiteral("support/tickets"), FakeReply::error(500, QStringLiteral("خطأ")));
+    m_bench->server.enqueue("POST", QStringLiteral("support/tickets"), FakeReply::error(500, QStringLiteral("خطأ")));
     QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
     QVERIFY(!panel()->noticeLine()->isVisible());
     compose->bodyField()->setPlainText(QStringLiteral("second"));
@@ -317,39 +310,39 @@ void TestSupportChat::pollRefreshesOnlyAnOpenConversation()
     const QString closedRoute = ticketRoute(2987);
     open();
     QTest::qWait(pollMs * 3);
-    QCOMPARE(m_server->count("GET", closedRoute), 0);
+    QCOMPARE(m_bench->server.count("GET", closedRoute), 0);
 
     // A closed ticket is refreshed too, as long as it is shown and the panel is open.
     openTicket(1);
-    QTRY_VERIFY(m_server->count("GET", closedRoute) >= 4);
+    QTRY_VERIFY(m_bench->server.count("GET", closedRoute) >= 4);
 
     QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
     QVERIFY(!state()->isPolling());
     QTest::qWait(pollMs);
-    const int whileClosed = m_server->count("GET", closedRoute);
+    const int whileClosed = m_bench->server.count("GET", closedRoute);
     QTest::qWait(pollMs * 4);
-    QCOMPARE(m_server->count("GET", closedRoute), whileClosed);
+    QCOMPARE(m_bench->server.count("GET", closedRoute), whileClosed);
 
     // Reopening shows the same conversation and refreshes it again.
     QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
     QVERIFY(panel()->conversationView()->isVisible());
-    QTRY_VERIFY(m_server->count("GET", closedRoute) > whileClosed + 1);
+    QTRY_VERIFY(m_bench->server.count("GET", closedRoute) > whileClosed + 1);
 
     // On another view the timer runs but asks nothing.
     QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
     QVERIFY(state()->isPolling());
     QTest::qWait(pollMs);
-    const int onCompose = m_server->count("GET", closedRoute);
+    const int onCompose = m_bench->server.count("GET", closedRoute);
     QTest::qWait(pollMs * 4);
-    QCOMPARE(m_server->count("GET", closedRoute), onCompose);
+    QCOMPARE(m_bench->server.count("GET", closedRoute), onCompose);
 }
 
 void TestSupportChat::refreshScrollsOnlyForNewMessages()
 {
     QJsonObject current = ticket(55, false, 14);
-    m_server->on("GET", QStringLiteral("support/tickets"),
+    m_bench->server.on("GET", QStringLiteral("support/tickets"),
                  FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray{current}}}));
-    m_server->on("GET", ticketRoute(55), [&current](const RecordedRequest &) { return FakeReply::ok(current); });
+    m_bench->server.on("GET", ticketRoute(55), [&current](const RecordedRequest &) { return FakeReply::ok(current); });
     open();
     state()->setPollInterval(60 * 60 * 1000);   // refreshes below come from the poll by hand
     openTicket(0);
@@ -360,8 +353,8 @@ void TestSupportChat::refreshScrollsOnlyForNewMessages()
     bar->setValue(0);
 
     state()->setPollInterval(pollMs);
-    const int before = m_server->count("GET", ticketRoute(55));
-    QTRY_VERIFY(m_server->count("GET", ticketRoute(55)) >= before + 2);
+    const int before = m_bench->server.count("GET", ticketRoute(55));
+    QTRY_VERIFY(m_bench->server.count("GET", ticketRoute(55)) >= before + 2);
     QTest::qWait(300);
     QCOMPARE(bar->value(), 0);
 
@@ -387,7 +380,7 @@ void TestSupportChat::closedTicket()
     state()->sendReply();
     QCOMPARE(panel()->errorLine()->text(), QStringLiteral("التذكرة مغلقة. افتح تذكرة جديدة."));
     QTest::qWait(pollMs * 2);
-    QCOMPARE(m_server->count("POST", ticketRoute(2987) + QStringLiteral("/reply")), 0);
+    QCOMPARE(m_bench->server.count("POST", ticketRoute(2987) + QStringLiteral("/reply")), 0);
 
     QTest::mouseClick(chat->closedNewTicketButton(), Qt::LeftButton);
     QCOMPARE(state()->view(), SupportChatState::View::compose);
@@ -400,13 +393,13 @@ void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
     open();
     openTicket(0);
     const QString route = ticketRoute(3012);
-    m_server->enqueue("POST", route + QStringLiteral("/reply"), FakeReply::error(422, QStringLiteral("مغلقة")));
+    m_bench->server.enqueue("POST", route + QStringLiteral("/reply"), FakeReply::error(422, QStringLiteral("مغلقة")));
     // Closed on the server in the meantime.
     QJsonObject closed = DemoBackOffice::fixture(QStringLiteral("support.json"))
                              .value(QStringLiteral("tickets")).toArray().first().toObject();
     closed.insert(QStringLiteral("is_locked"), true);
     state()->setPollInterval(60 * 60 * 1000);
-    m_server->on("GET", route, FakeReply::ok(closed));
+    m_bench->server.on("GET", route, FakeReply::ok(closed));
 
     SupportConversationView *chat = panel()->conversationView();
     QTest::keyClicks(chat->replyField(), QStringLiteral("  hello  "));
@@ -415,7 +408,7 @@ void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
     QTRY_VERIFY(chat->closedNotice()->isVisible());
     QVERIFY(panel()->errorLine()->isVisible());
     QCOMPARE(state()->replyDocument()->toPlainText(), QStringLiteral("  hello  "));
-    QCOMPARE(m_server->requests("POST", route + QStringLiteral("/reply")).first().body,
+    QCOMPARE(m_bench->server.requests("POST", route + QStringLiteral("/reply")).first().body,
              QByteArray(R"({"body":"hello"})"));
 }
 
@@ -425,14 +418,14 @@ void TestSupportChat::replyInFlightKeepsSendDisabled()
     openTicket(0);
     const QString replyRoute = ticketRoute(3012) + QStringLiteral("/reply");
     QJsonObject answered = ticket(3012, false, 4);
-    m_server->enqueue("POST", replyRoute, FakeReply::ok(answered).delayed(pollMs * 6));
+    m_bench->server.enqueue("POST", replyRoute, FakeReply::ok(answered).delayed(pollMs * 6));
 
     SupportConversationView *chat = panel()->conversationView();
     QTest::keyClicks(chat->replyField(), QStringLiteral("first"));
     QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
     // The poll goes on meanwhile; it must not make the reply sendable twice.
-    const int refreshes = m_server->count("GET", ticketRoute(3012));
-    QTRY_VERIFY(m_server->count("GET", ticketRoute(3012)) >= refreshes + 2);
+    const int refreshes = m_bench->server.count("GET", ticketRoute(3012));
+    QTRY_VERIFY(m_bench->server.count("GET", ticketRoute(3012)) >= refreshes + 2);
     QVERIFY(!chat->sendButton()->isEnabled());
     QVERIFY(chat->replyField()->isEnabled());
     QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
@@ -440,13 +433,13 @@ void TestSupportChat::replyInFlightKeepsSendDisabled()
 
     QTRY_VERIFY(state()->replyDocument()->isEmpty());
     QVERIFY(chat->sendButton()->isEnabled());
-    QCOMPARE(m_server->count("POST", replyRoute), 1);
+    QCOMPARE(m_bench->server.count("POST", replyRoute), 1);
     QVERIFY(chat->bubbleCount() >= 3);
 }
 
 void TestSupportChat::closingWhileLoadingStillApplies()
 {
-    m_server->on("GET", QStringLiteral("support/context"), [](const RecordedRequest &) {
+    m_bench->server.on("GET", QStringLiteral("support/context"), [](const RecordedRequest &) {
         FakeReply reply = FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("support.json"))
                                             .value(QStringLiteral("context")));
         return reply.delayed(150);
@@ -462,7 +455,7 @@ void TestSupportChat::closingWhileLoadingStillApplies()
     QVERIFY(state()->isBusy());
     QVERIFY(!panel()->showsSpinner());
     QCOMPARE(panel()->listView()->rows().size(), 2);
-    QTRY_COMPARE(m_server->count("GET", QStringLiteral("support/tickets")), 2);
+    QTRY_COMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 2);
 }
 
 void TestSupportChat::staleTicketAnswerIsDropped()
@@ -470,7 +463,7 @@ void TestSupportChat::staleTicketAnswerIsDropped()
     open();
     const QJsonObject slow = DemoBackOffice::fixture(QStringLiteral("support.json"))
                                  .value(QStringLiteral("tickets")).toArray().first().toObject();
-    m_server->enqueue("GET", ticketRoute(3012), FakeReply::ok(slow).delayed(200));
+    m_bench->server.enqueue("GET", ticketRoute(3012), FakeReply::ok(slow).delayed(200));
     QTest::mouseClick(panel()->listView()->rows().at(0), Qt::LeftButton);
     QVERIFY(panel()->conversationView()->showsSpinner());
     QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
@@ -483,7 +476,7 @@ void TestSupportChat::staleTicketAnswerIsDropped()
 
 void TestSupportChat::shellHostsOneOverlayOnTop()
 {
-    PosShell shell(m_registry.get());
+    PosShell shell(m_bench->registry.get());
     shell.resize(1280, 800);
     shell.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shell));
