@@ -274,7 +274,7 @@ void TestShellBars::serverChipByConnectionState()
     QCOMPARE(server->text(), QStringLiteral("الخادم: متصل"));
     QCOMPARE(sync->accent(), colors.secondary);
     QVERIFY(pending);
-    pending(false);
+    pending(OfflineSyncService::SendOutcome::failed);
     QTRY_COMPARE(offline->state(), SyncState::syncFailed);
     QCOMPARE(server->text(), QStringLiteral("الخادم: متصل"));
 }

@@ -258,9 +258,9 @@ void TestSystemStatusProvider::replayThroughPolls()
     QVERIFY(provider->serverConnected());
     QCOMPARE(provider->banner(), SystemStatusProvider::offlineBannerText());
 
-    // The next answered poll tries again. Whatever the server accepted counts as sent, even a
-    // sale refused in the body or an answer that is not JSON: sending it again could post it
-    // twice.
+    // The next answered poll tries again. Whatever the server accepted counts as sent, even an
+    // answer that is not JSON: sending it again could post it twice. A sale refused in the body
+    // is set aside, not lost, and the queue goes on behind it.
     m_server->enqueue("POST",
                       sales,
                       FakeReply::json({{QStringLiteral("status"), false},
@@ -271,6 +271,8 @@ void TestSystemStatusProvider::replayThroughPolls()
              (QList<QByteArray>{
                  sale(1).toJson(), sale(2).toJson(), sale(2).toJson(), sale(3).toJson()}));
     QVERIFY(m_offline->queue().isEmpty());
+    QCOMPARE(m_offline->refusedCount(), 1);
+    QCOMPARE(m_offline->refused().at(0).payload.toJson(), sale(2).toJson());
     QCOMPARE(m_offline->state(), SyncState::onlineSynced);
     QCOMPARE(provider->banner(), SystemStatusProvider::syncedBannerText());
 }
