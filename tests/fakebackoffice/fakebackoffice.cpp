@@ -209,7 +209,11 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     } else {
         reply = m_fallback(recorded);
     }
-    if (!idempotencyKey.isEmpty() && !recorded.repeatedKey) {
+    // Only a request the server took (a success, or one whose answer never left) is kept
+    // under its key; one it refused or failed may be sent again and acted on then.
+    const bool taken = reply.mode != FakeReply::Mode::respond
+                       || (reply.status >= 200 && reply.status <= 299);
+    if (!idempotencyKey.isEmpty() && !recorded.repeatedKey && taken) {
         // The answer the server meant to give, kept for the repeats even when it was lost.
         std::optional<FakeReply> kept;
         if (reply.mode == FakeReply::Mode::respond) {

@@ -16,8 +16,9 @@ class QTcpSocket;
 // {status, message, data}, errors under 422. Routes are matched below "/api/v1/pos/"; a route
 // segment "*" matches any one segment. Scripted replies queued with `enqueue` are used first,
 // then the handler of the route, else 404. Every request is recorded. A request carrying an
-// "Idempotency-Key" already seen on its route is not acted on again: it gets the answer the
-// first one got (when that one was answered) and counts as a repeat.
+// "Idempotency-Key" that the server already took on its route (answered with success, or
+// not answered at all) is not acted on again: it gets the answer the first one got (when that
+// one was answered) and counts as a repeat.
 class FakeBackOffice : public QAbstractHttpServer
 {
     Q_OBJECT

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace AuthTestKit;
 
@@ -182,10 +183,18 @@ void TestAuthGate::signOutReturnsToTheLockScreen()
 
     auto *shell = qobject_cast<PosShell *>(gate.currentPage());
     QVERIFY(shell);
+    // Whether the lock screen came in with the cross-fade is seen as it comes, not after a
+    // poll that may find the short fade already over.
+    std::optional<bool> switchedWithFade;
+    connect(&gate, &AuthGate::pageChanged, this, [&](AuthGate::Page page) {
+        if (page == AuthGate::Page::lock)
+            switchedWithFade = gate.isSwitching();
+    });
     QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
 
-    QTRY_COMPARE(gate.page(), AuthGate::Page::lock);
-    QVERIFY(gate.isSwitching());
+    QTRY_VERIFY(switchedWithFade.has_value());
+    QCOMPARE(gate.page(), AuthGate::Page::lock);
+    QVERIFY(*switchedWithFade);
     QVERIFY(isCompact(&gate));
     QCOMPARE(storedToken(), std::nullopt);
     QTRY_VERIFY(!gate.isSwitching());
