@@ -7,14 +7,13 @@ namespace StartupRefusal {
 
 QMessageBox *show(const QString &text, int exitCode)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning,
-                                QApplication::applicationDisplayName(),
-                                text,
-                                QMessageBox::Ok);
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("startupRefusal"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setLayoutDirection(Qt::RightToLeft);
-    QObject::connect(box, &QDialog::finished, qApp, [exitCode] { QCoreApplication::exit(exitCode); });
+    QObject::connect(
+        box, &QDialog::finished, qApp, [exitCode] { QCoreApplication::exit(exitCode); });
     box->open();
     return box;
 }

@@ -164,9 +164,8 @@ OfflineQueueFile::Loaded OfflineQueueFile::load()
                     = readItem(QJsonDocument::fromJson(text).object()))
                     loaded.items.append(std::move(*item));
             }
-        }
-        else if (!document.isObject() || root.value(formatKey).toInt() != formatVersion
-                 || !root.value(itemsKey).isArray())
+        } else if (!document.isObject() || root.value(formatKey).toInt() != formatVersion
+                   || !root.value(itemsKey).isArray())
             problem = QStringLiteral("not a queue file of format %1").arg(formatVersion);
 
         if (problem.isEmpty()) {

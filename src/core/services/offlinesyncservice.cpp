@@ -184,9 +184,8 @@ void OfflineSyncService::itemSent(qint64 id)
 
 void OfflineSyncService::itemRefused(qint64 id)
 {
-    const auto at = std::find_if(m_queue.cbegin(), m_queue.cend(), [id](const auto &item) {
-        return item.id == id;
-    });
+    const auto at = std::find_if(
+        m_queue.cbegin(), m_queue.cend(), [id](const auto &item) { return item.id == id; });
     if (at == m_queue.cend()) {
         sendNext();
         return;

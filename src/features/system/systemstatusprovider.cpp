@@ -4,8 +4,8 @@
 #include "core/services/offlinesyncservice.h"
 
 #include <QJsonValue>
-#include <QStringList>
 #include <QPointer>
+#include <QStringList>
 
 SystemStatusProvider::SystemStatusProvider(PosApi *api,
                                            OfflineSyncService *offline,
@@ -120,8 +120,8 @@ OfflineSyncService::SendOutcome replayOutcome(const PosApiError &error)
     if (error.isTypeError())
         return Outcome::sent;
     const int status = error.statusCode();
-    if (error.kind() == PosErrorKind::errorStatus && status >= 400 && status < 500
-        && status != 401 && status != 408 && status != 429)
+    if (error.kind() == PosErrorKind::errorStatus && status >= 400 && status < 500 && status != 401
+        && status != 408 && status != 429)
         return Outcome::refused;
     return Outcome::failed;
 }

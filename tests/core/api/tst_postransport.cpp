@@ -7,8 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,10 +39,11 @@ QJsonObject largeStatus()
 {
     QJsonArray rows;
     for (int i = 0; i < largeRows; ++i)
-        rows.append(QJsonObject{{QStringLiteral("id"), i},
-                                {QStringLiteral("name"), QStringLiteral("صنف رقم %1 للتجربة").arg(i)},
-                                {QStringLiteral("barcode"), QStringLiteral("6221000%1").arg(i)},
-                                {QStringLiteral("price"), 1250.5 + i}});
+        rows.append(
+            QJsonObject{{QStringLiteral("id"), i},
+                        {QStringLiteral("name"), QStringLiteral("صنف رقم %1 للتجربة").arg(i)},
+                        {QStringLiteral("barcode"), QStringLiteral("6221000%1").arg(i)},
+                        {QStringLiteral("price"), 1250.5 + i}});
     return QJsonObject{{QStringLiteral("rows"), rows}};
 }
 
@@ -70,7 +71,10 @@ public:
         });
     }
 
-    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString origin() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
     int requests = 0;
     qint64 bytesSent = 0;
 
@@ -198,7 +202,8 @@ void TestPosTransport::largeAnswersOneAfterAnotherAndAtOnce()
                                                       {QStringLiteral("data"), largeStatus()}})
                                 .toJson(QJsonDocument::Compact);
     QVERIFY(body.size() > 360 * 1024); // as large as the status answers that crashed
-    m_server->on("GET", QStringLiteral("system/status"), FakeReply::raw(200, "application/json", body));
+    m_server->on(
+        "GET", QStringLiteral("system/status"), FakeReply::raw(200, "application/json", body));
     PosApi api;
     constexpr int sequential = 1000;
     constexpr int concurrent = 50;
@@ -212,8 +217,12 @@ void TestPosTransport::largeAnswersOneAfterAnotherAndAtOnce()
         api.systemStatus().then(
             this,
             [&](const QJsonObject &answer) {
-                if (answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("rows"))
-                        .toArray().size() != largeRows)
+                if (answer.value(QStringLiteral("data"))
+                        .toObject()
+                        .value(QStringLiteral("rows"))
+                        .toArray()
+                        .size()
+                    != largeRows)
                     ++wrong;
                 if (++answered == 20)
                     residentAfterWarmUp = residentMb();
@@ -273,8 +282,7 @@ void TestPosTransport::requestThatChangesStateGoesOutOnce_data()
     QTest::addRow("a sale") << QByteArray("POST") << QStringLiteral("sales")
                             << Operation([](PosApi &api) { return api.createSale(saleBody()); });
     QTest::addRow("the PIN sign-in")
-        << QByteArray("POST") << QStringLiteral("auth/login-pin")
-        << Operation([](PosApi &api) {
+        << QByteArray("POST") << QStringLiteral("auth/login-pin") << Operation([](PosApi &api) {
                return api.loginByPin(QStringLiteral("1234"), QStringLiteral("cashier"));
            });
     QTest::addRow("a post without a body")
@@ -368,7 +376,8 @@ void TestPosTransport::unreadableSuccessAnswers_data()
     QTest::addColumn<PosErrorKind>("kind");
 
     const PosErrorKind unreadable = PosErrorKind::unreadableAnswer;
-    QTest::addRow("an HTML page") << FakeReply::raw(200, "text/html", "<html>خطأ</html>") << unreadable;
+    QTest::addRow("an HTML page") << FakeReply::raw(200, "text/html", "<html>خطأ</html>")
+                                  << unreadable;
     QTest::addRow("an empty body") << FakeReply::raw(200, "application/json", "") << unreadable;
     QTest::addRow("not UTF-8") << FakeReply::raw(200, "application/json", "{\"a\":\"\xff\xfe\"}")
                                << unreadable;
@@ -378,7 +387,8 @@ void TestPosTransport::unreadableSuccessAnswers_data()
         << FakeReply::raw(200, "application/json", "{\"a\":\"" + QByteArray(300 * 1024, 'x'))
         << unreadable;
     // JSON of the wrong shape is read well enough: it is a type error of its own.
-    QTest::addRow("a list") << FakeReply::raw(200, "application/json", "[1,2]") << PosErrorKind::unknown;
+    QTest::addRow("a list") << FakeReply::raw(200, "application/json", "[1,2]")
+                            << PosErrorKind::unknown;
 }
 
 void TestPosTransport::unreadableSuccessAnswers()
@@ -416,7 +426,8 @@ void TestPosTransport::headerValuesWithControlCharactersAreRefused()
     auto sound = record(api.systemStatus(), this);
     QTRY_VERIFY(sound->finished);
     QVERIFY(sound->ok);
-    QCOMPARE(m_server->requests().constFirst().header("Authorization"), QByteArray("Bearer sound-token"));
+    QCOMPARE(m_server->requests().constFirst().header("Authorization"),
+             QByteArray("Bearer sound-token"));
 }
 
 void TestPosTransport::idempotencyKeyGoesWithTheSale()

@@ -139,7 +139,8 @@ void TestOfflineRestart::saleTakenBeforeTheKillIsRecordedOnce()
     QVERIFY(server.start() != 0);
     server.on("GET", QStringLiteral("system/heartbeat"), FakeReply::ok());
     server.on("GET", QStringLiteral("system/status"), FakeReply::ok());
-    server.on("POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}}));
+    server.on(
+        "POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}}));
     // The server records the first sale; its answer never leaves before the process dies.
     server.enqueue("POST", QStringLiteral("sales"), FakeReply::hang());
     QVERIFY(runChildUntil({QStringLiteral("replay"), server.origin()}, [&server] {

@@ -64,8 +64,8 @@ public:
     {
         return [this, context](const OfflineQueueItem &item, OfflineSyncService::SendDone done) {
             sentProducts.append(productOf(item));
-            const Outcome outcome = script.isEmpty() || script.takeFirst() ? Outcome::sent
-                                                                           : Outcome::failed;
+            const Outcome outcome
+                = script.isEmpty() || script.takeFirst() ? Outcome::sent : Outcome::failed;
             if (held) {
                 pending.append([done, outcome](Outcome) { done(outcome); });
                 return;
@@ -93,7 +93,6 @@ QString longNote(int number)
 {
     return QStringLiteral("ملاحظة %1 ").arg(number).repeated(400);
 }
-
 
 // Collects warnings, to prove a damaged file is reported once.
 QStringList capturedWarnings;
@@ -393,16 +392,16 @@ void TestOfflineSyncService::fullDiskKeepsThePreviousQueue_data()
     QTest::addColumn<OfflineQueueFile::Writer>("writer");
     // What the disk did when it filled up: refused part of the write, or took the first block
     // and reported the whole as written.
-    QTest::addRow("write refused half-way") << OfflineQueueFile::Writer(
-        [](QFile &file, const QByteArray &bytes) {
-            file.write(bytes.left(bytes.size() / 2));
-            return false;
-        });
-    QTest::addRow("first block kept, success reported") << OfflineQueueFile::Writer(
-        [](QFile &file, const QByteArray &bytes) {
-            file.write(bytes.left(8192));
-            return true;
-        });
+    QTest::addRow("write refused half-way")
+        << OfflineQueueFile::Writer([](QFile &file, const QByteArray &bytes) {
+               file.write(bytes.left(bytes.size() / 2));
+               return false;
+           });
+    QTest::addRow("first block kept, success reported")
+        << OfflineQueueFile::Writer([](QFile &file, const QByteArray &bytes) {
+               file.write(bytes.left(8192));
+               return true;
+           });
 }
 
 void TestOfflineSyncService::fullDiskKeepsThePreviousQueue()
@@ -435,14 +434,17 @@ void TestOfflineSyncService::fullDiskOnASmallFileSystem()
     QVERIFY(QDir().mkpath(mountPoint));
     QProcess mount;
     mount.start(QStringLiteral("mount"),
-                {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                 QStringLiteral("size=64k"), QStringLiteral("tmpfs"), mountPoint});
+                {QStringLiteral("-t"),
+                 QStringLiteral("tmpfs"),
+                 QStringLiteral("-o"),
+                 QStringLiteral("size=64k"),
+                 QStringLiteral("tmpfs"),
+                 mountPoint});
     if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
         || mount.exitCode() != 0)
         QSKIP("Mounting a small file system is not permitted here.");
-    const auto unmount = qScopeGuard([&mountPoint] {
-        QProcess::execute(QStringLiteral("umount"), {mountPoint});
-    });
+    const auto unmount
+        = qScopeGuard([&mountPoint] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
 
     const QString path = mountPoint + QLatin1String("/data/offline-sales.json");
     int kept = 0;
@@ -473,11 +475,12 @@ void TestOfflineSyncService::refusedSaleIsSetAsideAndTheQueueGoesOn()
 
     // The second sale is refused every time it is sent.
     QList<int> sent;
-    auto sender = [&sent, &service](const OfflineQueueItem &item, OfflineSyncService::SendDone done) {
-        sent.append(productOf(item));
-        const Outcome outcome = productOf(item) == 2 ? Outcome::refused : Outcome::sent;
-        QTimer::singleShot(0, &service, [done, outcome] { done(outcome); });
-    };
+    auto sender
+        = [&sent, &service](const OfflineQueueItem &item, OfflineSyncService::SendDone done) {
+              sent.append(productOf(item));
+              const Outcome outcome = productOf(item) == 2 ? Outcome::refused : Outcome::sent;
+              QTimer::singleShot(0, &service, [done, outcome] { done(outcome); });
+          };
     bool finished = false;
     service.synchronize(sender, [&] { finished = true; });
     QTRY_VERIFY(finished);
@@ -539,7 +542,8 @@ void TestOfflineSyncService::idempotencyKeysAreKept()
     QDir().mkpath(QFileInfo(older).absolutePath());
     QFile file(older);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"format":1,"items":[{"kind":"sale","store_id":null,"payload":"{\"pos_product_id\":5,\"x\":1}"}]})");
+    file.write(
+        R"({"format":1,"items":[{"kind":"sale","store_id":null,"payload":"{\"pos_product_id\":5,\"x\":1}"}]})");
     file.close();
     QString given;
     {

@@ -315,8 +315,8 @@ void TestShellBars::bannerLookAndClose()
     offline->setWriter([](QFile &, const QByteArray &) { return false; });
     QVERIFY(!offline->enqueueSale(PosJsonObject{{QStringLiteral("total"), 11}}));
     QVERIFY(shell->statusBanner()->text().startsWith(SystemStatusProvider::syncedBannerText()));
-    QVERIFY(shell->statusBanner()->text().contains(
-        m_bench->registry->systemStatus()->storageNotice()));
+    QVERIFY(
+        shell->statusBanner()->text().contains(m_bench->registry->systemStatus()->storageNotice()));
     QVERIFY(shell->statusBanner()->isOfflineLook());
     QVERIFY(shell->statusBannerPulse()->isActive());
 }

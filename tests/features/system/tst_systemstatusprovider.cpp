@@ -6,8 +6,8 @@
 #include "features/system/systemstatusprovider.h"
 #include "testenvironment.h"
 
-#include <QJsonArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -370,7 +370,8 @@ void TestSystemStatusProvider::replayAnswer()
         QCOMPARE(m_offline->refusedCount(), 1);
         QCOMPARE(m_offline->refused().at(0).payload.toJson(), sale(1).toJson());
         QCOMPARE(m_offline->state(), SyncState::onlineSynced);
-        QVERIFY(provider->storageNotice().contains(QChar(0x2066) + QLatin1Char('1') + QChar(0x2069)));
+        QVERIFY(
+            provider->storageNotice().contains(QChar(0x2066) + QLatin1Char('1') + QChar(0x2069)));
     } else {
         QCOMPARE(postedSales(), QList<QByteArray>{sale(1).toJson()});
         QCOMPARE(m_offline->queue().size(), 2);
