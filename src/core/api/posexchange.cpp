@@ -87,7 +87,7 @@ PosExchange::PosExchange(QNetworkReply *reply,
     m_timer->start(limits.connect);
     // The inactivity time-outs do not end a body that trickles in a byte at a time.
     m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, &PosExchange::passDeadline);
+    connect(m_deadline, &QTimer::timeout, this, &PosExchange::expire);
     m_deadline->start(limits.overall);
     // Bounds what the network layer buffers ahead of takeArrived().
     reply->setReadBufferSize(16 * pieceBytes);
@@ -176,18 +176,13 @@ void PosExchange::expire()
         m_reply->abort(); // finishes the reply at once, through complete()
 }
 
-void PosExchange::passDeadline()
-{
-    expire();
-}
-
 void PosExchange::refuseTooLarge()
 {
     m_pieces.clear();
     m_bodySize = 0;
     m_expired = PosErrorKind::answerTooLarge;
-    if (m_reply)
-        m_reply->abort();
+    if (m_reply && !m_reply->isFinished())
+        m_reply->abort(); // finishes the reply at once, through complete()
 }
 
 void PosExchange::complete()
@@ -197,7 +192,8 @@ void PosExchange::complete()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
-    takeArrived();
+    if (!m_expired)
+        takeArrived();
     m_reply = nullptr;
     reply->deleteLater();
     const QList<QByteArray> pieces = std::exchange(m_pieces, {});

@@ -61,7 +61,6 @@ private:
     void noteProgress();
     void takeArrived();
     void expire();
-    void passDeadline();
     void refuseTooLarge();
     void complete();
     void decoded();
