@@ -12,12 +12,12 @@ QDateEdit *newDateEdit()
     auto *edit = new QDateEdit(QDate::currentDate());
     edit->setObjectName(QStringLiteral("posDateEditor"));
     edit->setCalendarPopup(true);
-    // The date reads as it is printed everywhere, "dd/MM/yyyy", aligned with the other fields
-    // at the right. Qt reverses a date edit's sections under right to left ("2026/03/07"),
-    // so only its calendar runs right to left.
-    edit->setLayoutDirection(Qt::LeftToRight);
-    edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    // Right to left, Qt lays a date edit's sections out in reverse order, expecting each to
+    // be drawn right to left; but digits and "/" stay one left-to-right run, so "dd/MM/yyyy"
+    // would read "2026/03/07". Handing it the reverse order shows the date as it is printed
+    // everywhere else, day first, with the calendar button at the left.
+    edit->setLayoutDirection(Qt::RightToLeft);
+    edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     edit->setLocale(PosDateField::editorLocale());
     edit->calendarWidget()->setLocale(PosDateField::editorLocale());
     edit->calendarWidget()->setLayoutDirection(Qt::RightToLeft);

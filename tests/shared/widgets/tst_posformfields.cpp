@@ -197,6 +197,7 @@ void TestPosFormFields::dateFieldSendsServerFormWithWesternDigits()
     QCOMPARE(from.text(), QStringLiteral("2026-03-07"));
     QDateEdit *edit = from.dateEdit();
     QVERIFY(edit->calendarPopup());
+    QCOMPARE(edit->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(edit->calendarWidget()->layoutDirection(), Qt::RightToLeft);
     // Shown as printed, day first, not with its sections turned around.
     QCOMPARE(edit->text(), QStringLiteral("07/03/2026"));
