@@ -92,6 +92,10 @@ std::optional<QString> PosErrorText::kindText(PosErrorKind kind)
     case PosErrorKind::receiveTimeout:
     case PosErrorKind::connectionFailure:
         return unreachableText();
+    // Kinds the transport is to raise next land here (the build's -Wswitch names them):
+    // an answer not readable → unreadableAnswerText(), an answer too large →
+    // answerTooLargeText(), the connection reset after the request went → resetAfterSendText().
+
     // The server's own words, when it sent any, say more than a general sentence.
     case PosErrorKind::certificateRefused:
     case PosErrorKind::errorStatus:
@@ -130,4 +134,14 @@ QString PosErrorText::unexpectedText()
 QString PosErrorText::noAccessText()
 {
     return QStringLiteral("ليس لديك صلاحية للوصول إلى هذا الفرع.");
+}
+
+QString PosErrorText::answerTooLargeText()
+{
+    return QStringLiteral("رد الخادم أكبر من المسموح به.");
+}
+
+QString PosErrorText::resetAfterSendText()
+{
+    return QStringLiteral("انقطع الاتصال بعد إرسال الطلب، وربما وصل إلى الخادم. تحقق قبل الإعادة.");
 }

@@ -40,7 +40,8 @@ public:
     // No connection, or a time-out: the server could not be reached.
     static bool isUnreachable(const PosApiError &error);
     // The server answered with success, but not with something that can be read (not JSON,
-    // not UTF-8, not an object).
+    // not UTF-8, not an object). The one test of it, for the kind the transport is to raise
+    // for such answers as well.
     static bool isUnreadableAnswer(const PosApiError &error);
     // The fixed sentence of a kind of failure that has one, none for the others. Every kind
     // the transport can raise is listed here (kinds added to PosErrorKind land here too).
@@ -50,6 +51,9 @@ public:
 
     static QString unreachableText();      // "تعذر الاتصال بالخادم."
     static QString unreadableAnswerText(); // "تعذر قراءة رد الخادم."
-    static QString unexpectedText();       // "حدث خطأ غير متوقع."
+    static QString answerTooLargeText();   // "رد الخادم أكبر من المسموح به."
+    // The request may have reached the server: a sale must not simply be sent again.
+    static QString resetAfterSendText();
+    static QString unexpectedText(); // "حدث خطأ غير متوقع."
     static QString noAccessText(); // "ليس لديك صلاحية للوصول إلى هذا الفرع."
 };

@@ -84,6 +84,9 @@ void PosImageLoader::start(const QUrl &url)
 
     auto *download = new Download;
     download->reply = m_network->get(request);
+    // The network layer would otherwise read the whole answer into memory on its own thread,
+    // whatever it holds, before this object sees a byte of it.
+    download->reply->setReadBufferSize(qMin<qint64>(m_limits.maxBytes + 1, 256 * 1024));
     download->deadline = new QTimer(download->reply);
     download->deadline->setSingleShot(true);
     m_downloads.insert(url, download);

@@ -297,6 +297,8 @@ QString AuthProvider::extractError(const PosApiError &error)
             return *message;
         if (PosErrorText::isUnreachable(error))
             return QStringLiteral("تعذر الاتصال بالخادم") + address;
+        if (PosErrorText::isUnreadableAnswer(error))
+            return QStringLiteral("تعذر قراءة رد الخادم") + address;
         if (error.kind() == PosErrorKind::errorStatus)
             return QStringLiteral("رفض الخادم الطلب (") + QString::number(error.statusCode())
                    + QLatin1Char(')') + address;

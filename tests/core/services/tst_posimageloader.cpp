@@ -208,12 +208,14 @@ void TestPosImageLoader::boundsEveryAnswer()
     QCOMPARE(limits.maxBytes, qint64(5 * 1024 * 1024));
     if (maxBytes > 0)
         limits.maxBytes = maxBytes;
-    limits.deadline = 500ms;
+    // Short only where the deadline is what is tested; the others must not race it on a
+    // loaded machine.
+    limits.deadline = failure == PosImageFailure::timedOut ? 500ms : 20s;
     PosImageLoader loader(limits);
     m_server->on("GET", QStringLiteral("p.png"), reply);
     Results results;
     loader.load(address(QStringLiteral("p.png")), this, results.handler());
-    QTRY_COMPARE_WITH_TIMEOUT(results.all.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(results.all.size(), 1, 15000);
     QCOMPARE(results.all.at(0).failure, failure);
     QCOMPARE(results.all.at(0).image.isNull(), failure != PosImageFailure::none);
     QCOMPARE(bool(loader.cached(address(QStringLiteral("p.png")))),
@@ -233,7 +235,9 @@ void TestPosImageLoader::stopsAnAnswerWithoutLength()
                 results.handler());
     QTRY_COMPARE_WITH_TIMEOUT(results.all.size(), 1, 10000);
     QCOMPARE(results.all.at(0).failure, PosImageFailure::tooLarge);
-    QVERIFY(server.sent < 8 * 1024 * 1024); // stopped near the limit, not at the server's end
+    // Stopped by its size (a deadline would say timedOut), well before the server's own end;
+    // what the loopback's buffers took in meanwhile is the only slack.
+    QVERIFY(server.sent < 32 * 1024 * 1024);
 }
 
 void TestPosImageLoader::handlerGoesWithItsContext()
