@@ -206,6 +206,19 @@ void TestPosFormFields::dateFieldSendsServerFormWithWesternDigits()
     QCOMPARE(edit->calendarWidget()->locale().zeroDigit(), QStringLiteral("0"));
     QCOMPARE(edit->calendarWidget()->locale().monthName(3), QStringLiteral("مارس"));
 
+    // Typing into the day goes to the day, though the sections were handed over reversed.
+    from.show();
+    QApplication::setActiveWindow(&from);
+    QVERIFY(QTest::qWaitForWindowExposed(&from));
+    edit->setFocus();
+    edit->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(edit, QStringLiteral("15"));
+    QCOMPARE(from.date(), QDate(2026, 3, 15));
+    edit->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(edit, QStringLiteral("11"));
+    QCOMPARE(from.date(), QDate(2026, 11, 15));
+    QCOMPARE(edit->text(), QStringLiteral("15/11/2026"));
+
     // The field's validator sees the server form.
     from.setValidator([](const QString &text) -> std::optional<QString> {
         if (text < QStringLiteral("2026-01-01"))
