@@ -1,3 +1,4 @@
+#include "core/theme/postheme.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/poslistbody.h"
@@ -5,6 +6,7 @@
 #include "shared/widgets/posrowmodel.h"
 #include "testenvironment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
@@ -67,6 +69,7 @@ private slots:
     void cardActionsAndClicks_data();
     void cardActionsAndClicks();
     void pageRefreshAndCaption();
+    void cardsRecolourOnAThemeSwitch();
 };
 
 void TestPosListBody::showsExactlyOneState()
@@ -213,6 +216,30 @@ void TestPosListBody::pageRefreshAndCaption()
     QCOMPARE(refresh.size(), 1);
     QVERIFY(page.caption()->isVisible());
     QCOMPARE(page.caption()->text(), QStringLiteral("الفروع المتعددة مفعّلة"));
+}
+
+void TestPosListBody::cardsRecolourOnAThemeSwitch()
+{
+    auto *app = static_cast<QApplication *>(QCoreApplication::instance());
+    PosTheme::apply(*app, PosTheme::Mode::light);
+    PosListBody body;
+    body.resize(400, 300);
+    auto *delegate = new PosCardDelegate(body.listView(), plainCard);
+    body.listView()->setItemDelegate(delegate);
+    body.setRows(rows(2, 2)); // the first card has no action
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    // A point of the card's own fill, clear of its border and texts.
+    const QRect card = delegate->cardRect(body.model()->index(0, 0));
+    const QPoint ground
+        = body.listView()->viewport()->mapTo(&body, QPoint(card.left() + 40, card.top() + 4));
+    const auto fillAt = [&body, ground] { return body.grab().toImage().pixelColor(ground); };
+    QCOMPARE(fillAt(), PosTheme::colors(PosTheme::Mode::light).card);
+
+    // Nothing is rebuilt: the cards read their colours from the theme when they are painted.
+    PosTheme::apply(*app, PosTheme::Mode::dark);
+    QCOMPARE(fillAt(), PosTheme::colors(PosTheme::Mode::dark).card);
+    PosTheme::apply(*app, PosTheme::Mode::light);
 }
 
 QTEST_MAIN(TestPosListBody)
