@@ -33,6 +33,7 @@ struct PosColors
     QColor chipDelete;     // 0xFF374151
     QColor onBrand;        // text on brand / accent fills
     QColor muted;          // secondary text
+    QColor bodyInk;        // body text of cards: 0xFF374151 on light, ink at 78 % on dark
 
     QColor primaryContainer;
     QColor onPrimaryContainer;
