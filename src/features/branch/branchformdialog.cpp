@@ -1,30 +1,18 @@
 #include "features/branch/branchformdialog.h"
 
-#include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/postextbutton.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-BranchFormDialog::BranchFormDialog(QWidget *parent)
-    : QDialog(parent)
+BranchFormDialog::BranchFormDialog(QWidget *window)
+    : PosDialog(window, QStringLiteral("إضافة فرع"))
 {
     setObjectName(QStringLiteral("branchFormDialog"));
-    setWindowTitle(QStringLiteral("إضافة فرع"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(6);
-
-    auto *title = new QLabel(QStringLiteral("إضافة فرع"), this);
-    title->setFont(PosFonts::screenFont(13, QFont::Bold));
-    column->addWidget(title);
-    column->addSpacing(8);
+    setContentWidth(contentWidth);
 
     m_name = addField(QStringLiteral("اسم الفرع"));
     m_code = addField(QStringLiteral("الرمز (مثل BAS)"));
@@ -39,30 +27,36 @@ BranchFormDialog::BranchFormDialog(QWidget *parent)
     m_phone->setLayoutDirection(Qt::LeftToRight);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("إلغاء"), QDialogButtonBox::RejectRole);
-    QPushButton *save = buttons->addButton(QStringLiteral("حفظ"), QDialogButtonBox::AcceptRole);
-    cancel->setObjectName(QStringLiteral("branchFormCancel"));
-    save->setObjectName(QStringLiteral("branchFormSave"));
-    save->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    column->addSpacing(10);
-    column->addWidget(buttons);
+    addCancelButton(QStringLiteral("إلغاء"))->setObjectName(QStringLiteral("branchFormCancel"));
+    addConfirmButton(QStringLiteral("حفظ"))->setObjectName(QStringLiteral("branchFormSave"));
+    // Enter in any field saves, as the filled button would.
+    for (QLineEdit *field : {m_name, m_code, m_phone, m_address})
+        connect(field, &QLineEdit::returnPressed, this, &PosDialog::confirm);
 
-    setFixedWidth(400 + 48);
+    connect(this, &PosModalOverlay::finished, this, [this](Result result) {
+        std::optional<PosJsonObject> body;
+        if (result == Result::yes)
+            body = branchBody(m_name->text(), m_code->text(), m_phone->text(), m_address->text());
+        emit submitted(body);
+    });
+    setFocusTarget(m_name);
 }
 
 QLineEdit *BranchFormDialog::addField(const QString &label)
 {
-    auto *caption = new QLabel(label, this);
-    caption->setFont(PosFonts::screenFont(9, QFont::DemiBold));
-    auto *field = new QLineEdit(this);
-    field->setMinimumHeight(40);
+    auto *caption = new QLabel(label, card());
+    caption->setFont(PosTheme::font(12, QFont::DemiBold));
+    caption->setProperty("posVariant", QStringLiteral("muted"));
+    caption->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    auto *field = new QLineEdit(card());
     field->setAccessibleName(label);
     caption->setBuddy(field);
-    layout()->addWidget(caption);
-    layout()->addWidget(field);
+    QVBoxLayout *column = body();
+    if (column->count() > 0)
+        column->addSpacing(12);
+    column->addWidget(caption);
+    column->addSpacing(6);
+    column->addWidget(field);
     return field;
 }
 
@@ -79,13 +73,4 @@ PosJsonObject BranchFormDialog::branchBody(const QString &name,
     if (const QString value = address.trimmed(); !value.isEmpty())
         body.insert(QStringLiteral("address"), value);
     return body;
-}
-
-void BranchFormDialog::done(int result)
-{
-    std::optional<PosJsonObject> body;
-    if (result == Accepted)
-        body = branchBody(m_name->text(), m_code->text(), m_phone->text(), m_address->text());
-    emit submitted(body);
-    QDialog::done(result);
 }

@@ -30,7 +30,6 @@ NotificationCenter::NotificationCenter(QWidget *window,
     connect(m_panel, &NotificationPanel::closeRequested, this, &NotificationCenter::dismiss);
 
     transition()->setEasingCurve(QEasingCurve::OutCubic);
-    open(this);
 }
 
 NotificationCenter::~NotificationCenter() = default;
@@ -85,9 +84,11 @@ NotificationCenter *showNotificationCenter(QWidget *anchor,
         return nullptr;
     QWidget *window = anchor->window();
     NotificationCenter *center = NotificationCenter::openOn(window);
-    if (!center)
+    if (!center) {
         center = new NotificationCenter(
             window, registry->api(), dashboardSnapshot.value_or(QJsonObject()));
+        center->open();
+    }
     if (closed) {
         QObject::connect(center,
                          &NotificationCenter::closed,

@@ -7,6 +7,8 @@
 #include "features/auth/lockscreen.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/postextbutton.h"
 #include "demobench.h"
 #include "testenvironment.h"
 
