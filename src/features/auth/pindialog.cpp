@@ -124,7 +124,7 @@ PinDialog::PinDialog(const QString &title, const QColor &confirmColor, QWidget *
 
 QString PinDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return m_error->isHidden() ? QString() : m_errorText;
 }
 
 QString PinDialog::pin() const
@@ -139,7 +139,8 @@ void PinDialog::confirm()
         return;
     }
     // Stays until the dialog closes; typing does not clear it.
-    m_error->setText(QStringLiteral("PIN من 4 أرقام على الأقل"));
+    m_errorText = QStringLiteral("PIN من 4 أرقام على الأقل");
+    refreshAlignment();
     m_error->show();
     // The click gave the button the focus: the next digits belong to the field.
     m_field->setFocus(Qt::OtherFocusReason);
@@ -174,6 +175,9 @@ void PinDialog::refreshAlignment()
         = Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
     for (QLabel *label : {m_hint, m_caption, m_error})
         label->setAlignment(side | Qt::AlignVCenter);
+    // The line reads as a right-to-left sentence whose first word happens to be Latin.
+    const QChar mark = isRightToLeft() ? QChar(0x200F) : QChar(0x200E);
+    m_error->setText(m_errorText.isEmpty() ? QString() : mark + m_errorText);
 }
 
 void PinDialog::changeEvent(QEvent *event)

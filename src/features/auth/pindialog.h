@@ -50,4 +50,5 @@ private:
     QLabel *m_caption;
     QLineEdit *m_field;
     QLabel *m_error;
+    QString m_errorText;
 };

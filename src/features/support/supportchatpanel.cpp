@@ -5,6 +5,7 @@
 #include "features/support/supportcomposeview.h"
 #include "features/support/supportconversationview.h"
 #include "features/support/supportlook.h"
+#include "shared/widgets/poslightisland.h"
 #include "features/support/supportticketlistview.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
@@ -64,6 +65,8 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     , m_conversation(new SupportConversationView(state))
 {
     setFixedSize(panelWidth, panelHeight);
+    // White in both modes, as drawn: its texts and fields keep the light look.
+    PosLightIsland::apply(this);
     // Clicks on the panel's empty parts stay here, not on the backdrop behind it.
     setAttribute(Qt::WA_NoMousePropagation);
 

@@ -149,7 +149,11 @@ bool PosModalOverlay::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut: {
-        // Keys and shortcuts meant for the window under the overlay stop here.
+        // Keys and shortcuts meant for the window under the overlay stop here. A key first
+        // reaches the platform window (a QWindow, not a widget), which hands it on to the
+        // focus widget: only that second delivery tells where it is going.
+        if (watched->isWindowType())
+            break;
         QWidget *owner = nullptr;
         for (QObject *o = watched; o && !owner; o = o->parent())
             owner = qobject_cast<QWidget *>(o);
