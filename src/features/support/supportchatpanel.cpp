@@ -65,8 +65,6 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     , m_conversation(new SupportConversationView(state))
 {
     setFixedSize(panelWidth, panelHeight);
-    // White in both modes, as drawn: its texts and fields keep the light look.
-    PosLightIsland::apply(this);
     // Clicks on the panel's empty parts stay here, not on the backdrop behind it.
     setAttribute(Qt::WA_NoMousePropagation);
 
@@ -125,6 +123,9 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
 
     connect(state, &SupportChatState::scrollToEndRequested, m_conversation,
             &SupportConversationView::scrollToEnd);
+    // White in both modes, as drawn: its texts and fields keep the light look. Last, once
+    // every view is in place.
+    PosLightIsland::apply(this);
     render();
 }
 

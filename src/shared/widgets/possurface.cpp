@@ -34,8 +34,11 @@ void PosSurface::setChild(QWidget *child)
         return;
     delete m_child;
     m_child = child;
-    if (child)
+    if (child) {
         m_layout->addWidget(child);
+        // A child built before it came here was polished in the window's look.
+        PosLightIsland::apply(child);
+    }
 }
 
 void PosSurface::setPadding(const QMargins &padding)
