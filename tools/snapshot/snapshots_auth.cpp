@@ -7,6 +7,7 @@
 #include "features/auth/rolebutton.h"
 #include "features/auth/splashscreen.h"
 #include "features/auth/waitingscreen.h"
+#include "shared/widgets/posfilledbutton.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -92,9 +92,12 @@ std::optional<QString> PosErrorText::kindText(PosErrorKind kind)
     case PosErrorKind::receiveTimeout:
     case PosErrorKind::connectionFailure:
         return unreachableText();
-    // Kinds the transport is to raise next land here (the build's -Wswitch names them):
-    // an answer not readable → unreadableAnswerText(), an answer too large →
-    // answerTooLargeText(), the connection reset after the request went → resetAfterSendText().
+    case PosErrorKind::unreadableAnswer:
+        return unreadableAnswerText();
+    case PosErrorKind::answerTooLarge:
+        return answerTooLargeText();
+    case PosErrorKind::droppedAfterSend:
+        return resetAfterSendText();
 
     // The server's own words, when it sent any, say more than a general sentence.
     case PosErrorKind::certificateRefused:

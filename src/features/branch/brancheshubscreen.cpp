@@ -140,14 +140,11 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
 
 void BranchesHubScreen::create()
 {
-    auto *dialog = new BranchFormDialog(this);
-    connect(dialog,
-            &BranchFormDialog::submitted,
-            this,
-            [this](const std::optional<PosJsonObject> &body) {
-                if (body)
-                    submitNewBranch(*body);
-            });
+    auto *dialog = new BranchFormDialog(window());
+    connect(dialog, &BranchFormDialog::submitted, this, [this](const std::optional<PosJsonObject> &body) {
+        if (body)
+            submitNewBranch(*body);
+    });
     dialog->open();
 }
 

@@ -221,6 +221,8 @@ NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, Q
     }
     chips->addStretch(1);
     chipStrip->setWidget(chipRow);
+    // After setWidget(), which turns the fill on: the panel's own colour shows through.
+    chipRow->setAutoFillBackground(false);
     chipStrip->setFixedHeight(chipRow->sizeHint().height()
                               + chipStrip->horizontalScrollBar()->sizeHint().height());
     column->addWidget(chipStrip);
