@@ -62,7 +62,13 @@ const SnapshotRegistration formFields{SnapshotEntry{
 const SnapshotRegistration branchForm{SnapshotEntry{
     QStringLiteral("branch-form-dialog"),
     QSize(448, 420),
-    [](SnapshotContext &) -> QWidget * { return new BranchFormDialog; },
+    [](SnapshotContext &) -> QWidget * {
+        // The dialog lies over a window: a plain one of the snapshot's size.
+        auto *window = new QWidget;
+        window->resize(448, 420);
+        (new BranchFormDialog(window))->open();
+        return window;
+    },
 }};
 
 } // namespace

@@ -32,9 +32,11 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void followCart();
+    void refreshIcon();
 
     const PosScreenState *m_state;
     CartModel *m_model;

@@ -47,7 +47,7 @@ FooterBar::FooterBar(QWidget *parent)
     connect(m_resume, &QAbstractButton::clicked, this, &FooterBar::resumeHeldRequested);
 }
 
-void FooterBar::show(const QString &storeName,
+void FooterBar::showInvoice(const QString &storeName,
                      const std::optional<QString> &lastInvoice,
                      const QString &invoiceName)
 {
@@ -77,7 +77,7 @@ void FooterBar::paintEvent(QPaintEvent *)
     const PosColors &colors = PosTheme::colors();
     QPainter painter(this);
     painter.fillRect(rect(), colors.card);
-    painter.fillRect(QRect(0, 0, width(), 1), PosTheme::withOpacity(colors.line, 0.8));
+    painter.fillRect(QRect(0, 0, width(), 1), PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8));
 }
 
 void FooterBar::changeEvent(QEvent *event)

@@ -16,7 +16,7 @@ class FooterBar : public QWidget
 public:
     explicit FooterBar(QWidget *parent = nullptr);
 
-    void show(const QString &storeName,
+    void showInvoice(const QString &storeName,
               const std::optional<QString> &lastInvoice,
               const QString &invoiceName);
 

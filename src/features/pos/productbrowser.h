@@ -24,7 +24,7 @@ public:
 
     explicit ProductBrowser(ThumbImages *images, QWidget *parent = nullptr);
 
-    void show(const QList<QJsonObject> &rows,
+    void showRows(const QList<QJsonObject> &rows,
               bool searching,
               const QString &query,
               const QString &category,
