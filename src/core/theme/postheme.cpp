@@ -297,6 +297,13 @@ QString PosTheme::styleSheet(Mode mode)
                  "QComboBox QAbstractItemView { background: %8; color: %2; border: 1px solid %3;"
                  " selection-background-color: %4; selection-color: %5; outline: 0; }\n")
                  .arg(field, text, fieldLine, selection, onSelection, brand, disabledText, card);
+    // A field whose entry was refused (PosFormField): its outline and its error line.
+    sheet
+        += QStringLiteral("QLineEdit[posInvalid=\"true\"], QPlainTextEdit[posInvalid=\"true\"],"
+                          " QTextEdit[posInvalid=\"true\"], QAbstractSpinBox[posInvalid=\"true\"],"
+                          " QComboBox[posInvalid=\"true\"] { border-color: %1; }\n"
+                          "QLabel[posVariant=\"error\"] { color: %1; }\n")
+               .arg(accent);
 
     // Buttons: filled orange by default; outlined green, text and chip variants.
     sheet += QStringLiteral(

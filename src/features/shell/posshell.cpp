@@ -8,6 +8,7 @@
 #include "features/branch/branchactivebanner.h"
 #include "features/branch/branchprovider.h"
 #include "features/shell/openshellpagenotification.h"
+#include "features/shell/pharmacyavatar.h"
 #include "features/shell/shellpages.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/statusbanner.h"
@@ -80,6 +81,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     layout->addLayout(row, 1);
     new SupportChatOverlay(registry, this); // the top layer, over every page
 
+    m_sidebar->avatar()->setImageLoader(registry->images());
     connect(m_sidebar, &Sidebar::toggleRequested, this, &PosShell::toggleSidebar);
     connect(m_sidebar, &Sidebar::positionSelected, this, &PosShell::selectPosition);
     connect(m_sidebar, &Sidebar::signOutRequested, this, &PosShell::signOut);

@@ -1,5 +1,6 @@
 #include "features/support/supportchatstate.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/utils/postext.h"
 
@@ -20,7 +21,7 @@ const QString ticketReceived = QStringLiteral("تم استلام طلبك بنج
 
 QJsonObject dataObject(const QJsonObject &answer)
 {
-    return answer.value(QStringLiteral("data")).toObject();
+    return PosAnswer(answer).dataObject().value_or(QJsonObject());
 }
 
 int messageCount(const std::optional<QJsonObject> &ticket)
@@ -245,8 +246,7 @@ void SupportChatState::submitTicket()
                 m_shownTicketId = posWholeNumber(ticket.value(QStringLiteral("id")));
                 m_view = View::chat;
                 m_busy = false;
-                const QString message = text(answer.value(QStringLiteral("message")));
-                m_notice = message.isEmpty() ? ticketReceived : message;
+                m_notice = PosAnswer(answer).message().value_or(ticketReceived);
                 emit changed();
                 bootstrap();
             },

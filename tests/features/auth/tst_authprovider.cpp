@@ -413,7 +413,16 @@ void TestAuthProvider::extractError_data()
         << PosApiError::typeError(200, QStringLiteral("خطأ في بيانات الدخول")) << QStringLiteral("بيانات الدخول غير صحيحة");
     QTest::addRow("PIN in the description") << PosApiError::typeError(200, QStringLiteral("bad PIN"))
                                             << QStringLiteral("رمز PIN غير صحيح");
-    QTest::addRow("anything else") << PosApiError::typeError(200, QStringLiteral("not an object")) << unreachable;
+    QTest::addRow("answer not readable")
+        << PosApiError::typeError(200, QStringLiteral("not an object"))
+        << QStringLiteral("تعذر قراءة رد الخادم\n") + address();
+    QTest::addRow("anything else")
+        << PosApiError::typeError(0, QStringLiteral("local failure")) << unreachable;
+    QTest::addRow("raw JSON never shown")
+        << status(422, R"({"message":{"nested":[1,2]},"errors":{"pin":[{"nested":[1,2]}]}})")
+        << QStringLiteral("رفض الخادم الطلب (422)\n") + address();
+    QTest::addRow("empty list entry falls to message")
+        << status(422, R"({"message":"مرفوض","errors":{"pin":[]}})") << QStringLiteral("مرفوض");
 }
 
 void TestAuthProvider::extractError()

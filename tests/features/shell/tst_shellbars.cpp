@@ -1,5 +1,6 @@
 #include "core/api/posjson.h"
 #include "core/services/offlinesyncservice.h"
+#include "core/services/posimageloader.h"
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/shell/accentpill.h"
@@ -381,6 +382,10 @@ void TestShellBars::avatarLogo()
     QCOMPARE(asked.size(), 1);
     // Loaded directly: the sign-in token stays with the server client.
     QVERIFY(asked.first().header("Authorization").isEmpty());
+
+    // Through the application's one loader, whose memory now holds the logo.
+    const QUrl logo(pharmacy.value(QStringLiteral("logo")).toString());
+    QCOMPARE(bool(m_bench->registry->images()->cached(logo)), loads);
 
     // Rebuilds do not load it again.
     QVERIFY(poll());
