@@ -8,20 +8,31 @@
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "memorycredentialstore.h"
+#include "virtualdisplay.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
+
+// Where each snapshot window is placed: clear of the screen's edges and of the window
+// manager's title bar.
+const QPoint windowOrigin(40, 60);
 
 void settle(int ms)
 {
@@ -31,11 +42,51 @@ void settle(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+bool settleUntil(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+// What X shows inside the window's client area: a grab of the root window, so everything the
+// server composes there (or fails to) is in the picture, not what the widgets would paint.
+QPixmap grabScreen(QWidget *window)
+{
+    QScreen *screen = window->screen();
+    const QRect area = window->geometry().intersected(screen->geometry());
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+}
+
+// The xcb platform reports what a virtual display lacks (no input method, no session, missing
+// cursor themes) on every window; those are not faults of the screens being captured.
+void quietPlatform()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.*=false\nqt.accessibility.*=false"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The screens are captured from an X server: the user's when there is one, else our own.
+    std::optional<VirtualDisplay> display;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        display.emplace();
+        if (!display->started()) {
+            QTextStream(stderr) << "luneth-snapshot: " << display->error() << '\n';
+            return 1;
+        }
+        display->exportToEnvironment();
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    quietPlatform();
+    // A private runtime folder where the session provides none, as a desktop session would.
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     MiravelPosApp::prepareApplication(app);
@@ -56,6 +107,7 @@ int main(int argc, char *argv[])
         return a.name < b.name;
     });
     QTextStream out(stdout);
+    QTextStream err(stderr);
     if (parser.isSet(list)) {
         for (const SnapshotEntry &entry : std::as_const(entries))
             out << entry.name << '\n';
@@ -69,10 +121,13 @@ int main(int argc, char *argv[])
     const QRegularExpression filter(parser.value(only));
 
     int written = 0;
+    int failed = 0;
     for (const SnapshotEntry &entry : std::as_const(entries)) {
         if (parser.isSet(only) && !filter.match(entry.name).hasMatch())
             continue;
         for (const bool dark : {false, true}) {
+            const QString file = outDir.filePath(entry.name + (dark ? QStringLiteral("-dark.png")
+                                                                    : QStringLiteral("-light.png")));
             FakeBackOffice server;
             DemoBackOffice demo(server);
             server.start();
@@ -82,18 +137,32 @@ int main(int argc, char *argv[])
             auto registry = std::make_unique<PosRegistry>();
             SnapshotContext context{registry.get(), &server, dark, {}};
             QWidget *widget = entry.build(context);
-            widget->setLayoutDirection(Qt::RightToLeft);
-            widget->resize(entry.size);
-            widget->show();
-            settle(entry.settleMs);
-            const QString file = outDir.filePath(entry.name + (dark ? QStringLiteral("-dark.png")
-                                                                    : QStringLiteral("-light.png")));
-            if (!widget->grab().save(file)) {
-                QTextStream(stderr) << "cannot write " << file << '\n';
-                return 1;
+            // The application's own window places and sizes itself; the others are set out
+            // like any top-level window.
+            if (!context.owner) {
+                widget->setLayoutDirection(Qt::RightToLeft);
+                widget->resize(entry.size);
+                widget->move(windowOrigin);
             }
-            out << file << '\n';
-            ++written;
+            widget->show();
+            widget->raise();
+            widget->activateWindow();
+            if (!settleUntil([widget] { return widget->windowHandle()->isExposed(); }, 5000))
+                err << entry.name << ": the window was never shown\n";
+            settle(entry.settleMs);
+
+            QWidget *window = widget->window();
+            const QString wrong = entry.check ? entry.check(window) : QString();
+            if (!wrong.isEmpty()) {
+                err << file << ": " << wrong << '\n';
+                ++failed;
+            } else if (!grabScreen(window).save(file)) {
+                err << "cannot write " << file << '\n';
+                return 1;
+            } else {
+                out << file << '\n';
+                ++written;
+            }
             if (context.owner)
                 context.owner.reset();
             else
@@ -103,5 +172,7 @@ int main(int argc, char *argv[])
         }
     }
     out << written << " snapshots written\n";
-    return written > 0 ? 0 : 1;
+    if (failed > 0)
+        err << failed << " snapshots not in the state they show\n";
+    return written > 0 && failed == 0 ? 0 : 1;
 }

@@ -12,6 +12,7 @@ const SnapshotRegistration firstWindow{SnapshotEntry{
     QSize(480, 640),
     [](SnapshotContext &context) -> QWidget * {
         auto root = std::make_unique<MiravelPosApp>(context.registry);
+        root->start();
         QWidget *window = root->window();
         context.owner = std::move(root);
         return window;
