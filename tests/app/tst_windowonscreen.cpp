@@ -226,7 +226,10 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     const QRect body(0, panel->height() / 3, panel->width(), panel->height() * 2 / 3);
     VERIFY_PAINTED(settledGrab(panel, body), u"the notification panel"_s);
 
-    const QRect panelOnPage(page->mapFrom(panel, QPoint(0, 0)), panel->size());
+    // The shell may have made its page afresh since (a later answer changed the page key).
+    page = shell->currentPage();
+    QVERIFY(page);
+    const QRect panelOnPage(page->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size());
     const QRect pageBeside = panelOnPage.center().x() > page->width() / 2
                                  ? QRect(0, 0, panelOnPage.left(), page->height())
                                  : QRect(panelOnPage.right() + 1, 0,
