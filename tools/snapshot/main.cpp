@@ -152,6 +152,9 @@ int main(int argc, char *argv[])
             settle(entry.settleMs);
 
             QWidget *window = widget->window();
+            // A state reached through several steps may take longer on a busy machine.
+            if (entry.check)
+                settleUntil([&entry, window] { return entry.check(window).isEmpty(); }, 10000);
             const QString wrong = entry.check ? entry.check(window) : QString();
             if (!wrong.isEmpty()) {
                 err << file << ": " << wrong << '\n';

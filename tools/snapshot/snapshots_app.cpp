@@ -1,7 +1,14 @@
 #include "snapshotcatalog.h"
 
 #include "app/miravelposapp.h"
+#include "features/auth/authgate.h"
+#include "features/auth/lockscreen.h"
+#include "features/auth/pindialog.h"
+#include "features/auth/rolebutton.h"
+#include "xtestinput.h"
 
+#include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -16,6 +23,48 @@ const SnapshotRegistration firstWindow{SnapshotEntry{
         QWidget *window = root->window();
         context.owner = std::move(root);
         return window;
+    },
+}};
+
+// The workspace as the demo cashier reaches it: the splash plays out, then a click on the
+// cashier button, the PIN typed and Return pressed, all through the X server.
+QWidget *signedInByKeys(SnapshotContext &context)
+{
+    auto root = std::make_unique<MiravelPosApp>(context.registry);
+    root->start();
+    QWidget *window = root->window();
+    auto *gate = window->findChild<AuthGate *>();
+    auto *steps = new QTimer(window);
+    steps->setInterval(150);
+    QObject::connect(steps, &QTimer::timeout, window, [gate, steps] {
+        auto *lock = qobject_cast<LockScreen *>(gate->currentPage());
+        if (gate->page() != AuthGate::Page::lock || !lock)
+            return;
+        PinDialog *dialog = lock->pinDialog();
+        if (!dialog) {
+            XTestInput::click(lock->cashierButton());
+        } else if (dialog->field()->hasFocus() && dialog->field()->text().isEmpty()) {
+            XTestInput::type(QStringLiteral("1234"));
+        } else if (dialog->field()->text() == QStringLiteral("1234")) {
+            XTestInput::key(QStringLiteral("Return"));
+            steps->stop();
+        }
+    });
+    steps->start();
+    context.owner = std::move(root);
+    return window;
+}
+
+const SnapshotRegistration workspace{SnapshotEntry{
+    QStringLiteral("app-workspace-cashier"),
+    QSize(1600, 1000),
+    signedInByKeys,
+    9000,
+    [](QWidget *window) -> QString {
+        auto *gate = window->findChild<AuthGate *>();
+        return gate && gate->page() == AuthGate::Page::shell && !gate->isSwitching()
+                   ? QString()
+                   : QStringLiteral("the cashier is not signed in");
     },
 }};
 
