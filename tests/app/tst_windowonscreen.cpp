@@ -45,16 +45,16 @@ constexpr int stepLimitMs = 8000;
 QImage settledGrab(const QWidget *widget, const QRect &area)
 {
     QScreen *screen = widget->screen();
-    const QRect global = QRect(widget->mapToGlobal(area.topLeft()), area.size())
-                             .intersected(screen->geometry());
+    const QRect global
+        = QRect(widget->mapToGlobal(area.topLeft()), area.size()).intersected(screen->geometry());
     QImage previous;
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        const QImage now = screen->grabWindow(0, global.x(), global.y(), global.width(),
-                                              global.height())
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB32);
+        const QImage now
+            = screen->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32);
         if (now == previous || timer.elapsed() > 5000)
             return now;
         previous = now;
@@ -112,9 +112,16 @@ QString hex(QRgb color)
 bool isSurfaceColour(QRgb color)
 {
     const PosColors &c = PosTheme::colors();
-    for (const QColor &role : {c.page, c.card, c.inputFill, c.surface, c.surfaceContainerLowest,
-                               c.surfaceContainerLow, c.surfaceContainer, c.surfaceContainerHigh,
-                               c.surfaceContainerHighest, QColor(Qt::white)}) {
+    for (const QColor &role : {c.page,
+                               c.card,
+                               c.inputFill,
+                               c.surface,
+                               c.surfaceContainerLowest,
+                               c.surfaceContainerLow,
+                               c.surfaceContainer,
+                               c.surfaceContainerHigh,
+                               c.surfaceContainerHighest,
+                               QColor(Qt::white)}) {
         if ((role.rgb() | 0xFF000000) == color)
             return true;
     }
@@ -126,12 +133,12 @@ bool isSurfaceColour(QRgb color)
     do {                                                                                           \
         const QImage &shot = (image);                                                              \
         const Dominant fill = dominant(shot);                                                      \
-        QVERIFY2(isSurfaceColour(fill.color),                                                      \
-                 qPrintable(u"%1 is filled with %2, not a theme colour"_s.arg(what,                \
-                                                                           hex(fill.color))));     \
+        QVERIFY2(                                                                                  \
+            isSurfaceColour(fill.color),                                                           \
+            qPrintable(u"%1 is filled with %2, not a theme colour"_s.arg(what, hex(fill.color)))); \
         const std::optional<QPoint> black = blackTile(shot);                                       \
         QVERIFY2(!black,                                                                           \
-                 qPrintable(u"%1 is black around (%2, %3)"_s.arg(what)                            \
+                 qPrintable(u"%1 is black around (%2, %3)"_s.arg(what)                             \
                                 .arg(black ? black->x() : 0)                                       \
                                 .arg(black ? black->y() : 0)));                                    \
     } while (false)
@@ -232,13 +239,15 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     const QRect panelOnPage(page->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size());
     const QRect pageBeside = panelOnPage.center().x() > page->width() / 2
                                  ? QRect(0, 0, panelOnPage.left(), page->height())
-                                 : QRect(panelOnPage.right() + 1, 0,
-                                         page->width() - panelOnPage.right() - 1, page->height());
+                                 : QRect(panelOnPage.right() + 1,
+                                         0,
+                                         page->width() - panelOnPage.right() - 1,
+                                         page->height());
     QVERIFY(pageBeside.width() > 100);
     const Dominant dimmed = dominant(settledGrab(page, pageBeside));
     QVERIFY2(lightness(dimmed.color) < lightness(pageFill.color) - 5,
-             qPrintable(u"the shell behind the notification center is %1, not dimmed from %2"_s
-                            .arg(hex(dimmed.color), hex(pageFill.color))));
+             qPrintable(u"the shell behind the notification center is %1, not dimmed from %2"_s.arg(
+                 hex(dimmed.color), hex(pageFill.color))));
     QVERIFY2(dimmed.color != qRgb(0, 0, 0), "the shell behind the notification center is black");
 }
 

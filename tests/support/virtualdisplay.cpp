@@ -120,8 +120,8 @@ bool VirtualDisplay::startServer(const QSize &size)
         m_error = QStringLiteral("no pipe for Xvfb");
         return false;
     }
-    const std::string screen = std::to_string(size.width()) + 'x' + std::to_string(size.height())
-                               + "x24";
+    const std::string screen
+        = std::to_string(size.width()) + 'x' + std::to_string(size.height()) + "x24";
     // -displayfd: the server takes the first free display number and writes it to the pipe.
     m_server = spawn({"Xvfb",
                       "-displayfd",

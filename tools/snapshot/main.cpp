@@ -51,6 +51,22 @@ bool settleUntil(const std::function<bool()> &condition, int ms)
     return condition();
 }
 
+// Shows the window and waits until X exposes it. Now and then, on a virtual display, a window
+// mapped while the previous one goes away is never exposed; showing it again brings it.
+bool showOnScreen(QWidget *widget)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            widget->hide();
+        widget->show();
+        widget->raise();
+        widget->activateWindow();
+        if (settleUntil([widget] { return widget->windowHandle()->isExposed(); }, 3000))
+            return true;
+    }
+    return false;
+}
+
 // What X shows inside the window's client area: a grab of the root window, so everything the
 // server composes there (or fails to) is in the picture, not what the widgets would paint.
 QPixmap grabScreen(QWidget *window)
@@ -96,8 +112,10 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("outdir"), QStringLiteral("Folder for the PNG files."));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Entries matching REGEX."), QStringLiteral("regex"));
+    parser.addPositionalArgument(QStringLiteral("outdir"),
+                                 QStringLiteral("Folder for the PNG files."));
+    const QCommandLineOption only(
+        QStringLiteral("only"), QStringLiteral("Entries matching REGEX."), QStringLiteral("regex"));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("List the entries."));
     parser.addOptions({only, list});
     parser.process(app);
@@ -126,8 +144,8 @@ int main(int argc, char *argv[])
         if (parser.isSet(only) && !filter.match(entry.name).hasMatch())
             continue;
         for (const bool dark : {false, true}) {
-            const QString file = outDir.filePath(entry.name + (dark ? QStringLiteral("-dark.png")
-                                                                    : QStringLiteral("-light.png")));
+            const QString file = outDir.filePath(
+                entry.name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
             FakeBackOffice server;
             DemoBackOffice demo(server);
             server.start();
@@ -144,11 +162,21 @@ int main(int argc, char *argv[])
                 widget->resize(entry.size);
                 widget->move(windowOrigin);
             }
-            widget->show();
-            widget->raise();
-            widget->activateWindow();
-            if (!settleUntil([widget] { return widget->windowHandle()->isExposed(); }, 5000))
-                err << entry.name << ": the window was never shown\n";
+            // The window goes before the registry it was built on.
+            auto discard = [&context, &registry, widget] {
+                if (context.owner)
+                    context.owner.reset();
+                else
+                    delete widget;
+                registry.reset();
+                settle(20);
+            };
+            if (!showOnScreen(widget)) {
+                err << file << ": the window never came on screen\n";
+                ++failed;
+                discard();
+                continue;
+            }
             settle(entry.settleMs);
 
             QWidget *window = widget->window();
@@ -166,12 +194,7 @@ int main(int argc, char *argv[])
                 out << file << '\n';
                 ++written;
             }
-            if (context.owner)
-                context.owner.reset();
-            else
-                delete widget;
-            registry.reset();
-            settle(20);
+            discard();
         }
     }
     out << written << " snapshots written\n";

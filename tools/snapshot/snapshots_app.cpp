@@ -3,11 +3,8 @@
 #include "app/miravelposapp.h"
 #include "features/auth/authgate.h"
 #include "features/auth/lockscreen.h"
-#include "features/auth/pindialog.h"
-#include "features/auth/rolebutton.h"
-#include "xtestinput.h"
+#include "pinentry.h"
 
-#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,23 +31,16 @@ QWidget *signedInByKeys(SnapshotContext &context)
     root->start();
     QWidget *window = root->window();
     auto *gate = window->findChild<AuthGate *>();
-    auto *steps = new QTimer(window);
-    steps->setInterval(150);
-    QObject::connect(steps, &QTimer::timeout, window, [gate, steps] {
+    auto *waiting = new QTimer(window);
+    waiting->setInterval(100);
+    QObject::connect(waiting, &QTimer::timeout, window, [gate, waiting] {
         auto *lock = qobject_cast<LockScreen *>(gate->currentPage());
         if (gate->page() != AuthGate::Page::lock || !lock)
             return;
-        PinDialog *dialog = lock->pinDialog();
-        if (!dialog) {
-            XTestInput::click(lock->cashierButton());
-        } else if (dialog->field()->hasFocus() && dialog->field()->text().isEmpty()) {
-            XTestInput::type(QStringLiteral("1234"));
-        } else if (dialog->field()->text() == QStringLiteral("1234")) {
-            XTestInput::key(QStringLiteral("Return"));
-            steps->stop();
-        }
+        waiting->stop();
+        typePin(lock, QStringLiteral("1234"), PinEntry::pressReturn);
     });
-    steps->start();
+    waiting->start();
     context.owner = std::move(root);
     return window;
 }
