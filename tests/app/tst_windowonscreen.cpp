@@ -231,7 +231,11 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     NotificationPanel *panel = center->panel();
     // Below the header, where the chips and the list lie on the panel's own fill.
     const QRect body(0, panel->height() / 3, panel->width(), panel->height() * 2 / 3);
-    VERIFY_PAINTED(settledGrab(panel, body), u"the notification panel"_s);
+    const QImage panelShot = settledGrab(panel, body);
+    VERIFY_PAINTED(panelShot, u"the notification panel"_s);
+    // Its filter chips and rows are drawn on that fill, not left out of it.
+    QVERIFY2(dominant(panelShot).share < 0.95,
+             "the notification panel shows neither chips nor rows");
 
     // The shell may have made its page afresh since (a later answer changed the page key).
     page = shell->currentPage();
