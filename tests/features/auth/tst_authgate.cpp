@@ -182,9 +182,17 @@ void TestAuthGate::signOutReturnsToTheLockScreen()
 
     auto *shell = qobject_cast<PosShell *>(gate.currentPage());
     QVERIFY(shell);
+    // The shell is pictured for the cross-fade at the size it was seen at, before the window
+    // takes the compact shape (not squeezed into 480 × 640 first).
+    const QSize workspaceSize = gate.size();
+    QSize sizeAtSwitch;
+    connect(&gate, &AuthGate::pageChanged, this, [&gate, &sizeAtSwitch] {
+        sizeAtSwitch = gate.size();
+    });
     QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
 
     QTRY_COMPARE(gate.page(), AuthGate::Page::lock);
+    QCOMPARE(sizeAtSwitch, workspaceSize);
     QVERIFY(gate.isSwitching());
     QVERIFY(isCompact(&gate));
     QCOMPARE(storedToken(), std::nullopt);
