@@ -207,6 +207,7 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     m_send->setIconPixelSize(20);
     m_send->setFillColor(SupportLook::accent());
     m_send->setIconColor(Qt::white);
+    m_send->setMirroredRightToLeft(true);
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setToolTip(QStringLiteral("إرسال"));
     replyLayout->addWidget(m_send, 0, Qt::AlignBottom);
