@@ -11,7 +11,10 @@ namespace {
 
 // The bundled font has only the filled form of most glyphs. An outlined form is drawn as
 // the filled glyph's outline, stroked at the weight of the outlined icon set (2 of 24 units).
-void paintOutlinedGlyph(QPainter *painter, const QRect &rect, const QString &ligature, const QColor &color)
+void paintOutlinedGlyph(QPainter *painter,
+                        const QRect &rect,
+                        const QString &ligature,
+                        const QColor &color)
 {
     const int side = qMin(rect.width(), rect.height());
     QPainterPath path;

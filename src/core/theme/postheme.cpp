@@ -305,8 +305,8 @@ QString PosTheme::styleSheet(Mode mode)
                  "QComboBox QAbstractItemView { background: %8; color: %2; border: 1px solid %3;"
                  " padding: 4px; outline: 0; selection-background-color: %10;"
                  " selection-color: %2; }\n"
-                 "QComboBox QAbstractItemView::item {"
-                 " min-height: 40px; padding-left: 12px; padding-right: 12px; border-radius: 10px; }\n"
+                 "QComboBox QAbstractItemView::item { min-height: 40px;"
+                 " padding-left: 12px; padding-right: 12px; border-radius: 10px; }\n"
                  "QComboBox QAbstractItemView::item:selected { background: %10; color: %2; }\n")
                  .arg(field, text, fieldLine, textSelection, text, brand, disabledText, card,
                       dropDownArrow, selection);

@@ -351,7 +351,8 @@ void PosEmptyState::paintEvent(QPaintEvent *)
             iconRect.moveRight(inner.right());
             labelRect.moveRight(inner.right() - buttonIcon - buttonIconGap);
         }
-        const QPixmap glyph = PosIcons::pixmap(m_actionIcon, colors.onBrand, buttonIcon, qMax<qreal>(1, dpr));
+        const QPixmap glyph
+            = PosIcons::pixmap(m_actionIcon, colors.onBrand, buttonIcon, qMax<qreal>(1, dpr));
         painter.drawPixmap(iconRect, glyph, QRectF(glyph.rect()));
         painter.setPen(colors.onBrand);
         painter.setFont(buttonFont());

@@ -34,9 +34,8 @@ std::optional<Qt::Alignment> askedAlignment(const QObject *object, Qt::Alignment
 
 // The absolute alignment for `object` in `direction`, remembered on it; none when it keeps
 // the one it has.
-std::optional<Qt::Alignment> followedAlignment(QObject *object,
-                                               Qt::Alignment current,
-                                               Qt::LayoutDirection direction)
+std::optional<Qt::Alignment>
+followedAlignment(QObject *object, Qt::Alignment current, Qt::LayoutDirection direction)
 {
     const std::optional<Qt::Alignment> asked = askedAlignment(object, current);
     if (!asked)
@@ -54,7 +53,8 @@ std::optional<Qt::Alignment> followedAlignment(QObject *object,
 template<typename Widget>
 void followAlignment(Widget *widget)
 {
-    if (const auto wanted = followedAlignment(widget, widget->alignment(), widget->layoutDirection()))
+    if (const auto wanted
+        = followedAlignment(widget, widget->alignment(), widget->layoutDirection()))
         widget->setAlignment(*wanted);
 }
 
@@ -106,8 +106,8 @@ Qt::Alignment PosTextDirection::absolute(Qt::Alignment alignment, Qt::LayoutDire
     // Centred and justified texts do not depend on a side; no horizontal flag means leading.
     if (horizontal & (Qt::AlignHCenter | Qt::AlignJustify))
         return alignment;
-    const Qt::Alignment side = QStyle::visualAlignment(direction,
-                                                       horizontal ? horizontal : Qt::AlignLeading);
+    const Qt::Alignment side
+        = QStyle::visualAlignment(direction, horizontal ? horizontal : Qt::AlignLeading);
     return (alignment & ~Qt::AlignHorizontal_Mask) | (side & Qt::AlignHorizontal_Mask)
            | Qt::AlignAbsolute;
 }
@@ -115,7 +115,8 @@ Qt::Alignment PosTextDirection::absolute(Qt::Alignment alignment, Qt::LayoutDire
 bool PosTextDirection::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Polish || type == QEvent::LayoutDirectionChange) && watched->isWidgetType())
+    if ((type == QEvent::Polish || type == QEvent::LayoutDirectionChange)
+        && watched->isWidgetType())
         follow(static_cast<QWidget *>(watched));
     return QObject::eventFilter(watched, event);
 }

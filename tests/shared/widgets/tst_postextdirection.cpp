@@ -151,8 +151,8 @@ void TestPosTextDirection::codeChosenAlignmentsStay_data()
     QTest::addColumn<Qt::Alignment>("alignment");
     QTest::addColumn<Side>("side");
     QTest::addRow("centred") << Qt::Alignment(Qt::AlignCenter) << Side::centre;
-    QTest::addRow("absolute left") << (Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter)
-                                   << Side::left;
+    QTest::addRow("absolute left")
+        << (Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter) << Side::left;
     // Trailing: the left side in a right-to-left widget.
     QTest::addRow("trailing") << (Qt::AlignTrailing | Qt::AlignVCenter) << Side::left;
 }
