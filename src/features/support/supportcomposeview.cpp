@@ -104,7 +104,6 @@ SupportComposeView::SupportComposeView(SupportChatState *state, QWidget *parent)
     outer->addWidget(scroll, 1);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
@@ -127,6 +126,8 @@ SupportComposeView::SupportComposeView(SupportChatState *state, QWidget *parent)
     column->addWidget(m_body);
     column->addStretch();
     scroll->setWidget(content);
+    // After setWidget, which turns the filling on: the fields stand on the panel's colour.
+    content->setAutoFillBackground(false);
 
     // The button stays under the scrolling fields, so neither the 520 px panel nor an error
     // line above the view can push it out of sight.
