@@ -224,7 +224,16 @@ void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &don
         return;
     }
 
+    // A success without a token, or without an employee who has a numeric id, signs nobody
+    // in: the lock screen would stay while the window greeted no one. A token that cannot go
+    // into a header is refused as well, and stored nowhere.
     const QString token = posText(data.value(QStringLiteral("token"))).value_or(QString());
+    const bool identified
+        = employee.map && posWholeNumber(employee.map->value(QStringLiteral("id"))).has_value();
+    if (token.isEmpty() || !PosApi::isSafeToken(token) || !identified) {
+        failLogin(signInFailed, done);
+        return;
+    }
     m_session->saveToken(token).then(
         this,
         [this, token, employee, shift, bind, done] {
@@ -312,6 +321,9 @@ QString AuthProvider::extractError(const PosApiError &error)
         case PosErrorKind::certificateRefused:
         case PosErrorKind::cancelled:
         case PosErrorKind::unknown:
+        case PosErrorKind::answerTooLarge:
+        case PosErrorKind::unreadableAnswer:
+        case PosErrorKind::droppedAfterSend:
             break;
         }
         return QStringLiteral("تعذر إتمام الطلب") + address;

@@ -1,6 +1,7 @@
 #include "features/shell/posshell.h"
 
 #include "app/posregistry.h"
+#include "core/services/offlinesyncservice.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "features/auth/authprovider.h"
@@ -88,6 +89,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     connect(m_branches, &BranchProvider::changed, this, &PosShell::render);
     connect(smartReports, &SmartReportsProvider::changed, this, &PosShell::render);
     connect(status, &SystemStatusProvider::changed, this, &PosShell::render);
+    connect(m_registry->offlineSync(), &OfflineSyncService::changed, this, &PosShell::renderBanner);
     render();
 }
 
@@ -211,10 +213,17 @@ void PosShell::renderTopBar()
 
 void PosShell::renderBanner()
 {
-    const QString text = m_registry->systemStatus()->banner();
+    const SystemStatusProvider *status = m_registry->systemStatus();
+    const QString banner = status->banner();
+    // A problem with the stored sales stays in sight until its cause is gone.
+    const QString notice = status->storageNotice();
+    const QString text = banner.isEmpty() || notice.isEmpty()
+                             ? QString(banner + notice)
+                             : QString(banner + QStringLiteral(" • ") + notice);
+    const bool warning = StatusBanner::isOfflineText(banner) || !notice.isEmpty();
     if (!text.isEmpty())
-        m_banner->setText(text);
-    m_bannerPulse->setActive(!text.isEmpty() && StatusBanner::isOfflineText(text));
+        m_banner->setText(text, warning);
+    m_bannerPulse->setActive(!text.isEmpty() && warning);
     m_bannerPulse->setVisible(!text.isEmpty());
 }
 

@@ -20,6 +20,7 @@
 #include "testenvironment.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,7 +275,7 @@ void TestShellBars::serverChipByConnectionState()
     QCOMPARE(server->text(), QStringLiteral("الخادم: متصل"));
     QCOMPARE(sync->accent(), colors.secondary);
     QVERIFY(pending);
-    pending(false);
+    pending(OfflineSyncService::SendOutcome::failed);
     QTRY_COMPARE(offline->state(), SyncState::syncFailed);
     QCOMPARE(server->text(), QStringLiteral("الخادم: متصل"));
 }
@@ -308,6 +309,16 @@ void TestShellBars::bannerLookAndClose()
     QCOMPARE(shell->statusBanner()->text(), SystemStatusProvider::syncedBannerText());
     QVERIFY(!shell->statusBanner()->isOfflineLook());
     QVERIFY(!shell->statusBannerPulse()->isActive());
+
+    // Sales that cannot be written to disk: the cashier sees it at once, as a warning.
+    OfflineSyncService *offline = m_bench->registry->offlineSync();
+    offline->setWriter([](QFile &, const QByteArray &) { return false; });
+    QVERIFY(!offline->enqueueSale(PosJsonObject{{QStringLiteral("total"), 11}}));
+    QVERIFY(shell->statusBanner()->text().startsWith(SystemStatusProvider::syncedBannerText()));
+    QVERIFY(
+        shell->statusBanner()->text().contains(m_bench->registry->systemStatus()->storageNotice()));
+    QVERIFY(shell->statusBanner()->isOfflineLook());
+    QVERIFY(shell->statusBannerPulse()->isActive());
 }
 
 void TestShellBars::sideBarStoreCard()
