@@ -45,6 +45,9 @@ BranchesHubScreen::BranchesHubScreen(PosRegistry *registry, QWidget *parent)
     , m_scope(registry->branches())
 {
     setObjectName(QStringLiteral("branchesHubScreen"));
+    // The page paints the theme's page colour under its header and list, whatever is below.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     const PosColors &colors = PosTheme::colors();
 
     auto *column = new QVBoxLayout(this);
