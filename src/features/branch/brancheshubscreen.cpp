@@ -169,7 +169,7 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
 
 void BranchesHubScreen::create()
 {
-    auto *dialog = new BranchFormDialog(this);
+    auto *dialog = new BranchFormDialog(window());
     connect(dialog, &BranchFormDialog::submitted, this, [this](const std::optional<PosJsonObject> &body) {
         if (body)
             submitNewBranch(*body);

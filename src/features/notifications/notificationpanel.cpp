@@ -136,6 +136,8 @@ NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, Q
     }
     chips->addStretch(1);
     chipStrip->setWidget(chipRow);
+    // After setWidget(), which turns the fill on: the panel's own colour shows through.
+    chipRow->setAutoFillBackground(false);
     chipStrip->setFixedHeight(chipRow->sizeHint().height()
                               + chipStrip->horizontalScrollBar()->sizeHint().height());
     column->addWidget(chipStrip);
@@ -166,15 +168,15 @@ NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, Q
     m_list->setSpacing(8);
     m_list->addStretch(1);
     scroll->setWidget(m_listPage);
+    m_listPage->setAutoFillBackground(false);
     m_body->addWidget(scroll);
 
     m_empty = new QLabel(QStringLiteral("لا توجد تنبيهات"), m_body);
     m_empty->setObjectName(QStringLiteral("notificationEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setFont(PosTheme::font(14, QFont::Bold));
-    QPalette emptyPalette = m_empty->palette();
-    emptyPalette.setColor(QPalette::WindowText, colors.muted);
-    m_empty->setPalette(emptyPalette);
+    // The theme's grey, through the style sheet, so it follows a change of mode.
+    m_empty->setProperty("posVariant", QStringLiteral("muted"));
     m_body->addWidget(m_empty);
 
     render();

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractButton>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -236,7 +236,7 @@ void TestBranchesHubScreen::createsABranch()
     QTest::keyClicks(dialog->codeField(), QStringLiteral("MOS"));
     QTest::keyClicks(dialog->phoneField(), QStringLiteral(" 0770 "));
     QTest::keyClicks(dialog->addressField(), QStringLiteral("   "));
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("branches")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("branches")).first().body,
@@ -256,7 +256,7 @@ void TestBranchesHubScreen::emptyFormSendsNameAndCodeOnly()
 
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
-    QTest::mouseClick(page.dialog()->findChild<QPushButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
+    QTest::mouseClick(page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("branches")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("branches")).first().body,
@@ -276,7 +276,7 @@ void TestBranchesHubScreen::cancellingSendsNothing()
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
     QTest::keyClicks(page.dialog()->nameField(), QStringLiteral("Mosul"));
-    QTest::mouseClick(page.dialog()->findChild<QPushButton *>(QStringLiteral("branchFormCancel")), Qt::LeftButton);
+    QTest::mouseClick(page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormCancel")), Qt::LeftButton);
     QTRY_VERIFY(!page.dialog());
 
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);

@@ -106,6 +106,8 @@ NotificationPanel *TestNotificationCenter::open(const std::optional<QJsonObject>
         return nullptr;
     NotificationPanel *panel = center->panel();
     [&] { QTRY_VERIFY(!panel->isLoading()); }();
+    // The panel slides into its place over the opening transition.
+    QTest::qWait(NotificationCenter::transitionMs + 50);
     return panel;
 }
 
