@@ -65,6 +65,7 @@ PosColors makeColors(PosTheme::Mode mode)
     c.chipDelete = QColor(0x37, 0x41, 0x51);
     c.onBrand = QColor(Qt::white);
     c.muted = dark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x6B, 0x72, 0x80);
+    c.bodyInk = dark ? PosTheme::withOpacity(c.ink, 0.78) : QColor(0x37, 0x41, 0x51);
 
     const SeedPalettes p = seedPalettes();
     c.brandText = dark ? p.primary.tone(80) : brandGreen;

@@ -38,6 +38,7 @@ struct PosColors
     QColor muted;          // secondary text
     QColor brandText;      // green text and outlines on pages and cards: the brand in light,
                            // a lighter tone of it in dark so it reads at 4.5 : 1 or more
+    QColor bodyInk;        // body text of cards: 0xFF374151 on light, ink at 78 % on dark
 
     QColor primaryContainer;
     QColor onPrimaryContainer;
