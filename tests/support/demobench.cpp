@@ -6,7 +6,9 @@
 #include "memorycredentialstore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 DemoBench::DemoBench(Data data)
@@ -16,6 +18,8 @@ DemoBench::DemoBench(Data data)
     settings.sync();
     MemoryCredentialStore::sharedVault()->secrets.clear();
     MemoryCredentialStore::sharedVault()->failure.reset();
+    // No queued or refused sales of an earlier test.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     if (data == Data::demo)
         m_demo.emplace(server);
     if (server.start() != 0)
