@@ -48,12 +48,10 @@ protected:
         if (event->type() == QEvent::Paint && m_work && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->window() == m_window) {
             QCoreApplication::instance()->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                const std::function<void()> work = std::move(m_work);
+            QTimer::singleShot(0, this, [this, work = std::exchange(m_work, {})] {
                 work();
                 deleteLater();
             });
-            m_work = {};
         }
         return QObject::eventFilter(watched, event);
     }
