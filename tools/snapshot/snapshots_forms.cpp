@@ -61,11 +61,10 @@ const SnapshotRegistration formFields{SnapshotEntry{
 
 const SnapshotRegistration branchForm{SnapshotEntry{
     QStringLiteral("branch-form-dialog"),
-    QSize(448, 420),
+    QSize(560, 520),
     [](SnapshotContext &) -> QWidget * {
-        // The dialog lies over a window: a plain one of the snapshot's size.
         auto *window = new QWidget;
-        window->resize(448, 420);
+        window->resize(560, 520);
         (new BranchFormDialog(window))->open();
         return window;
     },

@@ -36,9 +36,9 @@ struct PosColors
     QColor chipDelete;     // 0xFF374151
     QColor onBrand;        // text on brand / accent fills
     QColor muted;          // secondary text
-    QColor bodyInk;        // body text of cards: 0xFF374151 on light, ink at 78 % on dark
     QColor brandText;      // green text and outlines on pages and cards: the brand in light,
                            // a lighter tone of it in dark so it reads at 4.5 : 1 or more
+    QColor bodyInk;        // body text of cards: 0xFF374151 on light, ink at 78 % on dark
 
     QColor primaryContainer;
     QColor onPrimaryContainer;
@@ -105,7 +105,11 @@ public:
     // Applies the system's light or dark mode now and again whenever the system's setting
     // changes, with a short cross-fade of the open windows. The environment variable
     // LUNETH_COLOR_SCHEME=dark|light overrides the system.
-    static void followSystem(QApplication &app);
+    // With `DesktopQuery::later` the desktop is not asked until askDesktop() (the start-up asks
+    // after the first frame): until then the fallback palette's mode holds.
+    enum class DesktopQuery { now, later };
+    static void followSystem(QApplication &app, DesktopQuery query = DesktopQuery::now);
+    static void askDesktop();
     static Mode current();
     // Calls `refresh` each time the mode changes, while `context` lives (after the palette,
     // style sheet and colours() are updated). For widgets that keep a colour of the theme.
