@@ -15,9 +15,9 @@
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
+#include "features/pos/carttable.h"
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
-#include "features/pos/carttable.h"
 #include "features/pos/topactions.h"
 #include "memorycredentialstore.h"
 #include "shared/widgets/posfeedback.h"
@@ -91,7 +91,9 @@ void key(QWidget *target, int code, const QString &text)
 void report(QTextStream &out, const char *name, std::vector<double> costs, const char *goal)
 {
     std::sort(costs.begin(), costs.end());
-    const auto at = [&costs](double q) { return costs[std::min(costs.size() - 1, size_t(q * costs.size()))]; };
+    const auto at = [&costs](double q) {
+        return costs[std::min(costs.size() - 1, size_t(q * costs.size()))];
+    };
     out << name << ": runs " << costs.size() << ", median " << at(0.5) << " ms, p95 " << at(0.95)
         << " ms, min " << costs.front() << " ms, worst " << costs.back() << " ms (goal " << goal
         << ")\n";
@@ -146,7 +148,8 @@ int main(int argc, char **argv)
 
     // 1. Adding to a cart of 1,000 lines.
     for (qint64 id = 1; id <= 1000; ++id)
-        state->addLine(PosCartLine{.productId = id, .name = QStringLiteral("سطر %1").arg(id), .unitPrice = 100});
+        state->addLine(PosCartLine{
+            .productId = id, .name = QStringLiteral("سطر %1").arg(id), .unitPrice = 100});
     drain();
     std::vector<double> adds;
     std::vector<double> painted;
@@ -201,13 +204,16 @@ int main(int argc, char **argv)
     state->setSearchText(QString());
     state->setSearchResults({});
     drain();
-    const QStringList codes{QStringLiteral("6291041500213"), QStringLiteral("5000158100435"),
-                            QStringLiteral("5702191005133"), QStringLiteral("4015672105522"),
+    const QStringList codes{QStringLiteral("6291041500213"),
+                            QStringLiteral("5000158100435"),
+                            QStringLiteral("5702191005133"),
+                            QStringLiteral("4015672105522"),
                             QStringLiteral("0300230000118")};
     std::vector<double> scans;
     for (int i = 0; i < 50; ++i) {
         int added = 0;
-        const auto connection = QObject::connect(&screen, &PosScreen::productAdded, &screen, [&added] { ++added; });
+        const auto connection
+            = QObject::connect(&screen, &PosScreen::productAdded, &screen, [&added] { ++added; });
         for (const QChar c : codes.at(i % codes.size()))
             key(QApplication::focusWidget(), Qt::Key_0 + c.digitValue(), QString(c));
         timer.start();
@@ -224,6 +230,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     report(out, "scan end to end (loopback)", scans, "< 30 ms");
-    out << "searches sent: " << server.count("GET", QStringLiteral("inventory/search")) << " for 50 scans\n";
+    out << "searches sent: " << server.count("GET", QStringLiteral("inventory/search"))
+        << " for 50 scans\n";
     return 0;
 }

@@ -65,8 +65,8 @@ void fillCart(PosScreen *screen)
     addLine(screen, 105, PosSaleUnit::storage, 3);
 }
 
-SnapshotEntry entry(const char *name, QSize size, std::function<void(PosScreen *)> prepare,
-                    int settleMs = 600)
+SnapshotEntry
+entry(const char *name, QSize size, std::function<void(PosScreen *)> prepare, int settleMs = 600)
 {
     return SnapshotEntry{
         QString::fromLatin1(name),
@@ -94,19 +94,22 @@ const SnapshotRegistration search{entry("checkout-search", standard, [](PosScree
     waitFor([screen] { return !screen->state()->searchResults().isEmpty(); });
 })};
 
-const SnapshotRegistration unitDialog{entry("checkout-sale-unit-dialog", standard, [](PosScreen *screen) {
-    screen->addProduct(product(screen, 104));
-})};
+const SnapshotRegistration unitDialog{
+    entry("checkout-sale-unit-dialog", standard, [](PosScreen *screen) {
+        screen->addProduct(product(screen, 104));
+    })};
 
-const SnapshotRegistration railRecent{entry("checkout-rail-recent", standard, [](PosScreen *screen) {
-    screen->state()->setRecentSoldIds({107, 110, 101});
-    screen->state()->setQuickCategory(PosScreenState::categoryRecent());
-})};
+const SnapshotRegistration railRecent{
+    entry("checkout-rail-recent", standard, [](PosScreen *screen) {
+        screen->state()->setRecentSoldIds({107, 110, 101});
+        screen->state()->setQuickCategory(PosScreenState::categoryRecent());
+    })};
 
-const SnapshotRegistration railPinned{entry("checkout-rail-pinned", standard, [](PosScreen *screen) {
-    screen->state()->setPinnedIds({111, 103});
-    screen->state()->setQuickCategory(PosScreenState::categoryPinned());
-})};
+const SnapshotRegistration railPinned{
+    entry("checkout-rail-pinned", standard, [](PosScreen *screen) {
+        screen->state()->setPinnedIds({111, 103});
+        screen->state()->setQuickCategory(PosScreenState::categoryPinned());
+    })};
 
 const SnapshotRegistration railAll{entry("checkout-rail-all", standard, [](PosScreen *screen) {
     screen->state()->setPinnedIds({101});
@@ -115,11 +118,15 @@ const SnapshotRegistration railAll{entry("checkout-rail-all", standard, [](PosSc
 
 const SnapshotRegistration narrow{entry("checkout-narrow", QSize(1280, 800), fillCart)};
 
-const SnapshotRegistration wideWindow{entry("checkout-wide", QSize(1920, 1080), [](PosScreen *screen) {
-    fillCart(screen);
-    screen->state()->setRecentSearches({QStringLiteral("باراسيتامول"), QStringLiteral("6291041500213"),
-                                        QStringLiteral("فيتامين"), QStringLiteral("مرهم"),
-                                        QStringLiteral("قطرة"), QStringLiteral("شاش")});
-})};
+const SnapshotRegistration wideWindow{
+    entry("checkout-wide", QSize(1920, 1080), [](PosScreen *screen) {
+        fillCart(screen);
+        screen->state()->setRecentSearches({QStringLiteral("باراسيتامول"),
+                                            QStringLiteral("6291041500213"),
+                                            QStringLiteral("فيتامين"),
+                                            QStringLiteral("مرهم"),
+                                            QStringLiteral("قطرة"),
+                                            QStringLiteral("شاش")});
+    })};
 
 } // namespace

@@ -129,7 +129,7 @@ void CartRowDelegate::paint(QPainter *painter,
                                Qt::AlignLeading,
                                direction);
     if (showProfit) {
-        painter->setPen(PosTheme::isDark() ? colors.primaryContainer.lighter(160) : colors.brand);
+        painter->setPen(colors.brandText);
         PosTextPaint::paintElidedLine(
             painter,
             QRectF(words.left(), top + nameHeight, words.width(), profitHeight),

@@ -75,13 +75,7 @@ CartTable::CartTable(const PosScreenState *state, ThumbImages *images, QWidget *
     connect(m_model, &QAbstractItemModel::modelReset, this, &CartTable::followCart);
     followCart();
     refreshIcon();
-}
-
-void CartTable::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshIcon();
+    PosTheme::whenChanged(this, [this] { refreshIcon(); });
 }
 
 void CartTable::refreshIcon()
@@ -138,5 +132,4 @@ void CartTable::paintEvent(QPaintEvent *)
 
     painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
     painter.drawPath(panel);
-
 }

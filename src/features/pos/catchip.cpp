@@ -64,7 +64,10 @@ void CatChip::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 14, 14);
-    painter.fillPath(path, mix(PosTheme::isDark() ? colors.surfaceContainerHighest : colors.chip, colors.accent, m_progress));
+    painter.fillPath(path,
+                     mix(PosTheme::isDark() ? colors.surfaceContainerHighest : colors.chip,
+                         colors.accent,
+                         m_progress));
     const QColor iconInk = mix(colors.muted, colors.onBrand, m_progress);
     const QColor labelInk
         = mix(PosTheme::isDark() ? colors.ink : colors.chipDelete, colors.onBrand, m_progress);

@@ -17,8 +17,8 @@ public:
     explicit FooterBar(QWidget *parent = nullptr);
 
     void showInvoice(const QString &storeName,
-              const std::optional<QString> &lastInvoice,
-              const QString &invoiceName);
+                     const std::optional<QString> &lastInvoice,
+                     const QString &invoiceName);
 
     QString invoiceText() const;
     QString customerText() const;
@@ -32,7 +32,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void refreshColors();

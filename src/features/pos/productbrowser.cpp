@@ -108,10 +108,10 @@ ProductBrowser::ProductBrowser(ThumbImages *images, QWidget *parent)
 }
 
 void ProductBrowser::showRows(const QList<QJsonObject> &rows,
-                          bool searching,
-                          const QString &query,
-                          const QString &category,
-                          const QList<qint64> &pinned)
+                              bool searching,
+                              const QString &query,
+                              const QString &category,
+                              const QList<qint64> &pinned)
 {
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips.at(i)->setSelected(m_keys.at(i) == category);
