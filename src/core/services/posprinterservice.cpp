@@ -40,6 +40,16 @@ PosPrinterService::PosPrinterService(PosApi *api,
 
 PosPrinterService::~PosPrinterService() = default;
 
+PosApi *PosPrinterService::api() const
+{
+    return m_api;
+}
+
+void PosPrinterService::setApi(PosApi *api)
+{
+    m_api = api;
+}
+
 void PosPrinterService::applySettings(const QJsonObject &map)
 {
     m_settings = PosPrinterSettings::fromApi(map);

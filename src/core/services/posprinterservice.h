@@ -51,8 +51,8 @@ public:
                       QObject *parent = nullptr);
     ~PosPrinterService() override;
 
-    PosApi *api() const { return m_api; }
-    void setApi(PosApi *api) { m_api = api; }
+    PosApi *api() const;
+    void setApi(PosApi *api);
     PosPrintBackend *backend() const { return m_backend.get(); }
 
     const PosPrinterSettings &settings() const { return m_settings; }

@@ -11,10 +11,7 @@ int paperWidth(PosPrinterWidth width)
 
 PosPrinterWidth fromSetting(const QJsonValue &value)
 {
-    // posText keeps a whole number whole and writes a real with its fraction only when it
-    // has one, so 58.0 must be told apart by its kind.
-    if (value.isDouble() && value.toVariant().typeId() != QMetaType::LongLong)
-        return PosPrinterWidth::mm80;
+    // A JSON number keeps no trace of how it was written, so 58.0 reads as 58 as well.
     return posText(value) == QStringLiteral("58") ? PosPrinterWidth::mm58 : PosPrinterWidth::mm80;
 }
 

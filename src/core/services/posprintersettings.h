@@ -13,8 +13,8 @@ namespace PosPrinterWidths {
 
 // The roll width in whole millimetres.
 int paperWidth(PosPrinterWidth width);
-// 58 mm only when the value's text form is exactly "58" (the text "58" or the whole number
-// 58; 58.0 is not), 80 mm for anything else.
+// 58 mm only when the value's text form is exactly "58" (the text "58" or the number 58),
+// 80 mm for anything else ("58mm", " 58", 58.5, null).
 PosPrinterWidth fromSetting(const QJsonValue &value);
 
 } // namespace PosPrinterWidths
