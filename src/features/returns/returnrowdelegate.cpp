@@ -70,8 +70,8 @@ void ReturnRowDelegate::paint(QPainter *painter,
                                   direction);
 
     if (index.row() + 1 < index.model()->rowCount()) {
-        QColor line = colors.line;
-        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), line);
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1),
+                          PosTheme::withOpacity(colors.line, 0.4));
     }
     painter->restore();
 }

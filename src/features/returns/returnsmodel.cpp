@@ -24,7 +24,9 @@ QVariant ReturnsModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return posText(row.value(QStringLiteral("invoice_number"))).value_or(QString());
     case CreatedRole:
-        return posText(row.value(QStringLiteral("created_at"))).value_or(QString());
+        // "2026-12-14 16:20" keeps its order inside the right-to-left row.
+        return posIsolateLtrRuns(
+            posText(row.value(QStringLiteral("created_at"))).value_or(QString()));
     case TotalRole:
         // As sent, without number formatting.
         return QString(

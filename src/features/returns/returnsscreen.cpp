@@ -28,6 +28,10 @@ public:
     {
         setFont(PosTextStyles::label(800));
         setContentsMargins(12, 6, 12, 6);
+        // Dark text on light orange in either theme.
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::WindowText, QColor(0x1F, 0x29, 0x37));
+        setPalette(palette);
     }
 
 protected:
@@ -37,7 +41,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(orange, 1));
-        painter.setBrush(PosTheme::withOpacity(orange, 0.12));
+        painter.setBrush(QColor(0xFF, 0xED, 0xE0));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         painter.end();
         QLabel::paintEvent(event);
