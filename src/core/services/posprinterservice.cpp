@@ -5,6 +5,9 @@
 #include "core/services/posprintlayouts.h"
 #include "core/theme/posfonts.h"
 
+#include <QFuture>
+#include <QtConcurrentRun>
+
 #include <array>
 
 bool looksLikeThermalPrinter(const QString &name)
@@ -36,7 +39,9 @@ PosPrinterService::PosPrinterService(PosApi *api,
     : QObject(parent)
     , m_api(api)
     , m_backend(std::move(backend))
-{}
+{
+    m_renderPool.setMaxThreadCount(2);
+}
 
 PosPrinterService::~PosPrinterService() = default;
 
@@ -166,18 +171,16 @@ void PosPrinterService::log(const std::optional<QString> &printer,
 
 void PosPrinterService::printTest(QObject *context, ResultHandler done)
 {
-    ensureFonts();
     const std::optional<QString> &receipt = m_settings.receiptPrinterName;
-    const QByteArray pdf
-        = buildPdf(&PosPrintLayouts::testPage, receipt.value_or(QStringLiteral("test")));
     // Only a receipt printer that was never named leaves the choice to the label printer;
     // an empty name means the automatic choice.
-    send(pdf,
-         receipt ? receipt : m_settings.medicationPrinterName,
-         testType,
-         std::nullopt,
-         context,
-         std::move(done));
+    renderThenSend(&PosPrintLayouts::testPage,
+                   receipt.value_or(QStringLiteral("test")),
+                   receipt ? receipt : m_settings.medicationPrinterName,
+                   testType,
+                   std::nullopt,
+                   context,
+                   std::move(done));
 }
 
 void PosPrinterService::printSaleReceipt(const ReceiptJob &job,
@@ -188,11 +191,13 @@ void PosPrinterService::printSaleReceipt(const ReceiptJob &job,
         done(PrintResult::skipped(PrintResult::invoiceDisabled));
         return;
     }
-    ensureFonts();
-    const QByteArray pdf = buildPdf(
-        [&job](const PosPdfTheme &theme) { return PosPrintLayouts::receipt(theme, job); },
-        job.invoiceNumber);
-    send(pdf, m_settings.receiptPrinterName, invoiceType, std::nullopt, context, std::move(done));
+    renderThenSend([job](const PosPdfTheme &theme) { return PosPrintLayouts::receipt(theme, job); },
+                   job.invoiceNumber,
+                   m_settings.receiptPrinterName,
+                   invoiceType,
+                   std::nullopt,
+                   context,
+                   std::move(done));
 }
 
 void PosPrinterService::printMedicationInstructions(const MedicationInstructionJob &job,
@@ -213,16 +218,19 @@ void PosPrinterService::printMedicationInstructions(const MedicationInstructionJ
         done(PrintResult::skipped(PrintResult::noInstructions));
         return;
     }
-    ensureFonts();
-    const QByteArray pdf = buildPdf(
-        [&](const PosPdfTheme &theme) {
-            return PosPrintLayouts::medicationLabel(theme, job, items);
-        },
-        QStringLiteral("med-") + job.invoiceNumber);
     const std::optional<QString> printer = m_settings.medicationPrinterName
                                                ? m_settings.medicationPrinterName
                                                : m_settings.receiptPrinterName;
-    send(pdf, printer, medicationType, saleId, context, std::move(done));
+    renderThenSend(
+        [job, items](const PosPdfTheme &theme) {
+            return PosPrintLayouts::medicationLabel(theme, job, items);
+        },
+        QStringLiteral("med-") + job.invoiceNumber,
+        printer,
+        medicationType,
+        saleId,
+        context,
+        std::move(done));
 }
 
 QByteArray PosPrinterService::buildMedicationPreviewBytes(const MedicationInstructionJob &job)
@@ -274,6 +282,32 @@ PosPdfTheme PosPrinterService::theme() const
     theme.bold.setPointSizeF(PosPdfTheme::boldSize);
     theme.bold.setWeight(QFont::Bold);
     return theme;
+}
+
+void PosPrinterService::renderThenSend(Builder builder,
+                                       const QString &title,
+                                       const std::optional<QString> &wanted,
+                                       const QString &printType,
+                                       std::optional<qint64> saleId,
+                                       QObject *context,
+                                       ResultHandler done)
+{
+    // Laying out and writing a document takes some milliseconds: it is done on a worker, the
+    // fonts having been loaded here first.
+    ensureFonts();
+    const PosPdfTheme theme = this->theme();
+    const PosPageFormat page = format();
+    const QPointer<QObject> caller(context);
+    QtConcurrent::run(&m_renderPool,
+                      [builder = std::move(builder), theme, page, title] {
+                          return PosPdfRenderer::render(builder(theme), page, title);
+                      })
+        .then(this,
+              [this, caller, wanted, printType, saleId, done = std::move(done)](
+                  const QByteArray &pdf) {
+                  // Without its caller the job still goes out and is logged.
+                  send(pdf, wanted, printType, saleId, caller.data(), done);
+              });
 }
 
 QByteArray PosPrinterService::buildPdf(const Builder &builder, const QString &title) const

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
 #include <memory>
@@ -103,6 +104,13 @@ public:
 
 private:
     using Done = std::function<void()>;
+    void renderThenSend(Builder builder,
+                        const QString &title,
+                        const std::optional<QString> &wanted,
+                        const QString &printType,
+                        std::optional<qint64> saleId,
+                        QObject *context,
+                        ResultHandler done);
     void log(const std::optional<QString> &printer,
              std::optional<qint64> saleId,
              const QString &status,
@@ -115,4 +123,5 @@ private:
     std::unique_ptr<PosPrintBackend> m_backend;
     std::optional<QFont> m_regularFont;
     std::optional<QFont> m_boldFont;
+    QThreadPool m_renderPool; // last: waits for documents being written
 };
