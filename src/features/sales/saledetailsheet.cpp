@@ -214,7 +214,6 @@ SaleDetailSheet::SaleDetailSheet(QWidget *window, PosRegistry *registry, qint64 
     , m_model(new SaleItemsModel(this))
     , m_reprint(new BusyButton(
           QStringLiteral("إعادة طباعة تعليمات الاستخدام"), QStringLiteral("medication"), nullptr))
-    , m_reprintSpinner(static_cast<BusyButton *>(m_reprint)->spinner())
     , m_preview(new PosOutlinedButton(QStringLiteral("معاينة"), QStringLiteral("preview")))
     , m_buttons(new QBoxLayout(QBoxLayout::LeftToRight))
     , m_messageBar(new QLabel(m_sheet))

@@ -94,7 +94,6 @@ private:
     QListView *m_items;
     SaleItemsModel *m_model;
     PosFilledButton *m_reprint;
-    PosSpinner *m_reprintSpinner;
     PosOutlinedButton *m_preview;
     QBoxLayout *m_buttons;
     QLabel *m_messageBar;
