@@ -2,6 +2,7 @@
 
 #include "core/api/posapi.h"
 #include "core/services/offlinesyncservice.h"
+#include "core/services/posimageloader.h"
 #include "core/services/posprinterservice.h"
 #include "core/storage/possession.h"
 #include "features/auth/authprovider.h"
@@ -23,6 +24,7 @@ PosRegistry::~PosRegistry()
     if (m_branches)
         m_branches->dispose();
 
+    m_images.reset();
     m_systemStatus.reset();
     m_smartReports.reset();
     m_branches.reset();
@@ -127,4 +129,11 @@ void PosRegistry::rebindToBranches()
 {
     if (m_smartReports)
         m_smartReports->bind(m_auth.get(), m_branches.get());
+}
+
+PosImageLoader *PosRegistry::images()
+{
+    if (!m_images)
+        m_images = std::make_unique<PosImageLoader>();
+    return m_images.get();
 }

@@ -9,6 +9,7 @@ class AuthProvider;
 class BranchProvider;
 class OfflineSyncService;
 class PosApi;
+class PosImageLoader;
 class PosPrinterService;
 class PosSession;
 class SmartReportsProvider;
@@ -35,6 +36,8 @@ public:
     BranchProvider *branches();
     SmartReportsProvider *smartReports();
     SystemStatusProvider *systemStatus();
+    // Pictures shown from an address (store logo, product images): one pool, never the token.
+    PosImageLoader *images();
 
     // Lookup by type; asking for a type that is not registered does not compile.
     template<typename T>
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<BranchProvider> m_branches;
     std::unique_ptr<SmartReportsProvider> m_smartReports;
     std::unique_ptr<SystemStatusProvider> m_systemStatus;
+    std::unique_ptr<PosImageLoader> m_images;
 };
 
 template<typename T>
@@ -79,6 +83,8 @@ T *PosRegistry::get()
         return smartReports();
     else if constexpr (std::is_same_v<T, SystemStatusProvider>)
         return systemStatus();
+    else if constexpr (std::is_same_v<T, PosImageLoader>)
+        return images();
     else
         static_assert(!sizeof(T), "type is not registered");
 }
@@ -102,6 +108,8 @@ bool PosRegistry::has() const
         return bool(m_smartReports);
     else if constexpr (std::is_same_v<T, SystemStatusProvider>)
         return bool(m_systemStatus);
+    else if constexpr (std::is_same_v<T, PosImageLoader>)
+        return bool(m_images);
     else
         static_assert(!sizeof(T), "type is not registered");
 }

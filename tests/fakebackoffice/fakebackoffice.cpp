@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString clientBasePath = QStringLiteral("/api/v1/pos/");
@@ -116,6 +118,14 @@ int FakeBackOffice::count(const QByteArray &method, const QString &route) const
     return int(requests(method, route).size());
 }
 
+int FakeBackOffice::keptCount(const QByteArray &method, const QString &route) const
+{
+    const QList<RecordedRequest> found = requests(method, route);
+    return int(std::count_if(found.cbegin(), found.cend(), [](const RecordedRequest &request) {
+        return !request.repeatedKey;
+    }));
+}
+
 void FakeBackOffice::closeAllConnections()
 {
     const QList<QTcpServer *> listeners = servers();
@@ -178,11 +188,18 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     recorded.query = query.queryItems(QUrl::FullyDecoded);
     recorded.headers = request.headers();
     recorded.body = request.body();
+    const QByteArray idempotencyKey = recorded.header("Idempotency-Key");
+    const QByteArray keyed = recorded.method + ' ' + recorded.route.toUtf8() + ' ' + idempotencyKey;
+    const auto seen = idempotencyKey.isEmpty() ? m_idempotentAnswers.constEnd()
+                                               : m_idempotentAnswers.constFind(keyed);
+    recorded.repeatedKey = seen != m_idempotentAnswers.constEnd();
     m_requests.append(recorded);
     emit requestReceived(recorded);
 
     FakeReply reply;
-    if (Route *route = findRoute(recorded.method, recorded.route)) {
+    if (recorded.repeatedKey && seen->has_value()) {
+        reply = **seen;
+    } else if (Route *route = findRoute(recorded.method, recorded.route)) {
         if (!route->queued.isEmpty())
             reply = route->queued.takeFirst();
         else if (route->handler)
@@ -191,6 +208,19 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
             reply = m_fallback(recorded);
     } else {
         reply = m_fallback(recorded);
+    }
+    // Only a request the server took (a success, or one whose answer never left) is kept
+    // under its key; one it refused or failed may be sent again and acted on then.
+    const bool taken = reply.mode != FakeReply::Mode::respond
+                       || (reply.status >= 200 && reply.status <= 299);
+    if (!idempotencyKey.isEmpty() && !recorded.repeatedKey && taken) {
+        // The answer the server meant to give, kept for the repeats even when it was lost.
+        std::optional<FakeReply> kept;
+        if (reply.mode == FakeReply::Mode::respond) {
+            kept = reply;
+            kept->delayMs = 0;
+        }
+        m_idempotentAnswers.insert(keyed, kept);
     }
     answer(socket, reply);
     return true;

@@ -8,13 +8,17 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
 // A stand-in for the back-office on 127.0.0.1, speaking the same protocol: the envelope
 // {status, message, data}, errors under 422. Routes are matched below "/api/v1/pos/"; a route
 // segment "*" matches any one segment. Scripted replies queued with `enqueue` are used first,
-// then the handler of the route, else 404. Every request is recorded.
+// then the handler of the route, else 404. Every request is recorded. A request carrying an
+// "Idempotency-Key" that the server already took on its route (answered with success, or
+// not answered at all) is not acted on again: it gets the answer the first one got (when that
+// one was answered) and counts as a repeat.
 class FakeBackOffice : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -43,6 +47,8 @@ public:
     QList<RecordedRequest> requests() const { return m_requests; }
     QList<RecordedRequest> requests(const QByteArray &method, const QString &route) const;
     int count(const QByteArray &method, const QString &route) const;
+    // The requests of a route that the server acted on: repeats of an idempotency key left out.
+    int keptCount(const QByteArray &method, const QString &route) const;
     void clearRequests() { m_requests.clear(); }
     // Connections closed and hanging requests given up, so tests end cleanly.
     void closeAllConnections();
@@ -73,4 +79,5 @@ private:
     QList<Route> m_routes;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
+    QHash<QByteArray, std::optional<FakeReply>> m_idempotentAnswers; // method route key → answer
 };

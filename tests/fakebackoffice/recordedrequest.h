@@ -17,6 +17,9 @@ struct RecordedRequest
     QList<QPair<QString, QString>> query;    // decoded, in the order sent
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // Sent again under an "Idempotency-Key" already seen on this route: the server did not
+    // act on it a second time.
+    bool repeatedKey = false;
 
     QByteArray header(const QByteArray &name) const
     {

@@ -5,7 +5,9 @@
 #include "features/branch/branchprovider.h"
 #include "memorycredentialstore.h"
 
+#include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 
 DemoBench::DemoBench(Data data)
 {
@@ -14,6 +16,8 @@ DemoBench::DemoBench(Data data)
     settings.sync();
     MemoryCredentialStore::sharedVault()->secrets.clear();
     MemoryCredentialStore::sharedVault()->failure.reset();
+    // No queued or refused sales of an earlier test.
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
     if (data == Data::demo)
         m_demo.emplace(server);
     if (server.start() != 0)

@@ -125,6 +125,27 @@ const SnapshotRegistration label80{SnapshotEntry{
         return document(context, "80", true);
     }}};
 
+// The sheet over `window` has read its sale, with an error or without.
+std::function<QString(QWidget *)> sheetRead(bool failed)
+{
+    return [failed](QWidget *window) -> QString {
+        const SaleDetailSheet *sheet = window->findChild<SaleDetailSheet *>();
+        if (!sheet || sheet->isLoading())
+            return QStringLiteral("the sheet has not read its sale");
+        if (sheet->error().has_value() != failed)
+            return failed ? QStringLiteral("no error shown") : QStringLiteral("an error shown");
+        return {};
+    };
+}
+
+QString returnsLoaded(QWidget *window)
+{
+    const ReturnsScreen *screen = qobject_cast<ReturnsScreen *>(window);
+    if (!screen)
+        screen = window->findChild<ReturnsScreen *>();
+    return screen && !screen->isLoading() ? QString() : QStringLiteral("returns still loading");
+}
+
 QWidget *sheetOver(SnapshotContext &context, qint64 saleId)
 {
     QWidget *root = page();
@@ -150,17 +171,20 @@ const SnapshotRegistration sheetError{SnapshotEntry{
             "GET", QStringLiteral("sales/78"), FakeReply::error(500, QStringLiteral("x")));
         return sheetOver(context, 78);
     },
-    600}};
+    600,
+    sheetRead(true)}};
 const SnapshotRegistration sheetContent{
     SnapshotEntry{QStringLiteral("sales-sheet-content"),
                   QSize(800, 600),
                   [](SnapshotContext &context) { return sheetOver(context, 9001); },
-                  600}};
+                  600,
+                  sheetRead(false)}};
 const SnapshotRegistration sheetNarrow{
     SnapshotEntry{QStringLiteral("sales-sheet-narrow"),
                   QSize(420, 640),
                   [](SnapshotContext &context) { return sheetOver(context, 9001); },
-                  600}};
+                  600,
+                  sheetRead(false)}};
 
 QWidget *retry(const QString &message)
 {
@@ -187,16 +211,24 @@ const SnapshotRegistration retrySheet{
                   [](SnapshotContext &) { return retry(QString()); },
                   500}};
 
-const SnapshotRegistration returnsRows{SnapshotEntry{
-    QStringLiteral("returns-rows"), QSize(1000, 600), [](SnapshotContext &context) -> QWidget * {
-        return new ReturnsScreen(context.registry->api());
-    }}};
+const SnapshotRegistration returnsRows{SnapshotEntry{QStringLiteral("returns-rows"),
+                                                     QSize(1000, 600),
+                                                     [](SnapshotContext &context) -> QWidget * {
+                                                         return new ReturnsScreen(
+                                                             context.registry->api());
+                                                     },
+                                                     300,
+                                                     returnsLoaded}};
 const SnapshotRegistration returnsEmpty{SnapshotEntry{
-    QStringLiteral("returns-empty"), QSize(1000, 500), [](SnapshotContext &context) -> QWidget * {
+    QStringLiteral("returns-empty"),
+    QSize(1000, 500),
+    [](SnapshotContext &context) -> QWidget * {
         context.server->on("GET",
                            QStringLiteral("reports"),
                            FakeReply::ok(QJsonObject{{QStringLiteral("rows"), QJsonArray()}}));
         return new ReturnsScreen(context.registry->api());
-    }}};
+    },
+    300,
+    returnsLoaded}};
 
 } // namespace

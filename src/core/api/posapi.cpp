@@ -4,6 +4,7 @@
 #include "core/api/tessalapiconfig.h"
 
 #include <QUrl>
+#include <QUuid>
 
 namespace {
 
@@ -116,6 +117,11 @@ QUrl PosApi::clientBase() const
 void PosApi::setToken(const QString &token)
 {
     m_transport->setAuthorization(token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8());
+}
+
+bool PosApi::isSafeToken(const QString &token)
+{
+    return PosTransport::isSafeHeaderValue(token.toUtf8());
 }
 
 bool PosApi::hasToken() const
@@ -249,9 +255,17 @@ PosCall<QJsonObject> PosApi::replySupportTicket(qint64 ticketId, const QString &
 
 // Sales at the counter
 
-PosCall<QJsonObject> PosApi::createSale(const PosJsonObject &sale)
+PosCall<QJsonObject> PosApi::createSale(const PosJsonObject &sale, const QString &idempotencyKey)
 {
-    return call(send("POST", key("sales"), sale));
+    PosApiRequest request = send("POST", key("sales"), sale);
+    request.idempotencyKey = (idempotencyKey.isEmpty() ? newIdempotencyKey() : idempotencyKey)
+                                 .toUtf8();
+    return call(request);
+}
+
+QString PosApi::newIdempotencyKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 PosCall<QJsonObject> PosApi::getSale(qint64 saleId)

@@ -77,8 +77,12 @@ public:
 
     // A non-empty token becomes the "Authorization: Bearer" header of every later request;
     // an empty one removes it. Requests already under way keep the headers they started with.
+    // A token with control characters is kept but makes every request fail before it is sent:
+    // it could add headers of its own.
     void setToken(const QString &token);
     bool hasToken() const;
+    // Whether a token can go into the "Authorization" header (no control characters).
+    static bool isSafeToken(const QString &token);
 
     // Applies to requests started afterwards.
     void setTimeouts(const Timeouts &timeouts);
@@ -110,8 +114,13 @@ public:
 
     // Sales at the counter, held invoices, counter customers and print logs
     // The sale is sent as built; a queued sale made with PosJsonObject::fromEncoded goes
-    // byte for byte.
-    PosCall<QJsonObject> createSale(const PosJsonObject &sale);
+    // byte for byte. The key, made once when the sale's body is built and sent with every
+    // attempt as "Idempotency-Key", lets the server record the sale once however often it
+    // arrives; without one, a fresh key is made for this attempt alone.
+    PosCall<QJsonObject> createSale(const PosJsonObject &sale,
+                                    const QString &idempotencyKey = QString());
+    // A new random key for a sale body.
+    static QString newIdempotencyKey();
     PosCall<QJsonObject> getSale(qint64 saleId);
     PosCall<QJsonObject> holdSale(const PosJsonObject &cartPayload, const QString &label);
     PosCall<QJsonObject> heldSales();

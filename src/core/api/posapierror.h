@@ -17,6 +17,11 @@ enum class PosErrorKind {
     cancelled,        // never raised: requests are not cancelled
     connectionFailure,
     unknown,
+    // Raised by this client beyond the protocol's own kinds:
+    answerTooLarge,   // the answer grew past the client's cap and was abandoned
+    unreadableAnswer, // a type error: a success answer that is not JSON (or not UTF-8)
+    droppedAfterSend, // the connection broke after a non-idempotent request went out; the
+                      // server may have acted on it, and it is never sent again by itself
 };
 
 class PosApiError
@@ -37,11 +42,15 @@ public:
         return error;
     }
 
-    static PosApiError typeError(int statusCode, const QString &description)
+    // `kind` is unknown for an answer of the wrong shape (a list, an empty object where a map
+    // was due), unreadableAnswer for one that is not JSON at all.
+    static PosApiError typeError(int statusCode,
+                                 const QString &description,
+                                 PosErrorKind kind = PosErrorKind::unknown)
     {
         PosApiError error;
         error.m_typeError = true;
-        error.m_kind = PosErrorKind::unknown;
+        error.m_kind = kind;
         error.m_statusCode = statusCode;
         error.m_description = description;
         return error;
@@ -50,7 +59,7 @@ public:
     bool isTypeError() const { return m_typeError; }
     bool isRequestError() const { return !m_typeError; }
 
-    // Meaningful for request errors.
+    // Meaningful for request errors; for type errors, unknown or unreadableAnswer.
     PosErrorKind kind() const { return m_kind; }
     // The answer's HTTP status; 0 when no answer came.
     int statusCode() const { return m_statusCode; }

@@ -27,4 +27,7 @@ struct PosApiRequest
     PosAnswerKind answer = PosAnswerKind::object;
     bool longWait = false; // the product import: the long receive time-out
     QString refusal;       // when set, nothing is sent and the request fails with this text
+    // Sent as "Idempotency-Key" when not empty: a server that knows the header records a
+    // request sent again under the same key only once.
+    QByteArray idempotencyKey;
 };

@@ -1,6 +1,9 @@
 #include "core/api/posexchange.h"
 
+#include "core/api/posoneshotbody.h"
+
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -50,7 +53,12 @@ PosRequestOutcome failure(const PosApiError &error)
 
 PosRequestOutcome objectOutcome(const QJsonDocument &document, bool parsed, int statusCode)
 {
-    if (!parsed || !document.isObject())
+    if (!parsed)
+        return failure(PosApiError::typeError(statusCode,
+                                              PosExchange::describe(PosErrorKind::unreadableAnswer,
+                                                                    statusCode),
+                                              PosErrorKind::unreadableAnswer));
+    if (!document.isObject())
         return failure(PosApiError::typeError(statusCode, PosExchange::typeErrorText()));
     PosRequestOutcome outcome;
     outcome.ok = true;
@@ -63,18 +71,26 @@ PosRequestOutcome objectOutcome(const QJsonDocument &document, bool parsed, int 
 PosExchange::PosExchange(QNetworkReply *reply,
                          PosRequest *request,
                          PosAnswerKind answer,
-                         std::chrono::milliseconds connectTimeout,
-                         std::chrono::milliseconds receiveTimeout)
+                         const Limits &limits,
+                         PosOneShotBody *oneShotBody)
     : QObject(request)
     , m_reply(reply)
     , m_request(request)
     , m_answer(answer)
-    , m_receiveTimeout(receiveTimeout)
+    , m_receiveTimeout(limits.receive)
     , m_timer(new QTimer(this))
+    , m_deadline(new QTimer(this))
+    , m_oneShotBody(oneShotBody)
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &PosExchange::expire);
-    m_timer->start(connectTimeout);
+    m_timer->start(limits.connect);
+    // The inactivity time-outs do not end a body that trickles in a byte at a time.
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, &PosExchange::expire);
+    m_deadline->start(limits.overall);
+    // Bounds what the network layer buffers ahead of takeArrived().
+    reply->setReadBufferSize(16 * pieceBytes);
 
     // The network layer has no connect time-out of its own. Any of these means the connection
     // is up; from then on the receive time-out runs, except while a body is still going out
@@ -82,13 +98,21 @@ PosExchange::PosExchange(QNetworkReply *reply,
     connect(reply, &QNetworkReply::encrypted, this, &PosExchange::noteProgress);
     connect(reply, &QNetworkReply::requestSent, this, [this] {
         m_requestSent = true;
+        if (m_oneShotBody)
+            m_oneShotBody->markSent();
         noteProgress();
     });
     connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         m_uploading = total > 0 && sent < total;
         noteProgress();
     });
-    connect(reply, &QNetworkReply::metaDataChanged, this, &PosExchange::noteProgress);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        noteProgress();
+        const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader)
+                                        : QVariant();
+        if (length.isValid() && length.toLongLong() > maxAnswerBytes)
+            refuseTooLarge();
+    });
     connect(reply, &QNetworkReply::downloadProgress, this, &PosExchange::noteProgress);
     // The body is taken as it arrives, so a large answer is never copied in one piece at the end.
     connect(reply, &QNetworkReply::readyRead, this, &PosExchange::takeArrived);
@@ -127,6 +151,10 @@ void PosExchange::takeArrived()
             break;
         m_bodySize += piece.size();
         m_pieces.append(piece);
+        if (m_bodySize > maxAnswerBytes) {
+            refuseTooLarge();
+            return;
+        }
     }
 }
 
@@ -148,13 +176,24 @@ void PosExchange::expire()
         m_reply->abort(); // finishes the reply at once, through complete()
 }
 
+void PosExchange::refuseTooLarge()
+{
+    m_pieces.clear();
+    m_bodySize = 0;
+    m_expired = PosErrorKind::answerTooLarge;
+    if (m_reply && !m_reply->isFinished())
+        m_reply->abort(); // finishes the reply at once, through complete()
+}
+
 void PosExchange::complete()
 {
     m_timer->stop();
+    m_deadline->stop();
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
-    takeArrived();
+    if (!m_expired)
+        takeArrived();
     m_reply = nullptr;
     reply->deleteLater();
     const QList<QByteArray> pieces = std::exchange(m_pieces, {});
@@ -166,6 +205,19 @@ void PosExchange::complete()
 
     if (m_expired) {
         finishWith(failure(PosApiError::requestError(*m_expired, 0, {}, describe(*m_expired, 0))));
+        return;
+    }
+    // No answer came for a request that went out and must not go again: the server may have
+    // acted on it, which no other kind of failure says.
+    const bool resendRefused = m_oneShotBody && m_oneShotBody->resendRefused();
+    if (status == 0 && networkError != QNetworkReply::NoError
+        && (resendRefused
+            || (m_oneShotBody && m_requestSent
+                && networkError != QNetworkReply::SslHandshakeFailedError))) {
+        finishWith(failure(PosApiError::requestError(PosErrorKind::droppedAfterSend,
+                                                     0,
+                                                     {},
+                                                     describe(PosErrorKind::droppedAfterSend, 0))));
         return;
     }
     const bool redirectRefused = networkError == QNetworkReply::TooManyRedirectsError
@@ -198,6 +250,7 @@ void PosExchange::complete()
     case PosAnswerKind::object: {
         // A body under another content type is plain text, never an object.
         if (bodySize == 0 || !isJsonContentType(reply->rawHeader("Content-Type"))) {
+            // Not JSON at all: the answer cannot be read.
             outcome = objectOutcome(QJsonDocument(), false, status);
             break;
         }
@@ -217,21 +270,28 @@ void PosExchange::complete()
 
 void PosExchange::decodeAway(const QList<QByteArray> &pieces, qsizetype size, int statusCode)
 {
+    // A worker parses; the watcher, owned by this exchange, brings the document back to this
+    // thread, and is gone with the exchange if the request goes first.
     auto promise = std::make_shared<QPromise<QJsonDocument>>();
-    QFuture<QJsonDocument> future = promise->future();
+    m_decodeStatus = statusCode;
+    m_decoding = new QFutureWatcher<QJsonDocument>(this);
+    connect(m_decoding, &QFutureWatcherBase::finished, this, &PosExchange::decoded);
     promise->start();
+    m_decoding->setFuture(promise->future());
     QThreadPool::globalInstance()->start([promise, pieces, size] {
         // A document that does not parse comes back null, which is not an object.
         promise->addResult(QJsonDocument::fromJson(joined(pieces, size)));
         promise->finish();
     });
-    // Runs on this object's thread, and not at all once the request is gone. The document is
-    // taken out of the future, so no copy outlives the caller's and gets freed later, at an
-    // unrelated moment, on the event loop.
-    future.then(this, [this, statusCode](QFuture<QJsonDocument> finished) {
-        const QJsonDocument document = finished.takeResult();
-        finishWith(objectOutcome(document, !document.isNull(), statusCode));
-    });
+}
+
+void PosExchange::decoded()
+{
+    const QFuture<QJsonDocument> future = m_decoding->future();
+    const QJsonDocument document = future.resultCount() > 0 ? future.result() : QJsonDocument();
+    // The result store goes now, not with the watcher at some later moment.
+    m_decoding->setFuture(QFuture<QJsonDocument>());
+    finishWith(objectOutcome(document, !document.isNull(), m_decodeStatus));
 }
 
 void PosExchange::finishWith(const PosRequestOutcome &outcome)
@@ -315,6 +375,12 @@ QString PosExchange::describe(PosErrorKind kind, int statusCode)
         return QStringLiteral("أُلغي الطلب");
     case PosErrorKind::connectionFailure:
         return QStringLiteral("تعذر الاتصال بالخادم");
+    case PosErrorKind::answerTooLarge:
+        return QStringLiteral("رد الخادم أكبر من الحد المسموح");
+    case PosErrorKind::unreadableAnswer:
+        return QStringLiteral("تعذرت قراءة رد الخادم");
+    case PosErrorKind::droppedAfterSend:
+        return QStringLiteral("انقطع الاتصال بعد إرسال الطلب، وقد يكون الخادم استلمه");
     case PosErrorKind::unknown:
         break;
     }

@@ -5,6 +5,7 @@
 #include "core/api/posrequest.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
@@ -13,7 +14,10 @@
 #include <chrono>
 #include <optional>
 
+class PosOneShotBody;
 class QTimer;
+template<typename T>
+class QFutureWatcher;
 
 // Watches one reply for its request: runs the connect and receive time-outs, and turns the
 // finished reply into the request's outcome. A child of the request; the reply is released
@@ -23,11 +27,19 @@ class PosExchange : public QObject
     Q_OBJECT
 
 public:
+    struct Limits
+    {
+        std::chrono::milliseconds connect;
+        std::chrono::milliseconds receive;
+        std::chrono::milliseconds overall;
+    };
+
+    // `oneShotBody` is the body of a request that must not be sent twice (none for a GET).
     PosExchange(QNetworkReply *reply,
                 PosRequest *request,
                 PosAnswerKind answer,
-                std::chrono::milliseconds connectTimeout,
-                std::chrono::milliseconds receiveTimeout);
+                const Limits &limits,
+                PosOneShotBody *oneShotBody = nullptr);
     ~PosExchange() override;
 
     // The one table from the network layer's errors to the kinds callers read. `connected`
@@ -41,12 +53,17 @@ public:
     static constexpr qsizetype offLoopDecodeBytes = 256 * 1024;
     // The body is read as it arrives, in pieces of at most this size.
     static constexpr qint64 pieceBytes = 64 * 1024;
+    // An answer larger than this is abandoned: no screen needs one, and an endless body must
+    // not take the machine's memory.
+    static constexpr qint64 maxAnswerBytes = 50 * 1024 * 1024;
 
 private:
     void noteProgress();
     void takeArrived();
     void expire();
+    void refuseTooLarge();
     void complete();
+    void decoded();
     void finishWith(const PosRequestOutcome &outcome);
     void decodeAway(const QList<QByteArray> &pieces, qsizetype size, int statusCode);
     static QByteArray joined(const QList<QByteArray> &pieces, qsizetype size);
@@ -56,6 +73,10 @@ private:
     PosAnswerKind m_answer;
     std::chrono::milliseconds m_receiveTimeout;
     QTimer *m_timer;
+    QTimer *m_deadline;
+    QPointer<PosOneShotBody> m_oneShotBody;
+    QFutureWatcher<QJsonDocument> *m_decoding = nullptr;
+    int m_decodeStatus = 0;
     bool m_connected = false;
     bool m_requestSent = false;
     bool m_uploading = false;

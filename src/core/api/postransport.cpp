@@ -1,6 +1,7 @@
 #include "core/api/postransport.h"
 
 #include "core/api/posexchange.h"
+#include "core/api/posoneshotbody.h"
 #include "core/api/posrequest.h"
 
 #include <QHttpMultiPart>
@@ -30,6 +31,16 @@ QUrl PosTransport::urlFor(const PosApiRequest &request) const
     return url;
 }
 
+bool PosTransport::isSafeHeaderValue(const QByteArray &value)
+{
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Fails the request after the caller has attached its handlers.
@@ -52,15 +63,22 @@ PosRequest *PosTransport::send(const PosApiRequest &planned)
     if (!planned.refusal.isEmpty())
         return failLater(request, planned.refusal);
 
+    if (!isSafeHeaderValue(m_authorization) || !isSafeHeaderValue(planned.idempotencyKey))
+        return failLater(request, QStringLiteral("قيمة غير صالحة في ترويسة الطلب"));
+
     QNetworkRequest http(urlFor(planned));
     http.setRawHeader("Accept", "application/json");
     if (!m_authorization.isEmpty())
         http.setRawHeader("Authorization", m_authorization);
+    if (!planned.idempotencyKey.isEmpty())
+        http.setRawHeader("Idempotency-Key", planned.idempotencyKey);
     http.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                       QNetworkRequest::SameOriginRedirectPolicy);
     http.setMaximumRedirectsAllowed(5);
 
     QNetworkReply *reply = nullptr;
+    PosOneShotBody *oneShot = nullptr;
+    const bool upload = std::holds_alternative<PosForm>(planned.body);
     if (const auto *form = std::get_if<PosForm>(&planned.body)) {
         QString unreadable;
         QHttpMultiPart *multiPart = form->build(nullptr, &unreadable);
@@ -71,20 +89,26 @@ PosRequest *PosTransport::send(const PosApiRequest &planned)
         multiPart->setParent(reply);
     } else {
         http.setRawHeader("Content-Type", "application/json");
-        if (const auto *json = std::get_if<PosJsonObject>(&planned.body))
-            reply = m_manager->sendCustomRequest(http, planned.method, json->toJson());
-        else if (planned.method == "GET")
+        const auto *json = std::get_if<PosJsonObject>(&planned.body);
+        if (!json && planned.method == "GET") {
             reply = m_manager->get(http);
-        else if (planned.method == "DELETE")
-            reply = m_manager->deleteResource(http);
-        else
-            reply = m_manager->sendCustomRequest(http, planned.method, QByteArray());
+        } else {
+            // Anything but a read goes out at most once: the network layer would otherwise
+            // send it again by itself when the connection breaks after the request was sent.
+            oneShot = new PosOneShotBody(json ? json->toJson() : QByteArray());
+            http.setHeader(QNetworkRequest::ContentLengthHeader, oneShot->size());
+            reply = m_manager->sendCustomRequest(http, planned.method, oneShot);
+            oneShot->setParent(reply);
+        }
     }
 
+    const bool longRequest = planned.longWait || upload;
     new PosExchange(reply,
                     request,
                     planned.answer,
-                    m_timeouts.connect,
-                    planned.longWait ? m_timeouts.longReceive : m_timeouts.receive);
+                    {m_timeouts.connect,
+                     planned.longWait ? m_timeouts.longReceive : m_timeouts.receive,
+                     longRequest ? m_timeouts.longOverall : m_timeouts.overall},
+                    oneShot);
     return request;
 }

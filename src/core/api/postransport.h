@@ -17,6 +17,9 @@ struct PosApiTimeouts
     std::chrono::milliseconds connect{20'000};   // until the connection is up
     std::chrono::milliseconds receive{30'000};   // for the answer's head, and any pause in its body
     std::chrono::milliseconds longReceive{300'000}; // the same for the product import
+    // From the start to the end of the answer, however steadily it trickles in.
+    std::chrono::milliseconds overall{120'000};
+    std::chrono::milliseconds longOverall{300'000}; // uploads and the product import
 };
 
 // The network core of PosApi: one connection pool, the default headers and the token, and
@@ -42,6 +45,10 @@ public:
 
     // The address of a request: the client base, the path and the encoded query.
     QUrl urlFor(const PosApiRequest &request) const;
+
+    // A header value with a control character (CR and LF above all) could add headers of its
+    // own; such a request is refused before anything is sent.
+    static bool isSafeHeaderValue(const QByteArray &value);
 
 private:
     QNetworkAccessManager *m_manager;

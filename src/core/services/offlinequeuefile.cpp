@@ -1,5 +1,7 @@
 #include "core/services/offlinequeuefile.h"
 
+#include "core/api/posapi.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,12 +11,16 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
 #endif
 
 Q_LOGGING_CATEGORY(lcOfflineQueue, "luneth.offlinequeue")
@@ -29,6 +35,7 @@ const QString kindKey = QStringLiteral("kind");
 const QString storeKey = QStringLiteral("store_id");
 const QString queuedAtKey = QStringLiteral("queued_at");
 const QString payloadKey = QStringLiteral("payload");
+const QString keyKey = QStringLiteral("idempotency_key");
 
 std::optional<OfflineQueueItem> readItem(const QJsonValue &value)
 {
@@ -52,7 +59,60 @@ std::optional<OfflineQueueItem> readItem(const QJsonValue &value)
     else if (!store.isNull() && !store.isUndefined())
         return std::nullopt;
     item.queuedAt = QDateTime::fromString(object.value(queuedAtKey).toString(), Qt::ISODateWithMs);
+    // Files written before keys were kept have none; the item gets one now.
+    item.idempotencyKey = object.value(keyKey).toString();
     return item;
+}
+
+// The whole objects of the "items" list of a file cut short or otherwise broken, in order;
+// what follows the first object that is not closed is lost.
+QList<QByteArray> wholeItemTexts(const QByteArray &bytes)
+{
+    QList<QByteArray> found;
+    const qsizetype list = bytes.indexOf("\"items\":[");
+    if (list < 0)
+        return found;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    qsizetype start = -1;
+    for (qsizetype i = list + 9; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            if (depth++ == 0)
+                start = i;
+        } else if (c == '}') {
+            if (--depth < 0)
+                break;
+            if (depth == 0)
+                found.append(bytes.mid(start, i - start + 1));
+        } else if (c == ']' && depth == 0) {
+            break;
+        }
+    }
+    return found;
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
 }
 
 // The rename of the new file is only durable once its folder is flushed too.
@@ -97,10 +157,15 @@ OfflineQueueFile::Loaded OfflineQueueFile::load()
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
         const QJsonObject root = document.object();
-        if (parseError.error != QJsonParseError::NoError)
+        if (parseError.error != QJsonParseError::NoError) {
             problem = QStringLiteral("not JSON (%1)").arg(parseError.errorString());
-        else if (!document.isObject() || root.value(formatKey).toInt() != formatVersion
-                 || !root.value(itemsKey).isArray())
+            for (const QByteArray &text : wholeItemTexts(bytes)) {
+                if (std::optional<OfflineQueueItem> item
+                    = readItem(QJsonDocument::fromJson(text).object()))
+                    loaded.items.append(std::move(*item));
+            }
+        } else if (!document.isObject() || root.value(formatKey).toInt() != formatVersion
+                   || !root.value(itemsKey).isArray())
             problem = QStringLiteral("not a queue file of format %1").arg(formatVersion);
 
         if (problem.isEmpty()) {
@@ -119,6 +184,12 @@ OfflineQueueFile::Loaded OfflineQueueFile::load()
         }
     }
 
+    for (OfflineQueueItem &item : loaded.items) {
+        if (item.idempotencyKey.isEmpty()) {
+            item.idempotencyKey = PosApi::newIdempotencyKey();
+            loaded.keysAdded = true;
+        }
+    }
     if (problem.isEmpty())
         return loaded;
 
@@ -169,6 +240,7 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
         object.insert(storeKey, item.storeId ? QJsonValue(*item.storeId) : QJsonValue());
         object.insert(queuedAtKey, item.queuedAt.toUTC().toString(Qt::ISODateWithMs));
         object.insert(payloadKey, QString::fromUtf8(item.payload.toJson()));
+        object.insert(keyKey, item.idempotencyKey);
         list.append(object);
     }
     const QJsonObject root{{formatKey, formatVersion}, {itemsKey, list}};
@@ -176,19 +248,63 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
     const QString folder = QFileInfo(m_path).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("cannot create %1").arg(folder));
-    // QSaveFile writes a temporary file, flushes it to disk and renames it over the old one,
-    // so a reader sees the old queue or the new one, never half of either.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+
+    // Written beside the queue and renamed over it only once it is known to be whole on the
+    // disk: a reader sees the old queue or the new one, and a full disk costs the new sale,
+    // never the sales already kept.
+    const QString staging = m_path + QLatin1String(".new");
+    QFile file(staging);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    bool written = m_writer(file, bytes);
+    QString why = file.errorString();
+    file.close();
+    if (written && file.error() != QFileDevice::NoError) {
+        written = false;
+        why = file.errorString();
+    }
+    if (written) {
+        QFile check(staging);
+        QByteArray back;
+        if (check.open(QIODevice::ReadOnly))
+            back = check.readAll();
+        QJsonParseError parseError;
+        QJsonDocument::fromJson(back, &parseError);
+        written = back == bytes && parseError.error == QJsonParseError::NoError;
+        if (!written)
+            why = QStringLiteral("the written file does not read back whole");
+    }
+    if (!written) {
+        QFile::remove(staging);
         return fail(why);
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    if (!replaceFile(staging, m_path)) {
+        QFile::remove(staging);
+        return fail(QStringLiteral("cannot replace %1").arg(m_path));
+    }
     syncFolder(folder);
+    return true;
+}
+
+bool OfflineQueueFile::writeAndFlush(QFile &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_UNIX
+    // A full disk may only show when the data reaches it.
+    if (::fsync(file.handle()) != 0)
+        return false;
+#elif defined(Q_OS_WIN)
+    if (!FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()))))
+        return false;
+#endif
     return true;
 }

@@ -6,6 +6,10 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <functional>
+
+class QFile;
+
 Q_DECLARE_LOGGING_CATEGORY(lcOfflineQueue)
 
 // The durable copy of the offline queue: one JSON file, replaced atomically and flushed to
@@ -20,7 +24,13 @@ public:
         QList<OfflineQueueItem> items; // the sound items, oldest first; ids not yet assigned
         bool damaged = false;          // the file could not be read whole
         QString setAsidePath;          // where a damaged file was moved; empty when it was not
+        bool keysAdded = false;        // items of an older file were given idempotency keys
     };
+
+    // Writes all of `bytes` into `file` and flushes them to the disk; false when any of it
+    // failed. Replaceable, so a test can stand for a disk that fails or reports success falsely.
+    using Writer = std::function<bool(QFile &file, const QByteArray &bytes)>;
+    static bool writeAndFlush(QFile &file, const QByteArray &bytes);
 
     explicit OfflineQueueFile(const QString &path);
 
@@ -31,16 +41,22 @@ public:
 
     // Reads the file; a missing file is an empty queue. A damaged file (unreadable, truncated,
     // not ours) is logged, moved aside under a time-stamped name and never deleted; whatever
-    // items of it are sound are returned. When it cannot be moved aside, later saves are
+    // items of it are sound are returned, also the whole ones before the cut of a truncated
+    // file. When it cannot be moved aside, later saves are
     // refused rather than overwrite it.
     Loaded load();
 
-    // Replaces the file with `items`. False, with `error` set, when it could not be written.
+    // Replaces the file with `items`: written beside it, flushed, read back and checked, and
+    // only then renamed over it, so a full disk or a failing write leaves the previous file as
+    // it was. False, with `error` set, when it could not be written.
     bool save(const QList<OfflineQueueItem> &items, QString *error = nullptr);
+
+    void setWriter(Writer writer) { m_writer = std::move(writer); }
 
 private:
     QString setAside();
 
     QString m_path;
+    Writer m_writer = &OfflineQueueFile::writeAndFlush;
     bool m_writeRefused = false;
 };

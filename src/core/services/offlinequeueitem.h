@@ -22,4 +22,7 @@ struct OfflineQueueItem
     // known. A sale is only replayed while the terminal is bound to its store.
     std::optional<qint64> storeId;
     QDateTime queuedAt;
+    // Made when the sale's body was built and sent with every attempt, so a server that took
+    // the sale but whose answer was lost records it once however often it is replayed.
+    QString idempotencyKey;
 };

@@ -1,9 +1,13 @@
 #include "core/services/offlinesyncservice.h"
 
+#include "core/api/posapi.h"
 #include "core/api/posjson.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 OfflineSyncService::OfflineSyncService(QObject *parent)
@@ -13,6 +17,7 @@ OfflineSyncService::OfflineSyncService(QObject *parent)
 OfflineSyncService::OfflineSyncService(const QString &queueFile, QObject *parent)
     : QObject(parent)
     , m_file(queueFile)
+    , m_refusedFile(QFileInfo(queueFile).dir().filePath(QStringLiteral("refused-sales.json")))
 {
     OfflineQueueFile::Loaded loaded = m_file.load();
     m_queue = std::move(loaded.items);
@@ -20,15 +25,28 @@ OfflineSyncService::OfflineSyncService(const QString &queueFile, QObject *parent
         item.id = m_nextId++;
     m_loadedDamagedFile = loaded.damaged;
     m_setAsideFile = loaded.setAsidePath;
-    // The damaged file is kept aside; what was sound in it gets a sound file again.
-    if (!m_setAsideFile.isEmpty())
+    // The damaged file is kept aside; what was sound in it gets a sound file again. Sales of
+    // an older file keep the keys they were just given.
+    if (!m_setAsideFile.isEmpty() || loaded.keysAdded)
         persist();
+
+    OfflineQueueFile::Loaded refused = m_refusedFile.load();
+    m_refused = std::move(refused.items);
+    m_loadedDamagedFile = m_loadedDamagedFile || refused.damaged;
+    if (!refused.setAsidePath.isEmpty() || refused.keysAdded)
+        m_refusedFile.save(m_refused);
     // Sales left from an earlier run wait for the server like any failed sale.
     if (!m_queue.isEmpty())
         m_state = SyncState::offline;
 }
 
 OfflineSyncService::~OfflineSyncService() = default;
+
+void OfflineSyncService::setWriter(const OfflineQueueFile::Writer &writer)
+{
+    m_file.setWriter(writer);
+    m_refusedFile.setWriter(writer);
+}
 
 void OfflineSyncService::setBoundStoreId(std::optional<qint64> storeId)
 {
@@ -42,7 +60,7 @@ void OfflineSyncService::setBoundStoreId(std::optional<qint64> storeId)
     }
 }
 
-bool OfflineSyncService::enqueueSale(const PosJsonObject &sale)
+bool OfflineSyncService::enqueueSale(const PosJsonObject &sale, const QString &idempotencyKey)
 {
     OfflineQueueItem item;
     item.id = m_nextId++;
@@ -51,6 +69,7 @@ bool OfflineSyncService::enqueueSale(const PosJsonObject &sale)
     item.payload = PosJsonObject::fromEncoded(sale.toJson()).value_or(sale);
     item.storeId = m_boundStoreId;
     item.queuedAt = QDateTime::currentDateTimeUtc();
+    item.idempotencyKey = idempotencyKey.isEmpty() ? PosApi::newIdempotencyKey() : idempotencyKey;
     m_queue.append(item);
     const bool stored = persist();
     emit changed();
@@ -122,24 +141,31 @@ void OfflineSyncService::sendNext()
     const qint64 id = next->id;
     auto answered = std::make_shared<bool>(false);
     QPointer<OfflineSyncService> self(this);
-    m_sender(*next, [self, answered, id](bool sent) {
+    m_sender(*next, [self, answered, id](SendOutcome outcome) {
         if (*answered || !self)
             return;
         *answered = true;
         // Carry on after the frame, so a sender that answers at once does not recurse.
         QMetaObject::invokeMethod(
             self.data(),
-            [service = self.data(), id, sent] {
-                if (sent)
+            [service = self.data(), id, outcome] {
+                switch (outcome) {
+                case SendOutcome::sent:
                     service->itemSent(id);
-                else
-                    service->finishReplay(SyncState::syncFailed);
+                    return;
+                case SendOutcome::refused:
+                    service->itemRefused(id);
+                    return;
+                case SendOutcome::failed:
+                    break;
+                }
+                service->finishReplay(SyncState::syncFailed);
             },
             Qt::QueuedConnection);
     });
 }
 
-void OfflineSyncService::itemSent(qint64 id)
+void OfflineSyncService::removeItem(qint64 id)
 {
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
         if (m_queue.at(i).id == id) {
@@ -147,7 +173,41 @@ void OfflineSyncService::itemSent(qint64 id)
             break;
         }
     }
+}
+
+void OfflineSyncService::itemSent(qint64 id)
+{
+    removeItem(id);
     persist();
+    sendNext();
+}
+
+void OfflineSyncService::itemRefused(qint64 id)
+{
+    const auto at = std::find_if(
+        m_queue.cbegin(), m_queue.cend(), [id](const auto &item) { return item.id == id; });
+    if (at == m_queue.cend()) {
+        sendNext();
+        return;
+    }
+    // Kept, unchanged, where someone can look at it; it leaves the queue only once that file
+    // holds it, so the later sales are no longer held up behind it.
+    m_refused.append(*at);
+    QString error;
+    if (!m_refusedFile.save(m_refused, &error)) {
+        m_refused.removeLast();
+        qCWarning(lcOfflineQueue).noquote()
+            << "A refused sale could not be set aside in" << m_refusedFile.path() << ":" << error
+            << "- it stays at the head of the queue";
+        m_storageFailing = true;
+        finishReplay(SyncState::syncFailed);
+        return;
+    }
+    qCWarning(lcOfflineQueue).noquote()
+        << "The server refused a queued sale; it was moved to" << m_refusedFile.path();
+    removeItem(id);
+    persist();
+    emit changed();
     sendNext();
 }
 

@@ -35,13 +35,20 @@ class OfflineSyncService : public QObject
     Q_OBJECT
 
 public:
-    // Sends one queued item; calls `done(true)` once the server took it, `done(false)` when
-    // it did not. `done` may be called at once or later, and only the first call counts.
-    using SendDone = std::function<void(bool sent)>;
+    // How the server took one replayed sale.
+    enum class SendOutcome {
+        sent,    // the server kept it
+        refused, // the server will not keep it as it is (a 4xx, or "status" false)
+        failed,  // not sent, or no answer: try again later
+    };
+    // Sends one queued item and calls `done` with the outcome. `done` may be called at once
+    // or later, and only the first call counts.
+    using SendDone = std::function<void(SendOutcome outcome)>;
     using Sender = std::function<void(const OfflineQueueItem &item, SendDone done)>;
 
     // The queue file in the application's data folder.
     explicit OfflineSyncService(QObject *parent = nullptr);
+    // `queueFile` and, beside it, the file of refused sales.
     OfflineSyncService(const QString &queueFile, QObject *parent = nullptr);
     ~OfflineSyncService() override;
 
@@ -56,11 +63,12 @@ public:
     void setBoundStoreId(std::optional<qint64> storeId);
     std::optional<qint64> boundStoreId() const { return m_boundStoreId; }
 
-    // Appends the sale, stamped with the bound store, and writes the queue to disk before
+    // Appends the sale, stamped with the bound store and its idempotency key (the one it was
+    // first posted with; a new one when none is given), and writes the queue to disk before
     // returning. The state is unchanged: the caller marks the connection offline itself.
     // Returns false when the sale could not be written to disk; it is still queued in memory
     // and replayed while the application runs, and storageFailing() tells the UI.
-    bool enqueueSale(const PosJsonObject &sale);
+    bool enqueueSale(const PosJsonObject &sale, const QString &idempotencyKey = QString());
     void markOffline();
     void markOnline();
 
@@ -71,6 +79,9 @@ public:
     void synchronize(Sender sender, std::function<void()> onFinished = {});
 
     QString queueFilePath() const { return m_file.path(); }
+    // How the queue and refused-sales files are written to the disk (tests stand for a full
+    // or failing disk with it).
+    void setWriter(const OfflineQueueFile::Writer &writer);
     // Where a damaged queue file found at start was moved; empty when there was none.
     QString setAsideFile() const { return m_setAsideFile; }
     // Whether the queue file found at start was damaged (moved aside, or left in place when
@@ -78,6 +89,12 @@ public:
     bool loadedDamagedFile() const { return m_loadedDamagedFile; }
     // Whether the last write of the queue file failed: queued sales are then in memory only.
     bool storageFailing() const { return m_storageFailing; }
+
+    // Sales the server refused during a replay, kept unchanged beside the queue
+    // ("refused-sales.json") for someone to look at; never sent again by themselves.
+    int refusedCount() const { return int(m_refused.size()); }
+    QList<OfflineQueueItem> refused() const { return m_refused; }
+    QString refusedFilePath() const { return m_refusedFile.path(); }
 
 signals:
     void changed();
@@ -87,11 +104,15 @@ private:
     bool hasSaleForBoundStore() const;
     void sendNext();
     void itemSent(qint64 id);
+    void itemRefused(qint64 id);
+    void removeItem(qint64 id);
     void finishReplay(SyncState endState);
     bool persist();
 
     OfflineQueueFile m_file;
     QList<OfflineQueueItem> m_queue;
+    OfflineQueueFile m_refusedFile;
+    QList<OfflineQueueItem> m_refused;
     qint64 m_nextId = 1;
     SyncState m_state = SyncState::onlineSynced;
     std::optional<qint64> m_boundStoreId;

@@ -1,5 +1,6 @@
 #include "core/services/posprinterservice.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/services/pospdfrenderer.h"
 #include "core/services/posprintlayouts.h"
@@ -58,6 +59,16 @@ void PosPrinterService::setApi(PosApi *api)
 void PosPrinterService::applySettings(const QJsonObject &map)
 {
     m_settings = PosPrinterSettings::fromApi(map);
+}
+
+bool PosPrinterService::applySettingsAnswer(const QJsonObject &answer)
+{
+    const PosAnswer read(answer);
+    if (!read.hasData(PosAnswer::Data::object) && !read.data().isNull()
+        && !read.data().isUndefined())
+        return false;
+    applySettings(read.dataObject().value_or(QJsonObject()));
+    return true;
 }
 
 void PosPrinterService::listPrinters(bool thermalOnly, QObject *context, ListHandler done)

@@ -59,6 +59,9 @@ public:
     const PosPrinterSettings &settings() const { return m_settings; }
     // Replaces the settings with PosPrinterSettings::fromApi(map); notifies nobody.
     void applySettings(const QJsonObject &map);
+    // The same with a GET "settings" answer: its "data" ({} when missing or null). An answer
+    // whose "data" is of another kind changes nothing; returns whether it was applied.
+    bool applySettingsAnswer(const QJsonObject &answer);
 
     // The installed printers in system order; with `thermalOnly`, the thermal-looking ones,
     // or all when none looks thermal. Listing errors reach the handler.

@@ -2,6 +2,7 @@
 
 #include "core/api/posapi.h"
 #include "core/api/posapierror.h"
+#include "core/api/poserrortext.h"
 #include "core/api/tessalapiconfig.h"
 #include "core/storage/possession.h"
 #include "core/utils/postext.h"
@@ -224,7 +225,16 @@ void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &don
         return;
     }
 
+    // A success without a token, or without an employee who has a numeric id, signs nobody
+    // in: the lock screen would stay while the window greeted no one. A token that cannot go
+    // into a header is refused as well, and stored nowhere.
     const QString token = posText(data.value(QStringLiteral("token"))).value_or(QString());
+    const bool identified
+        = employee.map && posWholeNumber(employee.map->value(QStringLiteral("id"))).has_value();
+    if (token.isEmpty() || !PosApi::isSafeToken(token) || !identified) {
+        failLogin(signInFailed, done);
+        return;
+    }
     m_session->saveToken(token).then(
         this,
         [this, token, employee, shift, bind, done] {
@@ -289,37 +299,28 @@ QString AuthProvider::extractError(const PosApiError &error)
 {
     const QString address = QLatin1Char('\n') + clientAddress();
     if (error.isRequestError()) {
-        const QJsonObject body = error.bodyObject();
-        const QJsonValue errors = body.value(QStringLiteral("errors"));
-        if (errors.isObject() && !errors.toObject().isEmpty()) {
-            const QJsonValue first = *errors.toObject().constBegin();
-            if (first.isArray() && !first.toArray().isEmpty())
-                return posText(first.toArray().first()).value_or(QString());
-            return posText(first).value_or(QString());
-        }
-        const std::optional<QString> message = posText(body.value(QStringLiteral("message")));
-        if (message && !message->isEmpty())
+        // The server's own words first: a validation entry, then its message.
+        if (const std::optional<QString> field = PosErrorText::fieldError(error.body()))
+            return *field;
+        if (const std::optional<QString> message = PosErrorText::serverMessage(error.body()))
             return *message;
-        switch (error.kind()) {
-        case PosErrorKind::connectionFailure:
-        case PosErrorKind::connectTimeout:
-        case PosErrorKind::sendTimeout:
-        case PosErrorKind::receiveTimeout:
+        if (PosErrorText::isUnreachable(error))
             return QStringLiteral("تعذر الاتصال بالخادم") + address;
-        case PosErrorKind::errorStatus:
+        if (PosErrorText::isUnreadableAnswer(error))
+            return QStringLiteral("تعذر قراءة رد الخادم") + address;
+        if (error.kind() == PosErrorKind::errorStatus)
             return QStringLiteral("رفض الخادم الطلب (") + QString::number(error.statusCode())
                    + QLatin1Char(')') + address;
-        case PosErrorKind::certificateRefused:
-        case PosErrorKind::cancelled:
-        case PosErrorKind::unknown:
-            break;
-        }
         return QStringLiteral("تعذر إتمام الطلب") + address;
     }
     if (error.description().contains(QStringLiteral("بيانات الدخول")))
         return QStringLiteral("بيانات الدخول غير صحيحة");
     if (error.description().contains(QLatin1String("PIN")))
         return QStringLiteral("رمز PIN غير صحيح");
+    // The server answered, but with nothing readable: saying it could not be reached would
+    // send the cashier to check a cable that works.
+    if (PosErrorText::isUnreadableAnswer(error))
+        return QStringLiteral("تعذر قراءة رد الخادم") + address;
     return QStringLiteral("تعذر الاتصال بالخادم") + address;
 }
 

@@ -1,7 +1,9 @@
 #include "features/branch/brancheshubscreen.h"
 
 #include "app/posregistry.h"
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
 #include "core/theme/posfonts.h"
 #include "core/theme/posicons.h"
@@ -28,18 +30,10 @@ namespace {
 
 enum BodyPage { spinnerPage = 0, listPage = 1 };
 
-bool succeeded(const QJsonObject &answer)
-{
-    return answer.value(QStringLiteral("status")) == QJsonValue(true);
-}
-
 // The server's words for a refusal, else "فشل".
-QString refusalText(const QJsonObject &answer)
+QString refusalText(const PosAnswer &answer)
 {
-    const QJsonValue message = answer.value(QStringLiteral("message"));
-    if (message.isNull() || message.isUndefined())
-        return QStringLiteral("فشل");
-    return message.isString() ? message.toString() : message.toVariant().toString();
+    return PosErrorText::ofRefusal(answer, QStringLiteral("فشل"));
 }
 
 } // namespace
@@ -51,6 +45,9 @@ BranchesHubScreen::BranchesHubScreen(PosRegistry *registry, QWidget *parent)
     , m_scope(registry->branches())
 {
     setObjectName(QStringLiteral("branchesHubScreen"));
+    // The page paints the theme's page colour under its header and list, whatever is below.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     const PosColors &colors = PosTheme::colors();
 
     auto *column = new QVBoxLayout(this);
@@ -158,11 +155,12 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
     call.then(
         this,
         [this](const QJsonObject &answer) {
-            if (succeeded(answer)) {
+            const PosAnswer envelope(answer);
+            if (envelope.statusOk()) {
                 load();
                 return;
             }
-            PosFeedback::show(this, refusalText(answer), PosToastKind::error);
+            PosFeedback::show(this, refusalText(envelope), PosToastKind::error);
         },
         [this](const PosApiError &error) {
             PosFeedback::show(this, BranchProvider::friendlyError(error), PosToastKind::error);
@@ -184,8 +182,9 @@ void BranchesHubScreen::submitNewBranch(const PosJsonObject &body)
     m_api->createBranch(body).then(
         this,
         [this](const QJsonObject &answer) {
-            if (!succeeded(answer)) {
-                PosFeedback::show(this, refusalText(answer), PosToastKind::error);
+            const PosAnswer envelope(answer);
+            if (!envelope.statusOk()) {
+                PosFeedback::show(this, refusalText(envelope), PosToastKind::error);
                 return;
             }
             PosFeedback::show(this, QStringLiteral("تم إنشاء الفرع"), PosToastKind::success);

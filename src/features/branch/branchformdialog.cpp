@@ -2,6 +2,7 @@
 
 #include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
+#include "shared/widgets/posformfield.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -55,15 +56,9 @@ BranchFormDialog::BranchFormDialog(QWidget *parent)
 
 QLineEdit *BranchFormDialog::addField(const QString &label)
 {
-    auto *caption = new QLabel(label, this);
-    caption->setFont(PosFonts::screenFont(9, QFont::DemiBold));
-    auto *field = new QLineEdit(this);
-    field->setMinimumHeight(40);
-    field->setAccessibleName(label);
-    caption->setBuddy(field);
-    layout()->addWidget(caption);
+    auto *field = new PosFormField(label, this);
     layout()->addWidget(field);
-    return field;
+    return field->lineEdit();
 }
 
 PosJsonObject BranchFormDialog::branchBody(const QString &name,

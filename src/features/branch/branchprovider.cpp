@@ -1,7 +1,9 @@
 #include "features/branch/branchprovider.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/posapierror.h"
+#include "core/api/poserrortext.h"
 #include "core/storage/possession.h"
 #include "core/storage/posstorageerror.h"
 #include "core/utils/postext.h"
@@ -33,7 +35,7 @@ void complete(QObject *context, const std::function<void(Args...)> &done, Args..
 
 QString BranchProvider::noAccessText()
 {
-    return QStringLiteral("ليس لديك صلاحية للوصول إلى هذا الفرع.");
+    return PosErrorText::noAccessText();
 }
 
 QString BranchProvider::adminOnlyViewText()
@@ -175,19 +177,19 @@ void BranchProvider::reload(QObject *context, std::function<void()> done)
 
 bool BranchProvider::applyBranches(const QJsonObject &answer)
 {
-    if (answer.value(QStringLiteral("status")) != QJsonValue(true))
+    const PosAnswer envelope(answer);
+    if (!envelope.statusOk())
         return false;
-    const QJsonValue dataValue = answer.value(QStringLiteral("data"));
-    const QJsonObject data = dataValue.isObject() ? dataValue.toObject() : QJsonObject();
+    const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
 
-    // A list holding anything but records is a malformed answer: nothing of it is taken.
+    // No list means no branches; a list holding anything but records is a malformed answer:
+    // nothing of it is taken.
     QList<QJsonObject> items;
-    const QJsonArray list = data.value(QStringLiteral("items")).toArray();
-    items.reserve(list.size());
-    for (const QJsonValue &entry : list) {
-        if (!entry.isObject())
+    if (data.value(QStringLiteral("items")).isArray()) {
+        const std::optional<QList<QJsonObject>> rows = envelope.rows();
+        if (!rows)
             return false;
-        items.append(entry.toObject());
+        items = *rows;
     }
     m_items = items;
 
@@ -344,55 +346,7 @@ QJsonObject BranchProvider::writeBranchFields() const
 
 QString BranchProvider::friendlyError(const PosApiError &error)
 {
-    if (!error.isRequestError())
-        return error.description();
-
-    const int status = error.statusCode();
-    const QJsonObject body = error.bodyObject();
-    const std::optional<QString> message = error.body().isObject()
-                                               ? posText(body.value(QStringLiteral("message")))
-                                               : std::nullopt;
-    const bool hasMessage = message && !message->isEmpty();
-
-    switch (status) {
-    case 401:
-        return QStringLiteral("انتهت الجلسة — أعد تسجيل الدخول.");
-    case 403:
-        return hasMessage ? *message : noAccessText();
-    case 404:
-        return QStringLiteral("العنصر غير موجود.");
-    case 422: {
-        // QJsonObject keeps its keys sorted, so "first" is the first field by name.
-        const QJsonObject errors = body.value(QStringLiteral("errors")).toObject();
-        if (!errors.isEmpty()) {
-            const QJsonValue first = errors.begin().value();
-            if (first.isArray()) {
-                const QJsonArray texts = first.toArray();
-                if (!texts.isEmpty()) {
-                    if (const auto text = posText(texts.first()))
-                        return *text;
-                }
-            } else if (const auto text = posText(first)) {
-                return *text;
-            }
-        }
-        return hasMessage ? *message : QStringLiteral("بيانات غير صالحة.");
-    }
-    case 500:
-        return QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
-    default:
-        break;
-    }
-
-    switch (error.kind()) {
-    case PosErrorKind::connectTimeout:
-    case PosErrorKind::receiveTimeout:
-    case PosErrorKind::connectionFailure:
-        return QStringLiteral("تعذر الاتصال بالخادم.");
-    default:
-        break;
-    }
-    return message ? *message : QStringLiteral("حدث خطأ غير متوقع.");
+    return PosErrorText::of(error);
 }
 
 void BranchProvider::clear()

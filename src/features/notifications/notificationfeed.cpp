@@ -1,5 +1,6 @@
 #include "features/notifications/notificationfeed.h"
 
+#include "core/api/posanswer.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posnum.h"
@@ -142,23 +143,11 @@ NotificationItem fromServerRow(const QJsonObject &row)
 
 QList<QJsonObject> rowsOf(const QJsonObject &answer)
 {
-    const QJsonValue data = answer.value(QLatin1String("data"));
-    if (data.isNull() || data.isUndefined())
+    // The rows under data.items; anything else (no data, a list holding a non-record) is none.
+    const PosAnswer envelope(answer);
+    if (!envelope.hasData(PosAnswer::Data::object))
         return {};
-    if (!data.isObject())
-        return {};
-    const QJsonValue items = data.toObject().value(QLatin1String("items"));
-    if (!items.isArray())
-        return {};
-    QList<QJsonObject> rows;
-    const QJsonArray list = items.toArray();
-    rows.reserve(list.size());
-    for (const QJsonValue &row : list) {
-        if (!row.isObject())
-            return {};
-        rows.append(row.toObject());
-    }
-    return rows;
+    return envelope.rows().value_or(QList<QJsonObject>());
 }
 
 QList<NotificationItem> entries(const QJsonObject &snapshot, const QList<QJsonObject> &rows)

@@ -4,6 +4,7 @@
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationcard.h"
 #include "features/notifications/notificationfeed.h"
+#include "shared/widgets/poschip.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posspinner.h"
 
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -120,15 +120,13 @@ NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, Q
     chips->setContentsMargins(14, 12, 14, 10);
     chips->setSpacing(8);
     for (const NotificationFeed::Filter &filter : NotificationFeed::filters()) {
-        auto *chip = new QPushButton(filter.label, chipRow);
+        auto *chip = new PosChip(filter.label, chipRow);
         chip->setObjectName(QStringLiteral("notificationFilter_") + filter.key);
-        chip->setProperty("posVariant", QStringLiteral("chip"));
         chip->setProperty("filterKey", filter.key);
         chip->setCheckable(true);
-        chip->setCursor(Qt::PointingHandCursor);
         // Labels at 12; unselected ones in the chip's dark grey.
         chip->setFont(PosTheme::font(12, QFont::ExtraBold));
-        chip->setStyleSheet(QStringLiteral("QPushButton:!checked { color: #374151; }"));
+        chip->setTextColor(PosTheme::colors().chipDelete);
         // Never squeezed: the strip scrolls instead.
         chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         const QString key = filter.key;

@@ -1,6 +1,7 @@
 #include "features/pos/printaftersaleflow.h"
 
 #include "app/posregistry.h"
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/services/posprinterservice.h"
 #include "core/utils/posdate.h"
@@ -27,7 +28,7 @@ PosAcceptedSale PosAcceptedSale::fromAnswer(const QJsonObject &answer,
     sale.lines = lines;
     sale.customerName = customerName;
     sale.total = total;
-    sale.saleData = answer.value(QStringLiteral("data")).toObject();
+    sale.saleData = PosAnswer(answer).dataObject().value_or(QJsonObject());
     sale.invoiceNumber
         = posText(sale.saleData.value(QStringLiteral("invoice_number"))).value_or(QString());
     sale.saleId = posWholeNumber(sale.saleData.value(QStringLiteral("id")));
@@ -71,9 +72,7 @@ void PrintAfterSaleFlow::refreshSettings()
     m_registry->api()->settings().then(
         this,
         [this](const QJsonObject &answer) {
-            const QJsonValue data = answer.value(QStringLiteral("data"));
-            if (data.isObject() || data.isNull() || data.isUndefined())
-                m_registry->printer()->applySettings(data.toObject());
+            m_registry->printer()->applySettingsAnswer(answer);
             printReceipt();
         },
         [this](const PosApiError &) { printReceipt(); });

@@ -1,5 +1,6 @@
 #include "features/returns/returnsscreen.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
@@ -108,7 +109,7 @@ void ReturnsScreen::load()
         .then(
             this,
             [this](const QJsonObject &answer) {
-                m_data = answer.value(QStringLiteral("data")).toObject();
+                m_data = PosAnswer(answer).dataObject().value_or(QJsonObject());
                 m_loading = false;
                 render();
             },

@@ -1,6 +1,7 @@
 #include "features/sales/saledetailsheet.h"
 
 #include "app/posregistry.h"
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/services/posprinterservice.h"
 #include "core/theme/postheme.h"
@@ -149,9 +150,7 @@ public:
         m_api->settings().then(
             this,
             [this](const QJsonObject &answer) {
-                const QJsonValue data = answer.value(QStringLiteral("data"));
-                if (isMapOrNothing(data))
-                    m_printer->applySettings(data.toObject());
+                m_printer->applySettingsAnswer(answer);
                 print(false);
             },
             [this](const PosApiError &) { print(false); });
@@ -306,7 +305,7 @@ void SaleDetailSheet::load()
     m_api->getSale(m_saleId).then(
         this,
         [this](const QJsonObject &answer) {
-            m_data = answer.value(QStringLiteral("data")).toObject();
+            m_data = PosAnswer(answer).dataObject().value_or(QJsonObject());
             m_loading = false;
             render();
         },

@@ -1,14 +1,12 @@
 #include "features/shell/pharmacyavatar.h"
 
+#include "core/services/posimageloader.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "features/shell/shellicons.h"
 #include "shared/widgets/poselevationeffect.h"
 
 #include <QLinearGradient>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
@@ -35,10 +33,12 @@ PharmacyAvatar::PharmacyAvatar(int side, QWidget *parent)
     setGraphicsEffect(m_effect);
 }
 
-PharmacyAvatar::~PharmacyAvatar()
+void PharmacyAvatar::setImageLoader(PosImageLoader *images)
 {
-    if (m_reply)
-        m_reply->abort();
+    if (images == m_images)
+        return;
+    m_images = images;
+    startLoad();
 }
 
 void PharmacyAvatar::setSide(int side)
@@ -56,45 +56,31 @@ void PharmacyAvatar::setLogoUrl(const QString &url)
     if (url == m_url)
         return;
     m_url = url;
-    m_image = QImage();
-    if (m_reply) {
-        QNetworkReply *old = m_reply;
-        m_reply = nullptr;
-        old->abort();
-    }
-    update();
-
-    // Only web addresses: the address comes from the server and must not reach local files.
-    const QUrl address(url);
-    if (url.isEmpty() || !address.isValid()
-        || (address.scheme() != QLatin1String("http")
-            && address.scheme() != QLatin1String("https"))) {
-        return;
-    }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(15000);
-    QNetworkReply *reply = m_network->get(request);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finishLoad(reply); });
+    startLoad();
 }
 
-void PharmacyAvatar::finishLoad(QNetworkReply *reply)
+void PharmacyAvatar::startLoad()
 {
-    reply->deleteLater();
-    // A reply replaced by a newer address is dropped.
-    if (reply != m_reply)
-        return;
-    m_reply = nullptr;
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError)
-        image.loadFromData(reply->readAll());
-    m_image = image;
+    m_image = QImage();
+    m_loading = false;
     update();
-    emit logoLoaded();
+    const QUrl address(m_url);
+    if (m_url.isEmpty() || !m_images)
+        return;
+    if (const std::optional<QImage> image = m_images->cached(address)) {
+        m_image = *image;
+        return;
+    }
+    m_loading = true;
+    m_images->load(address, this, [this](const PosImageResult &result) {
+        // An answer for an address replaced since is dropped.
+        if (result.url != QUrl(m_url))
+            return;
+        m_loading = false;
+        m_image = result.image;
+        update();
+        emit logoLoaded();
+    });
 }
 
 void PharmacyAvatar::paintEvent(QPaintEvent *)

@@ -6,8 +6,7 @@
 #include <QWidget>
 
 class PosElevationEffect;
-class QNetworkAccessManager;
-class QNetworkReply;
+class PosImageLoader;
 
 // The store's tile in the side bar: a square with soft corners on an orange gradient, showing
 // the store logo loaded from its address (directly, without the sign-in token), or a white
@@ -18,7 +17,9 @@ class PharmacyAvatar : public QWidget
 
 public:
     explicit PharmacyAvatar(int side, QWidget *parent = nullptr);
-    ~PharmacyAvatar() override;
+
+    // The application's image loader; without one the icon shows.
+    void setImageLoader(PosImageLoader *images);
 
     void setSide(int side);
     int side() const { return m_side; }
@@ -27,7 +28,7 @@ public:
     QString logoUrl() const { return m_url; }
     // Whether the logo image is shown (rather than the icon).
     bool showsLogo() const { return !m_image.isNull(); }
-    bool isLoading() const { return !m_reply.isNull(); }
+    bool isLoading() const { return m_loading; }
 
     QSize sizeHint() const override { return {m_side, m_side}; }
 
@@ -39,12 +40,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void finishLoad(QNetworkReply *reply);
+    void startLoad();
 
     int m_side;
     QString m_url;
     QImage m_image;
-    QNetworkAccessManager *m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<PosImageLoader> m_images;
+    bool m_loading = false;
     PosElevationEffect *m_effect;
 };

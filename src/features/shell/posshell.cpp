@@ -1,12 +1,14 @@
 #include "features/shell/posshell.h"
 
 #include "app/posregistry.h"
+#include "core/services/offlinesyncservice.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchactivebanner.h"
 #include "features/branch/branchprovider.h"
 #include "features/shell/openshellpagenotification.h"
+#include "features/shell/pharmacyavatar.h"
 #include "features/shell/shellpages.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/statusbanner.h"
@@ -79,6 +81,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     layout->addLayout(row, 1);
     new SupportChatOverlay(registry, this); // the top layer, over every page
 
+    m_sidebar->avatar()->setImageLoader(registry->images());
     connect(m_sidebar, &Sidebar::toggleRequested, this, &PosShell::toggleSidebar);
     connect(m_sidebar, &Sidebar::positionSelected, this, &PosShell::selectPosition);
     connect(m_sidebar, &Sidebar::signOutRequested, this, &PosShell::signOut);
@@ -88,6 +91,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     connect(m_branches, &BranchProvider::changed, this, &PosShell::render);
     connect(smartReports, &SmartReportsProvider::changed, this, &PosShell::render);
     connect(status, &SystemStatusProvider::changed, this, &PosShell::render);
+    connect(m_registry->offlineSync(), &OfflineSyncService::changed, this, &PosShell::renderBanner);
     render();
 }
 
@@ -211,10 +215,17 @@ void PosShell::renderTopBar()
 
 void PosShell::renderBanner()
 {
-    const QString text = m_registry->systemStatus()->banner();
+    const SystemStatusProvider *status = m_registry->systemStatus();
+    const QString banner = status->banner();
+    // A problem with the stored sales stays in sight until its cause is gone.
+    const QString notice = status->storageNotice();
+    const QString text = banner.isEmpty() || notice.isEmpty()
+                             ? QString(banner + notice)
+                             : QString(banner + QStringLiteral(" • ") + notice);
+    const bool warning = StatusBanner::isOfflineText(banner) || !notice.isEmpty();
     if (!text.isEmpty())
-        m_banner->setText(text);
-    m_bannerPulse->setActive(!text.isEmpty() && StatusBanner::isOfflineText(text));
+        m_banner->setText(text, warning);
+    m_bannerPulse->setActive(!text.isEmpty() && warning);
     m_bannerPulse->setVisible(!text.isEmpty());
 }
 

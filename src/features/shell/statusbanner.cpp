@@ -41,12 +41,13 @@ bool StatusBanner::isOfflineText(const QString &text)
     return text.contains(QLatin1String("OFFLINE"));
 }
 
-void StatusBanner::setText(const QString &text)
+void StatusBanner::setText(const QString &text, bool warning)
 {
-    if (text == m_text->text())
+    const bool offline = warning || isOfflineText(text);
+    if (text == m_text->text() && offline == m_offline)
         return;
     m_text->setText(text);
-    m_offline = isOfflineText(text);
+    m_offline = offline;
     m_icon->setPixmap(
         PosIcons::pixmap(QLatin1String(m_offline ? ShellIcons::cloudOff : ShellIcons::cloudDone),
                          Qt::white,

@@ -17,7 +17,8 @@ public:
 
     explicit StatusBanner(QWidget *parent = nullptr);
 
-    void setText(const QString &text);
+    // The look follows the text (isOfflineText) unless `warning` asks for the warning look.
+    void setText(const QString &text, bool warning = false);
     QString text() const;
     // The look of a text: offline when it holds "OFFLINE" in Latin capitals.
     static bool isOfflineText(const QString &text);

@@ -3,6 +3,7 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posformfield.h"
 #include "shared/widgets/postextbutton.h"
 
 #include <QAction>
@@ -66,20 +67,14 @@ OpenShiftDialog::OpenShiftDialog(const std::optional<QString> &branchName, QWidg
     column->addWidget(prompt);
     column->addSpacing(16);
 
-    QLabel *caption
-        = line(QStringLiteral("رصيد الافتتاح (د.ع)"), PosTheme::font(12, QFont::DemiBold), this);
-    caption->setProperty("posVariant", QStringLiteral("muted"));
-    column->addWidget(caption);
-    column->addSpacing(6);
-
-    m_balance = new QLineEdit(QStringLiteral("0"), this);
+    auto *balance = new PosFormField(QStringLiteral("رصيد الافتتاح (د.ع)"), this);
+    m_balance = balance->lineEdit();
+    m_balance->setText(QStringLiteral("0"));
     m_balance->setObjectName(QStringLiteral("openShiftBalance"));
-    m_balance->setAccessibleName(caption->text());
     m_balance->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_balance->setFont(PosTheme::font(16, QFont::Bold));
     m_balance->addAction(PosIcons::icon(balanceIcon, colors.muted), QLineEdit::LeadingPosition);
-    caption->setBuddy(m_balance);
-    column->addWidget(m_balance);
+    column->addWidget(balance);
     column->addSpacing(22);
 
     auto *actions = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "features/shift/openshiftflow.h"
 
 #include "app/posregistry.h"
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
@@ -82,16 +83,17 @@ void OpenShiftFlow::submit(const std::optional<QString> &balanceText)
 
 void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
 {
-    if (answer.value(QLatin1String("status")) != QJsonValue(true)) {
+    const PosAnswer envelope(answer);
+    if (!envelope.statusOk()) {
         finish();
         return;
     }
-    const QJsonValue data = answer.value(QLatin1String("data"));
-    if (!data.isObject()) {
+    const std::optional<QJsonObject> shift = envelope.dataObject();
+    if (!shift) {
         fail(PosApiError::typeError(200, QStringLiteral("لم يُرجع الخادم بيانات الوردية.")));
         return;
     }
-    m_registry->auth()->setOpenShift(data.toObject());
+    m_registry->auth()->setOpenShift(*shift);
 
     if (!anchorShown()) {
         finish();

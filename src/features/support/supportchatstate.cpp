@@ -1,8 +1,11 @@
 #include "features/support/supportchatstate.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/utils/postext.h"
+#include "shared/widgets/postextdirection.h"
 
+#include <QGuiApplication>
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 #include <QTimer>
@@ -20,7 +23,7 @@ const QString ticketReceived = QStringLiteral("تم استلام طلبك بنج
 
 QJsonObject dataObject(const QJsonObject &answer)
 {
-    return answer.value(QStringLiteral("data")).toObject();
+    return PosAnswer(answer).dataObject().value_or(QJsonObject());
 }
 
 int messageCount(const std::optional<QJsonObject> &ticket)
@@ -32,6 +35,8 @@ QTextDocument *plainDocument(QObject *parent)
 {
     auto *document = new QTextDocument(parent);
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    // Shown by the views of the panel, which come and go: the document keeps the direction.
+    PosTextDirection::direct(document, QGuiApplication::layoutDirection());
     return document;
 }
 
@@ -245,8 +250,7 @@ void SupportChatState::submitTicket()
                 m_shownTicketId = posWholeNumber(ticket.value(QStringLiteral("id")));
                 m_view = View::chat;
                 m_busy = false;
-                const QString message = text(answer.value(QStringLiteral("message")));
-                m_notice = message.isEmpty() ? ticketReceived : message;
+                m_notice = PosAnswer(answer).message().value_or(ticketReceived);
                 emit changed();
                 bootstrap();
             },

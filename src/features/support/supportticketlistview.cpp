@@ -117,6 +117,7 @@ SupportTicketListView::SupportTicketListView(SupportChatState *state, QWidget *p
     m_placeholder->setAction(QStringLiteral("تذكرة جديدة"), this, [this] {
         m_state->composeFromEmptyList();
     });
+    m_placeholder->setActionIcon(QLatin1String(SupportLook::iconAdd));
     m_stack->addWidget(m_placeholder);
 
     auto *page = new QVBoxLayout(m_listPage);

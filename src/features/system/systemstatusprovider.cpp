@@ -5,6 +5,7 @@
 
 #include <QJsonValue>
 #include <QPointer>
+#include <QStringList>
 
 SystemStatusProvider::SystemStatusProvider(PosApi *api,
                                            OfflineSyncService *offline,
@@ -36,6 +37,19 @@ QString SystemStatusProvider::offlineBannerText()
 QString SystemStatusProvider::syncedBannerText()
 {
     return QStringLiteral("تمت المزامنة بنجاح");
+}
+
+QString SystemStatusProvider::storageNotice() const
+{
+    QStringList notes;
+    if (m_offline->storageFailing())
+        notes.append(QStringLiteral("تعذر حفظ المبيعات المؤجلة على القرص، فلا تغلق البرنامج"));
+    if (m_offline->loadedDamagedFile())
+        notes.append(QStringLiteral("وُجد ملف المبيعات المؤجلة تالفاً فحُفظ جانباً"));
+    if (const int refused = m_offline->refusedCount(); refused > 0)
+        notes.append(QStringLiteral("رفض الخادم ") + QChar(0x2066) + QString::number(refused)
+                     + QChar(0x2069) + QStringLiteral(" من المبيعات المؤجلة، وحُفظت للمراجعة"));
+    return notes.join(QStringLiteral(" • "));
 }
 
 bool SystemStatusProvider::serverConnected() const
@@ -95,6 +109,25 @@ void SystemStatusProvider::statusReceived(const QJsonObject &data,
     finish();
 }
 
+namespace {
+
+// A refusal is a 4xx that sending again cannot change; 401 (signed out), 408 and 429 (busy)
+// may pass later, like a 5xx or no answer at all.
+OfflineSyncService::SendOutcome replayOutcome(const PosApiError &error)
+{
+    using Outcome = OfflineSyncService::SendOutcome;
+    // An accepted answer that is not a JSON object: the server took the sale.
+    if (error.isTypeError())
+        return Outcome::sent;
+    const int status = error.statusCode();
+    if (error.kind() == PosErrorKind::errorStatus && status >= 400 && status < 500 && status != 401
+        && status != 408 && status != 429)
+        return Outcome::refused;
+    return Outcome::failed;
+}
+
+} // namespace
+
 void SystemStatusProvider::replay(const std::function<void()> &finish)
 {
     // Sends with the queue as context: a replay under way finishes even if the poll is gone.
@@ -104,11 +137,17 @@ void SystemStatusProvider::replay(const std::function<void()> &finish)
         // Any answer the HTTP layer accepted means the server took the sale; its body is not
         // looked at. An accepted answer that is not a JSON object counts as taken as well:
         // posting it again could record the sale twice.
-        api->createSale(item.payload)
+        using Outcome = OfflineSyncService::SendOutcome;
+        api->createSale(item.payload, item.idempotencyKey)
             .then(
                 queue,
-                [done](const QJsonObject &) { done(true); },
-                [done](const PosApiError &error) { done(error.isTypeError()); });
+                [done](const QJsonObject &answer) {
+                    // "status" false: the server did not keep the sale, and will not as it is.
+                    done(answer.value(QLatin1String("status")) == QJsonValue(false)
+                             ? Outcome::refused
+                             : Outcome::sent);
+                },
+                [done](const PosApiError &error) { done(replayOutcome(error)); });
     };
     QPointer<SystemStatusProvider> self(this);
     m_offline->synchronize(sendSale, [self, finish] {

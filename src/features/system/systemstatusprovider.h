@@ -41,6 +41,10 @@ public:
     std::optional<QJsonObject> data() const { return m_data; }
     // The banner text; empty while the banner is hidden.
     QString banner() const { return m_banner; }
+    // What the cashier must know about the queued sales themselves: they could not be written
+    // to disk, the queue file was found damaged, or the server refused some (kept aside).
+    // Empty when all is well; shown in the banner as a warning until the cause is gone.
+    QString storageNotice() const;
     // The status bar shows the server as disconnected exactly while the connection is offline.
     bool serverConnected() const;
     std::chrono::milliseconds interval() const { return m_timer.intervalAsDuration(); }

@@ -35,14 +35,25 @@ PosToast::PosToast(PosToastKind kind,
                    QWidget *parent)
     : QWidget(parent)
     , m_kind(kind)
-    , m_message(message)
+    , m_message(capped(message))
     , m_actionLabel(actionLabel)
 {
-    setAccessibleName(message);
+    setAccessibleName(m_message);
     if (!actionLabel.isEmpty()) {
         m_action = new PosTextButton(actionLabel, Qt::white, this);
         connect(m_action, &QAbstractButton::clicked, this, &PosToast::actionTriggered);
     }
+}
+
+QString PosToast::capped(const QString &message)
+{
+    if (message.size() <= maxMessageChars)
+        return message;
+    qsizetype cut = maxMessageChars;
+    // Never between the two halves of a character outside the basic plane.
+    if (message.at(cut - 1).isHighSurrogate())
+        --cut;
+    return message.left(cut).trimmed() + QChar(0x2026);
 }
 
 QColor PosToast::colorOf(PosToastKind kind)

@@ -24,6 +24,11 @@ public:
     QString actionLabel() const { return m_actionLabel; }
     PosTextButton *actionButton() const { return m_action; }
 
+    // Messages often come from the server: beyond this many characters the rest is cut off
+    // with an ellipsis, so no text, however long, can hold the window up while it is laid out.
+    static constexpr qsizetype maxMessageChars = 300;
+    static QString capped(const QString &message);
+
     static QColor colorOf(PosToastKind kind);
     static QString iconOf(PosToastKind kind);
 

@@ -6,9 +6,12 @@
 #include "restartsales.h"
 #include "testenvironment.h"
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -22,10 +25,13 @@ private slots:
     void init();
     void killedProcessLeavesSalesToReplay();
     void killedMidWriteLeavesSoundQueue();
+    void saleTakenBeforeTheKillIsRecordedOnce();
 
 private:
     // Runs the child until it has printed `lines` lines, then kills it; returns the last one.
     int runChildAndKill(const QString &mode, int lines);
+    // Runs the child until `killNow` holds (the event loop turning meanwhile), then kills it.
+    bool runChildUntil(const QStringList &arguments, const std::function<bool()> &killNow);
     QString queuePath() const { return m_dir->filePath(QStringLiteral("offline-sales.json")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -110,6 +116,58 @@ void TestOfflineRestart::killedMidWriteLeavesSoundQueue()
         QCOMPARE(items.at(i).payload.toJson(), restartSale(i + 1).toJson());
         QCOMPARE(items.at(i).storeId, std::optional<qint64>(7));
     }
+}
+
+bool TestOfflineRestart::runChildUntil(const QStringList &arguments,
+                                       const std::function<bool()> &killNow)
+{
+    QProcess child;
+    child.start(QStringLiteral(OFFLINE_QUEUE_CHILD), QStringList{queuePath()} + arguments);
+    if (!child.waitForStarted(5000))
+        return false;
+    const bool reached = QTest::qWaitFor(killNow, 10000);
+    child.kill();
+    child.waitForFinished(5000);
+    return reached && child.exitStatus() == QProcess::CrashExit;
+}
+
+void TestOfflineRestart::saleTakenBeforeTheKillIsRecordedOnce()
+{
+    QCOMPARE(runChildAndKill(QStringLiteral("3"), 3), 3);
+
+    FakeBackOffice server;
+    QVERIFY(server.start() != 0);
+    server.on("GET", QStringLiteral("system/heartbeat"), FakeReply::ok());
+    server.on("GET", QStringLiteral("system/status"), FakeReply::ok());
+    server.on(
+        "POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}}));
+    // The server records the first sale; its answer never leaves before the process dies.
+    server.enqueue("POST", QStringLiteral("sales"), FakeReply::hang());
+    QVERIFY(runChildUntil({QStringLiteral("replay"), server.origin()}, [&server] {
+        return server.count("POST", QStringLiteral("sales")) == 1;
+    }));
+
+    // The next start replays the whole queue, the first sale again under its own key.
+    QVERIFY(TessalApiConfig::setHostOverride(server.origin()));
+    PosApi api;
+    {
+        OfflineSyncService queue(queuePath());
+        QCOMPARE(queue.queue().size(), 3);
+        queue.setBoundStoreId(7);
+        SystemStatusProvider poll(&api, &queue, 1h);
+        QTRY_VERIFY(queue.queue().isEmpty() && !queue.isReplaying());
+        poll.dispose();
+    }
+
+    const QList<RecordedRequest> posted = server.requests("POST", QStringLiteral("sales"));
+    QCOMPARE(posted.size(), 4);
+    QCOMPARE(posted.at(1).body, posted.at(0).body);
+    QVERIFY(!posted.at(0).header("Idempotency-Key").isEmpty());
+    QCOMPARE(posted.at(1).header("Idempotency-Key"), posted.at(0).header("Idempotency-Key"));
+    QVERIFY(posted.at(2).header("Idempotency-Key") != posted.at(0).header("Idempotency-Key"));
+    // One recorded sale for each sale rung up.
+    QCOMPARE(server.keptCount("POST", QStringLiteral("sales")), 3);
+    server.closeAllConnections();
 }
 
 QTEST_GUILESS_MAIN(TestOfflineRestart)

@@ -4,12 +4,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
+
+using Outcome = OfflineSyncService::SendOutcome;
 
 PosJsonObject sale(int productId, const QString &notes = QString())
 {
@@ -55,9 +64,10 @@ public:
     {
         return [this, context](const OfflineQueueItem &item, OfflineSyncService::SendDone done) {
             sentProducts.append(productOf(item));
-            const bool outcome = script.isEmpty() ? true : script.takeFirst();
+            const Outcome outcome
+                = script.isEmpty() || script.takeFirst() ? Outcome::sent : Outcome::failed;
             if (held) {
-                pending.append([done, outcome](bool) { done(outcome); });
+                pending.append([done, outcome](Outcome) { done(outcome); });
                 return;
             }
             QTimer::singleShot(0, context, [done, outcome] { done(outcome); });
@@ -68,9 +78,21 @@ public:
     {
         const auto answers = std::exchange(pending, {});
         for (const auto &answer : answers)
-            answer(true);
+            answer(OfflineSyncService::SendOutcome::sent);
     }
 };
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A note long enough that a queue of a few sales outgrows one disk block.
+QString longNote(int number)
+{
+    return QStringLiteral("ملاحظة %1 ").arg(number).repeated(400);
+}
 
 // Collects warnings, to prove a damaged file is reported once.
 QStringList capturedWarnings;
@@ -81,6 +103,8 @@ void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(OfflineQueueFile::Writer)
 
 class TestOfflineSyncService : public QObject
 {
@@ -100,6 +124,12 @@ private slots:
     void damagedFileIsSetAsideOnce();
     void salesWaitForTheirStore();
     void failedWriteKeepsSaleInMemory();
+    void fullDiskKeepsThePreviousQueue_data();
+    void fullDiskKeepsThePreviousQueue();
+    void fullDiskOnASmallFileSystem();
+    void refusedSaleIsSetAsideAndTheQueueGoesOn();
+    void refusedSaleThatCannotBeSetAsideStaysQueued();
+    void idempotencyKeysAreKept();
 
 private:
     QString queuePath() const { return m_dir->filePath(QStringLiteral("data/offline-sales.json")); }
@@ -254,6 +284,9 @@ void TestOfflineSyncService::damagedFileIsSetAsideOnce_data()
         = R"({"kind":"sale","store_id":null,"payload":"{\"pos_product_id\":5,\"x\":1}"})";
     QTest::addRow("truncated") << QByteArray(R"({"format":1,"items":[)" + good.left(30))
                                << QList<int>{};
+    QTest::addRow("cut after two sound sales")
+        << QByteArray(R"({"format":1,"items":[)" + good + ',' + good + ',' + good.left(40))
+        << QList<int>{5, 5};
     QTest::addRow("empty") << QByteArray() << QList<int>{};
     QTest::addRow("a list") << QByteArray("[]") << QList<int>{};
     QTest::addRow("unknown format") << QByteArray(R"({"format":2,"items":[]})") << QList<int>{};
@@ -352,6 +385,175 @@ void TestOfflineSyncService::failedWriteKeepsSaleInMemory()
     QVERIFY(service.enqueueSale(sale(3)));
     QVERIFY(!service.storageFailing());
     QCOMPARE(productsOf(OfflineSyncService(queuePath()).queue()), (QList<int>{1, 2, 3}));
+}
+
+void TestOfflineSyncService::fullDiskKeepsThePreviousQueue_data()
+{
+    QTest::addColumn<OfflineQueueFile::Writer>("writer");
+    // What the disk did when it filled up: refused part of the write, or took the first block
+    // and reported the whole as written.
+    QTest::addRow("write refused half-way")
+        << OfflineQueueFile::Writer([](QFile &file, const QByteArray &bytes) {
+               file.write(bytes.left(bytes.size() / 2));
+               return false;
+           });
+    QTest::addRow("first block kept, success reported")
+        << OfflineQueueFile::Writer([](QFile &file, const QByteArray &bytes) {
+               file.write(bytes.left(8192));
+               return true;
+           });
+}
+
+void TestOfflineSyncService::fullDiskKeepsThePreviousQueue()
+{
+    QFETCH(OfflineQueueFile::Writer, writer);
+    OfflineSyncService service(queuePath());
+    QVERIFY(service.enqueueSale(sale(1, longNote(1))));
+    QVERIFY(service.enqueueSale(sale(2, longNote(2))));
+    const QByteArray before = contentOf(queuePath());
+    QVERIFY(before.size() > 8192);
+
+    service.setWriter(writer);
+    QVERIFY(!service.enqueueSale(sale(3, longNote(3))));
+    QVERIFY(service.storageFailing());
+    QCOMPARE(productsOf(service.queue()), (QList<int>{1, 2, 3}));
+    QCOMPARE(contentOf(queuePath()), before);
+    QVERIFY(!QFile::exists(queuePath() + QLatin1String(".new")));
+
+    OfflineSyncService reloaded(queuePath());
+    QVERIFY(!reloaded.loadedDamagedFile());
+    QCOMPARE(productsOf(reloaded.queue()), (QList<int>{1, 2}));
+}
+
+void TestOfflineSyncService::fullDiskOnASmallFileSystem()
+{
+#ifdef Q_OS_UNIX
+    if (::geteuid() != 0)
+        QSKIP("Mounting a small file system needs root; the injected writer covers the rest.");
+    const QString mountPoint = m_dir->filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"),
+                {QStringLiteral("-t"),
+                 QStringLiteral("tmpfs"),
+                 QStringLiteral("-o"),
+                 QStringLiteral("size=64k"),
+                 QStringLiteral("tmpfs"),
+                 mountPoint});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit
+        || mount.exitCode() != 0)
+        QSKIP("Mounting a small file system is not permitted here.");
+    const auto unmount
+        = qScopeGuard([&mountPoint] { QProcess::execute(QStringLiteral("umount"), {mountPoint}); });
+
+    const QString path = mountPoint + QLatin1String("/data/offline-sales.json");
+    int kept = 0;
+    {
+        OfflineSyncService service(path);
+        while (kept < 200 && service.enqueueSale(sale(kept + 1, longNote(kept + 1))))
+            ++kept;
+        QVERIFY(kept > 0 && kept < 200);
+        QVERIFY(service.storageFailing());
+        QCOMPARE(service.queue().size(), kept + 1);
+    }
+    // Every sale reported as written is there; the one reported as not written is not.
+    OfflineSyncService reloaded(path);
+    QVERIFY(!reloaded.loadedDamagedFile());
+    QCOMPARE(reloaded.queue().size(), kept);
+    QCOMPARE(productOf(reloaded.queue().constLast()), kept);
+#else
+    QSKIP("Needs a Unix mount.");
+#endif
+}
+
+void TestOfflineSyncService::refusedSaleIsSetAsideAndTheQueueGoesOn()
+{
+    OfflineSyncService service(queuePath());
+    for (int product = 1; product <= 3; ++product)
+        QVERIFY(service.enqueueSale(sale(product), QStringLiteral("key-%1").arg(product)));
+    service.markOffline();
+
+    // The second sale is refused every time it is sent.
+    QList<int> sent;
+    auto sender
+        = [&sent, &service](const OfflineQueueItem &item, OfflineSyncService::SendDone done) {
+              sent.append(productOf(item));
+              const Outcome outcome = productOf(item) == 2 ? Outcome::refused : Outcome::sent;
+              QTimer::singleShot(0, &service, [done, outcome] { done(outcome); });
+          };
+    bool finished = false;
+    service.synchronize(sender, [&] { finished = true; });
+    QTRY_VERIFY(finished);
+
+    QCOMPARE(sent, (QList<int>{1, 2, 3}));
+    QVERIFY(service.queue().isEmpty());
+    QCOMPARE(service.state(), SyncState::onlineSynced);
+    QCOMPARE(service.refusedCount(), 1);
+    QCOMPARE(service.refused().at(0).payload.toJson(), sale(2).toJson());
+    QCOMPARE(service.refused().at(0).idempotencyKey, QStringLiteral("key-2"));
+    QCOMPARE(QFileInfo(service.refusedFilePath()).absolutePath(),
+             QFileInfo(queuePath()).absolutePath());
+    QCOMPARE(capturedWarnings.size(), 1);
+
+    // Kept on disk as well, and never replayed by itself.
+    OfflineSyncService reloaded(queuePath());
+    QVERIFY(reloaded.queue().isEmpty());
+    QCOMPARE(reloaded.refusedCount(), 1);
+    QCOMPARE(reloaded.refused().at(0).payload.toJson(), sale(2).toJson());
+}
+
+void TestOfflineSyncService::refusedSaleThatCannotBeSetAsideStaysQueued()
+{
+    OfflineSyncService service(queuePath());
+    QVERIFY(service.enqueueSale(sale(1)));
+    QVERIFY(service.enqueueSale(sale(2)));
+    service.markOffline();
+    service.setWriter([](QFile &, const QByteArray &) { return false; });
+
+    auto sender = [&service](const OfflineQueueItem &, OfflineSyncService::SendDone done) {
+        QTimer::singleShot(0, &service, [done] { done(Outcome::refused); });
+    };
+    bool finished = false;
+    service.synchronize(sender, [&] { finished = true; });
+    QTRY_VERIFY(finished);
+    QCOMPARE(productsOf(service.queue()), (QList<int>{1, 2}));
+    QCOMPARE(service.refusedCount(), 0);
+    QCOMPARE(service.state(), SyncState::syncFailed);
+    QVERIFY(service.storageFailing());
+    QCOMPARE(productsOf(OfflineSyncService(queuePath()).queue()), (QList<int>{1, 2}));
+}
+
+void TestOfflineSyncService::idempotencyKeysAreKept()
+{
+    QString made;
+    {
+        OfflineSyncService service(queuePath());
+        QVERIFY(service.enqueueSale(sale(1), QStringLiteral("from-the-checkout")));
+        QVERIFY(service.enqueueSale(sale(2)));
+        made = service.queue().at(1).idempotencyKey;
+        QCOMPARE(made.size(), 36);
+    }
+    OfflineSyncService reloaded(queuePath());
+    QCOMPARE(reloaded.queue().at(0).idempotencyKey, QStringLiteral("from-the-checkout"));
+    QCOMPARE(reloaded.queue().at(1).idempotencyKey, made);
+
+    // A file written before keys were kept: each sale gets one, the same at every start.
+    const QString older = m_dir->filePath(QStringLiteral("older/offline-sales.json"));
+    QDir().mkpath(QFileInfo(older).absolutePath());
+    QFile file(older);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        R"({"format":1,"items":[{"kind":"sale","store_id":null,"payload":"{\"pos_product_id\":5,\"x\":1}"}]})");
+    file.close();
+    QString given;
+    {
+        OfflineSyncService first(older);
+        QVERIFY(!first.loadedDamagedFile());
+        QCOMPARE(productsOf(first.queue()), QList<int>{5});
+        given = first.queue().at(0).idempotencyKey;
+        QVERIFY(!given.isEmpty());
+    }
+    QCOMPARE(OfflineSyncService(older).queue().at(0).idempotencyKey, given);
 }
 
 QTEST_GUILESS_MAIN(TestOfflineSyncService)

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace AuthTestKit;
 
@@ -111,12 +112,16 @@ void TestAuthGate::splashTimeline()
     splash.show();
     QCOMPARE(splash.statusText(), QStringLiteral("جاري تحضير التطبيق..."));
 
-    // The last line comes before the bar is full, and finished() once, after the pause.
-    QTRY_COMPARE(splash.step(), SplashScreen::lastStep);
-    QCOMPARE(splash.statusText(), QStringLiteral("اكتمل التحميل."));
-    QVERIFY(splash.showsSecondImage());
+    // The last line comes before the bar is full, and finished() once, after the pause. The
+    // spy listens from the start: on a busy machine the pause may be over by the time a poll
+    // sees the last step.
     QSignalSpy finished(&splash, &SplashScreen::finished);
+    std::optional<QString> lastLine;
+    connect(&splash, &SplashScreen::finished, this, [&] { lastLine = splash.statusText(); });
+    QTRY_COMPARE(splash.step(), SplashScreen::lastStep);
+    QVERIFY(splash.showsSecondImage());
     QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(lastLine, std::optional<QString>(QStringLiteral("اكتمل التحميل.")));
     QCOMPARE(splash.progress(), 1.0);
     QTest::qWait(timeline.pauseMs * 3);
     QCOMPARE(finished.count(), 1);
@@ -182,10 +187,25 @@ void TestAuthGate::signOutReturnsToTheLockScreen()
 
     auto *shell = qobject_cast<PosShell *>(gate.currentPage());
     QVERIFY(shell);
+    // Whether the lock screen came in with the cross-fade is seen as it comes, not after a
+    // poll that may find the short fade already over. The shell is pictured for that fade at
+    // the size it was seen at, before the window takes the compact shape (not squeezed into
+    // 480 × 640 first).
+    const QSize workspaceSize = gate.size();
+    std::optional<bool> switchedWithFade;
+    QSize sizeAtSwitch;
+    connect(&gate, &AuthGate::pageChanged, this, [&](AuthGate::Page page) {
+        if (page != AuthGate::Page::lock)
+            return;
+        switchedWithFade = gate.isSwitching();
+        sizeAtSwitch = gate.size();
+    });
     QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
 
-    QTRY_COMPARE(gate.page(), AuthGate::Page::lock);
-    QVERIFY(gate.isSwitching());
+    QTRY_VERIFY(switchedWithFade.has_value());
+    QCOMPARE(gate.page(), AuthGate::Page::lock);
+    QVERIFY(*switchedWithFade);
+    QCOMPARE(sizeAtSwitch, workspaceSize);
     QVERIFY(isCompact(&gate));
     QCOMPARE(storedToken(), std::nullopt);
     QTRY_VERIFY(!gate.isSwitching());

@@ -110,9 +110,13 @@ AuthProvider *TestAuthProvider::newProvider()
 
 void TestAuthProvider::signInWith(const QJsonObject &employee)
 {
+    // A sign-in always names the employee by id.
+    QJsonObject identified = employee;
+    if (!identified.contains(QStringLiteral("id")))
+        identified.insert(QStringLiteral("id"), 7);
     m_server->enqueue("POST", QStringLiteral("auth/login-pin"),
                       FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t-1")},
-                                                {QStringLiteral("employee"), employee}}));
+                                                {QStringLiteral("employee"), identified}}));
     bool done = false;
     m_auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("admin"), this,
                              [&done](bool) { done = true; });
@@ -247,10 +251,33 @@ void TestAuthProvider::loginAnswers_data()
     QTest::addRow("500 without body") << 500 << QByteArray() << false
                                       << QStringLiteral("رفض الخادم الطلب (500)\n") + address();
     QTest::addRow("accepted") << 200
-                              << QByteArray(R"({"status":true,"data":{"token":"fresh-secret","employee":{"name":"سارة"},"open_shift":null}})")
+                              << QByteArray(R"({"status":true,"data":{"token":"fresh-secret","employee":{"id":7,"name":"سارة"},"open_shift":null}})")
                               << true << QString();
-    QTest::addRow("accepted without token")
-        << 200 << QByteArray(R"({"status":true,"data":{"employee":{"name":"سارة"}}})") << true << QString();
+    QTest::addRow("accepted, id as decimal text")
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"id":"7"}}})") << true
+        << QString();
+    // A success that names nobody, or hands no usable token, signs nobody in.
+    const QString failed = QStringLiteral("فشل تسجيل الدخول");
+    QTest::addRow("empty data") << 200 << QByteArray(R"({"status":true,"data":{}})") << false << failed;
+    QTest::addRow("without token")
+        << 200 << QByteArray(R"({"status":true,"data":{"employee":{"id":7,"name":"سارة"}}})") << false
+        << failed;
+    QTest::addRow("without employee")
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"t"}})") << false << failed;
+    QTest::addRow("employee without id")
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"name":"سارة"}}})")
+        << false << failed;
+    QTest::addRow("employee id not a number")
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"id":"seven"}}})")
+        << false << failed;
+    QTest::addRow("employee id with a fraction")
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"id":7.5}}})") << false
+        << failed;
+    QTest::addRow("token with a line break")
+        << 200
+        << QByteArray(R"({"status":true,"data":{"token":"t
+Host: elsewhere","employee":{"id":7}}})")
+        << false << failed;
 }
 
 void TestAuthProvider::loginAnswers()
@@ -386,7 +413,16 @@ void TestAuthProvider::extractError_data()
         << PosApiError::typeError(200, QStringLiteral("خطأ في بيانات الدخول")) << QStringLiteral("بيانات الدخول غير صحيحة");
     QTest::addRow("PIN in the description") << PosApiError::typeError(200, QStringLiteral("bad PIN"))
                                             << QStringLiteral("رمز PIN غير صحيح");
-    QTest::addRow("anything else") << PosApiError::typeError(200, QStringLiteral("not an object")) << unreachable;
+    QTest::addRow("answer not readable")
+        << PosApiError::typeError(200, QStringLiteral("not an object"))
+        << QStringLiteral("تعذر قراءة رد الخادم\n") + address();
+    QTest::addRow("anything else")
+        << PosApiError::typeError(0, QStringLiteral("local failure")) << unreachable;
+    QTest::addRow("raw JSON never shown")
+        << status(422, R"({"message":{"nested":[1,2]},"errors":{"pin":[{"nested":[1,2]}]}})")
+        << QStringLiteral("رفض الخادم الطلب (422)\n") + address();
+    QTest::addRow("empty list entry falls to message")
+        << status(422, R"({"message":"مرفوض","errors":{"pin":[]}})") << QStringLiteral("مرفوض");
 }
 
 void TestAuthProvider::extractError()

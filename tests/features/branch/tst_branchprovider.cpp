@@ -92,7 +92,9 @@ void TestBranchProvider::friendlyError_data()
     QTest::addRow("422 nothing") << answer(422, QJsonObject()) << QStringLiteral("بيانات غير صالحة.");
     QTest::addRow("500") << answer(500, message(QStringLiteral("x"))) << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
     QTest::addRow("409 with message") << answer(409, message(QStringLiteral("تعارض"))) << QStringLiteral("تعارض");
-    QTest::addRow("409 empty message kept") << answer(409, message(QString())) << QString();
+    // An empty line would be an error toast that says nothing.
+    QTest::addRow("409 empty message")
+        << answer(409, message(QString())) << QStringLiteral("حدث خطأ غير متوقع.");
     QTest::addRow("409 without message") << answer(409, QJsonObject()) << QStringLiteral("حدث خطأ غير متوقع.");
     QTest::addRow("409 numeric message") << answer(409, QJsonObject{{QStringLiteral("message"), 42}})
                                          << QStringLiteral("42");

@@ -1,5 +1,6 @@
 #include "core/api/posjson.h"
 #include "core/services/offlinesyncservice.h"
+#include "core/services/posimageloader.h"
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/shell/accentpill.h"
@@ -20,6 +21,7 @@
 #include "testenvironment.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -274,7 +276,7 @@ void TestShellBars::serverChipByConnectionState()
     QCOMPARE(server->text(), QStringLiteral("الخادم: متصل"));
     QCOMPARE(sync->accent(), colors.secondary);
     QVERIFY(pending);
-    pending(false);
+    pending(OfflineSyncService::SendOutcome::failed);
     QTRY_COMPARE(offline->state(), SyncState::syncFailed);
     QCOMPARE(server->text(), QStringLiteral("الخادم: متصل"));
 }
@@ -308,6 +310,16 @@ void TestShellBars::bannerLookAndClose()
     QCOMPARE(shell->statusBanner()->text(), SystemStatusProvider::syncedBannerText());
     QVERIFY(!shell->statusBanner()->isOfflineLook());
     QVERIFY(!shell->statusBannerPulse()->isActive());
+
+    // Sales that cannot be written to disk: the cashier sees it at once, as a warning.
+    OfflineSyncService *offline = m_bench->registry->offlineSync();
+    offline->setWriter([](QFile &, const QByteArray &) { return false; });
+    QVERIFY(!offline->enqueueSale(PosJsonObject{{QStringLiteral("total"), 11}}));
+    QVERIFY(shell->statusBanner()->text().startsWith(SystemStatusProvider::syncedBannerText()));
+    QVERIFY(
+        shell->statusBanner()->text().contains(m_bench->registry->systemStatus()->storageNotice()));
+    QVERIFY(shell->statusBanner()->isOfflineLook());
+    QVERIFY(shell->statusBannerPulse()->isActive());
 }
 
 void TestShellBars::sideBarStoreCard()
@@ -370,6 +382,10 @@ void TestShellBars::avatarLogo()
     QCOMPARE(asked.size(), 1);
     // Loaded directly: the sign-in token stays with the server client.
     QVERIFY(asked.first().header("Authorization").isEmpty());
+
+    // Through the application's one loader, whose memory now holds the logo.
+    const QUrl logo(pharmacy.value(QStringLiteral("logo")).toString());
+    QCOMPARE(bool(m_bench->registry->images()->cached(logo)), loads);
 
     // Rebuilds do not load it again.
     QVERIFY(poll());

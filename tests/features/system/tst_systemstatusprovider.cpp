@@ -6,6 +6,7 @@
 #include "features/system/systemstatusprovider.h"
 #include "testenvironment.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,6 +62,8 @@ FakeReply serverDown()
 
 } // namespace
 
+Q_DECLARE_METATYPE(FakeReply)
+
 class TestSystemStatusProvider : public QObject
 {
     Q_OBJECT
@@ -76,6 +79,9 @@ private slots:
     void bannerFollowsPolls();
     void replayThroughPolls();
     void overlappingPollsPostEachSaleOnce();
+    void replayAnswer_data();
+    void replayAnswer();
+    void storageProblemsReachTheBanner();
     void noPollAfterDispose();
 
 private:
@@ -258,9 +264,9 @@ void TestSystemStatusProvider::replayThroughPolls()
     QVERIFY(provider->serverConnected());
     QCOMPARE(provider->banner(), SystemStatusProvider::offlineBannerText());
 
-    // The next answered poll tries again. Whatever the server accepted counts as sent, even a
-    // sale refused in the body or an answer that is not JSON: sending it again could post it
-    // twice.
+    // The next answered poll tries again. Whatever the server accepted counts as sent, even an
+    // answer that is not JSON: sending it again could post it twice. A sale refused in the body
+    // is set aside, not lost, and the queue goes on behind it.
     m_server->enqueue("POST",
                       sales,
                       FakeReply::json({{QStringLiteral("status"), false},
@@ -271,6 +277,8 @@ void TestSystemStatusProvider::replayThroughPolls()
              (QList<QByteArray>{
                  sale(1).toJson(), sale(2).toJson(), sale(2).toJson(), sale(3).toJson()}));
     QVERIFY(m_offline->queue().isEmpty());
+    QCOMPARE(m_offline->refusedCount(), 1);
+    QCOMPARE(m_offline->refused().at(0).payload.toJson(), sale(2).toJson());
     QCOMPARE(m_offline->state(), SyncState::onlineSynced);
     QCOMPARE(provider->banner(), SystemStatusProvider::syncedBannerText());
 }
@@ -322,6 +330,67 @@ void TestSystemStatusProvider::noPollAfterDispose()
     QCOMPARE(m_server->count("GET", heartbeat), 1);
     QCOMPARE(changes.count(), 0);
     QCOMPARE(provider.banner(), SystemStatusProvider::offlineBannerText());
+}
+
+void TestSystemStatusProvider::replayAnswer_data()
+{
+    QTest::addColumn<FakeReply>("answer");
+    QTest::addColumn<bool>("refused");
+
+    // Refused: the server will not keep the sale as it is, whenever it is sent.
+    QTest::addRow("422") << FakeReply::error(422, QStringLiteral("الصنف غير موجود")) << true;
+    QTest::addRow("400") << FakeReply::error(400, QStringLiteral("طلب غير صالح")) << true;
+    QTest::addRow("409") << FakeReply::error(409, QStringLiteral("تعارض")) << true;
+    QTest::addRow("status false") << FakeReply::json({{QStringLiteral("status"), false}}) << true;
+    // Not yet: signed out, busy, failing or out of reach; the replay stops and tries later.
+    QTest::addRow("401") << FakeReply::error(401, QStringLiteral("انتهت الجلسة")) << false;
+    QTest::addRow("408") << FakeReply::error(408, QStringLiteral("مهلة")) << false;
+    QTest::addRow("429") << FakeReply::error(429, QStringLiteral("طلبات كثيرة")) << false;
+    QTest::addRow("503") << FakeReply::error(503, QStringLiteral("صيانة")) << false;
+    QTest::addRow("dropped after the post") << FakeReply::dropped() << false;
+}
+
+void TestSystemStatusProvider::replayAnswer()
+{
+    QFETCH(FakeReply, answer);
+    QFETCH(bool, refused);
+
+    auto provider = startProvider();
+    m_offline->enqueueSale(sale(1));
+    m_offline->enqueueSale(sale(2));
+    m_server->enqueue("GET", heartbeat, serverDown());
+    poll(*provider);
+    m_server->enqueue("POST", sales, answer);
+    poll(*provider);
+
+    if (refused) {
+        // Set aside unchanged, and the sales behind it go on.
+        QCOMPARE(postedSales(), (QList<QByteArray>{sale(1).toJson(), sale(2).toJson()}));
+        QVERIFY(m_offline->queue().isEmpty());
+        QCOMPARE(m_offline->refusedCount(), 1);
+        QCOMPARE(m_offline->refused().at(0).payload.toJson(), sale(1).toJson());
+        QCOMPARE(m_offline->state(), SyncState::onlineSynced);
+        QVERIFY(
+            provider->storageNotice().contains(QChar(0x2066) + QLatin1Char('1') + QChar(0x2069)));
+    } else {
+        QCOMPARE(postedSales(), QList<QByteArray>{sale(1).toJson()});
+        QCOMPARE(m_offline->queue().size(), 2);
+        QCOMPARE(m_offline->refusedCount(), 0);
+        QCOMPARE(m_offline->state(), SyncState::syncFailed);
+        QCOMPARE(provider->storageNotice(), QString());
+    }
+}
+
+void TestSystemStatusProvider::storageProblemsReachTheBanner()
+{
+    auto provider = startProvider();
+    QCOMPARE(provider->storageNotice(), QString());
+    m_offline->setWriter([](QFile &, const QByteArray &) { return false; });
+    QVERIFY(!m_offline->enqueueSale(sale(1)));
+    QVERIFY(provider->storageNotice().contains(QStringLiteral("تعذر حفظ المبيعات المؤجلة")));
+    m_offline->setWriter(&OfflineQueueFile::writeAndFlush);
+    QVERIFY(m_offline->enqueueSale(sale(2)));
+    QCOMPARE(provider->storageNotice(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestSystemStatusProvider)

@@ -5,6 +5,7 @@
 #include "shared/widgets/postoast.h"
 #include "testenvironment.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -56,11 +57,43 @@ private slots:
     void toastWithActionStaysUntilPressed();
     void toastKindsLook();
     void toastFollowsTheWindow();
+    void longServerTextIsCutBeforeItIsLaidOut_data();
+    void longServerTextIsCutBeforeItIsLaidOut();
     void celebrationCompletes_data();
     void celebrationCompletes();
     void celebrationKeepsKeysFromTheWindow();
     void celebrationCompletesWhenTheWindowGoes();
 };
+
+void TestPosFeedback::longServerTextIsCutBeforeItIsLaidOut_data()
+{
+    QTest::addColumn<QString>("message");
+    // A 401 once carried a 10 MB message; words and one endless word wrap differently.
+    QTest::addRow("10 MB of words") << QStringLiteral("رمز غير صالح ").repeated(800'000);
+    QTest::addRow("one endless word") << QString(10'000'000, QLatin1Char('x'));
+    QTest::addRow("cut inside a surrogate pair")
+        << QString(PosToast::maxMessageChars - 1, QLatin1Char('a')) + QStringLiteral("😀😀");
+}
+
+void TestPosFeedback::longServerTextIsCutBeforeItIsLaidOut()
+{
+    QFETCH(QString, message);
+    Window window;
+    QElapsedTimer clock;
+    clock.start();
+    PosToast *toast = PosFeedback::show(window.field, message, PosToastKind::error);
+    QVERIFY(toast);
+    QVERIFY(toast->heightForWidth(600) > 0);
+    toast->grab();
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+
+    QVERIFY(toast->message().size() <= PosToast::maxMessageChars + 1);
+    QVERIFY(toast->message().endsWith(QChar(0x2026)));
+    QVERIFY(message.startsWith(toast->message().chopped(1)));
+    QVERIFY(!toast->message().at(toast->message().size() - 2).isHighSurrogate());
+    // A message within the cap is shown whole.
+    QCOMPARE(PosToast::capped(QStringLiteral("تم الحفظ")), QStringLiteral("تم الحفظ"));
+}
 
 void TestPosFeedback::newToastReplacesTheShownOneAtOnce()
 {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+// Keeps a second copy of the application away from the same data folder: two copies would
+// each load the offline queue, overwrite each other's sales and post the same ones twice.
+// Held for the life of the process; a copy that died without letting go (a crash, a kill)
+// leaves a lock the next start takes over.
+class PosInstanceLock
+{
+public:
+    explicit PosInstanceLock(const QString &dataFolder);
+    ~PosInstanceLock();
+
+    // The application's data folder, where the offline queue lives.
+    static QString defaultFolder();
+
+    // True when this process holds the folder now.
+    bool tryAcquire();
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+};

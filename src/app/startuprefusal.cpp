@@ -1,0 +1,32 @@
+#include "app/startuprefusal.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace StartupRefusal {
+
+QMessageBox *show(const QString &text, int exitCode)
+{
+    auto *box = new QMessageBox(
+        QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("startupRefusal"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setLayoutDirection(Qt::RightToLeft);
+    QObject::connect(
+        box, &QDialog::finished, qApp, [exitCode] { QCoreApplication::exit(exitCode); });
+    box->open();
+    return box;
+}
+
+QString alreadyRunningText()
+{
+    return QStringLiteral("البرنامج مفتوح بالفعل على هذا الجهاز.\nاستخدم النافذة المفتوحة.");
+}
+
+QString refusedApiHostText()
+{
+    return QStringLiteral("عنوان الخادم المعطى غير مقبول، فلن يبدأ البرنامج.\n"
+                          "يجب أن يبدأ بـ https، أو http على هذا الجهاز نفسه.");
+}
+
+} // namespace StartupRefusal

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+
+// Tells the user, in a small dialog, why the application will not start, and ends the
+// application with `exitCode` once the dialog is closed. Runs in the application's own event
+// loop (opened with open(), no loop of its own). Returns the dialog, which deletes itself.
+namespace StartupRefusal {
+
+QMessageBox *show(const QString &text, int exitCode);
+
+QString alreadyRunningText();
+QString refusedApiHostText();
+
+} // namespace StartupRefusal

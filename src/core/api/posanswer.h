@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The server's answer envelope, {"status", "message", "data"}, read in one place so every
+// screen judges it the same way:
+//
+//     const PosAnswer answer(object);
+//     if (!answer.isAccepted(PosAnswer::Data::object))
+//         return showError(PosErrorText::ofRefusal(answer, QStringLiteral("فشل")));
+//     use(*answer.dataObject());
+//
+// Only the boolean true counts as success: "true", 1 or a missing status do not.
+class PosAnswer
+{
+public:
+    // The kind of `data` a caller needs before it uses the answer.
+    enum class Data {
+        any,    // whatever data holds, absent included
+        object, // a JSON object
+        list,   // a JSON array
+        rows,   // a list of objects, either as data itself or under data's "items"
+    };
+
+    PosAnswer() = default;
+    explicit PosAnswer(const QJsonObject &answer);
+
+    const QJsonObject &object() const { return m_answer; }
+
+    // `status` is exactly the boolean true.
+    bool statusOk() const;
+    // `status` is true and `data` is of the kind asked for: the answer may be used.
+    bool isAccepted(Data kind) const;
+    // `data` is of the kind asked for, whatever `status` says (for the answers whose status
+    // the caller does not consult).
+    bool hasData(Data kind) const;
+
+    // `message` as text: a text as it is, a number in its decimal form; none when absent,
+    // null, blank or of another kind (a list or a map is never shown as raw JSON). Cut to
+    // PosErrorText::maxServerText characters.
+    std::optional<QString> message() const;
+
+    QJsonValue data() const { return m_answer.value(QStringLiteral("data")); }
+    // `data` when it is an object (none otherwise).
+    std::optional<QJsonObject> dataObject() const;
+    // `data` when it is a list (none otherwise).
+    std::optional<QJsonArray> dataList() const;
+    // The rows of a list answer: `data` itself when it is a list, else the list under
+    // `data.items`; none when there is no such list or when any element is not an object.
+    std::optional<QList<QJsonObject>> rows() const;
+    // The paging block `data.meta` (current_page, last_page, total) when it is an object.
+    std::optional<QJsonObject> meta() const;
+
+    // The same judgement for a value that is not (yet) an answer: the text of a `message`
+    // or an `errors` entry, taken only when it is a text or a number.
+    static std::optional<QString> scalarText(const QJsonValue &value);
+
+private:
+    QJsonObject m_answer;
+};

@@ -1,0 +1,96 @@
+#include "shared/widgets/posmoneyfield.h"
+
+#include "core/utils/posmoney.h"
+#include "core/utils/posnum.h"
+
+#include <QJsonValue>
+#include <QLineEdit>
+
+#include <cmath>
+
+PosMoneyField::PosMoneyField(const QString &caption, QWidget *parent)
+    : PosFormField(caption, parent)
+{
+    QLineEdit *line = lineEdit();
+    line->setObjectName(QStringLiteral("posMoneyEditor"));
+    line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    setValidator([this](const QString &text) { return judge(text); });
+    connect(line, &QLineEdit::editingFinished, this, &PosMoneyField::reformat);
+}
+
+PosMoneyField::~PosMoneyField()
+{
+    lineEdit()->disconnect(this); // the focus leaving at destruction must not reformat
+}
+
+std::optional<double> PosMoneyField::value() const
+{
+    return parse(text());
+}
+
+void PosMoneyField::setValue(double amount)
+{
+    lineEdit()->setText(PosMoney::formatNumber(amount));
+}
+
+void PosMoneyField::setAmountCheck(std::function<std::optional<QString>(double)> check)
+{
+    m_check = std::move(check);
+}
+
+std::optional<double> PosMoneyField::parse(const QString &text)
+{
+    QString normalized;
+    normalized.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0660 && u <= 0x0669) // Arabic-Indic digits
+            normalized += QChar(u'0' + (u - 0x0660));
+        else if (u >= 0x06F0 && u <= 0x06F9) // Eastern Arabic-Indic digits
+            normalized += QChar(u'0' + (u - 0x06F0));
+        else if (u == 0x066B) // Arabic decimal separator
+            normalized += QLatin1Char('.');
+        else if (u == 0x066C) // Arabic thousands separator
+            normalized += QLatin1Char(',');
+        else
+            normalized += c;
+    }
+    // Hexadecimal forms are for server values, not for amounts a person types.
+    if (normalized.contains(QLatin1Char('x'), Qt::CaseInsensitive))
+        return std::nullopt;
+    // The server's own lenient reading: commas removed, spaces around ignored.
+    const QVariant number = posNum(QJsonValue(normalized), QVariant());
+    if (!number.isValid())
+        return std::nullopt;
+    const double amount = number.toDouble();
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    return amount;
+}
+
+std::optional<QString> PosMoneyField::judge(const QString &text) const
+{
+    if (text.trimmed().isEmpty())
+        return m_required ? std::optional<QString>(requiredText()) : std::nullopt;
+    const std::optional<double> amount = parse(text);
+    if (!amount || (*amount < 0 && !m_allowNegative))
+        return invalidText();
+    return m_check ? m_check(*amount) : std::nullopt;
+}
+
+void PosMoneyField::reformat()
+{
+    // Only a readable entry is rewritten; anything else stays as typed, for the error to name.
+    if (const std::optional<double> amount = value())
+        setValue(*amount);
+}
+
+QString PosMoneyField::invalidText()
+{
+    return QStringLiteral("أدخل مبلغاً صالحاً");
+}
+
+QString PosMoneyField::requiredText()
+{
+    return QStringLiteral("أدخل المبلغ");
+}

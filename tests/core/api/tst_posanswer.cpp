@@ -1,0 +1,327 @@
+#include "callrecorder.h"
+#include "fakebackoffice/fakebackoffice.h"
+#include "testenvironment.h"
+
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
+#include "core/api/tessalapiconfig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(PosApiError)
+Q_DECLARE_METATYPE(PosAnswer::Data)
+
+namespace {
+
+QJsonObject parsed(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+PosApiError
+failed(int status, const QByteArray &json, PosErrorKind kind = PosErrorKind::errorStatus)
+{
+    return PosApiError::requestError(kind, status, parsed(json), QStringLiteral("HTTP"));
+}
+
+PosApiError noAnswer(PosErrorKind kind)
+{
+    return PosApiError::requestError(kind, 0, QJsonValue(), QStringLiteral("transfer"));
+}
+
+const QString unexpected = QStringLiteral("حدث خطأ غير متوقع.");
+
+} // namespace
+
+// The one reading of the {status, message, data} envelope and the one line for a failure.
+class TestPosAnswer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void acceptsOnlyStatusTrueAndTheDataAsked_data();
+    void acceptsOnlyStatusTrueAndTheDataAsked();
+    void readsRows_data();
+    void readsRows();
+    void readsMessageAsText_data();
+    void readsMessageAsText();
+
+    void errorText_data();
+    void errorText();
+    void refusalText_data();
+    void refusalText();
+    void capsLongServerTexts();
+    void unreadableSuccessIsNotAConnectionFailure_data();
+    void unreadableSuccessIsNotAConnectionFailure();
+};
+
+void TestPosAnswer::initTestCase()
+{
+    TestEnvironment::prepare(QStringLiteral("tst_posanswer"));
+}
+
+void TestPosAnswer::acceptsOnlyStatusTrueAndTheDataAsked_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<PosAnswer::Data>("kind");
+    QTest::addColumn<bool>("statusOk");
+    QTest::addColumn<bool>("accepted");
+
+    using D = PosAnswer::Data;
+    QTest::addRow("true, object") << QByteArray(R"({"status":true,"data":{"a":1}})") << D::object
+                                  << true << true;
+    QTest::addRow("true, no data, any")
+        << QByteArray(R"({"status":true})") << D::any << true << true;
+    QTest::addRow("false") << QByteArray(R"({"status":false,"data":{}})") << D::object << false
+                           << false;
+    QTest::addRow("missing") << QByteArray(R"({"data":{}})") << D::object << false << false;
+    QTest::addRow("\"true\" text")
+        << QByteArray(R"({"status":"true","data":{}})") << D::object << false << false;
+    QTest::addRow("1") << QByteArray(R"({"status":1,"data":{}})") << D::any << false << false;
+    QTest::addRow("null") << QByteArray(R"({"status":null,"data":{}})") << D::any << false << false;
+
+    // data of each wrong kind
+    QTest::addRow("object wanted, list")
+        << QByteArray(R"({"status":true,"data":[]})") << D::object << true << false;
+    QTest::addRow("object wanted, text")
+        << QByteArray(R"({"status":true,"data":"x"})") << D::object << true << false;
+    QTest::addRow("object wanted, number")
+        << QByteArray(R"({"status":true,"data":3})") << D::object << true << false;
+    QTest::addRow("object wanted, null")
+        << QByteArray(R"({"status":true,"data":null})") << D::object << true << false;
+    QTest::addRow("object wanted, missing")
+        << QByteArray(R"({"status":true})") << D::object << true << false;
+    QTest::addRow("list wanted, object")
+        << QByteArray(R"({"status":true,"data":{}})") << D::list << true << false;
+    QTest::addRow("list") << QByteArray(R"({"status":true,"data":[1]})") << D::list << true << true;
+    QTest::addRow("rows wanted, object without items")
+        << QByteArray(R"({"status":true,"data":{}})") << D::rows << true << false;
+    QTest::addRow("rows wanted, items not a list")
+        << QByteArray(R"({"status":true,"data":{"items":{}}})") << D::rows << true << false;
+    QTest::addRow("rows wanted, a row not a record")
+        << QByteArray(R"({"status":true,"data":{"items":[{},7]}})") << D::rows << true << false;
+    QTest::addRow("rows, empty") << QByteArray(R"({"status":true,"data":{"items":[]}})") << D::rows
+                                 << true << true;
+}
+
+void TestPosAnswer::acceptsOnlyStatusTrueAndTheDataAsked()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(PosAnswer::Data, kind);
+    QFETCH(bool, statusOk);
+    QFETCH(bool, accepted);
+
+    const PosAnswer envelope(parsed(answer));
+    QCOMPARE(envelope.statusOk(), statusOk);
+    QCOMPARE(envelope.isAccepted(kind), accepted);
+    if (accepted && kind == PosAnswer::Data::object)
+        QVERIFY(envelope.dataObject().has_value());
+    if (!envelope.data().isObject())
+        QVERIFY(!envelope.dataObject().has_value());
+}
+
+void TestPosAnswer::readsRows_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QStringList>("names"); // empty with `none`
+    QTest::addColumn<bool>("none");
+    QTest::addColumn<int>("total"); // -1: no meta
+
+    QTest::addRow("items and meta")
+        << QByteArray(R"({"data":{"items":[{"n":"a"},{"n":"b"}],"meta":{"total":40}}})")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")} << false << 40;
+    QTest::addRow("data is the list")
+        << QByteArray(R"({"data":[{"n":"a"}]})") << QStringList{QStringLiteral("a")} << false << -1;
+    QTest::addRow("a row that is not a record drops all")
+        << QByteArray(R"({"data":{"items":[{"n":"a"},"b"]}})") << QStringList() << true << -1;
+    QTest::addRow("no list") << QByteArray(R"({"data":{"n":"a"}})") << QStringList() << true << -1;
+    QTest::addRow("no data") << QByteArray(R"({})") << QStringList() << true << -1;
+}
+
+void TestPosAnswer::readsRows()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QStringList, names);
+    QFETCH(bool, none);
+    QFETCH(int, total);
+
+    const PosAnswer envelope(parsed(answer));
+    const std::optional<QList<QJsonObject>> rows = envelope.rows();
+    QCOMPARE(!rows.has_value(), none);
+    QStringList seen;
+    for (const QJsonObject &row : rows.value_or(QList<QJsonObject>()))
+        seen.append(row.value(QStringLiteral("n")).toString());
+    QCOMPARE(seen, names);
+    QCOMPARE(envelope.meta() ? envelope.meta()->value(QStringLiteral("total")).toInt() : -1, total);
+}
+
+void TestPosAnswer::readsMessageAsText_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("message"); // null: none
+
+    QTest::addRow("text") << QByteArray(R"({"message":"تم"})") << QStringLiteral("تم");
+    QTest::addRow("number") << QByteArray(R"({"message":42})") << QStringLiteral("42");
+    QTest::addRow("real") << QByteArray(R"({"message":2.5})") << QStringLiteral("2.5");
+    QTest::addRow("empty") << QByteArray(R"({"message":""})") << QString();
+    QTest::addRow("blank") << QByteArray(R"({"message":"  "})") << QString();
+    QTest::addRow("null") << QByteArray(R"({"message":null})") << QString();
+    QTest::addRow("missing") << QByteArray(R"({})") << QString();
+    QTest::addRow("map is not text") << QByteArray(R"({"message":{"nested":[1,2]}})") << QString();
+    QTest::addRow("list is not text") << QByteArray(R"({"message":["a"]})") << QString();
+    QTest::addRow("boolean is not text") << QByteArray(R"({"message":true})") << QString();
+}
+
+void TestPosAnswer::readsMessageAsText()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+    const std::optional<QString> read = PosAnswer(parsed(answer)).message();
+    QCOMPARE(read.has_value(), !message.isNull());
+    if (read)
+        QCOMPARE(*read, message);
+}
+
+void TestPosAnswer::errorText_data()
+{
+    QTest::addColumn<PosApiError>("error");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("401 ignores the message")
+        << failed(401, R"({"message":"x"})") << QStringLiteral("انتهت الجلسة — أعد تسجيل الدخول.");
+    QTest::addRow("403 with message")
+        << failed(403, R"({"message":"فرع مقفل"})") << QStringLiteral("فرع مقفل");
+    QTest::addRow("403 without message")
+        << failed(403, "{}") << QStringLiteral("ليس لديك صلاحية للوصول إلى هذا الفرع.");
+    QTest::addRow("404") << failed(404, R"({"message":"x"})")
+                         << QStringLiteral("العنصر غير موجود.");
+    QTest::addRow("422 first errors entry")
+        << failed(422, R"({"message":"m","errors":{"code":["الرمز مستخدم","ثان"],"name":["لا"]}})")
+        << QStringLiteral("الرمز مستخدم");
+    QTest::addRow("422 entry not a list")
+        << failed(422, R"({"errors":{"name":"مطلوب"}})") << QStringLiteral("مطلوب");
+    QTest::addRow("422 without errors, message")
+        << failed(422, R"({"message":"m","errors":{}})") << QStringLiteral("m");
+    QTest::addRow("422 nothing") << failed(422, "{}") << QStringLiteral("بيانات غير صالحة.");
+    QTest::addRow("422 raw JSON entry never shown")
+        << failed(422, R"({"errors":{"a":{"nested":[1,2]}},"message":{"nested":[1,2]}})")
+        << QStringLiteral("بيانات غير صالحة.");
+    QTest::addRow("500") << failed(500, R"({"message":"SQLSTATE[42S02]"})")
+                         << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
+    QTest::addRow("409 message") << failed(409, R"({"message":"تعارض"})")
+                                 << QStringLiteral("تعارض");
+    QTest::addRow("409 errors entry when no message")
+        << failed(409, R"({"errors":{"x":["محجوز"]}})") << QStringLiteral("محجوز");
+    QTest::addRow("409 nothing") << failed(409, "{}") << unexpected;
+    QTest::addRow("409 raw JSON message")
+        << failed(409, R"({"message":{"nested":[1,2]}})") << unexpected;
+    QTest::addRow("receive time-out")
+        << noAnswer(PosErrorKind::receiveTimeout) << QStringLiteral("تعذر الاتصال بالخادم.");
+    QTest::addRow("connect time-out")
+        << noAnswer(PosErrorKind::connectTimeout) << QStringLiteral("تعذر الاتصال بالخادم.");
+    QTest::addRow("no connection")
+        << noAnswer(PosErrorKind::connectionFailure) << QStringLiteral("تعذر الاتصال بالخادم.");
+    QTest::addRow("certificate refused")
+        << noAnswer(PosErrorKind::certificateRefused) << unexpected;
+    // An error page from a proxy: its HTML is a text body, never shown.
+    QTest::addRow("HTML 502") << PosApiError::requestError(
+        PosErrorKind::errorStatus, 502, QStringLiteral("<html>Bad</html>"), QStringLiteral("HTTP"))
+                              << unexpected;
+    QTest::addRow("HTML 500") << PosApiError::requestError(
+        PosErrorKind::errorStatus, 500, QStringLiteral("<html>oops</html>"), QStringLiteral("HTTP"))
+                              << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
+    QTest::addRow("raised outside the network")
+        << PosApiError::typeError(0, QStringLiteral("تالف")) << QStringLiteral("تالف");
+}
+
+void TestPosAnswer::errorText()
+{
+    QFETCH(PosApiError, error);
+    QFETCH(QString, text);
+    QCOMPARE(PosErrorText::of(error), text);
+}
+
+void TestPosAnswer::refusalText_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("message") << QByteArray(R"({"status":false,"message":"الفرع موقوف"})")
+                             << QStringLiteral("الفرع موقوف");
+    QTest::addRow("errors entry") << QByteArray(R"({"status":false,"errors":{"a":["لا"]}})")
+                                  << QStringLiteral("لا");
+    QTest::addRow("nothing") << QByteArray(R"({"status":false})") << QStringLiteral("فشل");
+    QTest::addRow("empty message")
+        << QByteArray(R"({"status":false,"message":""})") << QStringLiteral("فشل");
+    QTest::addRow("raw JSON") << QByteArray(R"({"status":false,"message":{"nested":[1,2]}})")
+                              << QStringLiteral("فشل");
+}
+
+void TestPosAnswer::refusalText()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, text);
+    QCOMPARE(PosErrorText::ofRefusal(PosAnswer(parsed(answer)), QStringLiteral("فشل")), text);
+}
+
+void TestPosAnswer::capsLongServerTexts()
+{
+    const QString huge(10'000'000, QLatin1Char('x'));
+    const PosApiError error = PosApiError::requestError(
+        PosErrorKind::errorStatus, 409, QJsonObject{{QStringLiteral("message"), huge}}, {});
+    const QString text = PosErrorText::of(error);
+    QCOMPARE(text.size(), PosErrorText::maxServerText);
+    QVERIFY(text.endsWith(QChar(0x2026)));
+
+    // Not split inside a surrogate pair: an emoji straddling the cut goes whole.
+    const QString emoji
+        = QString(PosErrorText::maxServerText - 2, QLatin1Char('a')) + QString::fromUcs4(U"😀😀😀");
+    const QString cut = PosErrorText::capped(emoji);
+    QVERIFY(cut.size() <= PosErrorText::maxServerText);
+    QVERIFY(!cut.at(cut.size() - 2).isHighSurrogate());
+
+    const QString exact(PosErrorText::maxServerText, QLatin1Char('y'));
+    QCOMPARE(PosErrorText::capped(exact), exact);
+}
+
+void TestPosAnswer::unreadableSuccessIsNotAConnectionFailure_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::addRow("HTML page") << QByteArray("text/html") << QByteArray("<html>login</html>");
+    QTest::addRow("not UTF-8") << QByteArray("application/json")
+                               << QByteArray("{\"message\":\"\xff\xfe\"}");
+    QTest::addRow("JSON list") << QByteArray("application/json") << QByteArray("[1,2]");
+}
+
+// Over real HTTP: a 200 that cannot be read is told apart from a server that cannot be reached.
+void TestPosAnswer::unreadableSuccessIsNotAConnectionFailure()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+
+    FakeBackOffice server;
+    QVERIFY(server.start() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(server.origin()));
+    server.on("GET", QStringLiteral("system/heartbeat"), FakeReply::raw(200, contentType, body));
+    PosApi api(PosApi::Timeouts{2000ms, 2000ms, 2000ms});
+    auto call = record(api.heartbeat(), this);
+    QTRY_VERIFY(call->finished);
+    TessalApiConfig::setHostOverride(QString());
+
+    QVERIFY(!call->ok);
+    QVERIFY(PosErrorText::isUnreadableAnswer(call->error));
+    QVERIFY(!PosErrorText::isUnreachable(call->error));
+    QVERIFY(PosErrorText::of(call->error) != PosErrorText::unreachableText());
+}
+
+QTEST_MAIN(TestPosAnswer)
+#include "tst_posanswer.moc"

@@ -1,0 +1,460 @@
+#include "callrecorder.h"
+#include "core/api/posapi.h"
+#include "core/api/posexchange.h"
+#include "core/api/tessalapiconfig.h"
+#include "fakebackoffice/fakebackoffice.h"
+#include "testenvironment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(FakeReply)
+
+namespace {
+
+// Resident memory of this process in MB (Linux; 0 elsewhere).
+qint64 residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 / (1024 * 1024) : 0;
+}
+
+// A status answer of about 400 KB: well above the size decoded off the event loop.
+constexpr int largeRows = 4000;
+QJsonObject largeStatus()
+{
+    QJsonArray rows;
+    for (int i = 0; i < largeRows; ++i)
+        rows.append(
+            QJsonObject{{QStringLiteral("id"), i},
+                        {QStringLiteral("name"), QStringLiteral("صنف رقم %1 للتجربة").arg(i)},
+                        {QStringLiteral("barcode"), QStringLiteral("6221000%1").arg(i)},
+                        {QStringLiteral("price"), 1250.5 + i}});
+    return QJsonObject{{QStringLiteral("rows"), rows}};
+}
+
+// Speaks just enough HTTP to misbehave: reads each request (head and body by its length),
+// then answers as told.
+class RawServer : public QObject
+{
+public:
+    enum class Mode {
+        endless,    // a chunked 200 answer that never ends
+        hugeLength, // a head announcing more than any answer may hold, then silence
+        trickle,    // a head, then one byte of the body every 100 ms
+        garbage,    // a line that is no status line, then the connection closed
+    };
+
+    explicit RawServer(Mode mode)
+        : m_mode(mode)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            }
+        });
+    }
+
+    QString origin() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
+    int requests = 0;
+    qint64 bytesSent = 0;
+
+private:
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return;
+        qsizetype length = 0;
+        for (const QByteArray &line : buffer.left(headEnd).split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (buffer.size() < headEnd + 4 + length)
+            return;
+        buffer.clear();
+        ++requests;
+        answer(socket);
+    }
+
+    void answer(QTcpSocket *socket)
+    {
+        const QPointer<QTcpSocket> target(socket);
+        switch (m_mode) {
+        case Mode::endless: {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n");
+            const QByteArray chunk = QByteArray::number(256 * 1024, 16) + "\r\n"
+                                     + QByteArray(256 * 1024, ' ') + "\r\n";
+            auto more = [this, target, chunk] {
+                while (target && target->bytesToWrite() < 4 * chunk.size()) {
+                    target->write(chunk);
+                    bytesSent += chunk.size();
+                }
+            };
+            connect(socket, &QTcpSocket::bytesWritten, this, more);
+            more();
+            break;
+        }
+        case Mode::hugeLength:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 62914560\r\n\r\n{");
+            break;
+        case Mode::trickle: {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 100000\r\n\r\n");
+            auto *drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [target] {
+                if (target)
+                    target->write(" ");
+            });
+            drip->start(100);
+            break;
+        }
+        case Mode::garbage:
+            socket->write("garbage\r\n\r\n");
+            socket->disconnectFromHost();
+            break;
+        }
+    }
+
+    Mode m_mode;
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+PosJsonObject saleBody()
+{
+    return PosJsonObject{{QStringLiteral("payment_method"), QStringLiteral("cash")},
+                         {QStringLiteral("amount_paid"), 1250.0}};
+}
+
+using Operation = std::function<PosCall<QJsonObject>(PosApi &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(RawServer::Mode)
+Q_DECLARE_METATYPE(PosErrorKind)
+
+class TestPosTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_postransport")); }
+    void init();
+    void cleanup();
+
+    void largeAnswersOneAfterAnotherAndAtOnce();
+    void requestThatChangesStateGoesOutOnce_data();
+    void requestThatChangesStateGoesOutOnce();
+    void garbageStatusLineIsNotAnsweredByAResend();
+    void answersAreBounded_data();
+    void answersAreBounded();
+    void trickledAnswerMeetsTheDeadline();
+    void unreadableSuccessAnswers_data();
+    void unreadableSuccessAnswers();
+    void headerValuesWithControlCharactersAreRefused();
+    void idempotencyKeyGoesWithTheSale();
+
+private:
+    std::unique_ptr<FakeBackOffice> m_server;
+};
+
+void TestPosTransport::init()
+{
+    m_server = std::make_unique<FakeBackOffice>();
+    QVERIFY(m_server->start() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(m_server->origin()));
+}
+
+void TestPosTransport::cleanup()
+{
+    m_server->closeAllConnections();
+    m_server.reset();
+}
+
+void TestPosTransport::largeAnswersOneAfterAnotherAndAtOnce()
+{
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("status"), true},
+                                                      {QStringLiteral("data"), largeStatus()}})
+                                .toJson(QJsonDocument::Compact);
+    QVERIFY(body.size() > 360 * 1024); // as large as the status answers that crashed
+    m_server->on(
+        "GET", QStringLiteral("system/status"), FakeReply::raw(200, "application/json", body));
+    PosApi api;
+    constexpr int sequential = 1000;
+    constexpr int concurrent = 50;
+
+    QElapsedTimer clock;
+    clock.start();
+    int answered = 0;
+    int wrong = 0;
+    qint64 residentAfterWarmUp = 0;
+    std::function<void()> next = [&] {
+        api.systemStatus().then(
+            this,
+            [&](const QJsonObject &answer) {
+                if (answer.value(QStringLiteral("data"))
+                        .toObject()
+                        .value(QStringLiteral("rows"))
+                        .toArray()
+                        .size()
+                    != largeRows)
+                    ++wrong;
+                if (++answered == 20)
+                    residentAfterWarmUp = residentMb();
+                if (answered < sequential)
+                    next();
+            },
+            [&](const PosApiError &) {
+                ++wrong;
+                ++answered;
+                if (answered < sequential)
+                    next();
+            });
+    };
+    next();
+    QTRY_VERIFY_WITH_TIMEOUT(answered == sequential, 240000);
+    QCOMPARE(wrong, 0);
+    const qint64 sequentialMs = clock.restart();
+    const qint64 residentAfter = residentMb();
+
+    int togetherRight = 0;
+    int togetherWrong = 0;
+    for (int i = 0; i < concurrent; ++i) {
+        api.systemStatus().then(
+            this,
+            [&](const QJsonObject &answer) {
+                const qsizetype rows = answer.value(QStringLiteral("data"))
+                                           .toObject()
+                                           .value(QStringLiteral("rows"))
+                                           .toArray()
+                                           .size();
+                ++(rows == largeRows ? togetherRight : togetherWrong);
+            },
+            [&](const PosApiError &) { ++togetherWrong; });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(togetherRight + togetherWrong == concurrent, 60000);
+    QCOMPARE(togetherRight, concurrent);
+    qInfo("%d sequential answers of %lld KB in %lld ms, %d at once in %lld ms; resident %lld MB "
+          "after 20, %lld MB after %d",
+          sequential,
+          qint64(body.size() / 1024),
+          sequentialMs,
+          concurrent,
+          clock.elapsed(),
+          residentAfterWarmUp,
+          residentAfter,
+          sequential);
+    // Nothing of the answers stays behind once they are handled.
+    QVERIFY2(residentAfter - residentAfterWarmUp < 48, qPrintable(QString::number(residentAfter)));
+}
+
+void TestPosTransport::requestThatChangesStateGoesOutOnce_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<Operation>("operation");
+
+    QTest::addRow("a sale") << QByteArray("POST") << QStringLiteral("sales")
+                            << Operation([](PosApi &api) { return api.createSale(saleBody()); });
+    QTest::addRow("the PIN sign-in")
+        << QByteArray("POST") << QStringLiteral("auth/login-pin") << Operation([](PosApi &api) {
+               return api.loginByPin(QStringLiteral("1234"), QStringLiteral("cashier"));
+           });
+    QTest::addRow("a post without a body")
+        << QByteArray("POST") << QStringLiteral("addons/ai/enable")
+        << Operation([](PosApi &api) { return api.addonEnable(QStringLiteral("ai")); });
+    QTest::addRow("an update") << QByteArray("PUT") << QStringLiteral("settings")
+                               << Operation([](PosApi &api) { return api.updateSettings({}); });
+    QTest::addRow("a deletion") << QByteArray("DELETE") << QStringLiteral("inventory/5")
+                                << Operation([](PosApi &api) { return api.deleteProduct(5); });
+}
+
+void TestPosTransport::requestThatChangesStateGoesOutOnce()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, route);
+    QFETCH(Operation, operation);
+
+    // The server reads the whole request, then drops the connection without a word.
+    m_server->on(method, route, FakeReply::dropped());
+    PosApi api;
+    // A connection kept from an earlier request is where the network layer resends most.
+    m_server->on("GET", QStringLiteral("system/heartbeat"), FakeReply::ok());
+    auto warmUp = record(api.heartbeat(), this);
+    QTRY_VERIFY(warmUp->finished);
+
+    auto result = record(operation(api), this);
+    QTRY_VERIFY(result->finished);
+    QTest::qWait(200); // a resend would come now
+    QCOMPARE(m_server->count(method, route), 1);
+    QVERIFY(!result->ok);
+    QCOMPARE(result->error.kind(), PosErrorKind::droppedAfterSend);
+}
+
+void TestPosTransport::garbageStatusLineIsNotAnsweredByAResend()
+{
+    RawServer raw(RawServer::Mode::garbage);
+    QVERIFY(TessalApiConfig::setHostOverride(raw.origin()));
+    PosApi api;
+    auto result = record(api.loginByPin(QStringLiteral("1234"), QStringLiteral("admin")), this);
+    QTRY_VERIFY(result->finished);
+    QTest::qWait(200);
+    QCOMPARE(raw.requests, 1);
+    QVERIFY(!result->ok);
+}
+
+void TestPosTransport::answersAreBounded_data()
+{
+    QTest::addColumn<RawServer::Mode>("mode");
+    QTest::addRow("an endless chunked answer") << RawServer::Mode::endless;
+    QTest::addRow("a length beyond the cap") << RawServer::Mode::hugeLength;
+}
+
+void TestPosTransport::answersAreBounded()
+{
+    QFETCH(RawServer::Mode, mode);
+    RawServer raw(mode);
+    QVERIFY(TessalApiConfig::setHostOverride(raw.origin()));
+    PosApi api;
+    const qint64 residentBefore = residentMb();
+    QElapsedTimer clock;
+    clock.start();
+    auto result = record(api.systemStatus(), this);
+    QTRY_VERIFY_WITH_TIMEOUT(result->finished, 30000);
+    QVERIFY(!result->ok);
+    QCOMPARE(result->error.kind(), PosErrorKind::answerTooLarge);
+    QVERIFY(clock.elapsed() < 20000);
+    QVERIFY(raw.bytesSent <= 2 * PosExchange::maxAnswerBytes + 64 * 1024 * 1024);
+    QVERIFY2(residentMb() - residentBefore < 200, qPrintable(QString::number(residentMb())));
+}
+
+void TestPosTransport::trickledAnswerMeetsTheDeadline()
+{
+    RawServer raw(RawServer::Mode::trickle);
+    QVERIFY(TessalApiConfig::setHostOverride(raw.origin()));
+    PosApi::Timeouts timeouts;
+    timeouts.overall = 800ms; // the inactivity time-out (30 s) never runs out: a byte comes
+    PosApi api(timeouts);
+    QElapsedTimer clock;
+    clock.start();
+    auto result = record(api.loginByPin(QStringLiteral("1234"), QStringLiteral("admin")), this);
+    QTRY_VERIFY_WITH_TIMEOUT(result->finished, 10000);
+    QVERIFY(!result->ok);
+    QCOMPARE(result->error.kind(), PosErrorKind::receiveTimeout);
+    QVERIFY(clock.elapsed() >= 700);
+    QVERIFY(clock.elapsed() < 5000);
+}
+
+void TestPosTransport::unreadableSuccessAnswers_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<PosErrorKind>("kind");
+
+    const PosErrorKind unreadable = PosErrorKind::unreadableAnswer;
+    QTest::addRow("an HTML page") << FakeReply::raw(200, "text/html", "<html>خطأ</html>")
+                                  << unreadable;
+    QTest::addRow("an empty body") << FakeReply::raw(200, "application/json", "") << unreadable;
+    QTest::addRow("not UTF-8") << FakeReply::raw(200, "application/json", "{\"a\":\"\xff\xfe\"}")
+                               << unreadable;
+    QTest::addRow("broken JSON") << FakeReply::raw(200, "application/json", "{\"nested\":[1,2]")
+                                 << unreadable;
+    QTest::addRow("large broken JSON")
+        << FakeReply::raw(200, "application/json", "{\"a\":\"" + QByteArray(300 * 1024, 'x'))
+        << unreadable;
+    // JSON of the wrong shape is read well enough: it is a type error of its own.
+    QTest::addRow("a list") << FakeReply::raw(200, "application/json", "[1,2]")
+                            << PosErrorKind::unknown;
+}
+
+void TestPosTransport::unreadableSuccessAnswers()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(PosErrorKind, kind);
+    m_server->on("GET", QStringLiteral("system/status"), reply);
+    PosApi api;
+    auto result = record(api.systemStatus(), this);
+    QTRY_VERIFY(result->finished);
+    QVERIFY(!result->ok);
+    QVERIFY(result->error.isTypeError());
+    QCOMPARE(result->error.kind(), kind);
+    // The text never quotes the answer.
+    QVERIFY(!result->error.description().contains(QLatin1String("nested")));
+}
+
+void TestPosTransport::headerValuesWithControlCharactersAreRefused()
+{
+    m_server->on("GET", QStringLiteral("system/status"), FakeReply::ok());
+    m_server->on("POST", QStringLiteral("sales"), FakeReply::ok());
+    PosApi api;
+    QVERIFY(!PosApi::isSafeToken(QStringLiteral("abc\r\nHost: elsewhere")));
+    api.setToken(QStringLiteral("abc\r\nHost: elsewhere"));
+    auto withToken = record(api.systemStatus(), this);
+    api.setToken(QString());
+    auto withKey = record(api.createSale(saleBody(), QStringLiteral("k\n1")), this);
+    QTRY_VERIFY(withToken->finished && withKey->finished);
+    QVERIFY(!withToken->ok);
+    QVERIFY(!withKey->ok);
+    QVERIFY(m_server->requests().isEmpty());
+
+    // A sound token goes as it is.
+    api.setToken(QStringLiteral("sound-token"));
+    auto sound = record(api.systemStatus(), this);
+    QTRY_VERIFY(sound->finished);
+    QVERIFY(sound->ok);
+    QCOMPARE(m_server->requests().constFirst().header("Authorization"),
+             QByteArray("Bearer sound-token"));
+}
+
+void TestPosTransport::idempotencyKeyGoesWithTheSale()
+{
+    m_server->on("POST", QStringLiteral("sales"), [n = 0](const RecordedRequest &) mutable {
+        return FakeReply::ok(QJsonObject{{QStringLiteral("id"), ++n}});
+    });
+    PosApi api;
+    auto first = record(api.createSale(saleBody(), QStringLiteral("sale-key-1")), this);
+    auto again = record(api.createSale(saleBody(), QStringLiteral("sale-key-1")), this);
+    auto other = record(api.createSale(saleBody()), this);
+    auto another = record(api.createSale(saleBody()), this);
+    QTRY_VERIFY(first->finished && again->finished && other->finished && another->finished);
+
+    const QList<RecordedRequest> sent = m_server->requests("POST", QStringLiteral("sales"));
+    QCOMPARE(sent.size(), 4);
+    QCOMPARE(sent.at(0).header("Idempotency-Key"), QByteArray("sale-key-1"));
+    QCOMPARE(sent.at(1).header("Idempotency-Key"), QByteArray("sale-key-1"));
+    // Without a key, each attempt gets a fresh random one.
+    QCOMPARE(sent.at(2).header("Idempotency-Key").size(), 36);
+    QVERIFY(sent.at(2).header("Idempotency-Key") != sent.at(3).header("Idempotency-Key"));
+    QCOMPARE(sent.at(0).body, saleBody().toJson());
+
+    // The same key is one sale for the server, with one answer.
+    QCOMPARE(m_server->keptCount("POST", QStringLiteral("sales")), 3);
+    QCOMPARE(again->value, first->value);
+}
+
+QTEST_GUILESS_MAIN(TestPosTransport)
+#include "tst_postransport.moc"
