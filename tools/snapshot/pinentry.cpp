@@ -3,6 +3,7 @@
 #include "features/auth/lockscreen.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
+#include "shared/widgets/posfilledbutton.h"
 #include "xtestinput.h"
 
 #include <QLineEdit>

@@ -8,6 +8,7 @@
 #include "features/auth/splashscreen.h"
 #include "features/auth/waitingscreen.h"
 #include "pinentry.h"
+#include "shared/widgets/posfilledbutton.h"
 
 #include <QLineEdit>
 #include <QProgressBar>

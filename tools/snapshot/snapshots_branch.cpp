@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <functional>
 
@@ -103,7 +104,10 @@ const SnapshotRegistration pickerSheet{SnapshotEntry{
         bool switched = false;
         scope->selectBranch(2, scope, [&switched](bool) { switched = true; });
         waitFor([&switched] { return switched; });
-        return new BranchPickerSheet(scope);
+        auto *window = new QWidget;
+        window->resize(480, 360);
+        (new BranchPickerSheet(scope, window))->open();
+        return window;
     },
 }};
 

@@ -190,7 +190,7 @@ QWidget *retry(const QString &message)
 {
     QWidget *root = page();
     QTimer::singleShot(0, root, [root, message] {
-        new PosRetryDialog(root, QStringLiteral("تعذر الاتصال بالطابعة"), message);
+        (new PosRetryDialog(root, QStringLiteral("تعذر الاتصال بالطابعة"), message))->open();
     });
     return root;
 }

@@ -2,20 +2,29 @@
 
 #include "features/shift/openshiftdialog.h"
 
+#include <QWidget>
+
 namespace {
+
+// The dialog lies over a window: a plain one of the snapshot's size.
+QWidget *overWindow(const std::optional<QString> &branchName)
+{
+    auto *window = new QWidget;
+    window->resize(560, 460);
+    (new OpenShiftDialog(branchName, window))->open();
+    return window;
+}
 
 const SnapshotRegistration oneBranch{SnapshotEntry{
     QStringLiteral("shift-open-dialog-one-branch"),
-    QSize(428, 330),
-    [](SnapshotContext &) -> QWidget * { return new OpenShiftDialog(std::nullopt); },
+    QSize(560, 460),
+    [](SnapshotContext &) -> QWidget * { return overWindow(std::nullopt); },
 }};
 
 const SnapshotRegistration severalBranches{SnapshotEntry{
     QStringLiteral("shift-open-dialog-several-branches"),
-    QSize(428, 400),
-    [](SnapshotContext &) -> QWidget * {
-        return new OpenShiftDialog(QStringLiteral("فرع المنصور"));
-    },
+    QSize(560, 460),
+    [](SnapshotContext &) -> QWidget * { return overWindow(QStringLiteral("فرع المنصور")); },
 }};
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/theme/posfonts.h"
 #include "core/theme/possystemcolorscheme.h"
 #include "core/theme/posthemefade.h"
+#include "core/theme/posthemenotifier.h"
 #include "core/theme/postonalpalette.h"
 
 #include <QApplication>
@@ -64,8 +65,10 @@ PosColors makeColors(PosTheme::Mode mode)
     c.chipDelete = QColor(0x37, 0x41, 0x51);
     c.onBrand = QColor(Qt::white);
     c.muted = dark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x6B, 0x72, 0x80);
+    c.bodyInk = dark ? PosTheme::withOpacity(c.ink, 0.78) : QColor(0x37, 0x41, 0x51);
 
     const SeedPalettes p = seedPalettes();
+    c.brandText = dark ? p.primary.tone(80) : brandGreen;
     // Light tones first, dark tones second, as the Material 3 scheme assigns them.
     const auto t = [dark](const PosTonalPalette &palette, int light, int darkTone) {
         return palette.tone(dark ? darkTone : light);
@@ -191,6 +194,15 @@ void PosTheme::applyMode(QApplication &app, Mode mode)
     QApplication::setFont(font(TextStyle::bodyMedium));
     QApplication::setFont(font(TextStyle::labelLarge, buttonWeight), "QPushButton");
     QApplication::setFont(font(TextStyle::labelLarge, buttonWeight), "QToolButton");
+    emit PosThemeNotifier::instance()->changed(mode);
+}
+
+QMetaObject::Connection PosTheme::whenChanged(const QObject *context, std::function<void()> refresh)
+{
+    return QObject::connect(PosThemeNotifier::instance(),
+                            &PosThemeNotifier::changed,
+                            context,
+                            [refresh = std::move(refresh)](Mode) { refresh(); });
 }
 
 PosTheme::Mode PosTheme::current()
@@ -340,7 +352,7 @@ QString PosTheme::styleSheet(Mode mode)
                  "QPushButton[posVariant=\"text\"]:hover { background: %3; }\n"
                  "QPushButton[posVariant=\"text\"]:pressed { background: %4; }\n"
                  "QPushButton[posVariant=\"text\"]:disabled { background: transparent; color: %5; }\n")
-                 .arg(brand, brandLine, brandHover, brandPressed, disabledText, disabledFill);
+                 .arg(css(c.brandText), css(withOpacity(c.brandText, 0.35)), brandHover, brandPressed, disabledText, disabledFill);
     // Chips are the same in both modes. A radius above half the height is drawn square, so
     // the chip is kept at least 40 px high.
     sheet += QStringLiteral(
@@ -426,6 +438,50 @@ QColor PosTheme::withOpacity(const QColor &color, qreal opacity)
     // std::round rounds halves away from zero.
     result.setAlpha(int(std::round(qBound<qreal>(0, opacity, 1) * 255)));
     return result;
+}
+
+namespace {
+
+qreal relativeLuminance(const QColor &color)
+{
+    const auto channel = [](qreal c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+           + 0.0722 * channel(color.blueF());
+}
+
+QColor mix(const QColor &from, const QColor &to, qreal t)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                            from.greenF() + (to.greenF() - from.greenF()) * t,
+                            from.blueF() + (to.blueF() - from.blueF()) * t,
+                            from.alphaF());
+}
+
+} // namespace
+
+qreal PosTheme::contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = relativeLuminance(a);
+    const qreal lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor PosTheme::readableOn(const QColor &color, const QColor &background)
+{
+    constexpr qreal wanted = 4.5;
+    if (contrast(color, background) >= wanted)
+        return color;
+    // Towards white on dark grounds, towards black on light ones, in small steps.
+    const QColor target = relativeLuminance(background) < 0.18 ? QColor(Qt::white)
+                                                                : QColor(Qt::black);
+    for (int step = 1; step <= 20; ++step) {
+        const QColor candidate = mix(color, target, step / 20.0);
+        if (contrast(candidate, background) >= wanted)
+            return candidate;
+    }
+    return target;
 }
 
 PosShadow PosTheme::shadowSm()

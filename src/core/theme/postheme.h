@@ -5,7 +5,10 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 class QApplication;
+class QObject;
 class QPalette;
 
 // A box shadow: one layer, spread 0.
@@ -33,6 +36,9 @@ struct PosColors
     QColor chipDelete;     // 0xFF374151
     QColor onBrand;        // text on brand / accent fills
     QColor muted;          // secondary text
+    QColor brandText;      // green text and outlines on pages and cards: the brand in light,
+                           // a lighter tone of it in dark so it reads at 4.5 : 1 or more
+    QColor bodyInk;        // body text of cards: 0xFF374151 on light, ink at 78 % on dark
 
     QColor primaryContainer;
     QColor onPrimaryContainer;
@@ -68,8 +74,8 @@ struct PosColors
 //                (checkable; orange when checked)
 //   QFrame       "card" (radius 18), "page" (page background)
 //   QLabel       "muted" (secondary text)
-// Widgets that cache colours refresh them on QEvent::PaletteChange, which every widget gets
-// when the mode changes.
+// Colours are read from colors() at paint time; widgets that keep one refresh it through
+// whenChanged() (or PosThemeNotifier::changed), never bake it at construction.
 class PosTheme
 {
 public:
@@ -101,6 +107,10 @@ public:
     // LUNETH_COLOR_SCHEME=dark|light overrides the system.
     static void followSystem(QApplication &app);
     static Mode current();
+    // Calls `refresh` each time the mode changes, while `context` lives (after the palette,
+    // style sheet and colours() are updated). For widgets that keep a colour of the theme.
+    static QMetaObject::Connection whenChanged(const QObject *context,
+                                               std::function<void()> refresh);
     static bool isDark() { return current() == Mode::dark; }
 
     // The colours of the current mode, or of a given one.
@@ -116,6 +126,13 @@ public:
     // A style of the type scale, optionally at another weight.
     static QFont font(TextStyle style);
     static QFont font(TextStyle style, QFont::Weight weight);
+
+    // `color` when it reads on `background` at 4.5 : 1 or more (every brand colour on light
+    // surfaces), else the nearest lighter or darker shade of it that does: how coloured text
+    // keeps the light mode's colours and still reads on the dark surfaces.
+    static QColor readableOn(const QColor &color, const QColor &background);
+    // WCAG contrast ratio of two opaque colours, 1 to 21.
+    static qreal contrast(const QColor &a, const QColor &b);
 
     // p × 255 rounded half away from zero: withOpacity(c, 0.7) has alpha 0xB3.
     static QColor withOpacity(const QColor &color, qreal opacity);

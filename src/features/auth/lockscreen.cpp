@@ -188,7 +188,7 @@ void LockScreen::askPin(const QString &role, const QString &dialogTitle, const Q
     if (m_dialog || m_auth->busy())
         return;
     m_dialog = new PinDialog(dialogTitle, color, window());
-    connect(m_dialog, &PinDialog::finished, this, [this, role](const std::optional<QString> &pin) {
+    connect(m_dialog, &PinDialog::submitted, this, [this, role](const std::optional<QString> &pin) {
         m_dialog = nullptr;
         if (pin)
             signIn(*pin, role);

@@ -3,20 +3,25 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "features/auth/authlook.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/postextbutton.h"
 
+#include <QAction>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
+
+constexpr char pinIcon[] = "pin";
+
+// Readable on the dark card as well: the light mode keeps the sign-in's own red.
+QColor errorColor()
+{
+    return PosTheme::isDark() ? QColor(0xFF, 0x8A, 0x80) : AuthLook::errorRed;
+}
 
 // Keeps the ASCII digits of what is typed or pasted and drops everything else (letters,
 // signs, and the Arabic-Indic digits, which QChar::isDigit would let through).
@@ -44,129 +49,82 @@ public:
     }
 };
 
-QString buttonStyle(const QColor &fill)
+void setTextColor(QLabel *label, const QColor &color)
 {
-    return QStringLiteral("QPushButton{background:%1;color:white;border:none;border-radius:12px;"
-                          "padding:8px 22px;}"
-                          "QPushButton:hover{background:%2;}")
-        .arg(fill.name(), fill.lighter(112).name());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 } // namespace
 
-PinDialog::PinDialog(const QString &title, const QColor &confirmColor, QWidget *host)
-    : QWidget(host)
+PinDialog::PinDialog(const QString &title, const QColor &confirmColor, QWidget *window)
+    : PosDialog(window, title)
 {
     setObjectName(QStringLiteral("pinDialog"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    host->installEventFilter(this);
-    setGeometry(host->rect());
+    setContentWidth(contentWidth);
+    setActionsCentered(true);
+    titleLabel()->setFont(AuthLook::font(20, QFont::Black));
+    titleLabel()->setAlignment(Qt::AlignCenter);
 
-    const PosColors &colors = PosTheme::colors();
-    m_card = new QWidget(this);
-    m_card->setObjectName(QStringLiteral("pinCard"));
-    m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral("#pinCard{background:%1;border-radius:18px;}")
-                              .arg(colors.card.name()));
+    m_hint = new QLabel(QStringLiteral("أدخل رمز PIN فقط"), card());
+    m_hint->setFont(AuthLook::font(14, QFont::Normal));
 
-    auto *heading = new QLabel(title, m_card);
-    heading->setFont(AuthLook::font(20, QFont::Black));
-    heading->setAlignment(Qt::AlignCenter);
+    m_caption = new QLabel(QStringLiteral("PIN"), card());
+    m_caption->setObjectName(QStringLiteral("pinCaption"));
+    m_caption->setFont(AuthLook::font(12, QFont::DemiBold));
 
-    auto *hint = new QLabel(QStringLiteral("أدخل رمز PIN فقط"), m_card);
-    hint->setFont(AuthLook::font(14, QFont::Normal));
-    hint->setStyleSheet(QStringLiteral("color:%1;")
-                            .arg(PosTheme::withOpacity(colors.ink, 0.54).name(QColor::HexArgb)));
-
-    auto *caption = new QLabel(QStringLiteral("PIN"), m_card);
-    caption->setFont(AuthLook::font(12, QFont::DemiBold));
-    caption->setStyleSheet(QStringLiteral("color:%1;").arg(colors.muted.name()));
-
-    m_field = new QLineEdit(m_card);
+    m_field = new QLineEdit(card());
     m_field->setObjectName(QStringLiteral("pinField"));
     m_field->setEchoMode(QLineEdit::Password);
     m_field->setMaxLength(maximumLength);
     m_field->setValidator(new PinDigitsValidator(m_field));
     m_field->setAlignment(Qt::AlignCenter);
-    m_field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    m_field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData
+                                 | Qt::ImhNoPredictiveText);
     m_field->setContextMenuPolicy(Qt::NoContextMenu);
     QFont pinFont = AuthLook::font(24, QFont::Black);
     pinFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
     m_field->setFont(pinFont);
     m_field->setMinimumHeight(56);
-    m_field->addAction(PosIcons::icon(QStringLiteral("pin"), colors.muted), QLineEdit::LeadingPosition);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit{lineedit-password-character:8226;"
-                                          "background:%1;border:1px solid %2;border-radius:12px;}"
-                                          "QLineEdit:focus{border:2px solid %3;}")
-                               .arg(colors.inputFill.name(),
-                                    PosTheme::withOpacity(colors.line, 0.9).name(QColor::HexArgb),
-                                    confirmColor.name()));
+    // The mask only: fill, line and focus come from the theme's field style.
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
 
-    m_error = new QLabel(m_card);
+    m_error = new QLabel(card());
     m_error->setObjectName(QStringLiteral("pinError"));
     m_error->setFont(AuthLook::font(13, QFont::Bold));
-    m_error->setStyleSheet(QStringLiteral("color:%1;").arg(AuthLook::errorRed.name()));
+    m_error->setWordWrap(true);
     m_error->hide();
 
-    m_cancel = new QPushButton(QStringLiteral("إلغاء"), m_card);
-    m_cancel->setObjectName(QStringLiteral("pinCancel"));
-    m_cancel->setFlat(true);
-    m_cancel->setFont(AuthLook::font(14, QFont::Bold));
-    m_cancel->setCursor(Qt::PointingHandCursor);
-    m_cancel->setStyleSheet(QStringLiteral("QPushButton{background:transparent;border:none;"
-                                               "padding:8px 16px;color:%1;}")
-                                .arg(confirmColor.name()));
-    m_confirm = new QPushButton(QStringLiteral("دخول"), m_card);
-    m_confirm->setObjectName(QStringLiteral("pinConfirm"));
-    m_confirm->setFont(AuthLook::font(14, QFont::Black));
-    m_confirm->setCursor(Qt::PointingHandCursor);
-    m_confirm->setStyleSheet(buttonStyle(confirmColor));
-    // Enter belongs to the field: it must not press "دخول" and its error line.
-    m_confirm->setAutoDefault(false);
-    m_cancel->setAutoDefault(false);
+    QVBoxLayout *column = body();
+    column->addWidget(m_hint);
+    column->addSpacing(12);
+    column->addWidget(m_caption);
+    column->addSpacing(4);
+    column->addWidget(m_field);
+    column->addSpacing(8);
+    column->addWidget(m_error);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
-    buttons->addStretch();
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_confirm);
-    buttons->addStretch();
-
-    auto *body = new QVBoxLayout(m_card);
-    body->setContentsMargins(24, 22, 24, 18);
-    body->setSpacing(0);
-    body->addWidget(heading);
-    body->addSpacing(14);
-    body->addWidget(hint);
-    body->addSpacing(12);
-    body->addWidget(caption);
-    body->addSpacing(4);
-    body->addWidget(m_field);
-    body->addSpacing(8);
-    body->addWidget(m_error);
-    body->addSpacing(16);
-    body->addLayout(buttons);
-    m_card->setFixedWidth(300 + 48);
+    PosTextButton *cancel = addCancelButton(QStringLiteral("إلغاء"));
+    cancel->setObjectName(QStringLiteral("pinCancel"));
+    PosFilledButton *enter = addConfirmButton(QStringLiteral("دخول"));
+    enter->setObjectName(QStringLiteral("pinConfirm"));
+    enter->setFillColor(confirmColor);
+    enter->setLabelFont(AuthLook::font(14, QFont::Black));
 
     connect(m_field, &QLineEdit::returnPressed, this, &PinDialog::submitFromField);
-    connect(m_confirm, &QPushButton::clicked, this, &PinDialog::confirm);
-    connect(m_cancel, &QPushButton::clicked, this, [this] { close(std::nullopt); });
-    hide();
-}
-
-void PinDialog::open()
-{
-    setGeometry(parentWidget()->rect());
-    m_card->adjustSize();
-    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
-    show();
-    raise();
-    m_field->setFocus(Qt::PopupFocusReason);
+    connect(this, &PosModalOverlay::finished, this, [this](Result result) {
+        emit submitted(result == Result::yes ? std::optional<QString>(pin()) : std::nullopt);
+    });
+    setFocusTarget(m_field);
+    refreshColors();
+    refreshAlignment();
+    PosTheme::whenChanged(this, [this] { refreshColors(); });
 }
 
 QString PinDialog::errorText() const
 {
-    return m_error->isHidden() ? QString() : m_error->text();
+    return m_error->isHidden() ? QString() : m_errorText;
 }
 
 QString PinDialog::pin() const
@@ -177,62 +135,54 @@ QString PinDialog::pin() const
 void PinDialog::confirm()
 {
     if (pin().size() >= minimumLength) {
-        close(pin());
+        accept();
         return;
     }
     // Stays until the dialog closes; typing does not clear it.
-    m_error->setText(QStringLiteral("PIN من 4 أرقام على الأقل"));
+    m_errorText = QStringLiteral("PIN من 4 أرقام على الأقل");
+    refreshAlignment();
     m_error->show();
-    m_card->adjustSize();
-    m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+    // The click gave the button the focus: the next digits belong to the field.
+    m_field->setFocus(Qt::OtherFocusReason);
 }
 
 void PinDialog::submitFromField()
 {
     if (pin().size() >= minimumLength)
-        close(pin());
+        accept();
 }
 
-void PinDialog::close(const std::optional<QString> &pin)
+void PinDialog::refreshColors()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    hide();
-    emit finished(pin);
-    deleteLater();
-}
-
-bool PinDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) {
-        setGeometry(parentWidget()->rect());
-        m_card->move((width() - m_card->width()) / 2, (height() - m_card->height()) / 2);
+    const PosColors &colors = PosTheme::colors();
+    setTextColor(m_hint, PosTheme::withOpacity(colors.ink, 0.54 + (PosTheme::isDark() ? 0.16 : 0)));
+    setTextColor(m_caption, colors.muted);
+    setTextColor(m_error, errorColor());
+    const QList<QAction *> actions = m_field->actions();
+    for (QAction *action : actions) {
+        m_field->removeAction(action);
+        delete action;
     }
-    return QWidget::eventFilter(watched, event);
+    m_field->addAction(PosIcons::icon(QLatin1String(pinIcon), colors.muted),
+                       QLineEdit::LeadingPosition);
 }
 
-void PinDialog::mousePressEvent(QMouseEvent *event)
+void PinDialog::refreshAlignment()
 {
-    // The card takes its own clicks; anything that reaches the dimmed area dismisses.
-    if (!m_card->geometry().contains(event->position().toPoint())) {
-        close(std::nullopt);
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    // "PIN" and the error line start with Latin letters: they are placed by the layout's
+    // direction, not by their own first letter.
+    const Qt::Alignment side
+        = Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+    for (QLabel *label : {m_hint, m_caption, m_error})
+        label->setAlignment(side | Qt::AlignVCenter);
+    // The line reads as a right-to-left sentence whose first word happens to be Latin.
+    const QChar mark = isRightToLeft() ? QChar(0x200F) : QChar(0x200E);
+    m_error->setText(m_errorText.isEmpty() ? QString() : mark + m_errorText);
 }
 
-void PinDialog::keyPressEvent(QKeyEvent *event)
+void PinDialog::changeEvent(QEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        close(std::nullopt);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void PinDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(0.54 * 255)));
+    PosDialog::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        refreshAlignment();
 }

@@ -15,6 +15,7 @@ BranchActiveBanner::BranchActiveBanner(PosRegistry *registry, QWidget *parent)
     setContentsMargins(12, 6, 12, 6);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_branches, &BranchProvider::changed, this, &BranchActiveBanner::render);
+    PosTheme::whenChanged(this, [this] { render(); });
     render();
 }
 
@@ -22,9 +23,9 @@ void BranchActiveBanner::render()
 {
     const PosColors &colors = PosTheme::colors();
     // Dark green on pale green; on the dark theme the same green, lighter, on a dim tint.
-    const QColor ground = PosTheme::isDark() ? PosTheme::withOpacity(colors.brand, 0.22)
-                                             : QColor(0xE8, 0xF5, 0xEE);
-    const QColor ink = PosTheme::isDark() ? colors.brand.lighter(170) : colors.brand.darker(125);
+    const QColor ground
+        = PosTheme::isDark() ? PosTheme::withOpacity(colors.brand, 0.22) : QColor(0xE8, 0xF5, 0xEE);
+    const QColor ink = PosTheme::isDark() ? colors.brandText : colors.brand.darker(125);
     setStyleSheet(QStringLiteral("QLabel#branchActiveBanner { background: %1; color: %2; }")
                       .arg(ground.name(QColor::HexArgb), ink.name()));
 

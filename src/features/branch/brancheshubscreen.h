@@ -9,10 +9,11 @@ class BranchProvider;
 class PosApi;
 class PosJsonObject;
 class PosRegistry;
+class PosCardDelegate;
 class PosFilledButton;
-class QStackedWidget;
+class PosListPage;
+class QListView;
 class QToolButton;
-class QVBoxLayout;
 
 // "إدارة الفروع": the store's branches, and for administrators a new branch and the switch
 // between active and suspended. It never fetches branches itself: every load goes through
@@ -24,10 +25,13 @@ class BranchesHubScreen : public QWidget
 public:
     explicit BranchesHubScreen(PosRegistry *registry, QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
-    QList<QJsonObject> branches() const { return m_branches; }
-    QToolButton *refreshButton() const { return m_refresh; }
+    bool isLoading() const;
+    // The records shown, in the scope's order.
+    QList<QJsonObject> branches() const;
+    QToolButton *refreshButton() const;
     PosFilledButton *newBranchButton() const { return m_newBranch; }
+    QListView *listView() const;
+    PosCardDelegate *cardDelegate() const { return m_cards; }
 
     // The steps behind the buttons, so the shell or a test can run them directly.
     void load();
@@ -35,19 +39,14 @@ public:
     void create();
 
 private:
-    void render();
+    void followRights();
     void submitNewBranch(const PosJsonObject &body);
 
     PosApi *m_api;
     AuthProvider *m_auth;
     BranchProvider *m_scope;
 
-    bool m_loading = true;
-    QList<QJsonObject> m_branches;
-
-    QToolButton *m_refresh;
+    PosListPage *m_page;
     PosFilledButton *m_newBranch;
-    QStackedWidget *m_body;
-    QWidget *m_list;
-    QVBoxLayout *m_listLayout;
+    PosCardDelegate *m_cards;
 };

@@ -1,31 +1,19 @@
 #include "features/branch/branchformdialog.h"
 
-#include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
 #include "shared/widgets/posformfield.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/postextbutton.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-BranchFormDialog::BranchFormDialog(QWidget *parent)
-    : QDialog(parent)
+BranchFormDialog::BranchFormDialog(QWidget *window)
+    : PosDialog(window, QStringLiteral("إضافة فرع"))
 {
     setObjectName(QStringLiteral("branchFormDialog"));
-    setWindowTitle(QStringLiteral("إضافة فرع"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setModal(true);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 16);
-    column->setSpacing(6);
-
-    auto *title = new QLabel(QStringLiteral("إضافة فرع"), this);
-    title->setFont(PosFonts::screenFont(13, QFont::Bold));
-    column->addWidget(title);
-    column->addSpacing(8);
+    setContentWidth(contentWidth);
 
     m_name = addField(QStringLiteral("اسم الفرع"));
     m_code = addField(QStringLiteral("الرمز (مثل BAS)"));
@@ -40,24 +28,28 @@ BranchFormDialog::BranchFormDialog(QWidget *parent)
     m_phone->setLayoutDirection(Qt::LeftToRight);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("إلغاء"), QDialogButtonBox::RejectRole);
-    QPushButton *save = buttons->addButton(QStringLiteral("حفظ"), QDialogButtonBox::AcceptRole);
-    cancel->setObjectName(QStringLiteral("branchFormCancel"));
-    save->setObjectName(QStringLiteral("branchFormSave"));
-    save->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    column->addSpacing(10);
-    column->addWidget(buttons);
+    addCancelButton(QStringLiteral("إلغاء"))->setObjectName(QStringLiteral("branchFormCancel"));
+    addConfirmButton(QStringLiteral("حفظ"))->setObjectName(QStringLiteral("branchFormSave"));
+    // Enter in any field saves, as the filled button would.
+    for (QLineEdit *field : {m_name, m_code, m_phone, m_address})
+        connect(field, &QLineEdit::returnPressed, this, &PosDialog::confirm);
 
-    setFixedWidth(400 + 48);
+    connect(this, &PosModalOverlay::finished, this, [this](Result result) {
+        std::optional<PosJsonObject> body;
+        if (result == Result::yes)
+            body = branchBody(m_name->text(), m_code->text(), m_phone->text(), m_address->text());
+        emit submitted(body);
+    });
+    setFocusTarget(m_name);
 }
 
 QLineEdit *BranchFormDialog::addField(const QString &label)
 {
-    auto *field = new PosFormField(label, this);
-    layout()->addWidget(field);
+    auto *field = new PosFormField(label, card());
+    QVBoxLayout *column = body();
+    if (column->count() > 0)
+        column->addSpacing(12);
+    column->addWidget(field);
     return field->lineEdit();
 }
 
@@ -74,13 +66,4 @@ PosJsonObject BranchFormDialog::branchBody(const QString &name,
     if (const QString value = address.trimmed(); !value.isEmpty())
         body.insert(QStringLiteral("address"), value);
     return body;
-}
-
-void BranchFormDialog::done(int result)
-{
-    std::optional<PosJsonObject> body;
-    if (result == Accepted)
-        body = branchBody(m_name->text(), m_code->text(), m_phone->text(), m_address->text());
-    emit submitted(body);
-    QDialog::done(result);
 }

@@ -1,22 +1,24 @@
 #pragma once
 
 #include "core/api/posjson.h"
-
-#include <QDialog>
+#include "shared/widgets/posdialog.h"
 
 #include <optional>
 
 class QLineEdit;
 
-// "إضافة فرع": the four fields of a new branch. Hands back the request body on "حفظ" and
-// nothing on "إلغاء" or when closed otherwise. The client requires no field: the server
-// decides what it accepts.
-class BranchFormDialog : public QDialog
+// "إضافة فرع": the four fields of a new branch on the dialog card. Hands back the request
+// body on "حفظ" and nothing on "إلغاء", a tap outside or Escape. The client requires no
+// field: the server decides what it accepts.
+class BranchFormDialog : public PosDialog
 {
     Q_OBJECT
 
 public:
-    explicit BranchFormDialog(QWidget *parent = nullptr);
+    static constexpr int contentWidth = 400;
+
+    // Covers `window` once opened.
+    explicit BranchFormDialog(QWidget *window);
 
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *codeField() const { return m_code; }
@@ -29,9 +31,8 @@ public:
                                     const QString &phone,
                                     const QString &address);
 
-    void done(int result) override;
-
 signals:
+    // Once, as the dialog closes.
     void submitted(const std::optional<PosJsonObject> &body);
 
 private:

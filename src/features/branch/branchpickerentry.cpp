@@ -81,7 +81,7 @@ void BranchPickerEntry::paintEvent(QPaintEvent *)
     const int midY = height() / 2;
     int x = kPaddingX;
     if (!m_header) {
-        const QColor iconColor = m_marked ? colors.brand : colors.muted;
+        const QColor iconColor = m_marked ? colors.brandText : colors.muted;
         painter.drawPixmap(QStyle::visualRect(direction, bounds,
                                               QRect(x, midY - kIconSize / 2, kIconSize, kIconSize)),
                            PosIcons::pixmap(m_iconName, iconColor, kIconSize, devicePixelRatioF()));
@@ -112,7 +112,7 @@ void BranchPickerEntry::paintEvent(QPaintEvent *)
     if (m_marked) {
         const QRect check(width() - kPaddingX - kIconSize, midY - kIconSize / 2, kIconSize, kIconSize);
         painter.drawPixmap(QStyle::visualRect(direction, bounds, check),
-                           PosIcons::pixmap(QLatin1String(BranchIcons::marked), colors.brand,
+                           PosIcons::pixmap(QLatin1String(BranchIcons::marked), colors.brandText,
                                             kIconSize, devicePixelRatioF()));
     }
 }

@@ -5,17 +5,18 @@
 #include "features/branch/branchpickerentry.h"
 #include "features/branch/branchprovider.h"
 
-#include <QGuiApplication>
+#include <QEasingCurve>
 #include <QJsonValue>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace {
 
-constexpr int kRadius = 22;
-constexpr int kMaxWidth = 560;
+constexpr QSize handleSize(40, 4);
 
 QString textOr(const QJsonValue &value, const QString &fallback)
 {
@@ -24,34 +25,55 @@ QString textOr(const QJsonValue &value, const QString &fallback)
     return value.isString() ? value.toString() : value.toVariant().toString();
 }
 
+// The sheet itself: rounded at the top only, as it sits on the window's bottom edge, with
+// its drag handle; colours read at paint, so it follows the theme.
+class SheetBody : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const PosColors &colors = PosTheme::colors();
+        const int r = BranchPickerSheet::radius;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, r), r, r);
+        painter.fillPath(path, colors.card);
+        painter.setPen(QPen(PosTheme::withOpacity(colors.line, 0.6), 1));
+        painter.drawPath(path);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(PosTheme::withOpacity(colors.muted, 0.4));
+        const QRectF handle(
+            (width() - handleSize.width()) / 2.0, 10, handleSize.width(), handleSize.height());
+        painter.drawRoundedRect(handle, 2, 2);
+    }
+};
+
 } // namespace
 
-BranchPickerSheet::BranchPickerSheet(BranchProvider *branches, QWidget *parent)
-    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint)
+BranchPickerSheet::BranchPickerSheet(BranchProvider *branches, QWidget *window)
+    : PosModalOverlay(window, barrierOpacity, transitionMs)
+    , m_sheet(new SheetBody(this))
 {
     setObjectName(QStringLiteral("branchPickerSheet"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setModal(true);
+    setAccessibleName(QStringLiteral("اختر الفرع"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_sheet->setObjectName(QStringLiteral("branchPickerBody"));
+    transition()->setEasingCurve(QEasingCurve::OutCubic);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 10, 0, 12);
+    auto *column = new QVBoxLayout(m_sheet);
+    // Room on top for the painted drag handle.
+    column->setContentsMargins(0, 10 + handleSize.height() + 6, 0, 12);
     column->setSpacing(0);
-
-    // The drag handle: a hint that the sheet belongs to the bottom edge.
-    auto *handle = new QWidget(this);
-    handle->setObjectName(QStringLiteral("branchPickerHandle"));
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;")
-                              .arg(PosTheme::withOpacity(PosTheme::colors().muted, 0.4).name(QColor::HexArgb)));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
-    column->addSpacing(6);
 
     auto *header = new BranchPickerEntry(QString(),
                                          QStringLiteral("اختر الفرع"),
                                          QStringLiteral("أنت تعمل حالياً في الفرع المحدد أدناه"),
                                          false,
-                                         this);
+                                         m_sheet);
     header->setHeader(true);
     column->addWidget(header);
 
@@ -61,26 +83,31 @@ BranchPickerSheet::BranchPickerSheet(BranchProvider *branches, QWidget *parent)
                                                          QStringLiteral("كل الفروع"),
                                                          QString(),
                                                          allMode,
-                                                         this),
+                                                         m_sheet),
                                    BranchPickerChoice::all()));
     }
 
     const std::optional<qint64> current = branches->currentBranchId();
     const QList<QJsonObject> records = branches->items();
     for (const QJsonObject &record : records) {
-        const std::optional<qint64> id = BranchProvider::parseId(record.value(QStringLiteral("id")));
+        const std::optional<qint64> id
+            = BranchProvider::parseId(record.value(QStringLiteral("id")));
         const bool isMain = record.value(QStringLiteral("is_main")) == QJsonValue(true);
         const bool marked = !allMode && id && id == current;
-        auto *entry = new BranchPickerEntry(QLatin1String(isMain ? BranchIcons::mainBranch
-                                                                 : BranchIcons::branch),
-                                            textOr(record.value(QStringLiteral("name")),
-                                                   QStringLiteral("فرع")),
-                                            textOr(record.value(QStringLiteral("code")), QString()),
-                                            marked,
-                                            this);
-        column->addWidget(addEntry(entry, id ? std::optional(BranchPickerChoice::branch(*id))
-                                             : std::nullopt));
+        auto *entry = new BranchPickerEntry(
+            QLatin1String(isMain ? BranchIcons::mainBranch : BranchIcons::branch),
+            textOr(record.value(QStringLiteral("name")), QStringLiteral("فرع")),
+            textOr(record.value(QStringLiteral("code")), QString()),
+            marked,
+            m_sheet);
+        column->addWidget(
+            addEntry(entry, id ? std::optional(BranchPickerChoice::branch(*id)) : std::nullopt));
     }
+
+    connect(this, &PosModalOverlay::finished, this, [this](Result result) {
+        emit chosen(result == Result::yes ? m_choice : std::nullopt);
+    });
+    setFocusTarget(m_entries.isEmpty() ? static_cast<QWidget *>(this) : m_entries.constFirst());
 }
 
 BranchPickerEntry *BranchPickerSheet::addEntry(BranchPickerEntry *entry,
@@ -88,47 +115,37 @@ BranchPickerEntry *BranchPickerSheet::addEntry(BranchPickerEntry *entry,
 {
     m_entries.append(entry);
     connect(entry, &QAbstractButton::clicked, this, [this, choice] {
+        if (isClosing())
+            return;
         m_choice = choice;
         accept();
     });
     return entry;
 }
 
-void BranchPickerSheet::done(int result)
+QRect BranchPickerSheet::restingPlace(const QSize &windowSize) const
 {
-    const std::optional<BranchPickerChoice> choice = result == Accepted ? m_choice : std::nullopt;
-    // Announced before closing: a sheet that deletes itself on close is still whole here.
-    emit chosen(choice);
-    QDialog::done(result);
+    const int width = qMin(windowSize.width(), maximumWidth);
+    const int height = qMin(m_sheet->sizeHint().height(), windowSize.height());
+    return QRect((windowSize.width() - width) / 2, windowSize.height() - height, width, height);
 }
 
-void BranchPickerSheet::showEvent(QShowEvent *event)
+void BranchPickerSheet::followWindow(const QSize &windowSize)
 {
-    QDialog::showEvent(event);
-    placeAtBottom();
+    PosWindowOverlay::followWindow(windowSize);
+    progressChanged(m_progress);
 }
 
-void BranchPickerSheet::placeAtBottom()
+QRect BranchPickerSheet::contentGeometry() const
 {
-    QRect area;
-    if (const QWidget *host = parentWidget())
-        area = QRect(host->window()->mapToGlobal(QPoint(0, 0)), host->window()->size());
-    else if (const QScreen *screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    const int width = qMin(area.width(), kMaxWidth);
-    const int height = qMin(sizeHint().height(), area.height());
-    setGeometry(area.x() + (area.width() - width) / 2, area.bottom() + 1 - height, width, height);
+    return m_sheet->geometry();
 }
 
-void BranchPickerSheet::paintEvent(QPaintEvent *)
+void BranchPickerSheet::progressChanged(qreal t)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // Rounded at the top only: the sheet sits on the window's bottom edge.
-    QPainterPath path;
-    const QRectF bounds = rect();
-    path.addRoundedRect(bounds.adjusted(0, 0, 0, kRadius), kRadius, kRadius);
-    painter.fillPath(path, PosTheme::colors().card);
-    painter.setPen(QPen(PosTheme::withOpacity(PosTheme::colors().line, 0.6), 1));
-    painter.drawPath(path);
+    // Rises from below the window's bottom edge into its place.
+    m_progress = t;
+    QRect place = restingPlace(size());
+    place.translate(0, int(std::lround((1 - t) * place.height())));
+    m_sheet->setGeometry(place);
 }

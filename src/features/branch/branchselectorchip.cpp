@@ -107,17 +107,17 @@ void BranchSelectorChip::paintEvent(QPaintEvent *)
     const Qt::LayoutDirection direction = layoutDirection();
     const QRect bounds = rect();
     painter.drawPixmap(QStyle::visualRect(direction, bounds, iconRect),
-                       PosIcons::pixmap(QLatin1String(BranchIcons::chip), colors.brand, kIconSize,
+                       PosIcons::pixmap(QLatin1String(BranchIcons::chip), colors.brandText, kIconSize,
                                         devicePixelRatioF()));
     painter.setFont(labelFont());
-    painter.setPen(colors.brand);
+    painter.setPen(colors.brandText);
     const QFontMetrics metrics(labelFont());
     painter.drawText(QStyle::visualRect(direction, bounds, labelRect),
                      Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
                      metrics.elidedText(m_label, Qt::ElideRight, labelRect.width()));
     if (m_reacts) {
         painter.drawPixmap(QStyle::visualRect(direction, bounds, arrowRect),
-                           PosIcons::pixmap(QLatin1String(BranchIcons::chipArrow), colors.brand,
+                           PosIcons::pixmap(QLatin1String(BranchIcons::chipArrow), colors.brandText,
                                             kArrowSize, devicePixelRatioF()));
     }
 }

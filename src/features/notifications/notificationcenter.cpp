@@ -3,7 +3,7 @@
 #include "app/posregistry.h"
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationpanel.h"
-#include "shared/widgets/poselevationeffect.h"
+#include "shared/widgets/posshadowpainter.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -19,18 +19,14 @@ NotificationCenter::NotificationCenter(QWidget *window,
                                        const QJsonObject &dashboardSnapshot)
     : PosModalOverlay(window, barrierOpacity, transitionMs)
     , m_panel(new NotificationPanel(api, dashboardSnapshot, this))
-    , m_effect(new PosElevationEffect(this))
 {
     setObjectName(QStringLiteral("notificationCenter"));
     setAccessibleName(QStringLiteral("notifications"));
     setFocusPolicy(Qt::StrongFocus);
 
-    m_effect->setShadow(PosTheme::shadowMd());
-    m_panel->setGraphicsEffect(m_effect);
     connect(m_panel, &NotificationPanel::closeRequested, this, &NotificationCenter::dismiss);
 
     transition()->setEasingCurve(QEasingCurve::OutCubic);
-    open(this);
 }
 
 NotificationCenter::~NotificationCenter() = default;
@@ -57,9 +53,8 @@ QRect NotificationCenter::panelPlace(const QSize &windowSize) const
 void NotificationCenter::followWindow(const QSize &windowSize)
 {
     PosWindowOverlay::followWindow(windowSize);
-    const QRect place = panelPlace(windowSize);
-    m_panel->setFixedWidth(place.width());
-    m_panel->setGeometry(place);
+    m_panel->setFixedWidth(panelPlace(windowSize).width());
+    progressChanged(m_progress);
 }
 
 QRect NotificationCenter::contentGeometry() const
@@ -69,10 +64,20 @@ QRect NotificationCenter::contentGeometry() const
 
 void NotificationCenter::progressChanged(qreal t)
 {
-    // The panel comes in from beyond its edge: from the right in a right-to-left window.
+    // The panel comes in from beyond its edge: from the right in a right-to-left window. It
+    // is moved, not drawn through an offscreen effect, so every child paints as it changes.
+    m_progress = t;
     const qreal outward = layoutDirection() == Qt::RightToLeft ? 1.0 : -1.0;
-    m_effect->setOpacity(t);
-    m_effect->setTranslation(QPointF(outward * slideFraction * m_panel->width() * (1 - t), 0));
+    const int shift = qRound(outward * slideFraction * m_panel->width() * (1 - t));
+    m_panel->setGeometry(panelPlace(size()).translated(shift, 0));
+}
+
+void NotificationCenter::paintEvent(QPaintEvent *event)
+{
+    PosModalOverlay::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PosShadowPainter::paint(&painter, m_panel->geometry(), 0, PosTheme::shadowMd());
 }
 
 NotificationCenter *showNotificationCenter(QWidget *anchor,
@@ -85,9 +90,11 @@ NotificationCenter *showNotificationCenter(QWidget *anchor,
         return nullptr;
     QWidget *window = anchor->window();
     NotificationCenter *center = NotificationCenter::openOn(window);
-    if (!center)
+    if (!center) {
         center = new NotificationCenter(
             window, registry->api(), dashboardSnapshot.value_or(QJsonObject()));
+        center->open();
+    }
     if (closed) {
         QObject::connect(center,
                          &NotificationCenter::closed,

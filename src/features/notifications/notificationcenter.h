@@ -9,13 +9,12 @@
 
 class NotificationPanel;
 class PosApi;
-class PosElevationEffect;
 class PosRegistry;
 
 // The notification center over a whole window: a barrier of black at 35 % and the panel at
-// the start edge, as high as the window. It opens over 220 ms, the panel fading in while it
-// slides in from 8 % of its width beyond its place, and closes the same way back. A tap on the
-// barrier, the panel's close button or Escape closes it; closed() is emitted once, as closing
+// the start edge, as high as the window. It opens over 220 ms, the barrier darkening while the
+// panel slides in from 8 % of its width beyond its place, and closes the same way back. A tap on
+// the barrier, the panel's close button or Escape closes it; closed() is emitted once, as closing
 // starts. While it is open the window's other widgets get neither pointer, keys nor shortcuts.
 class NotificationCenter : public PosModalOverlay
 {
@@ -38,12 +37,13 @@ protected:
     QRect contentGeometry() const override;
     void progressChanged(qreal t) override;
     void followWindow(const QSize &windowSize) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QRect panelPlace(const QSize &windowSize) const;
 
     NotificationPanel *m_panel;
-    PosElevationEffect *m_effect;
+    qreal m_progress = 0;
 };
 
 // Opens the notification center over the window of `anchor`: the server's notifications and,

@@ -2,20 +2,21 @@
 
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
-#include "features/notifications/notificationcard.h"
 #include "features/notifications/notificationfeed.h"
 #include "shared/widgets/poschip.h"
+#include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posiconbutton.h"
-#include "shared/widgets/posspinner.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/posrowmodel.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QListView>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,6 +68,89 @@ PosIconButton *headerButton(const char *icon, const QString &name, QWidget *pare
     return button;
 }
 
+// The colour role of an entry: blue for sync rows, green for system rows, orange for the
+// alerts derived from the dashboard.
+PosTint entryTint(const QString &kind)
+{
+    if (kind == QLatin1String("sync"))
+        return &PosColors::secondary;
+    if (kind == QLatin1String("system"))
+        return &PosColors::brand;
+    return &PosColors::accent;
+}
+
+// An entry as a row of the list: what its card shows, keyed by the server's id (or the kind
+// of a derived alert). "busy" marks a row whose mark-as-read is waiting for the server.
+QJsonObject entryRow(const NotificationItem &item, bool busy)
+{
+    QJsonObject row{{QStringLiteral("kind"), item.kind},
+                    {QStringLiteral("title"), item.title},
+                    {QStringLiteral("body"), item.body},
+                    {QStringLiteral("icon"), item.icon},
+                    {QStringLiteral("unread"), item.unread},
+                    {QStringLiteral("busy"), busy}};
+    if (item.id)
+        row.insert(QStringLiteral("key"), QString::number(*item.id));
+    else if (item.kind != QLatin1String("sync") && item.kind != QLatin1String("system"))
+        row.insert(QStringLiteral("key"), item.kind);
+    if (item.id)
+        row.insert(QStringLiteral("id"), double(*item.id));
+    if (item.createdAt)
+        row.insert(QStringLiteral("created_at"), *item.createdAt);
+    return row;
+}
+
+PosCard entryCard(const QJsonObject &row)
+{
+    const PosTint tint = entryTint(row.value(QStringLiteral("kind")).toString());
+    PosCard card;
+    card.fill = &PosColors::inputFill;
+    card.border = tint.withOpacity(0.22);
+    card.radius = 14;
+    card.padding = QMargins(12, 12, 12, 12);
+    card.spacing = 10;
+    card.icon = row.value(QStringLiteral("icon")).toString();
+    card.iconColor = tint;
+    card.iconSize = 20;
+    card.badge = 40;
+    card.badgeFill = tint.withOpacity(0.12);
+    card.leadingOnTop = true;
+
+    // 13.5 logical pixels: pixel sizes are whole, so the size goes in points (96 per inch).
+    card.title.font = PosTheme::font(14, QFont::Black);
+    card.title.font.setPointSizeF(13.5 * 72.0 / 96.0);
+    card.title.text = row.value(QStringLiteral("title")).toString();
+    card.title.maxLines = 2;
+    const bool unread = row.value(QStringLiteral("unread")).toBool();
+    if (unread)
+        card.dot = tint;
+
+    PosCard::Text body;
+    body.text = row.value(QStringLiteral("body")).toString();
+    body.font = PosTheme::font(12);
+    body.color = &PosColors::bodyInk;
+    body.maxLines = 8;
+    body.lineHeight = 1.35;
+    body.gapAbove = 2;
+    card.lines.append(body);
+    if (row.contains(QStringLiteral("created_at"))) {
+        PosCard::Text time;
+        time.text = NotificationFeed::timeText(row.value(QStringLiteral("created_at")).toString());
+        time.font = PosTheme::font(11);
+        time.color = &PosColors::muted;
+        time.gapAbove = 4;
+        card.lines.append(time);
+    }
+    if (unread && row.contains(QStringLiteral("id"))) {
+        card.action = QStringLiteral("تعيين كمقروء");
+        card.actionColor = &PosColors::secondary;
+        card.actionPlace = PosCard::ActionPlace::underText;
+        // One request per tap: the list is drawn again once the server has answered.
+        card.actionEnabled = !row.value(QStringLiteral("busy")).toBool();
+    }
+    return card;
+}
+
 } // namespace
 
 NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, QWidget *parent)
@@ -78,7 +162,6 @@ NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, Q
     setObjectName(QStringLiteral("notificationPanel"));
     setAccessibleName(QStringLiteral("notifications"));
     setFixedWidth(panelWidth);
-    const PosColors &colors = PosTheme::colors();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -136,55 +219,57 @@ NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, Q
     }
     chips->addStretch(1);
     chipStrip->setWidget(chipRow);
+    // After setWidget(), which turns the fill on: the panel's own colour shows through.
+    chipRow->setAutoFillBackground(false);
     chipStrip->setFixedHeight(chipRow->sizeHint().height()
                               + chipStrip->horizontalScrollBar()->sizeHint().height());
     column->addWidget(chipStrip);
 
     // Body: spinner, list or the empty text.
-    m_body = new QStackedWidget(this);
+    m_body = new PosListBody(this);
+    m_body->setSpinnerTint(&PosColors::accent);
     column->addWidget(m_body, 1);
+    m_body->model()->setKeyField(QStringLiteral("key"));
+    QListView *list = m_body->listView();
+    list->setObjectName(QStringLiteral("notificationList"));
+    m_cards = new PosCardDelegate(list, entryCard);
+    m_cards->setMargins(QMargins(14, 4, 14, 4));
+    list->setItemDelegate(m_cards);
+    connect(m_cards, &PosCardDelegate::actionClicked, this, [this](const QModelIndex &index) {
+        const QJsonObject row = index.data(PosRowModel::RowRole).toJsonObject();
+        markRead(qint64(row.value(QStringLiteral("id")).toDouble()));
+    });
 
-    auto *spinnerPage = new QWidget(m_body);
-    auto *spinnerBox = new QVBoxLayout(spinnerPage);
-    m_spinner = new PosSpinner(spinnerPage);
-    m_spinner->setObjectName(QStringLiteral("notificationSpinner"));
-    m_spinner->setColor(colors.accent);
-    m_spinner->setFixedSize(32, 32);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerPage);
-
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_listPage = new QWidget(scroll);
-    m_listPage->setObjectName(QStringLiteral("notificationList"));
-    m_listPage->setAutoFillBackground(false);
-    m_list = new QVBoxLayout(m_listPage);
-    m_list->setContentsMargins(14, 4, 14, 14);
-    m_list->setSpacing(8);
-    m_list->addStretch(1);
-    scroll->setWidget(m_listPage);
-    m_body->addWidget(scroll);
-
-    m_empty = new QLabel(QStringLiteral("لا توجد تنبيهات"), m_body);
+    m_empty = new QLabel(QStringLiteral("لا توجد تنبيهات"));
     m_empty->setObjectName(QStringLiteral("notificationEmpty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setFont(PosTheme::font(14, QFont::Bold));
-    QPalette emptyPalette = m_empty->palette();
-    emptyPalette.setColor(QPalette::WindowText, colors.muted);
-    m_empty->setPalette(emptyPalette);
-    m_body->addWidget(m_empty);
+    m_empty->setProperty("posVariant", QStringLiteral("muted"));
+    m_body->setEmptyWidget(m_empty);
 
     render();
 }
 
+bool NotificationPanel::isLoading() const
+{
+    return m_body->isLoading();
+}
+
 QList<NotificationItem> NotificationPanel::shownItems() const
 {
-    if (m_loading)
+    if (isLoading())
         return {};
     return NotificationFeed::filtered(NotificationFeed::entries(m_snapshot, m_items), m_filter);
+}
+
+QList<QJsonObject> NotificationPanel::shownRows() const
+{
+    QList<QJsonObject> rows;
+    const QList<NotificationItem> items
+        = NotificationFeed::filtered(NotificationFeed::entries(m_snapshot, m_items), m_filter);
+    for (const NotificationItem &item : items)
+        rows.append(entryRow(item, item.id && m_marking.contains(*item.id)));
+    return rows;
 }
 
 QAbstractButton *NotificationPanel::filterChip(const QString &key) const
@@ -206,15 +291,13 @@ void NotificationPanel::showEvent(QShowEvent *event)
 void NotificationPanel::load()
 {
     m_loadStarted = true;
-    m_loading = true;
-    render();
-    const int serial = ++m_loadSerial;
+    // Only the answer of the latest load is shown.
+    const int serial = m_body->beginLoad();
     auto finish = [this, serial](const QList<QJsonObject> &rows) {
-        if (serial != m_loadSerial)
+        if (!m_body->isLatest(serial))
             return;
         m_items = rows;
-        m_loading = false;
-        render();
+        m_body->showRows(serial, shownRows());
         emit loaded();
     };
     m_api->notifications().then(
@@ -231,42 +314,30 @@ void NotificationPanel::setFilter(const QString &key)
 
 void NotificationPanel::markRead(qint64 id)
 {
+    if (m_marking.contains(id))
+        return;
+    m_marking.append(id);
+    render();
     m_api->markNotificationRead(id).then(
         this,
-        [this](const QJsonObject &) { load(); },
-        // Nothing is shown; the list is drawn again so the button is live once more.
-        [this](const PosApiError &) { render(); });
+        [this, id](const QJsonObject &) {
+            m_marking.removeAll(id);
+            load();
+        },
+        // Nothing is shown; the entry can be marked again.
+        [this, id](const PosApiError &) {
+            m_marking.removeAll(id);
+            render();
+        });
 }
 
 void NotificationPanel::render()
 {
     for (QAbstractButton *chip : std::as_const(m_chips))
         chip->setChecked(chip->property("filterKey").toString() == m_filter);
-
-    if (m_loading) {
-        m_body->setCurrentIndex(0);
-        return;
-    }
-    const QList<NotificationItem> items = shownItems();
-    renderList(items);
-    m_body->setCurrentIndex(items.isEmpty() ? 2 : 1);
-}
-
-void NotificationPanel::renderList(const QList<NotificationItem> &items)
-{
-    // Later, not now: this may run while a card's own button is still handling its click.
-    for (NotificationCard *card : std::as_const(m_cards)) {
-        card->hide();
-        card->deleteLater();
-    }
-    m_cards.clear();
-    int index = 0;
-    for (const NotificationItem &item : items) {
-        auto *card = new NotificationCard(item, m_listPage);
-        connect(card, &NotificationCard::markReadRequested, this, &NotificationPanel::markRead);
-        m_list->insertWidget(index++, card);
-        m_cards.append(card);
-    }
+    // A load under way shows its spinner until it answers.
+    if (!isLoading())
+        m_body->setRows(shownRows());
 }
 
 void NotificationPanel::paintEvent(QPaintEvent *)

@@ -6,14 +6,12 @@
 #include <QList>
 #include <QWidget>
 
-class NotificationCard;
 class PosApi;
+class PosCardDelegate;
 class PosIconButton;
-class PosSpinner;
+class PosListBody;
 class QAbstractButton;
 class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 
 // The notification center's side panel: the orange header with refresh and close, the six
 // filter chips, and the entries. Loads the server's notifications when first shown and on
@@ -28,7 +26,7 @@ public:
     NotificationPanel(PosApi *api, const QJsonObject &dashboardSnapshot, QWidget *parent = nullptr);
 
     QJsonObject dashboardSnapshot() const { return m_snapshot; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     QString filter() const { return m_filter; }
     // The server rows of the last load, in the server's order.
     QList<QJsonObject> rows() const { return m_items; }
@@ -38,7 +36,9 @@ public:
     QAbstractButton *filterChip(const QString &key) const;
     PosIconButton *refreshButton() const { return m_refresh; }
     PosIconButton *closeButton() const { return m_close; }
-    QList<NotificationCard *> cards() const { return m_cards; }
+    // The entries as painted cards, one row each.
+    PosListBody *body() const { return m_body; }
+    PosCardDelegate *cardDelegate() const { return m_cards; }
 
     // Loads the notifications again; an answer of an earlier load that arrives later is
     // dropped, so the newest answer wins.
@@ -57,7 +57,7 @@ protected:
 
 private:
     void render();
-    void renderList(const QList<NotificationItem> &items);
+    QList<QJsonObject> shownRows() const;
     void markRead(qint64 id);
 
     PosApi *m_api;
@@ -65,19 +65,15 @@ private:
 
     // State
     QList<QJsonObject> m_items;
-    bool m_loading = true;
     QString m_filter;
     bool m_loadStarted = false;
-    int m_loadSerial = 0;
+    QList<qint64> m_marking; // marked as read, waiting for the server
 
     // View
     PosIconButton *m_refresh;
     PosIconButton *m_close;
     QList<QAbstractButton *> m_chips;
-    QStackedWidget *m_body;
-    PosSpinner *m_spinner;
-    QWidget *m_listPage;
-    QVBoxLayout *m_list;
+    PosListBody *m_body;
+    PosCardDelegate *m_cards;
     QLabel *m_empty;
-    QList<NotificationCard *> m_cards;
 };

@@ -291,7 +291,8 @@ SaleDetailSheet::SaleDetailSheet(QWidget *window, PosRegistry *registry, qint64 
     connect(m_preview, &QAbstractButton::clicked, this, &SaleDetailSheet::preview);
 
     render();
-    open(m_preview);
+    setFocusTarget(m_preview);
+    open();
     load();
 }
 

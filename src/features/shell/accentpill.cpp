@@ -76,6 +76,8 @@ void AccentPill::paintEvent(QPaintEvent *)
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
     const bool pressed = m_tappable && isDown();
     const bool hovered = m_tappable && underMouse();
+    // The accent's own colour for the text and icon, a lighter shade where it would not read.
+    const QColor ink = PosTheme::readableOn(m_accent, PosTheme::colors().card);
     painter.fillPath(shape, PosTheme::withOpacity(m_accent, pressed ? 0.2 : hovered ? 0.16 : 0.1));
     painter.setPen(QPen(PosTheme::withOpacity(m_accent, hasFocus() ? 0.9 : 0.35), 1));
     painter.drawPath(shape);
@@ -88,11 +90,11 @@ void AccentPill::paintEvent(QPaintEvent *)
             x, (height() - m_metrics.iconSize) / 2, m_metrics.iconSize, m_metrics.iconSize);
         painter.drawPixmap(
             QStyle::visualRect(direction, rect(), iconRect),
-            PosIcons::pixmap(m_iconName, m_accent, m_metrics.iconSize, devicePixelRatioF()));
+            PosIcons::pixmap(m_iconName, ink, m_metrics.iconSize, devicePixelRatioF()));
         x += m_metrics.iconSize + kGap;
     }
     const QRect textRect(x, 0, qMax(0, width() - x - m_metrics.padding), height());
-    painter.setPen(m_accent);
+    painter.setPen(ink);
     PosTextPaint::paintElidedLine(&painter,
                                   QStyle::visualRect(direction, rect(), textRect),
                                   text(),

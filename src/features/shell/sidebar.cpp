@@ -64,6 +64,9 @@ Sidebar::Sidebar(int animationMs, QWidget *parent)
     m_toggle->setObjectName(QStringLiteral("sidebarToggle"));
     m_toggle->setIconPixelSize(22);
     m_toggle->setIconColor(PosTheme::colors().muted);
+    PosTheme::whenChanged(m_toggle, [toggle = m_toggle] {
+        toggle->setIconColor(PosTheme::colors().muted);
+    });
     connect(m_toggle, &QAbstractButton::clicked, this, &Sidebar::toggleRequested);
 
     m_brand->setFont(PosTheme::font(11, QFont::ExtraBold));
@@ -151,7 +154,7 @@ void Sidebar::setState(const SidebarState &state)
     m_avatar->setToolTip(m_wide ? QString() : state.storeName);
     m_employee->set(QLatin1String(ShellIcons::person),
                     state.employeeName.isEmpty() ? QStringLiteral("—") : state.employeeName,
-                    PosTheme::colors().ink);
+                    QColor());
     m_shift->set(QLatin1String(ShellIcons::timer),
                  state.shiftOpen ? QStringLiteral("وردية مفتوحة") : QStringLiteral("لا توجد وردية"),
                  state.shiftOpen ? green() : orange());

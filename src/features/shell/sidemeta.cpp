@@ -2,6 +2,7 @@
 
 #include "core/theme/posfonts.h"
 #include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
 #include "shared/widgets/postextpaint.h"
 
 #include <QFontMetricsF>
@@ -54,12 +55,16 @@ QSize SideMeta::minimumSizeHint() const
 void SideMeta::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Without a colour of its own the line is in the theme's ink; a colour that would not
+    // read on the current card (blue on the dark one) is lightened.
+    const PosColors &colors = PosTheme::colors();
+    const QColor ink = PosTheme::readableOn(m_color.isValid() ? m_color : colors.ink, colors.card);
     const Qt::LayoutDirection direction = layoutDirection();
     const QRect iconRect(0, (height() - kIconSize) / 2, kIconSize, kIconSize);
     painter.drawPixmap(QStyle::visualRect(direction, rect(), iconRect),
-                       PosIcons::pixmap(m_iconName, m_color, kIconSize, devicePixelRatioF()));
+                       PosIcons::pixmap(m_iconName, ink, kIconSize, devicePixelRatioF()));
     const QRect textRect(kIconSize + kGap, 0, qMax(0, width() - kIconSize - kGap), height());
-    painter.setPen(m_color);
+    painter.setPen(ink);
     PosTextPaint::paintElidedLine(&painter,
                                   QStyle::visualRect(direction, rect(), textRect),
                                   m_text,

@@ -143,8 +143,18 @@ TopBar::TopBar(PosRegistry *registry, QWidget *parent)
     column->addWidget(scroll);
 
     connect(m_auth, &AuthProvider::changed, this, &TopBar::render);
+    PosTheme::whenChanged(this, [this] { refreshColors(); });
     render();
     applyWidth();
+}
+
+void TopBar::refreshColors()
+{
+    const PosColors &colors = PosTheme::colors();
+    m_openShiftButton->setFillColor(colors.secondaryContainer);
+    m_openShiftButton->setForegroundColor(colors.onSecondaryContainer);
+    styleTonal(m_bell, colors.accent);
+    render();
 }
 
 void TopBar::setTitle(const QString &title)

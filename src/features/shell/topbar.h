@@ -85,6 +85,8 @@ protected:
 private:
     static QList<QuickAction> quickActions(const TopBarActions &actions);
     void render();
+    // Colours kept by children, taken again from the theme.
+    void refreshColors();
     void applyWidth();
     void openShift();
     void openNotifications();

@@ -1,41 +1,34 @@
 #pragma once
 
-#include <QDialog>
+#include "shared/widgets/posdialog.h"
 
 #include <optional>
 
-class PosFilledButton;
-class PosTextButton;
 class QLineEdit;
 
-// "رصيد افتتاح الصندوق": asks for the till's opening cash. Any text may be typed; the caller
-// validates it. Hands back the typed text on "فتح الوردية" and nothing on "إلغاء" or Escape.
-// A tap outside does not close it.
-class OpenShiftDialog : public QDialog
+// "رصيد افتتاح الصندوق": asks for the till's opening cash on the dialog card. Any text may be
+// typed; the caller validates it. Hands back the typed text on "فتح الوردية" (or Enter) and
+// nothing on "إلغاء" or Escape. A tap outside does not close it.
+class OpenShiftDialog : public PosDialog
 {
     Q_OBJECT
 
 public:
+    static constexpr int contentWidth = 380;
+
     // With a branch name (a store of several branches) the branch and till lines come first.
-    explicit OpenShiftDialog(const std::optional<QString> &branchName, QWidget *parent = nullptr);
+    // Covers `window` once opened.
+    OpenShiftDialog(const std::optional<QString> &branchName, QWidget *window);
 
     QLineEdit *balanceField() const { return m_balance; }
-    PosFilledButton *openButton() const { return m_open; }
-    PosTextButton *cancelButton() const { return m_cancel; }
+    PosFilledButton *openButton() const { return confirmButton(); }
     bool showsBranchLines() const { return m_showsBranch; }
 
-    void done(int result) override;
-
 signals:
+    // Once, as the dialog closes.
     void submitted(const std::optional<QString> &balanceText);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QLineEdit *m_balance;
-    PosFilledButton *m_open;
-    PosTextButton *m_cancel;
     bool m_showsBranch;
-    bool m_answered = false;
 };

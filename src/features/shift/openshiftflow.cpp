@@ -49,7 +49,7 @@ void OpenShiftFlow::askBalance()
             QMetaObject::invokeMethod(this, &OpenShiftFlow::finish, Qt::QueuedConnection);
     });
     // The view that asked is gone: nothing will be sent, so the question goes too.
-    connect(m_anchor, &QObject::destroyed, m_dialog, &QDialog::reject);
+    connect(m_anchor, &QObject::destroyed, m_dialog, &PosModalOverlay::reject);
     m_dialog->open();
 }
 

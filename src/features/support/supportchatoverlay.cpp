@@ -76,6 +76,10 @@ void SupportChatOverlay::render()
         m_fabColor->start();
         m_panel->setVisible(open);
         place();
+        // Narrowing the mask to the button does not repaint what the backdrop covered: the
+        // shell below paints that area again itself, or the dimming stays behind.
+        if (!open)
+            parentWidget()->update();
     }
     // The panel keeps what it shows while closed, so it reopens on the same view.
     m_panel->render();

@@ -5,6 +5,7 @@
 #include "features/support/supportcomposeview.h"
 #include "features/support/supportconversationview.h"
 #include "features/support/supportlook.h"
+#include "shared/widgets/poslightisland.h"
 #include "features/support/supportticketlistview.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
@@ -122,6 +123,9 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
 
     connect(state, &SupportChatState::scrollToEndRequested, m_conversation,
             &SupportConversationView::scrollToEnd);
+    // White in both modes, as drawn: its texts and fields keep the light look. Last, once
+    // every view is in place.
+    PosLightIsland::apply(this);
     render();
 }
 

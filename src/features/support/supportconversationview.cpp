@@ -63,6 +63,10 @@ public:
         body->setTextFormat(Qt::PlainText);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
         body->setFont(PosTheme::font(14));
+        // The panel is white in both modes: the text is the panel's ink, never the window's.
+        QPalette bodyPalette = body->palette();
+        bodyPalette.setColor(QPalette::WindowText, SupportLook::ink());
+        body->setPalette(bodyPalette);
         column->addWidget(body);
 
         const QString time = localTime(SupportChatState::text(message.value(QStringLiteral("created_at"))));

@@ -6,9 +6,15 @@ namespace SupportLook {
 
 namespace {
 
-QColor pick(QRgb light, QRgb dark)
+// The panel is white in both modes: its colours are the light ones.
+QColor pick(QRgb light, QRgb)
 {
-    return QColor::fromRgba(PosTheme::isDark() ? dark : light);
+    return QColor::fromRgba(light);
+}
+
+const PosColors &light()
+{
+    return PosTheme::colors(PosTheme::Mode::light);
 }
 
 } // namespace
@@ -20,22 +26,23 @@ QColor accent()
 
 QColor fabOpen()
 {
-    return pick(0xFF374151, 0xFF4B5563);
+    // The button lies on the shell, not on the panel: it follows the mode.
+    return QColor::fromRgba(PosTheme::isDark() ? 0xFF4B5563 : 0xFF374151);
 }
 
 QColor panel()
 {
-    return PosTheme::colors().card;
+    return light().card;
 }
 
 QColor ink()
 {
-    return PosTheme::colors().ink;
+    return light().ink;
 }
 
 QColor muted()
 {
-    return PosTheme::colors().muted;
+    return light().muted;
 }
 
 QColor accentTint()

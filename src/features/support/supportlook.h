@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QString>
 
-// The support chat's own colours and glyphs, for the light and the dark theme.
+// The support chat's own colours and glyphs. The panel is white in both themes, so its
+// colours are the light ones; only the floating button follows the mode.
 namespace SupportLook {
 
 inline constexpr char iconSupport[] = "support_agent";

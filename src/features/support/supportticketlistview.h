@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QJsonArray>
 #include <QWidget>
 
+class PosCardDelegate;
 class PosEmptyState;
+class PosListBody;
 class PosSpinner;
-class QAbstractButton;
-class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 class SupportChatState;
 
@@ -22,26 +20,23 @@ public:
 
     void render();
 
-    QList<QAbstractButton *> rows() const { return m_rows; }
+    // The tickets as painted cards, one row each, in the server's order.
+    PosListBody *body() const { return m_body; }
+    PosCardDelegate *cardDelegate() const { return m_cards; }
     PosEmptyState *placeholder() const { return m_placeholder; }
     // Runs the load a pull would start.
     void pullToRefresh();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void rebuildRows();
-
     SupportChatState *m_state;
-    QStackedLayout *m_stack;
-    PosEmptyState *m_placeholder;
-    QWidget *m_listPage;
     PosSpinner *m_pullSpinner;
-    QScrollArea *m_scroll;
-    QVBoxLayout *m_rowsLayout;
-    QList<QAbstractButton *> m_rows;
-    QJsonArray m_rendered;
+    PosListBody *m_body;
+    PosCardDelegate *m_cards;
+    PosEmptyState *m_placeholder;
     bool m_pulling = false;
     int m_pullDistance = 0;
     int m_dragStartY = -1;

@@ -145,7 +145,7 @@ PosCelebrationDialog::PosCelebrationDialog(QWidget *window,
     m_button = card->button();
     m_card->setGraphicsEffect(m_effect);
     connect(m_button, &QAbstractButton::clicked, this, &PosCelebrationDialog::dismiss);
-    open(m_button);
+    setFocusTarget(m_button);
 }
 
 PosCelebrationDialog::~PosCelebrationDialog() = default;

@@ -10,7 +10,7 @@ class PosFilledButton;
 // the message and a "متابعة" button. It opens over 280 ms, the card fading in while it
 // scales up along an ease-out-back curve, and closes the same way back. A tap on the
 // barrier, the button or Escape closes it; closed() is emitted once, as closing starts.
-// While it is open the window's other widgets get neither pointer, keys nor shortcuts.
+// Built closed: open() shows it.
 class PosCelebrationDialog : public PosModalOverlay
 {
     Q_OBJECT

@@ -22,7 +22,9 @@ PosFeedback::celebrate(QWidget *context, const QString &title, const QString &me
 {
     if (!context)
         return nullptr;
-    return new PosCelebrationDialog(context->window(), title, message);
+    auto *dialog = new PosCelebrationDialog(context->window(), title, message);
+    dialog->open();
+    return dialog;
 }
 
 PosCelebrationDialog *PosFeedback::celebrate(QWidget *context,

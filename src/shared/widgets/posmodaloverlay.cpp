@@ -30,32 +30,50 @@ PosModalOverlay::~PosModalOverlay()
 {
     qApp->removeEventFilter(this);
     // The window going away closes the overlay too: whoever awaits it is not left waiting.
-    if (!m_completed) {
-        m_completed = true;
+    if (!m_closing) {
+        m_closing = true;
+        emit finished(Result::none);
         emit closed();
     }
 }
 
-void PosModalOverlay::open(QWidget *focusTarget)
+void PosModalOverlay::open()
 {
+    if (m_opened)
+        return;
+    m_opened = true;
     QWidget *window = hostWindow();
-    m_focusTarget = focusTarget;
     followWindow(window->size());
     applyProgress(0);
     m_previousFocus = window->focusWidget();
     qApp->installEventFilter(this);
     show();
     raise();
-    if (focusTarget)
-        focusTarget->setFocus(Qt::OtherFocusReason);
+    QWidget *target = m_focusTarget ? m_focusTarget.data() : this;
+    target->setFocus(Qt::OtherFocusReason);
     m_transition->start();
+}
+
+void PosModalOverlay::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
 }
 
 void PosModalOverlay::dismiss()
 {
+    if (!m_busy)
+        finish(Result::none);
+}
+
+void PosModalOverlay::finish(Result result)
+{
     if (m_closing)
         return;
     m_closing = true;
+    m_result = result;
     qApp->removeEventFilter(this);
     // From now on the window below is live again while the content goes out.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -63,10 +81,16 @@ void PosModalOverlay::dismiss()
         m_previousFocus->setFocus(Qt::OtherFocusReason);
     else
         clearFocus();
-    m_transition->setDirection(QAbstractAnimation::Backward);
-    if (m_transition->state() != QAbstractAnimation::Running)
-        m_transition->start();
-    m_completed = true;
+    if (m_opened) {
+        m_transition->setDirection(QAbstractAnimation::Backward);
+        if (m_transition->state() != QAbstractAnimation::Running)
+            m_transition->start();
+    } else {
+        // Never shown: nothing to animate out.
+        hide();
+        deleteLater();
+    }
+    emit finished(result);
     emit closed();
 }
 
@@ -92,7 +116,7 @@ void PosModalOverlay::mousePressEvent(QMouseEvent *event)
 
 void PosModalOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool tap = m_pressOnBarrier && event->button() == Qt::LeftButton
+    const bool tap = m_pressOnBarrier && m_barrierDismisses && event->button() == Qt::LeftButton
                      && !contentGeometry().contains(event->position().toPoint());
     m_pressOnBarrier = false;
     event->accept();
@@ -125,7 +149,11 @@ bool PosModalOverlay::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut: {
-        // Keys and shortcuts meant for the window under the overlay stop here.
+        // Keys and shortcuts meant for the window under the overlay stop here. A key first
+        // reaches the platform window (a QWindow, not a widget), which hands it on to the
+        // focus widget: only that second delivery tells where it is going.
+        if (watched->isWindowType())
+            break;
         QWidget *owner = nullptr;
         for (QObject *o = watched; o && !owner; o = o->parent())
             owner = qobject_cast<QWidget *>(o);

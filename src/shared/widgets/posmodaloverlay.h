@@ -6,33 +6,61 @@
 
 class QVariantAnimation;
 
-// A modal layer over a whole window: a black barrier and some content (a card, a panel) that
-// come in over a transition and go back out the same way. A tap on the barrier or Escape
-// closes it; closed() is emitted once, as closing starts, or when the window goes away first.
-// While it is open the window's other widgets get neither pointer, keys nor shortcuts, and
-// focus that wanders behind it comes back to its focus target.
+// The one modal layer of the application, over a whole window: a black barrier and some
+// content (a card, a side panel, a bottom sheet) that come in over a transition and go back
+// out the same way. While it is open the window's other widgets get neither pointer, keys nor
+// shortcuts, and focus that wanders behind it comes back to its focus target.
 //
-// Subclasses build their content, then call open(); they place the content in followWindow()
-// and animate it in progressChanged().
+// It answers once with a Result: yes or no from its own buttons (accept(), reject()), none
+// when it is dismissed (a tap on the barrier, Escape, a close button) or when its window goes
+// away first. finished() carries the answer as closing starts; closed() follows at once, for
+// callers that only wait for the end. Typed dialogs add a signal of their own carrying
+// std::optional of what they hand back. While busy() it cannot be dismissed; accept(),
+// reject() and finish() still close it. No event loop is entered: call open() and react to
+// finished(). The overlay deletes itself once its closing transition has run.
+//
+// Subclasses build their content, place it in followWindow(), say where it lies in
+// contentGeometry() and animate it in progressChanged().
 class PosModalOverlay : public PosWindowOverlay
 {
     Q_OBJECT
 
 public:
+    enum class Result { none, no, yes };
+    Q_ENUM(Result)
+
     PosModalOverlay(QWidget *window, qreal barrierOpacity, int transitionMs);
     ~PosModalOverlay() override;
 
+    // Shows the overlay, gives the focus target the focus and starts the transition in.
+    void open();
+    bool isOpen() const { return m_opened && !m_closing; }
     bool isClosing() const { return m_closing; }
+    Result result() const { return m_result; }
 
-    // Starts closing; the first call emits closed(), later ones do nothing.
+    // While busy, taps on the barrier, Escape and dismiss() do nothing.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // Whether a tap on the barrier dismisses (the default); Escape always does.
+    void setBarrierDismisses(bool dismisses) { m_barrierDismisses = dismisses; }
+    bool barrierDismisses() const { return m_barrierDismisses; }
+
+    // Closes with `result`; only the first answer counts.
+    void finish(Result result);
+    void accept() { finish(Result::yes); }
+    void reject() { finish(Result::no); }
+    // Closes with none, unless busy.
     void dismiss();
 
 signals:
+    void finished(PosModalOverlay::Result result);
     void closed();
+    void busyChanged(bool busy);
 
 protected:
-    // Shows the overlay, gives `focusTarget` the focus and starts the transition in.
-    void open(QWidget *focusTarget);
+    // The widget that takes the focus on open() and gets it back when it wanders behind
+    // (the overlay itself by default).
+    void setFocusTarget(QWidget *target) { m_focusTarget = target; }
     QVariantAnimation *transition() const { return m_transition; }
 
     // Where the content lies: presses inside it are not barrier taps.
@@ -57,7 +85,10 @@ private:
     QPointer<QWidget> m_previousFocus;
     QPointer<QWidget> m_focusTarget;
     qreal m_barrier = 0;
+    Result m_result = Result::none;
+    bool m_opened = false;
     bool m_closing = false;
-    bool m_completed = false;
+    bool m_busy = false;
+    bool m_barrierDismisses = true;
     bool m_pressOnBarrier = false;
 };

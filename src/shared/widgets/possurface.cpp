@@ -2,6 +2,7 @@
 
 #include "core/theme/postheme.h"
 #include "shared/widgets/poselevationeffect.h"
+#include "shared/widgets/poslightisland.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -16,6 +17,8 @@ PosSurface::PosSurface(QWidget *parent)
     m_effect->setShadow(PosTheme::shadowSm());
     m_effect->setRadius(m_radius);
     setGraphicsEffect(m_effect);
+    // White in both modes, its content in the light look.
+    PosLightIsland::apply(this);
 }
 
 PosSurface::PosSurface(QWidget *child, const QMargins &padding, QWidget *parent)
@@ -31,8 +34,11 @@ void PosSurface::setChild(QWidget *child)
         return;
     delete m_child;
     m_child = child;
-    if (child)
+    if (child) {
         m_layout->addWidget(child);
+        // A child built before it came here was polished in the window's look.
+        PosLightIsland::apply(child);
+    }
 }
 
 void PosSurface::setPadding(const QMargins &padding)
@@ -54,12 +60,10 @@ void PosSurface::setRadius(qreal radius)
 
 void PosSurface::paintEvent(QPaintEvent *)
 {
-    const bool dark = PosTheme::isDark();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(
-        QPen(dark ? PosTheme::withOpacity(Qt::white, 0.06) : PosTheme::colors().chip, 1));
-    painter.setBrush(dark ? PosTheme::colors().card : QColor(Qt::white));
+    painter.setPen(QPen(PosTheme::colors().chip, 1));
+    painter.setBrush(QColor(Qt::white));
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRoundedRect(box, m_radius - 0.5, m_radius - 0.5);
 }

@@ -6,8 +6,8 @@ class PosElevationEffect;
 class QVBoxLayout;
 
 // A white card: a border of 1 in 0xFFF3F4F6, rounded corners (18 by default), the small
-// shadow, and padding around one child. In the dark theme it takes the dark card colour and
-// a faint light border, so the texts on it stay readable.
+// shadow, and padding around one child. White in the dark theme too, with its content kept in
+// the light look so the texts on it stay readable.
 class PosSurface : public QWidget
 {
     Q_OBJECT

@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+PosTextButton::PosTextButton(const QString &text, QWidget *parent)
+    : PosTextButton(text, QColor(), parent)
+{}
+
 PosTextButton::PosTextButton(const QString &text, const QColor &color, QWidget *parent)
     : QAbstractButton(parent)
     , m_color(color)
@@ -27,6 +31,11 @@ void PosTextButton::setColor(const QColor &color)
     update();
 }
 
+QColor PosTextButton::color() const
+{
+    return m_color.isValid() ? m_color : PosTheme::colors().brandText;
+}
+
 QSize PosTextButton::sizeHint() const
 {
     const QFontMetricsF metrics(m_font);
@@ -38,13 +47,14 @@ void PosTextButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = color();
     const qreal veil = isDown() ? 0.12 : (m_keyboardFocus || underMouse()) ? 0.10 : 0;
     if (veil > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(PosTheme::withOpacity(m_color, veil));
+        painter.setBrush(PosTheme::withOpacity(ink, veil));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
-    painter.setPen(m_color);
+    painter.setPen(ink);
     painter.setFont(m_font);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }

@@ -4,16 +4,19 @@
 #include <QColor>
 
 // A flat text button (a bar's or a dialog's secondary action): the label in its colour on
-// a fully rounded veil that shows on hover, press and focus; at least 64 × 40.
+// a fully rounded veil that shows on hover, press and focus; at least 64 × 40. Without a
+// colour of its own it takes the theme's green text role at paint, so it follows the mode.
 class PosTextButton : public QAbstractButton
 {
     Q_OBJECT
 
 public:
+    explicit PosTextButton(const QString &text, QWidget *parent = nullptr);
     PosTextButton(const QString &text, const QColor &color, QWidget *parent = nullptr);
 
+    // An invalid colour goes back to the theme's role.
     void setColor(const QColor &color);
-    QColor color() const { return m_color; }
+    QColor color() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -19,9 +19,8 @@ namespace {
 
 qreal relativeLuminance(const QColor &color)
 {
-    const auto channel = [](qreal c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
+    const auto channel
+        = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
            + 0.0722 * channel(color.blueF());
 }
@@ -54,6 +53,8 @@ private slots:
     void tonesAreLightnessAndKeepHue();
     void generatedRolesAreReadable_data();
     void generatedRolesAreReadable();
+    void colouredTextReadsInBothModes_data();
+    void colouredTextReadsInBothModes();
     void textStylesAreCairo();
     void applyingAModeSetsPaletteAndStyle();
     void environmentOverridesTheSystem();
@@ -93,9 +94,11 @@ void TestPosTheme::tonesAreLightnessAndKeepHue()
     QCOMPARE(palette.tone(100), QColor(255, 255, 255));
     for (const int tone : {10, 30, 40, 60, 80, 90, 95}) {
         const PosTonalPalette::Lab lab = PosTonalPalette::toLab(palette.tone(tone));
-        QVERIFY2(std::abs(lab.l - tone) < 0.8, qPrintable(QStringLiteral("tone %1 has L* %2").arg(tone).arg(lab.l)));
+        QVERIFY2(std::abs(lab.l - tone) < 0.8,
+                 qPrintable(QStringLiteral("tone %1 has L* %2").arg(tone).arg(lab.l)));
         const qreal hue = std::fmod(std::atan2(lab.b, lab.a) * 180 / M_PI + 360, 360);
-        QVERIFY2(std::abs(hue - palette.hue()) < 4, qPrintable(QStringLiteral("tone %1 has hue %2").arg(tone).arg(hue)));
+        QVERIFY2(std::abs(hue - palette.hue()) < 4,
+                 qPrintable(QStringLiteral("tone %1 has hue %2").arg(tone).arg(hue)));
     }
     // The seed itself is in gamut: its own tone gives it back.
     const int seedTone = int(std::lround(PosTonalPalette::toLab(seed).l));
@@ -108,8 +111,13 @@ void TestPosTheme::generatedRolesAreReadable_data()
     QTest::addColumn<QString>("pair");
     for (const bool dark : {false, true}) {
         const char *mode = dark ? "dark" : "light";
-        for (const char *pair : {"primaryContainer", "secondaryContainer", "tertiaryContainer",
-                                 "errorContainer", "surface", "surfaceVariant", "inverseSurface"})
+        for (const char *pair : {"primaryContainer",
+                                 "secondaryContainer",
+                                 "tertiaryContainer",
+                                 "errorContainer",
+                                 "surface",
+                                 "surfaceVariant",
+                                 "inverseSurface"})
             QTest::addRow("%s %s", mode, pair) << dark << QString::fromLatin1(pair);
     }
 }
@@ -130,9 +138,47 @@ void TestPosTheme::generatedRolesAreReadable()
     };
     const auto [background, foreground] = pairs.value(pair);
     QVERIFY2(contrast(background, foreground) >= 4.5,
-             qPrintable(QStringLiteral("%1 on %2: %3").arg(foreground.name(), background.name()).arg(contrast(background, foreground))));
+             qPrintable(QStringLiteral("%1 on %2: %3")
+                            .arg(foreground.name(), background.name())
+                            .arg(contrast(background, foreground))));
     // Containers are light in the light mode and dark in the dark one.
-    QCOMPARE(relativeLuminance(background) < 0.2, dark != (pair == QLatin1String("inverseSurface")));
+    QCOMPARE(relativeLuminance(background) < 0.2,
+             dark != (pair == QLatin1String("inverseSurface")));
+}
+
+void TestPosTheme::colouredTextReadsInBothModes_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("kept"); // the colour itself already reads
+    const PosColors &light = PosTheme::colors(PosTheme::Mode::light);
+    QTest::addRow("green on light") << light.brand << false << true;
+    QTest::addRow("blue on light") << light.secondary << false << true;
+    QTest::addRow("green on dark") << light.brand << true << false;
+    QTest::addRow("blue on dark") << light.secondary << true << false;
+    QTest::addRow("orange on dark") << light.accent << true << true;
+    QTest::addRow("dark grey on dark") << QColor(0x37, 0x41, 0x51) << true << false;
+}
+
+void TestPosTheme::colouredTextReadsInBothModes()
+{
+    QFETCH(QColor, text);
+    QFETCH(bool, dark);
+    QFETCH(bool, kept);
+    const PosColors &c = PosTheme::colors(dark ? PosTheme::Mode::dark : PosTheme::Mode::light);
+    for (const QColor &ground : {c.card, c.page}) {
+        const QColor shown = PosTheme::readableOn(text, ground);
+        QVERIFY2(contrast(shown, ground) >= 4.5, qPrintable(shown.name()));
+        QCOMPARE(PosTheme::contrast(shown, ground), contrast(shown, ground));
+        if (kept)
+            QCOMPARE(shown, text);
+    }
+    // The theme's green text role: the brand itself in light, a readable tone in dark.
+    QVERIFY(contrast(c.brandText, c.card) >= 4.5);
+    QVERIFY(contrast(c.brandText, c.page) >= 4.5);
+    QVERIFY(contrast(c.muted, c.card) >= 4.5);
+    if (!dark)
+        QCOMPARE(c.brandText, c.brand);
 }
 
 void TestPosTheme::textStylesAreCairo()
@@ -160,7 +206,8 @@ void TestPosTheme::applyingAModeSetsPaletteAndStyle()
         QCOMPARE(QApplication::font().family(), QStringLiteral("Cairo"));
         QCOMPARE(QApplication::font("QPushButton").weight(), PosTheme::buttonWeight);
     }
-    QVERIFY(PosTheme::styleSheet(PosTheme::Mode::light) != PosTheme::styleSheet(PosTheme::Mode::dark));
+    QVERIFY(PosTheme::styleSheet(PosTheme::Mode::light)
+            != PosTheme::styleSheet(PosTheme::Mode::dark));
 }
 
 void TestPosTheme::environmentOverridesTheSystem()
@@ -170,7 +217,8 @@ void TestPosTheme::environmentOverridesTheSystem()
     PosTheme::followSystem(*qApp);
     qunsetenv("LUNETH_COLOR_SCHEME");
     QCOMPARE(PosTheme::current(), PosTheme::Mode::dark);
-    QCOMPARE(QApplication::palette().color(QPalette::Window), PosTheme::colors(PosTheme::Mode::dark).page);
+    QCOMPARE(QApplication::palette().color(QPalette::Window),
+             PosTheme::colors(PosTheme::Mode::dark).page);
     // An explicit mode replaces following.
     PosTheme::apply(*qApp, PosTheme::Mode::light);
     QCOMPARE(PosTheme::current(), PosTheme::Mode::light);
@@ -187,8 +235,10 @@ void TestPosTheme::styleSheetReachesTheVariants_data()
         const PosColors &c = PosTheme::colors(dark ? PosTheme::Mode::dark : PosTheme::Mode::light);
         const char *mode = dark ? "dark" : "light";
         QTest::addRow("%s filled", mode) << dark << QString() << false << orange;
-        QTest::addRow("%s outlined shows the page", mode) << dark << QStringLiteral("outlined") << false << c.page;
-        QTest::addRow("%s chip", mode) << dark << QStringLiteral("chip") << false << QColor(0xF3, 0xF4, 0xF6);
+        QTest::addRow("%s outlined shows the page", mode)
+            << dark << QStringLiteral("outlined") << false << c.page;
+        QTest::addRow("%s chip", mode)
+            << dark << QStringLiteral("chip") << false << QColor(0xF3, 0xF4, 0xF6);
         QTest::addRow("%s selected chip", mode) << dark << QStringLiteral("chip") << true << orange;
     }
 }
@@ -216,7 +266,8 @@ void TestPosTheme::styleSheetReachesTheVariants()
     const QImage image = page.grab().toImage();
     const QPoint middle = button->geometry().center();
     const QColor actual = image.pixelColor(middle * image.devicePixelRatio());
-    QVERIFY2(near(actual, centre), qPrintable(actual.name() + QStringLiteral(" != ") + centre.name()));
+    QVERIFY2(near(actual, centre),
+             qPrintable(actual.name() + QStringLiteral(" != ") + centre.name()));
     QVERIFY2(button->height() >= 40, "filled buttons and chips are at least 40 px high");
 }
 

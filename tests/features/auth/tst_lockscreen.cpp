@@ -1,20 +1,24 @@
 #include "app/posregistry.h"
 #include "authtestkit.h"
 #include "core/api/tessalapiconfig.h"
+#include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
 #include "features/auth/lockscreen.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
-#include "demobench.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/postextbutton.h"
 #include "testenvironment.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 #include <memory>
@@ -49,6 +53,7 @@ private slots:
     void pinFieldKeepsAsciiDigitsOnly_data();
     void pinFieldKeepsAsciiDigitsOnly();
     void fourDigitRule();
+    void refusalKeepsTheFieldsFocusAndReadsRightToLeft();
     void closingWithoutPinSendsNothing_data();
     void closingWithoutPinSendsNothing();
     void wrongPinLeavesTheScreenUsable();
@@ -58,7 +63,10 @@ private slots:
 
 private:
     PinDialog *openDialog(RoleButton *button);
-    int loginRequests() const { return m_bench->server.count("POST", QStringLiteral("auth/login-pin")); }
+    int loginRequests() const
+    {
+        return m_bench->server.count("POST", QStringLiteral("auth/login-pin"));
+    }
 
     std::unique_ptr<DemoBench> m_bench;
     std::unique_ptr<QWidget> m_window;
@@ -106,9 +114,11 @@ void TestLockScreen::pinFieldKeepsAsciiDigitsOnly_data()
     QTest::addColumn<QString>("kept");
 
     QTest::addRow("digits") << QStringLiteral("2580") << QStringLiteral("2580");
-    QTest::addRow("letters and signs dropped") << QStringLiteral("1a2-3+ .4") << QStringLiteral("1234");
+    QTest::addRow("letters and signs dropped")
+        << QStringLiteral("1a2-3+ .4") << QStringLiteral("1234");
     QTest::addRow("Arabic-Indic digits dropped") << QStringLiteral("١٢٣٤5") << QStringLiteral("5");
-    QTest::addRow("no eleventh digit") << QStringLiteral("123456789012") << QStringLiteral("1234567890");
+    QTest::addRow("no eleventh digit")
+        << QStringLiteral("123456789012") << QStringLiteral("1234567890");
 }
 
 void TestLockScreen::pinFieldKeepsAsciiDigitsOnly()
@@ -143,6 +153,32 @@ void TestLockScreen::fourDigitRule()
     QTest::keyClick(dialog->field(), Qt::Key_Return);
     QTRY_VERIFY(!m_lock->pinDialog());
     QTRY_COMPARE(loginRequests(), 1);
+}
+
+void TestLockScreen::refusalKeepsTheFieldsFocusAndReadsRightToLeft()
+{
+    PinDialog *dialog = openDialog(m_lock->cashierButton());
+    QVERIFY(dialog);
+    // The dialog lies over the lock screen's window, not in a window of its own.
+    QCOMPARE(dialog->window(), m_window.get());
+    QTest::keyClicks(dialog->field(), QStringLiteral("12"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QCOMPARE(dialog->errorText(), QStringLiteral("PIN من 4 أرقام على الأقل"));
+
+    // The next digits, typed through the window as a keyboard would, land in the field.
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->field());
+    QTest::keyClick(m_window->windowHandle(), '3');
+    QTest::keyClick(m_window->windowHandle(), '4');
+    QCOMPARE(dialog->field()->text(), QStringLiteral("1234"));
+
+    // "PIN" and the error line start with Latin letters yet sit on the right, as Arabic does.
+    for (const char *name : {"pinCaption", "pinError"}) {
+        auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY(label);
+        QCOMPARE(QStyle::visualAlignment(label->layoutDirection(), label->alignment())
+                     & Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight | Qt::AlignAbsolute);
+    }
 }
 
 void TestLockScreen::closingWithoutPinSendsNothing_data()
@@ -180,7 +216,7 @@ void TestLockScreen::wrongPinLeavesTheScreenUsable()
 {
     PinDialog *dialog = openDialog(m_lock->ownerButton());
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->field(), QStringLiteral("1234"));   // the cashier's PIN
+    QTest::keyClicks(dialog->field(), QStringLiteral("1234")); // the cashier's PIN
     QTest::keyClick(dialog->field(), Qt::Key_Return);
 
     QTRY_COMPARE(toastText(m_window.get()), QStringLiteral("رمز PIN غير صحيح لهذا الدور."));
@@ -194,8 +230,9 @@ void TestLockScreen::wrongPinLeavesTheScreenUsable()
 
 void TestLockScreen::busyWhileSigningIn()
 {
-    m_bench->server.enqueue("POST", QStringLiteral("auth/login-pin"),
-                      FakeReply::error(401, QStringLiteral("لا")).delayed(300));
+    m_bench->server.enqueue("POST",
+                            QStringLiteral("auth/login-pin"),
+                            FakeReply::error(401, QStringLiteral("لا")).delayed(300));
     PinDialog *dialog = openDialog(m_lock->cashierButton());
     QVERIFY(dialog);
     QTest::keyClicks(dialog->field(), QStringLiteral("5555"));
@@ -227,9 +264,11 @@ void TestLockScreen::successGreetsAndKeepsLeadingZeros()
     QFETCH(bool, nameless);
     QFETCH(QString, greeting);
     if (nameless) {
-        m_bench->server.enqueue("POST", QStringLiteral("auth/login-pin"),
-                          FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")},
-                                                    {QStringLiteral("employee"), employee(QString())}}));
+        m_bench->server.enqueue(
+            "POST",
+            QStringLiteral("auth/login-pin"),
+            FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")},
+                                      {QStringLiteral("employee"), employee(QString())}}));
     }
     PinDialog *dialog = openDialog(m_lock->ownerButton());
     QVERIFY(dialog);
@@ -237,9 +276,11 @@ void TestLockScreen::successGreetsAndKeepsLeadingZeros()
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
 
     QTRY_COMPARE(toastText(m_window.get()), greeting);
-    const RecordedRequest sent = m_bench->server.requests("POST", QStringLiteral("auth/login-pin")).constFirst();
-    QCOMPARE(sent.jsonBody(), (QJsonObject{{QStringLiteral("pin"), QStringLiteral("0852")},
-                                           {QStringLiteral("role"), QStringLiteral("admin")}}));
+    const RecordedRequest sent
+        = m_bench->server.requests("POST", QStringLiteral("auth/login-pin")).constFirst();
+    QCOMPARE(sent.jsonBody(),
+             (QJsonObject{{QStringLiteral("pin"), QStringLiteral("0852")},
+                          {QStringLiteral("role"), QStringLiteral("admin")}}));
     QVERIFY(m_bench->registry->auth()->isSignedIn());
     // The window turns into the workspace.
     QCOMPARE(m_window->minimumSize(), QSize(1100, 700));

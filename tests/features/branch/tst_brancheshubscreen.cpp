@@ -1,5 +1,5 @@
 #include "branchtestbench.h"
-#include "features/branch/branchcard.h"
+#include "shared/widgets/poscarddelegate.h"
 #include "features/branch/branchformdialog.h"
 #include "features/branch/brancheshubscreen.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -8,10 +8,11 @@
 #include "testenvironment.h"
 
 #include <QJsonArray>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractButton>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,6 +24,26 @@ namespace {
 
 const QChar lri(0x2066);
 const QChar pdi(0x2069);
+
+// One card as the page paints it.
+struct Card
+{
+    struct Toggle
+    {
+        QString label;
+        QRect rect; // in the list's viewport
+        QString text() const { return label; }
+    };
+
+    QString title() const { return m_title; }
+    QString subtitle() const { return m_subtitle; }
+    // None on the main branch and for non-administrators.
+    const Toggle *toggleButton() const { return m_toggle ? &*m_toggle : nullptr; }
+
+    QString m_title;
+    QString m_subtitle;
+    std::optional<Toggle> m_toggle;
+};
 
 // The page as the shell shows it, loaded.
 struct Page
@@ -39,15 +60,37 @@ struct Page
         return QTest::qWaitFor([this] { return !screen->isLoading(); }, 5000);
     }
 
-    QList<BranchCard *> cards() const { return screen->findChildren<BranchCard *>(); }
-    BranchCard *card(const QString &title) const
+    QList<Card> cards() const
     {
-        const QList<BranchCard *> all = cards();
-        for (BranchCard *card : all) {
-            if (card->title() == title)
+        QList<Card> all;
+        const QAbstractItemModel *model = screen->listView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            all.append(cardAt(model->index(row, 0)));
+        return all;
+    }
+    std::optional<Card> card(const QString &title) const
+    {
+        const QList<Card> all = cards();
+        for (const Card &card : all) {
+            if (card.title() == title)
                 return card;
         }
-        return nullptr;
+        return std::nullopt;
+    }
+    // Clicks the card's button where it is painted.
+    void clickToggle(const QString &title) const
+    {
+        const QAbstractItemModel *model = screen->listView()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (cardAt(index).title() != title)
+                continue;
+            screen->listView()->scrollTo(index);
+            QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {},
+                              screen->cardDelegate()->actionRect(index).center());
+            return;
+        }
+        QFAIL("no such card");
     }
     QString toast() const
     {
@@ -55,6 +98,15 @@ struct Page
         return current ? current->message() : QString();
     }
     BranchFormDialog *dialog() const { return screen->findChild<BranchFormDialog *>(); }
+
+    Card cardAt(const QModelIndex &index) const
+    {
+        const PosCard shown = screen->cardDelegate()->card(index);
+        Card card{shown.title.text, shown.lines.value(0).text, std::nullopt};
+        if (!shown.action.isEmpty())
+            card.m_toggle = Card::Toggle{shown.action, screen->cardDelegate()->actionRect(index)};
+        return card;
+    }
 
     std::unique_ptr<BranchesHubScreen> screen;
 };
@@ -91,12 +143,12 @@ void TestBranchesHubScreen::showsTheStoresBranches()
 
     QCOMPARE(page.cards().size(), 3);
     QVERIFY(page.screen->newBranchButton()->isVisible());
-    BranchCard *main = page.card(QStringLiteral("الفرع الرئيسي - المنصور"));
+    const std::optional<Card> main = page.card(QStringLiteral("الفرع الرئيسي - المنصور"));
     QVERIFY(main);
     QCOMPARE(main->subtitle(), lri + QStringLiteral("MAN") + pdi + QStringLiteral(" • نشط"));
     QVERIFY(!main->toggleButton());
     QCOMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تعطيل"));
-    BranchCard *suspended = page.card(QStringLiteral("فرع البصرة"));
+    const std::optional<Card> suspended = page.card(QStringLiteral("فرع البصرة"));
     QCOMPARE(suspended->subtitle(), lri + QStringLiteral("BAS") + pdi + QStringLiteral(" • موقوف"));
     QCOMPARE(suspended->toggleButton()->text(), QStringLiteral("تفعيل"));
     // The page's load is the scope's load.
@@ -112,9 +164,9 @@ void TestBranchesHubScreen::cashierSeesNoButtons()
     QVERIFY(page.waitLoaded());
     QCOMPARE(page.cards().size(), 3);
     QVERIFY(!page.screen->newBranchButton()->isVisible());
-    const QList<BranchCard *> cards = page.cards();
-    for (const BranchCard *card : cards)
-        QVERIFY(!card->toggleButton());
+    const QList<Card> cards = page.cards();
+    for (const Card &card : cards)
+        QVERIFY(!card.toggleButton());
 }
 
 void TestBranchesHubScreen::emptyListShowsOnlyTheCaption()
@@ -148,14 +200,14 @@ void TestBranchesHubScreen::readsRecordsStrictly()
 
     // Only the boolean true is active or main.
     QCOMPARE(page.card(QStringLiteral("واحد"))->toggleButton()->text(), QStringLiteral("تفعيل"));
-    BranchCard *text = page.card(QStringLiteral("نص"));
+    const std::optional<Card> text = page.card(QStringLiteral("نص"));
     QCOMPARE(text->subtitle(), QStringLiteral(" • موقوف")); // no code
     QVERIFY(text->toggleButton());
 
     // A card whose id is not a whole number does nothing.
     bench.server.clearRequests();
-    QTest::mouseClick(page.card(QStringLiteral("كسر"))->toggleButton(), Qt::LeftButton);
-    QTest::mouseClick(page.card(QStringLiteral("بلا رقم"))->toggleButton(), Qt::LeftButton);
+    page.clickToggle(QStringLiteral("كسر"));
+    page.clickToggle(QStringLiteral("بلا رقم"));
     QTest::qWait(100);
     QCOMPARE(bench.server.requests().size(), 0);
     QCOMPARE(page.toast(), QString());
@@ -169,7 +221,7 @@ void TestBranchesHubScreen::togglingReloadsTheScope()
     QVERIFY(page.waitLoaded());
     const int loads = bench.server.count("GET", QStringLiteral("branches"));
 
-    QTest::mouseClick(page.card(QStringLiteral("فرع الكرادة"))->toggleButton(), Qt::LeftButton);
+    page.clickToggle(QStringLiteral("فرع الكرادة"));
     QTRY_COMPARE(bench.server.count("GET", QStringLiteral("branches")), loads + 1);
     QVERIFY(page.waitLoaded());
     const QList<RecordedRequest> sent = bench.server.requests("PATCH", QStringLiteral("branches/2/deactivate"));
@@ -178,7 +230,7 @@ void TestBranchesHubScreen::togglingReloadsTheScope()
     QTRY_COMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تفعيل"));
     QCOMPARE(page.toast(), QString());
 
-    QTest::mouseClick(page.card(QStringLiteral("فرع الكرادة"))->toggleButton(), Qt::LeftButton);
+    page.clickToggle(QStringLiteral("فرع الكرادة"));
     QTRY_COMPARE(bench.server.count("PATCH", QStringLiteral("branches/2/activate")), 1);
     QTRY_COMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تعطيل"));
 }
@@ -212,7 +264,7 @@ void TestBranchesHubScreen::refusedToggleShowsTheServersWords()
     const int loads = bench.server.count("GET", QStringLiteral("branches"));
 
     bench.server.enqueue("PATCH", QStringLiteral("branches/*/activate"), reply);
-    QTest::mouseClick(page.card(QStringLiteral("فرع البصرة"))->toggleButton(), Qt::LeftButton);
+    page.clickToggle(QStringLiteral("فرع البصرة"));
     QTRY_COMPARE(page.toast(), expected);
     QCOMPARE(PosFeedback::currentToast(page.screen.get())->kind(), PosToastKind::error);
     // A refused change reloads nothing and leaves the list as it was.
@@ -236,7 +288,7 @@ void TestBranchesHubScreen::createsABranch()
     QTest::keyClicks(dialog->codeField(), QStringLiteral("MOS"));
     QTest::keyClicks(dialog->phoneField(), QStringLiteral(" 0770 "));
     QTest::keyClicks(dialog->addressField(), QStringLiteral("   "));
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("branches")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("branches")).first().body,
@@ -256,7 +308,7 @@ void TestBranchesHubScreen::emptyFormSendsNameAndCodeOnly()
 
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
-    QTest::mouseClick(page.dialog()->findChild<QPushButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
+    QTest::mouseClick(page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("branches")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("branches")).first().body,
@@ -276,7 +328,7 @@ void TestBranchesHubScreen::cancellingSendsNothing()
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
     QTest::keyClicks(page.dialog()->nameField(), QStringLiteral("Mosul"));
-    QTest::mouseClick(page.dialog()->findChild<QPushButton *>(QStringLiteral("branchFormCancel")), Qt::LeftButton);
+    QTest::mouseClick(page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormCancel")), Qt::LeftButton);
     QTRY_VERIFY(!page.dialog());
 
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);

@@ -1,19 +1,22 @@
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
 #include "core/theme/postheme.h"
-#include "features/notifications/notificationcard.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/notifications/notificationpanel.h"
+#include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/postextbutton.h"
 
-#include "fakebackoffice/fakebackoffice.h"
 #include "demobench.h"
+#include "fakebackoffice/fakebackoffice.h"
 #include "testenvironment.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 
@@ -46,11 +49,53 @@ int inkPixels(const QImage &image, const QColor &background)
     return count;
 }
 
+// One entry as the panel paints it.
+struct Card
+{
+    struct Button
+    {
+        bool enabled;
+        bool isEnabled() const { return enabled; }
+    };
+
+    QString title;
+    bool dot = false;
+    std::optional<Button> button;
+    bool showsUnreadDot() const { return dot; }
+    // The mark-as-read button; null when the entry cannot be marked.
+    const Button *markReadButton() const { return button ? &*button : nullptr; }
+};
+
+QList<Card> cards(NotificationPanel *panel)
+{
+    QList<Card> result;
+    const PosRowModel *model = panel->body()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const PosCard shown = panel->cardDelegate()->card(model->index(row, 0));
+        Card card{shown.title.text, shown.dot.isValid(), std::nullopt};
+        if (!shown.action.isEmpty())
+            card.button = Card::Button{shown.actionEnabled};
+        result.append(card);
+    }
+    return result;
+}
+
+// Clicks the mark-as-read button of an entry where it is painted.
+void clickMarkRead(NotificationPanel *panel, int row)
+{
+    const QModelIndex index = panel->body()->model()->index(row, 0);
+    panel->body()->listView()->scrollTo(index);
+    QTest::mouseClick(panel->body()->listView()->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      panel->cardDelegate()->actionRect(index).center());
+}
+
 QStringList titles(NotificationPanel *panel)
 {
     QStringList result;
-    for (NotificationCard *card : panel->cards())
-        result.append(card->item().title);
+    for (const Card &card : cards(panel))
+        result.append(card.title);
     return result;
 }
 
@@ -106,24 +151,27 @@ NotificationPanel *TestNotificationCenter::open(const std::optional<QJsonObject>
         return nullptr;
     NotificationPanel *panel = center->panel();
     [&] { QTRY_VERIFY(!panel->isLoading()); }();
+    // The panel slides into its place over the opening transition.
+    QTest::qWait(NotificationCenter::transitionMs + 50);
     return panel;
 }
 
 void TestNotificationCenter::filtersFromTheTopBar()
 {
-    m_bench->server.on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    m_bench->server.on(
+        "GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
     NotificationPanel *panel = open();
     QVERIFY(panel);
     // At the start edge: the right side of a right-to-left window, as high as the window.
     QCOMPARE(panel->geometry(), QRect(1100 - 420, 0, 420, 700));
-    QCOMPARE(panel->cards().size(), 3);
+    QCOMPARE(cards(panel).size(), 3);
 
     QTest::mouseClick(panel->filterChip(u"sync"_s), Qt::LeftButton);
     QCOMPARE(titles(panel), QStringList{u"فشل المزامنة"_s});
     QTest::mouseClick(panel->filterChip(u"system"_s), Qt::LeftButton);
-    QCOMPARE(panel->cards().size(), 3);
+    QCOMPARE(cards(panel).size(), 3);
     QTest::mouseClick(panel->filterChip(u"low_stock"_s), Qt::LeftButton);
-    QVERIFY(panel->cards().isEmpty());
+    QVERIFY(cards(panel).isEmpty());
     auto *empty = panel->findChild<QLabel *>(u"notificationEmpty"_s);
     QVERIFY(empty && empty->isVisible());
     QCOMPARE(empty->text(), u"لا توجد تنبيهات"_s);
@@ -132,9 +180,9 @@ void TestNotificationCenter::filtersFromTheTopBar()
 
     // The read row has neither the dot nor the button; the unread ones have both.
     QTest::mouseClick(panel->filterChip(u"all"_s), Qt::LeftButton);
-    const QList<NotificationCard *> cards = panel->cards();
-    QVERIFY(cards[0]->showsUnreadDot() && cards[0]->markReadButton());
-    QVERIFY(!cards[2]->showsUnreadDot() && !cards[2]->markReadButton());
+    const QList<Card> shown = cards(panel);
+    QVERIFY(shown[0].showsUnreadDot() && shown[0].markReadButton());
+    QVERIFY(!shown[2].showsUnreadDot() && !shown[2].markReadButton());
 }
 
 void TestNotificationCenter::failedLoad_data()
@@ -182,36 +230,39 @@ void TestNotificationCenter::markAsRead()
     });
     NotificationPanel *panel = open();
     QVERIFY(panel);
-    QTest::mouseClick(panel->cards().first()->markReadButton(), Qt::LeftButton);
+    clickMarkRead(panel, 0);
 
     QTRY_COMPARE(m_bench->server.count("GET", u"notifications"_s), 2);
-    const QList<RecordedRequest> marks = m_bench->server.requests("POST", u"notifications/1/read"_s);
+    const QList<RecordedRequest> marks
+        = m_bench->server.requests("POST", u"notifications/1/read"_s);
     QCOMPARE(marks.size(), 1);
     QCOMPARE(marks.first().route, u"notifications/1/read"_s);
     QCOMPARE(marks.first().body, QByteArray());
     QTRY_VERIFY(!panel->isLoading());
-    QVERIFY(!panel->cards().first()->showsUnreadDot());
-    QVERIFY(!panel->cards().first()->markReadButton());
+    QVERIFY(!cards(panel).first().showsUnreadDot());
+    QVERIFY(!cards(panel).first().markReadButton());
 }
 
 void TestNotificationCenter::markAsReadFailing()
 {
-    m_bench->server.on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    m_bench->server.on(
+        "GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
     m_bench->server.on("POST", u"notifications/*/read"_s, FakeReply::error(500, u"خطأ"_s));
     NotificationPanel *panel = open();
     QVERIFY(panel);
-    QTest::mouseClick(panel->cards().first()->markReadButton(), Qt::LeftButton);
+    clickMarkRead(panel, 0);
     QTRY_COMPARE(m_bench->server.count("POST", u"notifications/1/read"_s), 1);
     // Nothing changes: no reload, and the entry can be marked again.
-    QTRY_VERIFY(panel->cards().first()->markReadButton()
-                && panel->cards().first()->markReadButton()->isEnabled());
+    QTRY_VERIFY(cards(panel).first().markReadButton()
+                && cards(panel).first().markReadButton()->isEnabled());
     QCOMPARE(m_bench->server.count("GET", u"notifications"_s), 1);
-    QVERIFY(panel->cards().first()->showsUnreadDot());
+    QVERIFY(cards(panel).first().showsUnreadDot());
 }
 
 void TestNotificationCenter::closing()
 {
-    m_bench->server.on("GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
+    m_bench->server.on(
+        "GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, threeRows()}}));
     NotificationPanel *panel = open();
     QVERIFY(panel);
     QPointer<NotificationCenter> center = NotificationCenter::openOn(m_window.get());

@@ -9,9 +9,12 @@
 #include "features/support/supportcomposeview.h"
 #include "features/support/supportconversationview.h"
 #include "features/support/supportticketlistview.h"
+#include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "demobench.h"
 #include "testenvironment.h"
@@ -21,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -92,6 +96,10 @@ private slots:
 private:
     SupportChatState *state() const { return m_overlay->state(); }
     SupportChatPanel *panel() const { return m_overlay->panel(); }
+    // The subjects of the ticket cards, in their order.
+    QStringList rows() const;
+    // Clicks a ticket card where it is painted.
+    void clickRow(int row) const;
     void open();
     void openTicket(int row);
     void setCategories(const QJsonArray &categories);
@@ -137,10 +145,29 @@ void TestSupportChat::open()
     QTRY_VERIFY(!state()->isBusy());
 }
 
+QStringList TestSupportChat::rows() const
+{
+    QStringList subjects;
+    const SupportTicketListView *list = panel()->listView();
+    const PosRowModel *model = list->body()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        subjects.append(list->cardDelegate()->card(model->index(row, 0)).title.text);
+    return subjects;
+}
+
+void TestSupportChat::clickRow(int row) const
+{
+    const SupportTicketListView *list = panel()->listView();
+    const QModelIndex index = list->body()->model()->index(row, 0);
+    list->body()->listView()->scrollTo(index);
+    QTest::mouseClick(list->body()->listView()->viewport(), Qt::LeftButton, {},
+                      list->cardDelegate()->cardRect(index).center());
+}
+
 void TestSupportChat::openTicket(int row)
 {
-    QTRY_VERIFY(panel()->listView()->rows().size() > row);
-    QTest::mouseClick(panel()->listView()->rows().at(row), Qt::LeftButton);
+    QTRY_VERIFY(rows().size() > row);
+    clickRow(row);
     QCOMPARE(state()->view(), SupportChatState::View::chat);
     QTRY_VERIFY(state()->activeTicket().has_value());
 }
@@ -173,7 +200,7 @@ void TestSupportChat::firstOpeningWithServerUnreachable()
     m_bench->server.on("GET", QStringLiteral("support/context"), FakeReply::ok(QJsonObject()));
     open();
     QVERIFY(!panel()->errorLine()->isVisible());
-    QCOMPARE(panel()->listView()->rows().size(), 2);
+    QCOMPARE(rows().size(), 2);
 }
 
 void TestSupportChat::listShowsFirstPageOnce()
@@ -186,8 +213,8 @@ void TestSupportChat::listShowsFirstPageOnce()
                                              {QStringLiteral("per_page"), QStringLiteral("40")}}));
     QCOMPARE(panel()->title()->text(), QStringLiteral("الدعم الفني"));
     QVERIFY(!panel()->backButton()->isVisible());
-    QCOMPARE(panel()->listView()->rows().size(), 2);
-    QCOMPARE(panel()->listView()->rows().at(1)->text(), QStringLiteral("تجديد الاشتراك السنوي"));
+    QCOMPARE(rows().size(), 2);
+    QCOMPARE(rows().at(1), QStringLiteral("تجديد الاشتراك السنوي"));
 
     // Nothing further is asked for while the list stays open.
     QTest::qWait(pollMs * 4);
@@ -456,7 +483,7 @@ void TestSupportChat::closingWhileLoadingStillApplies()
     QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
     QVERIFY(state()->isBusy());
     QVERIFY(!panel()->showsSpinner());
-    QCOMPARE(panel()->listView()->rows().size(), 2);
+    QCOMPARE(rows().size(), 2);
     QTRY_COMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 2);
 }
 
@@ -466,7 +493,7 @@ void TestSupportChat::staleTicketAnswerIsDropped()
     const QJsonObject slow = DemoBackOffice::fixture(QStringLiteral("support.json"))
                                  .value(QStringLiteral("tickets")).toArray().first().toObject();
     m_bench->server.enqueue("GET", ticketRoute(3012), FakeReply::ok(slow).delayed(200));
-    QTest::mouseClick(panel()->listView()->rows().at(0), Qt::LeftButton);
+    clickRow(0);
     QVERIFY(panel()->conversationView()->showsSpinner());
     QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
     QCOMPARE(state()->view(), SupportChatState::View::list);

@@ -1,0 +1,157 @@
+#include "shared/widgets/poslistbody.h"
+
+#include "shared/widgets/posemptystate.h"
+#include "shared/widgets/posrowmodel.h"
+#include "shared/widgets/posspinner.h"
+
+#include <QEvent>
+#include <QListView>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+PosListBody::PosListBody(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new PosRowModel(this))
+    , m_stack(new QStackedWidget(this))
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_stack);
+
+    m_spinnerPage = new QWidget(m_stack);
+    auto *spinnerBox = new QVBoxLayout(m_spinnerPage);
+    m_spinner = new PosSpinner(m_spinnerPage);
+    m_spinner->setObjectName(QStringLiteral("listSpinner"));
+    m_spinner->setFixedSize(32, 32);
+    m_spinner->setColor(m_spinnerTint.color());
+    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(m_spinnerPage);
+
+    m_error = new PosEmptyState(
+        QStringLiteral("cloud_off"), QString(), QString(), PosTheme::colors().muted, m_stack);
+    m_error->setObjectName(QStringLiteral("listError"));
+    m_stack->addWidget(m_error);
+
+    // Cards scroll by the pixel, never sideways, and leave selection to the page.
+    auto *list = new QListView;
+    list->setFrameShape(QFrame::NoFrame);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setResizeMode(QListView::Adjust);
+    list->setFocusPolicy(Qt::NoFocus);
+    list->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
+    list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setView(list);
+    m_listView = list;
+    setState(State::loading);
+}
+
+void PosListBody::setView(QAbstractItemView *view)
+{
+    if (m_view) {
+        m_stack->removeWidget(m_view);
+        m_view->deleteLater();
+    }
+    m_listView = nullptr;
+    m_view = view;
+    m_view->setParent(m_stack);
+    m_view->setObjectName(QStringLiteral("listView"));
+    m_view->setModel(m_model);
+    m_stack->addWidget(m_view);
+    setState(m_state);
+}
+
+void PosListBody::setEmptyWidget(QWidget *widget)
+{
+    if (m_empty) {
+        m_stack->removeWidget(m_empty);
+        m_empty->deleteLater();
+    }
+    m_empty = widget;
+    if (m_empty)
+        m_stack->addWidget(m_empty);
+    setState(m_state);
+}
+
+PosEmptyState *PosListBody::emptyState()
+{
+    if (auto *placeholder = qobject_cast<PosEmptyState *>(m_empty))
+        return placeholder;
+    auto *placeholder = new PosEmptyState;
+    placeholder->setObjectName(QStringLiteral("listEmpty"));
+    setEmptyWidget(placeholder);
+    return placeholder;
+}
+
+void PosListBody::setSpinnerTint(const PosTint &tint)
+{
+    m_spinnerTint = tint;
+    m_spinner->setColor(tint.color());
+}
+
+QString PosListBody::errorText() const
+{
+    return m_state == State::error ? m_error->title() : QString();
+}
+
+int PosListBody::beginLoad()
+{
+    setState(State::loading);
+    return ++m_serial;
+}
+
+bool PosListBody::showRows(int serial, const QList<QJsonObject> &rows)
+{
+    if (!isLatest(serial))
+        return false;
+    m_model->setRows(rows);
+    setState(rows.isEmpty() && m_empty ? State::empty : State::list);
+    return true;
+}
+
+bool PosListBody::showError(int serial, const QString &text)
+{
+    if (!isLatest(serial))
+        return false;
+    m_error->setTitle(text);
+    setState(State::error);
+    return true;
+}
+
+void PosListBody::setRows(const QList<QJsonObject> &rows)
+{
+    showRows(++m_serial, rows);
+}
+
+void PosListBody::setState(State state)
+{
+    const bool changed = state != m_state;
+    m_state = state;
+    switch (state) {
+    case State::loading:
+        m_stack->setCurrentWidget(m_spinnerPage);
+        break;
+    case State::empty:
+        m_stack->setCurrentWidget(m_empty);
+        break;
+    case State::error:
+        m_stack->setCurrentWidget(m_error);
+        break;
+    case State::list:
+        m_stack->setCurrentWidget(m_view);
+        break;
+    }
+    if (changed)
+        emit stateChanged(state);
+}
+
+void PosListBody::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        m_spinner->setColor(m_spinnerTint.color());
+        m_error->setColor(PosTheme::colors().muted);
+    }
+}

@@ -1,0 +1,246 @@
+#include "core/theme/postheme.h"
+#include "shared/widgets/poscarddelegate.h"
+#include "shared/widgets/posemptystate.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/poslistpage.h"
+#include "shared/widgets/posrowmodel.h"
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using State = PosListBody::State;
+
+namespace {
+
+QList<QJsonObject> rows(int count, int first = 1)
+{
+    QList<QJsonObject> result;
+    for (int id = first; id < first + count; ++id)
+        result.append(QJsonObject{{QStringLiteral("id"), id},
+                                  {QStringLiteral("name"), QStringLiteral("فرع %1").arg(id)}});
+    return result;
+}
+
+// The one page of the body's stack that is shown.
+QWidget *shownPage(PosListBody &body)
+{
+    QWidget *shown = nullptr;
+    const QList<QWidget *> pages
+        = body.findChild<QStackedWidget *>()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *page : pages) {
+        if (page->isVisible()) {
+            if (shown)
+                return nullptr; // two at once
+            shown = page;
+        }
+    }
+    return shown;
+}
+
+PosCard plainCard(const QJsonObject &row)
+{
+    PosCard card;
+    card.title.text = row.value(QStringLiteral("name")).toString();
+    card.title.font = QFont();
+    card.action = row.value(QStringLiteral("id")).toInt() % 2 ? QStringLiteral("تعطيل") : QString();
+    card.actionEnabled = row.value(QStringLiteral("id")).toInt() != 3;
+    card.clickable = row.value(QStringLiteral("id")).toInt() == 2;
+    return card;
+}
+
+} // namespace
+
+class TestPosListBody : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_poslistbody")); }
+    void showsExactlyOneState();
+    void onlyTheLatestLoadIsShown();
+    void reloadKeepsTheScrollPosition();
+    void cardActionsAndClicks_data();
+    void cardActionsAndClicks();
+    void pageRefreshAndCaption();
+    void cardsRecolourOnAThemeSwitch();
+};
+
+void TestPosListBody::showsExactlyOneState()
+{
+    PosListBody body;
+    body.resize(400, 500);
+    body.show();
+    QCOMPARE(body.state(), State::loading);
+    QCOMPARE(shownPage(body)->findChild<QWidget *>(QStringLiteral("listSpinner"))->isVisible(),
+             true);
+
+    // No empty widget: an empty answer shows the (empty) list.
+    int load = body.beginLoad();
+    QVERIFY(body.showRows(load, {}));
+    QCOMPARE(body.state(), State::list);
+    QCOMPARE(shownPage(body), body.view());
+
+    PosEmptyState *empty = body.emptyState();
+    empty->setTitle(QStringLiteral("لا توجد فروع"));
+    load = body.beginLoad();
+    QCOMPARE(body.state(), State::loading);
+    QVERIFY(body.showRows(load, {}));
+    QCOMPARE(body.state(), State::empty);
+    QCOMPARE(shownPage(body), empty);
+
+    load = body.beginLoad();
+    QVERIFY(body.showError(load, QStringLiteral("تعذر الاتصال بالخادم")));
+    QCOMPARE(body.state(), State::error);
+    QCOMPARE(shownPage(body), body.errorState());
+    QCOMPARE(body.errorText(), QStringLiteral("تعذر الاتصال بالخادم"));
+
+    load = body.beginLoad();
+    QVERIFY(body.showRows(load, rows(3)));
+    QCOMPARE(body.state(), State::list);
+    QCOMPARE(shownPage(body), body.view());
+    QCOMPARE(body.model()->rowCount(), 3);
+    QCOMPARE(body.errorText(), QString());
+}
+
+void TestPosListBody::onlyTheLatestLoadIsShown()
+{
+    PosListBody body;
+    QSignalSpy states(&body, &PosListBody::stateChanged);
+    const int first = body.beginLoad();
+    const int second = body.beginLoad();
+    QVERIFY(body.showRows(second, rows(2, 10)));
+    // The first answer comes last: dropped, whatever it carries.
+    QVERIFY(!body.showRows(first, rows(5)));
+    QVERIFY(!body.showError(first, QStringLiteral("x")));
+    QCOMPARE(body.state(), State::list);
+    QCOMPARE(body.model()->rows(), rows(2, 10));
+
+    // A third load still running when the answer of the second came: still loading.
+    const int third = body.beginLoad();
+    QVERIFY(!body.showRows(second, rows(1)));
+    QCOMPARE(body.state(), State::loading);
+    // Rows set directly (a filter over rows held) make the running load stale.
+    body.setRows(rows(1, 20));
+    QVERIFY(!body.showRows(third, rows(4)));
+    QCOMPARE(body.model()->rows(), rows(1, 20));
+    QCOMPARE(states.size(), 3); // (it starts loading) list → loading → list
+}
+
+void TestPosListBody::reloadKeepsTheScrollPosition()
+{
+    PosListBody body;
+    body.resize(400, 300);
+    body.listView()->setItemDelegate(new PosCardDelegate(body.listView(), plainCard));
+    body.show();
+    QVERIFY(body.showRows(body.beginLoad(), rows(200)));
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QScrollBar *bar = body.listView()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 1000);
+    bar->setValue(bar->maximum() / 2);
+    const int position = bar->value();
+    const QModelIndex top = body.listView()->indexAt(QPoint(10, 10));
+
+    QList<QJsonObject> next = rows(200);
+    for (int i = 0; i < 200; i += 20)
+        next[i].insert(QStringLiteral("name"), QStringLiteral("مغيّر"));
+    QVERIFY(body.showRows(body.beginLoad(), next));
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), position);
+    QCOMPARE(body.listView()->indexAt(QPoint(10, 10)), top);
+}
+
+void TestPosListBody::cardActionsAndClicks_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addRow("right to left") << Qt::RightToLeft;
+    QTest::addRow("left to right") << Qt::LeftToRight;
+}
+
+void TestPosListBody::cardActionsAndClicks()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    PosListBody body;
+    body.setLayoutDirection(direction);
+    body.resize(400, 400);
+    auto *delegate = new PosCardDelegate(body.listView(), plainCard);
+    body.listView()->setItemDelegate(delegate);
+    body.setRows(rows(4));
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    QSignalSpy actions(delegate, &PosCardDelegate::actionClicked);
+    QSignalSpy cards(delegate, &PosCardDelegate::cardClicked);
+    QWidget *viewport = body.listView()->viewport();
+    const auto index = [&body](int row) { return body.model()->index(row, 0); };
+
+    // The action sits at the trailing end: the left of a right-to-left card.
+    const QRect card = delegate->cardRect(index(0));
+    const QRect action = delegate->actionRect(index(0));
+    QVERIFY(card.contains(action));
+    QCOMPARE(action.center().x() < card.center().x(), direction == Qt::RightToLeft);
+
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, action.center());
+    QCOMPARE(actions.size(), 1);
+    QCOMPARE(actions.first().first().toModelIndex().row(), 0);
+    // Outside the action, a card that is not clickable does nothing; row 2 has no action.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, card.center());
+    QVERIFY(delegate->actionRect(index(1)).isNull());
+    // A disabled action does nothing.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, delegate->actionRect(index(2)).center());
+    QCOMPARE(actions.size(), 1);
+    QCOMPARE(cards.size(), 0);
+    // A clickable card answers anywhere on it.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, delegate->cardRect(index(1)).center());
+    QCOMPARE(cards.size(), 1);
+    QCOMPARE(cards.first().first().toModelIndex().row(), 1);
+    // Pressed on one card, released on another: no click.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, action.center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, delegate->actionRect(index(3)).center());
+    QCOMPARE(actions.size(), 1);
+}
+
+void TestPosListBody::pageRefreshAndCaption()
+{
+    PosListPage page(QStringLiteral("إدارة الفروع"));
+    QSignalSpy refresh(&page, &PosListPage::refreshRequested);
+    QVERIFY(!page.caption());
+    page.setCaption(QStringLiteral("الفروع المتعددة مفعّلة"));
+    page.show();
+    QTest::mouseClick(page.refreshButton(), Qt::LeftButton);
+    QCOMPARE(refresh.size(), 1);
+    QVERIFY(page.caption()->isVisible());
+    QCOMPARE(page.caption()->text(), QStringLiteral("الفروع المتعددة مفعّلة"));
+}
+
+void TestPosListBody::cardsRecolourOnAThemeSwitch()
+{
+    auto *app = static_cast<QApplication *>(QCoreApplication::instance());
+    PosTheme::apply(*app, PosTheme::Mode::light);
+    PosListBody body;
+    body.resize(400, 300);
+    auto *delegate = new PosCardDelegate(body.listView(), plainCard);
+    body.listView()->setItemDelegate(delegate);
+    body.setRows(rows(2, 2)); // the first card has no action
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+    // A point of the card's own fill, clear of its border and texts.
+    const QRect card = delegate->cardRect(body.model()->index(0, 0));
+    const QPoint ground
+        = body.listView()->viewport()->mapTo(&body, QPoint(card.left() + 40, card.top() + 4));
+    const auto fillAt = [&body, ground] { return body.grab().toImage().pixelColor(ground); };
+    QCOMPARE(fillAt(), PosTheme::colors(PosTheme::Mode::light).card);
+
+    // Nothing is rebuilt: the cards read their colours from the theme when they are painted.
+    PosTheme::apply(*app, PosTheme::Mode::dark);
+    QCOMPARE(fillAt(), PosTheme::colors(PosTheme::Mode::dark).card);
+    PosTheme::apply(*app, PosTheme::Mode::light);
+}
+
+QTEST_MAIN(TestPosListBody)
+#include "tst_poslistbody.moc"
