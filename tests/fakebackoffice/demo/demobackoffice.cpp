@@ -15,6 +15,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installNotifications();
     installShifts();
     installSupport();
+    installPrinting();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)
