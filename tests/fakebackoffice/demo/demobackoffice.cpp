@@ -16,6 +16,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installShifts();
     installSupport();
     installProducts();
+    installPrinting();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

@@ -23,6 +23,7 @@ private:
     void installShifts();
     void installSupport();
     void installProducts();
+    void installPrinting();
 
     FakeBackOffice &m_server;
 };
