@@ -5,6 +5,8 @@
 #include "core/api/posapi.h"
 #include "core/storage/possession.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posnum.h"
+#include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "features/pos/carttable.h"
@@ -20,8 +22,6 @@
 #include "features/pos/saleunitdialog.h"
 #include "features/pos/thumbimages.h"
 #include "features/pos/topactions.h"
-#include "core/utils/posnum.h"
-#include "core/utils/postext.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posmessagebar.h"
 
@@ -650,28 +650,30 @@ void PosScreen::resume(const QJsonObject &entry)
     const QJsonValue id = entry.value(QLatin1String("id"));
     if (!id.isDouble())
         return failed();
-    m_api->resumeHeld(posInt(id)).then(
-        this,
-        [this, failed](const QJsonObject &answer) {
-            // Every line is read before anything changes: a payload with one bad line leaves
-            // the invoice on the screen as it was. A refusal is not an empty invoice.
-            const PosAnswer envelope(answer);
-            const QJsonValue data = envelope.data();
-            if (!envelope.statusOk() || !(data.isObject() || data.isUndefined() || data.isNull()))
-                return failed();
-            const std::optional<HeldInvoice::Restored> restored
-                = HeldInvoice::read(data.toObject().value(QLatin1String("cart_payload")));
-            // While a sale is posted its cart is not replaced.
-            if (!restored || m_state->submitting())
-                return failed();
-            m_state->replaceCart(restored->lines);
-            m_state->setDiscountText(restored->discountText);
-            m_state->setNotesText(restored->notes);
-            m_state->setCustomer(restored->customerId, restored->customerName);
-            m_state->setPaidEdited(false);
-            m_state->syncPaidToTotal(true);
-        },
-        [failed](const PosApiError &) { failed(); });
+    m_api->resumeHeld(posInt(id))
+        .then(
+            this,
+            [this, failed](const QJsonObject &answer) {
+                // Every line is read before anything changes: a payload with one bad line leaves
+                // the invoice on the screen as it was. A refusal is not an empty invoice.
+                const PosAnswer envelope(answer);
+                const QJsonValue data = envelope.data();
+                if (!envelope.statusOk()
+                    || !(data.isObject() || data.isUndefined() || data.isNull()))
+                    return failed();
+                const std::optional<HeldInvoice::Restored> restored
+                    = HeldInvoice::read(data.toObject().value(QLatin1String("cart_payload")));
+                // While a sale is posted its cart is not replaced.
+                if (!restored || m_state->submitting())
+                    return failed();
+                m_state->replaceCart(restored->lines);
+                m_state->setDiscountText(restored->discountText);
+                m_state->setNotesText(restored->notes);
+                m_state->setCustomer(restored->customerId, restored->customerName);
+                m_state->setPaidEdited(false);
+                m_state->syncPaidToTotal(true);
+            },
+            [failed](const PosApiError &) { failed(); });
 }
 
 void PosScreen::checkout() {}
@@ -688,7 +690,8 @@ void PosScreen::hold()
                 m_holding = false;
                 // Only an accepted answer means the server keeps the invoice.
                 if (!PosAnswer(answer).statusOk()) {
-                    PosFeedback::show(this, QStringLiteral("تعذر تعليق الفاتورة"), PosToastKind::error);
+                    PosFeedback::show(
+                        this, QStringLiteral("تعذر تعليق الفاتورة"), PosToastKind::error);
                     return;
                 }
                 clearCart();
