@@ -5,7 +5,6 @@
 #include "features/pos/posscreenstate.h"
 
 #include <QJsonArray>
-#include <QVariant>
 
 #include <cmath>
 
@@ -143,7 +142,9 @@ std::optional<HeldInvoice::Restored> HeldInvoice::read(const QJsonValue &payload
 
 QString HeldInvoice::numberText(const QJsonValue &value)
 {
-    if (value.isDouble() && value.toVariant().typeId() == QMetaType::Double) {
+    // The payload writes the discount as a real, and the JSON reader no longer tells 500.0
+    // from 500: every whole number reads back with its fraction part.
+    if (value.isDouble()) {
         const double number = value.toDouble();
         if (std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 1e15)
             return QString::number(qint64(number)) + QStringLiteral(".0");

@@ -41,7 +41,7 @@ public:
     static std::optional<Restored> read(const QJsonValue &payload);
     static std::optional<PosCartLine> readLine(const QJsonValue &item);
 
-    // The text a stored number reads back as in the discount field: reals keep a fraction
-    // part (500.0 → "500.0"), integers do not; texts as they are.
+    // The text a stored number reads back as in the discount field: a whole number with a
+    // fraction part (500.0 → "500.0"), others in their shortest form; texts as they are.
     static QString numberText(const QJsonValue &value);
 };
