@@ -43,7 +43,7 @@ HeldInvoicesDialog::HeldInvoicesDialog(QWidget *window, const QList<QJsonObject>
     setObjectName(QStringLiteral("heldInvoicesDialog"));
     setContentWidth(contentWidth);
     // Entries without an id still get a row of their own.
-    m_model->setKeyFunction([](const QJsonObject &entry) {
+    m_model->setKeyFunction([](const QJsonObject &entry) -> QString {
         return posText(entry.value(QLatin1String("id"))).value_or(QString()) + QLatin1Char('|')
                + HeldInvoice::entryLabel(entry);
     });
