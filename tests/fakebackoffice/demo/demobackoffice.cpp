@@ -18,6 +18,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installProducts();
     installHeld();
     installCustomers();
+    installPrinting();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)
