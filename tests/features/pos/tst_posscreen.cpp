@@ -1,3 +1,4 @@
+#include "features/pos/cartrowdelegate.h"
 #include "features/pos/carttable.h"
 #include "features/pos/footerbar.h"
 #include "features/pos/productbrowser.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QListView>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +69,7 @@ private slots:
     void cancelledDialogAddsNothing();
     void pinsAndRecentSalesAreKeptPerStore();
     void paidFieldFollowsTheTotal();
+    void cartStepperAndRemoveButton();
 
     void scannerAddsTheExactHit();
     void handTypedCodeSearchesThroughTheField();
@@ -227,6 +230,30 @@ void TestPosScreen::paidFieldFollowsTheTotal()
     bench.press(Qt::Key_F8);
     QCOMPARE(state->paidText(), QStringLiteral("35000"));
     QVERIFY(!state->paidEdited());
+}
+
+void TestPosScreen::cartStepperAndRemoveButton()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    bench.screen->addProduct(row(R"({"id":1,"selling_price":100})"));
+    bench.screen->addProduct(row(R"({"id":2,"selling_price":200})"));
+    QListView *list = bench.screen->cartTable()->listView();
+    QCoreApplication::processEvents();
+    const auto parts = [list](int position) {
+        return CartRowDelegate::parts(list->visualRect(list->model()->index(position, 0)),
+                                      list->layoutDirection());
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(0).plus.center());
+    QCOMPARE(state->cart().at(0).qty, 2.0);
+    QCOMPARE(state->paidText(), QStringLiteral("400"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(1).minus.center());
+    QCOMPARE(state->cart().size(), 1); // minus on a quantity of 1 removes the line
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(0).remove.center());
+    QVERIFY(state->cart().isEmpty());
+    QCOMPARE(state->paidText(), QString());
+    QVERIFY(bench.screen->cartTable()->showsEmptyState());
 }
 
 void TestPosScreen::scannerAddsTheExactHit()
