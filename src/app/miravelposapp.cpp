@@ -5,6 +5,7 @@
 #include "core/theme/postheme.h"
 #include "core/window/poswindow.h"
 #include "features/auth/authgate.h"
+#include "shared/widgets/postextdirection.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,6 +55,8 @@ void MiravelPosApp::prepareApplication(QApplication &app)
     QApplication::setApplicationDisplayName(QString::fromUtf8(applicationTitle));
     QLocale::setDefault(QLocale(QLocale::Arabic));
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    // Texts that start with Latin letters or digits still align and flow right to left.
+    PosTextDirection::install(app);
 
     // The toolkit's own texts (dialog buttons, pickers, context menus) in Arabic.
     auto *translator = new QTranslator(&app);

@@ -32,6 +32,10 @@ struct SnapshotEntry
     std::function<QWidget *(SnapshotContext &context)> build;
     // How long to let the event loop run (requests, animations) before the grab.
     int settleMs = 300;
+    // What must be on screen for the snapshot to be right; returns what is wrong, or nothing.
+    // The tool waits up to 10 s more for it after settleMs.
+    // A failed check fails the run, so a state the event loop undid never passes as a PNG.
+    std::function<QString(QWidget *window)> check = {};
 };
 
 class SnapshotCatalog

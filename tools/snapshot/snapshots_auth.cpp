@@ -7,9 +7,11 @@
 #include "features/auth/rolebutton.h"
 #include "features/auth/splashscreen.h"
 #include "features/auth/waitingscreen.h"
+#include "pinentry.h"
 #include "shared/widgets/posfilledbutton.h"
 
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,52 +38,81 @@ QWidget *lockWindow(SnapshotContext &context, std::function<void(LockScreen *)> 
     return window;
 }
 
-void openPin(LockScreen *lock, const QString &digits, bool confirm)
+LockScreen *lockOf(QWidget *window)
 {
-    lock->cashierButton()->click();
-    if (PinDialog *dialog = lock->pinDialog()) {
-        dialog->field()->setText(digits);
-        if (confirm)
-            dialog->confirmButton()->click();
-    }
+    return window->findChild<LockScreen *>();
 }
 
-const SnapshotRegistration splashStart{SnapshotEntry{
-    QStringLiteral("auth-splash-0-start"), compact, [](SnapshotContext &) { return splashAt(0); }, 120}};
-const SnapshotRegistration splashMiddle{SnapshotEntry{
-    QStringLiteral("auth-splash-1-middle"), compact, [](SnapshotContext &) { return splashAt(1); }, 1700}};
-const SnapshotRegistration splashEnd{SnapshotEntry{
-    QStringLiteral("auth-splash-2-done"), compact, [](SnapshotContext &) { return splashAt(2); }, 3300}};
+const SnapshotRegistration splashStart{SnapshotEntry{QStringLiteral("auth-splash-0-start"),
+                                                     compact,
+                                                     [](SnapshotContext &) { return splashAt(0); },
+                                                     120}};
+const SnapshotRegistration splashMiddle{SnapshotEntry{QStringLiteral("auth-splash-1-middle"),
+                                                      compact,
+                                                      [](SnapshotContext &) { return splashAt(1); },
+                                                      1700}};
+const SnapshotRegistration splashEnd{SnapshotEntry{QStringLiteral("auth-splash-2-done"),
+                                                   compact,
+                                                   [](SnapshotContext &) { return splashAt(2); },
+                                                   3300}};
 
-const SnapshotRegistration waiting{SnapshotEntry{
-    QStringLiteral("auth-waiting"), compact, [](SnapshotContext &) -> QWidget * { return new WaitingScreen; }}};
+const SnapshotRegistration waiting{
+    SnapshotEntry{QStringLiteral("auth-waiting"), compact, [](SnapshotContext &) -> QWidget * {
+                      return new WaitingScreen;
+                  }}};
 
-const SnapshotRegistration lock{SnapshotEntry{
-    QStringLiteral("auth-lock"), compact, [](SnapshotContext &context) { return lockWindow(context); }, 900}};
+const SnapshotRegistration lock{
+    SnapshotEntry{QStringLiteral("auth-lock"),
+                  compact,
+                  [](SnapshotContext &context) { return lockWindow(context); },
+                  900}};
 
 const SnapshotRegistration pinDialog{SnapshotEntry{
     QStringLiteral("auth-pin-dialog"),
     compact,
     [](SnapshotContext &context) {
-        return lockWindow(context, [](LockScreen *screen) { openPin(screen, QStringLiteral("12"), false); });
+        return lockWindow(context, [](LockScreen *screen) {
+            typePin(screen, QStringLiteral("12"), PinEntry::wait);
+        });
     },
-    1000}};
+    1000,
+    [](QWidget *window) -> QString {
+        LockScreen *lock = lockOf(window);
+        return lock && lock->pinDialog() && lock->pinDialog()->field()->text().size() == 2
+                   ? QString()
+                   : QStringLiteral("no PIN dialog holding two digits");
+    }}};
 
-const SnapshotRegistration pinDialogError{SnapshotEntry{
-    QStringLiteral("auth-pin-dialog-error"),
-    compact,
-    [](SnapshotContext &context) {
-        return lockWindow(context, [](LockScreen *screen) { openPin(screen, QStringLiteral("123"), true); });
-    },
-    1000}};
+const SnapshotRegistration pinDialogError{
+    SnapshotEntry{QStringLiteral("auth-pin-dialog-error"),
+                  compact,
+                  [](SnapshotContext &context) {
+                      return lockWindow(context, [](LockScreen *screen) {
+                          typePin(screen, QStringLiteral("123"), PinEntry::clickConfirm);
+                      });
+                  },
+                  1000,
+                  [](QWidget *window) -> QString {
+                      LockScreen *lock = lockOf(window);
+                      return lock && lock->pinDialog() && !lock->pinDialog()->errorText().isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("no PIN dialog showing its error");
+                  }}};
 
 const SnapshotRegistration busy{SnapshotEntry{
     QStringLiteral("auth-lock-busy"),
     compact,
     [](SnapshotContext &context) {
         context.server->enqueue("POST", QStringLiteral("auth/login-pin"), FakeReply::hang());
-        return lockWindow(context, [](LockScreen *screen) { openPin(screen, QStringLiteral("1234"), true); });
+        return lockWindow(context, [](LockScreen *screen) {
+            typePin(screen, QStringLiteral("1234"), PinEntry::pressReturn);
+        });
     },
-    1000}};
+    1000,
+    [](QWidget *window) -> QString {
+        LockScreen *lock = lockOf(window);
+        return lock && lock->busyBar()->isVisible() ? QString()
+                                                    : QStringLiteral("the lock screen is not busy");
+    }}};
 
 } // namespace

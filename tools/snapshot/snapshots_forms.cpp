@@ -61,8 +61,13 @@ const SnapshotRegistration formFields{SnapshotEntry{
 
 const SnapshotRegistration branchForm{SnapshotEntry{
     QStringLiteral("branch-form-dialog"),
-    QSize(448, 420),
-    [](SnapshotContext &) -> QWidget * { return new BranchFormDialog; },
+    QSize(560, 520),
+    [](SnapshotContext &) -> QWidget * {
+        auto *window = new QWidget;
+        window->resize(560, 520);
+        (new BranchFormDialog(window))->open();
+        return window;
+    },
 }};
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,11 +49,15 @@ SnapshotEntry panelEntry(const QString &filter, bool withSnapshot)
             std::optional<QJsonObject> snapshot;
             if (withSnapshot)
                 snapshot = dashboardSnapshot();
-            NotificationCenter *center = showNotificationCenter(window, context.registry, snapshot);
-            center->panel()->setFilter(filter);
+            // Opened on the window once it is on screen, as the top bar's button does.
+            PosRegistry *registry = context.registry;
+            QTimer::singleShot(300, window, [window, registry, snapshot, filter] {
+                NotificationCenter *center = showNotificationCenter(window, registry, snapshot);
+                center->panel()->setFilter(filter);
+            });
             return window;
         },
-        700,
+        1000,
     };
 }
 

@@ -1,11 +1,11 @@
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
-#include "core/services/offlinesyncservice.h"
 #include "core/storage/possession.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
+#include "features/shell/accentpill.h"
 #include "features/shell/posshell.h"
 #include "features/shell/statusbanner.h"
 #include "features/shell/systemstatusbar.h"
@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -145,19 +146,39 @@ QWidget *topBarAt(SnapshotContext &context, bool openShift)
     return window;
 }
 
+// The status bar as the poll leaves it. The offline state comes from the poll itself (the
+// heartbeat fails), so no later poll can undo it before the capture; the clock is fixed.
 QWidget *statusBar(SnapshotContext &context, bool offline)
 {
+    if (offline) {
+        context.server->on("GET",
+                           QStringLiteral("system/heartbeat"),
+                           FakeReply::error(503, QStringLiteral("down")));
+    }
     QWidget *window = host();
     PosRegistry *registry = context.registry;
     signInThen(context,
                Employee{false, {QStringLiteral("pos")}, true},
                window,
-               [registry, window, offline]() -> QWidget * {
-                   if (offline)
-                       registry->offlineSync()->markOffline();
-                   return new SystemStatusBar(registry, window);
+               [registry, window]() -> QWidget * {
+                   auto *bar = new SystemStatusBar(registry, window);
+                   bar->setClock([] { return QTime(9, 41, 0); });
+                   return bar;
                });
     return window;
+}
+
+// The server chip must say what the entry's name says.
+std::function<QString(QWidget *)> serverChipSays(const QString &expected)
+{
+    return [expected](QWidget *window) -> QString {
+        auto *bar = window->findChild<SystemStatusBar *>();
+        if (!bar)
+            return QStringLiteral("no status bar");
+        const QString shown = bar->chips().constFirst()->text();
+        return shown == expected ? QString()
+                                 : QStringLiteral("the server chip shows \"%1\"").arg(shown);
+    };
 }
 
 QWidget *banner(const QString &text)
@@ -235,12 +256,14 @@ const SnapshotRegistration statusOnline{
     SnapshotEntry{QStringLiteral("shell-statusbar-online"),
                   QSize(1300, 42),
                   [](SnapshotContext &c) { return statusBar(c, false); },
-                  900}};
+                  900,
+                  serverChipSays(QStringLiteral("الخادم: متصل"))}};
 const SnapshotRegistration statusOffline{
     SnapshotEntry{QStringLiteral("shell-statusbar-offline"),
                   QSize(1300, 42),
                   [](SnapshotContext &c) { return statusBar(c, true); },
-                  900}};
+                  900,
+                  serverChipSays(QStringLiteral("الخادم: غير متصل"))}};
 
 const SnapshotRegistration bannerOffline{
     SnapshotEntry{QStringLiteral("shell-banner-offline"), QSize(900, 36), [](SnapshotContext &) {

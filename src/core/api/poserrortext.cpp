@@ -81,7 +81,8 @@ bool PosErrorText::isUnreadableAnswer(const PosApiError &error)
 {
     // The transport raises a type error with the answer's status; errors made up on this side
     // of the connection carry none.
-    return error.isTypeError() && error.hasAnswer();
+    return error.kind() == PosErrorKind::unreadableAnswer
+           || (error.isTypeError() && error.hasAnswer());
 }
 
 std::optional<QString> PosErrorText::kindText(PosErrorKind kind)

@@ -4,12 +4,42 @@
 
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
 namespace {
 
+// The bundled font has only the filled form of most glyphs. An outlined form is drawn as
+// the filled glyph's outline, stroked at the weight of the outlined icon set (2 of 24 units).
+void paintOutlinedGlyph(QPainter *painter,
+                        const QRect &rect,
+                        const QString &ligature,
+                        const QColor &color)
+{
+    const int side = qMin(rect.width(), rect.height());
+    QPainterPath path;
+    path.addText(0, 0, PosFonts::iconFont(side), ligature);
+    const QRectF bounds = path.boundingRect();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->translate(QRectF(rect).center() - bounds.center());
+    // Inside the filled shape's edge, so the outline keeps the glyph's size.
+    const qreal pen = side / 15.0;
+    const qreal shrink = (bounds.width() - pen) / bounds.width();
+    painter->translate(bounds.center());
+    painter->scale(shrink, shrink);
+    painter->translate(-bounds.center());
+    painter->strokePath(path, QPen(color, pen / shrink));
+    painter->restore();
+}
+
 void paintGlyph(QPainter *painter, const QRect &rect, const QString &ligature, const QColor &color)
 {
+    const QLatin1String outlined(PosIcons::outlinedSuffix);
+    if (ligature.endsWith(outlined)) {
+        paintOutlinedGlyph(painter, rect, ligature.chopped(outlined.size()), color);
+        return;
+    }
     painter->save();
     painter->setRenderHint(QPainter::TextAntialiasing);
     painter->setFont(PosFonts::iconFont(qMin(rect.width(), rect.height())));

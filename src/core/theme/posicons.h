@@ -13,6 +13,9 @@ inline constexpr char store[] = "store";
 inline constexpr char logout[] = "logout";
 inline constexpr char notifications[] = "notifications";
 
+// After a ligature ("wallet#outlined"): the glyph's outlined form, drawn from the filled one.
+inline constexpr char outlinedSuffix[] = "#outlined";
+
 // A crisp icon of `ligature` in `color`, drawn at every requested size.
 QIcon icon(const QString &ligature, const QColor &color);
 QIcon icon(const char *ligature, const QColor &color);

@@ -281,8 +281,14 @@ QString PosTheme::styleSheet(Mode mode)
     const QString chipLine = css(withOpacity(c.line, 0.85));
     const QString scrollHandle = css(withOpacity(c.onSurface, 0.22));
     const QString scrollHandleHover = css(withOpacity(c.onSurface, 0.38));
-    const QString selection = css(c.primaryContainer);
-    const QString onSelection = css(c.onPrimaryContainer);
+    // Selections are tints of the brand green under the ordinary text colour: stronger for
+    // selected text in a field, lighter for the chosen row of a menu, list or table.
+    const QString textSelection = css(withOpacity(c.brand, 0.4));
+    const QString selection = css(withOpacity(c.brand, 0.14));
+    const QString onSelection = text;
+    const QString dropDownArrow = mode == Mode::dark
+                                      ? QStringLiteral(":/assets/images/drop_down_dark.svg")
+                                      : QStringLiteral(":/assets/images/drop_down_light.svg");
 
     QString sheet;
     // Page backgrounds: the window itself and any widget marked as a page.
@@ -305,10 +311,17 @@ QString PosTheme::styleSheet(Mode mode)
                  " QAbstractSpinBox:disabled, QComboBox:disabled { color: %7; }\n"
                  "QPlainTextEdit, QTextEdit { padding: 8px 10px; }\n"
                  "QPlainTextEdit:focus, QTextEdit:focus { padding: 7px 9px; }\n"
-                 "QComboBox::drop-down { border: none; width: 28px; }\n"
+                 "QComboBox { combobox-popup: 0; }\n"
+                 "QComboBox::drop-down { border: none; width: 36px; }\n"
+                 "QComboBox::down-arrow { image: url(%9); width: 20px; height: 20px; }\n"
                  "QComboBox QAbstractItemView { background: %8; color: %2; border: 1px solid %3;"
-                 " selection-background-color: %4; selection-color: %5; outline: 0; }\n")
-                 .arg(field, text, fieldLine, selection, onSelection, brand, disabledText, card);
+                 " padding: 4px; outline: 0; selection-background-color: %10;"
+                 " selection-color: %2; }\n"
+                 "QComboBox QAbstractItemView::item { min-height: 40px;"
+                 " padding-left: 12px; padding-right: 12px; border-radius: 10px; }\n"
+                 "QComboBox QAbstractItemView::item:selected { background: %10; color: %2; }\n")
+                 .arg(field, text, fieldLine, textSelection, text, brand, disabledText, card,
+                      dropDownArrow, selection);
     // A field whose entry was refused (PosFormField): its outline and its error line.
     sheet
         += QStringLiteral("QLineEdit[posInvalid=\"true\"], QPlainTextEdit[posInvalid=\"true\"],"

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QSaveFile>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <cmath>
@@ -60,6 +62,24 @@ void setFlags(QWidget *window, Qt::WindowFlags flags)
         window->show();
 }
 
+// How long a window manager may take to maximise before the window sizes itself.
+constexpr int maximiseGraceMs = 400;
+
+// Without a window manager (a bare X server) a request to maximise does nothing and the
+// workspace would stay at its minimum size wherever the compact window stood. When the
+// window still has the size it had when it asked, it takes its screen's work area itself.
+void fillScreenUnlessMaximised(QWidget *window, QSize askedAt)
+{
+    QTimer::singleShot(maximiseGraceMs, window, [window, askedAt] {
+        if (!window->isVisible() || !window->isMaximized() || window->size() != askedAt)
+            return;
+        const QScreen *screen = window->screen();
+        if (!screen || screen->availableGeometry().size() == askedAt)
+            return;
+        window->setGeometry(screen->availableGeometry());
+    });
+}
+
 } // namespace
 
 void PosWindow::applyStartupOptions(QWidget *window)
@@ -73,7 +93,9 @@ void PosWindow::applyStartupOptions(QWidget *window)
     centreOnCursorDisplay(window);
     window->setMinimumSize(compactSize);
     window->setMaximumSize(compactSize);
-    window->setAttribute(Qt::WA_TranslucentBackground);
+    // Not translucent: the window paints the theme's page colour under every screen. A
+    // translucent window shows black (or the desktop, under a compositor) wherever a page
+    // paints no background of its own.
     window->setWindowTitle(title());
 }
 
@@ -117,6 +139,7 @@ void PosWindow::showWorkspace(QWidget *window)
     window->setMaximumSize(workspaceMaximumSize);
     window->setWindowTitle(title());
     window->showMaximized();
+    fillScreenUnlessMaximised(window, window->size());
 }
 
 void PosWindow::centreOnCursorDisplay(QWidget *window)

@@ -23,8 +23,8 @@ public:
     static constexpr QSize workspaceMaximumSize{10000, 10000};
 
     // Applied once before the window is first shown: no title bar, out of full screen,
-    // maximised or minimised, 480 × 640 centred on the display under the cursor, transparent
-    // background, kept in the task bar, titled.
+    // maximised or minimised, 480 × 640 centred on the display under the cursor, kept in the
+    // task bar, titled. The window stays opaque: it paints the theme's page colour.
     static void applyStartupOptions(QWidget *window);
 
     // Sets the application icon the first time it succeeds in a run; later calls do nothing.
@@ -34,7 +34,8 @@ public:
     // the display under the cursor.
     static void showCompactAuth(QWidget *window);
 
-    // Framed, resizable, at least 1100 × 700, maximised.
+    // Framed, resizable, at least 1100 × 700, maximised; where nothing maximises it (no window
+    // manager), it takes its screen's work area itself.
     static void showWorkspace(QWidget *window);
 
     // Moves the window so that it sits in the middle of the work area of the display under

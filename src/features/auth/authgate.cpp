@@ -63,8 +63,11 @@ private:
     {
         if (picture.isNull() || shown <= 0)
             return;
-        const qreal scale = 0.98 + 0.02 * shown;
-        const QSizeF size = picture.deviceIndependentSize() * scale;
+        // A picture taken in the other window mode is fitted into the gate, whole.
+        QSizeF size = picture.deviceIndependentSize();
+        if (size.width() > width() || size.height() > height())
+            size.scale(QSizeF(rect().size()), Qt::KeepAspectRatio);
+        size *= 0.98 + 0.02 * shown;
         QRectF target(QPointF(), size);
         target.moveCenter(QRectF(rect()).center());
         painter->setOpacity(shown);
@@ -92,9 +95,11 @@ AuthGate::AuthGate(PosRegistry *registry, const AuthGateTimings &timings, QWidge
     setObjectName(QStringLiteral("authGate"));
     // The first look only records who is signed in; the window is left alone.
     watchSignIn();
+    // The page changes before the window's shape: the outgoing page is pictured at the size
+    // it was seen at, not squeezed into (or stretched out of) the next mode's size.
     connect(m_auth, &AuthProvider::changed, this, [this] {
-        watchSignIn();
         render();
+        watchSignIn();
     });
 
     auto *splash = new SplashScreen(m_timings.splash, this);

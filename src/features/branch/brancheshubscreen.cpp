@@ -43,6 +43,9 @@ BranchesHubScreen::BranchesHubScreen(PosRegistry *registry, QWidget *parent)
     , m_page(new PosListPage(QStringLiteral("إدارة الفروع"), this))
 {
     setObjectName(QStringLiteral("branchesHubScreen"));
+    // The page paints the theme's page colour under its header and list, whatever is below.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_page);

@@ -3,6 +3,7 @@
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationfeed.h"
+#include "shared/widgets/poschip.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/poslistbody.h"
@@ -14,7 +15,6 @@
 #include <QLinearGradient>
 #include <QListView>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -203,15 +203,13 @@ NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, Q
     chips->setContentsMargins(14, 12, 14, 10);
     chips->setSpacing(8);
     for (const NotificationFeed::Filter &filter : NotificationFeed::filters()) {
-        auto *chip = new QPushButton(filter.label, chipRow);
+        auto *chip = new PosChip(filter.label, chipRow);
         chip->setObjectName(QStringLiteral("notificationFilter_") + filter.key);
-        chip->setProperty("posVariant", QStringLiteral("chip"));
         chip->setProperty("filterKey", filter.key);
         chip->setCheckable(true);
-        chip->setCursor(Qt::PointingHandCursor);
         // Labels at 12; unselected ones in the chip's dark grey.
         chip->setFont(PosTheme::font(12, QFont::ExtraBold));
-        chip->setStyleSheet(QStringLiteral("QPushButton:!checked { color: #374151; }"));
+        chip->setTextColor(PosTheme::colors().chipDelete);
         // Never squeezed: the strip scrolls instead.
         chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         const QString key = filter.key;

@@ -10,6 +10,9 @@ PlaceholderPage::PlaceholderPage(const QString &label, QWidget *parent)
     , m_label(new QLabel(label, this))
 {
     setObjectName(QStringLiteral("placeholderPage"));
+    // The theme's page colour, whatever is below.
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setFont(PosTheme::font(PosTheme::TextStyle::headlineSmall, QFont::Bold));
     m_label->setProperty("posVariant", QStringLiteral("muted"));

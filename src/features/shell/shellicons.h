@@ -1,7 +1,8 @@
 #pragma once
 
 // Material Icons ligatures of the workspace shell, named by what they mean here. The bundled
-// font has one form of most glyphs; where it has an outlined form, unselected entries use it.
+// font has one form of most glyphs; where it has an outlined form, unselected entries use it,
+// and the heavy filled glyphs are drawn outlined (PosIcons::outlinedSuffix) when unselected.
 namespace ShellIcons {
 
 inline constexpr char dashboard[] = "dashboard";
@@ -13,9 +14,11 @@ inline constexpr char twoArrows[] = "swap_horiz";
 inline constexpr char branchTree[] = "account_tree";
 inline constexpr char tickedList[] = "checklist";
 inline constexpr char returnArrow[] = "assignment_return";
+inline constexpr char returnArrowOutlined[] = "assignment_return#outlined";
 inline constexpr char peopleOutline[] = "people_outline";
 inline constexpr char people[] = "people";
 inline constexpr char wallet[] = "account_balance_wallet";
+inline constexpr char walletOutlined[] = "account_balance_wallet#outlined";
 inline constexpr char puzzle[] = "extension";
 inline constexpr char nameBadge[] = "badge";
 inline constexpr char analytics[] = "analytics";

@@ -130,7 +130,8 @@ TopBar::TopBar(PosRegistry *registry, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Scrolled by the wheel when the window is narrow; a bar would cover the pills.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedHeight(44);
     scroll->viewport()->setAutoFillBackground(false);
     m_pillRow->setAutoFillBackground(false);

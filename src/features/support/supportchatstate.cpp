@@ -3,7 +3,9 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/utils/postext.h"
+#include "shared/widgets/postextdirection.h"
 
+#include <QGuiApplication>
 #include <QPlainTextDocumentLayout>
 #include <QTextDocument>
 #include <QTimer>
@@ -33,6 +35,8 @@ QTextDocument *plainDocument(QObject *parent)
 {
     auto *document = new QTextDocument(parent);
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    // Shown by the views of the panel, which come and go: the document keeps the direction.
+    PosTextDirection::direct(document, QGuiApplication::layoutDirection());
     return document;
 }
 

@@ -100,10 +100,10 @@ SupportComposeView::SupportComposeView(SupportChatState *state, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    outer->setSpacing(0);
+    outer->addWidget(scroll, 1);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
@@ -118,15 +118,25 @@ SupportComposeView::SupportComposeView(SupportChatState *state, QWidget *parent)
     m_body->setDocument(state->composeDocument());
     m_body->setPlaceholderText(QStringLiteral("اشرح المشكلة بالتفصيل..."));
     m_body->setTabChangesFocus(true);
+    // Five lines where the panel has the room, down to three when an error line takes some.
     const int lineHeight = QFontMetrics(m_body->font()).lineSpacing();
-    m_body->setFixedHeight(lineHeight * 5 + 2 * int(m_body->document()->documentMargin()) + 8);
+    const int frame = 2 * int(m_body->document()->documentMargin()) + 8;
+    m_body->setMinimumHeight(lineHeight * 3 + frame);
+    m_body->setMaximumHeight(lineHeight * 5 + frame);
     column->addWidget(m_body);
-    column->addSpacing(6);
-    m_send->setButtonHeight(48);
-    m_send->setOnPressed(this, [this] { m_state->submitTicket(); });
-    column->addWidget(m_send);
     column->addStretch();
     scroll->setWidget(content);
+    // After setWidget, which turns the filling on: the fields stand on the panel's colour.
+    content->setAutoFillBackground(false);
+
+    // The button stays under the scrolling fields, so neither the 520 px panel nor an error
+    // line above the view can push it out of sight.
+    auto *footer = new QVBoxLayout;
+    footer->setContentsMargins(16, 6, 16, 14);
+    m_send->setButtonHeight(48);
+    m_send->setOnPressed(this, [this] { m_state->submitTicket(); });
+    footer->addWidget(m_send);
+    outer->addLayout(footer);
 
     connect(m_categoryMenu, &QComboBox::activated, this, [this](int index) {
         m_state->chooseCategory(m_categoryMenu->itemData(index).toString());

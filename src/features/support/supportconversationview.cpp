@@ -170,12 +170,13 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     column->addWidget(m_band);
 
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     m_bubbles = new QVBoxLayout(content);
     m_bubbles->setContentsMargins(12, 10, 12, 10);
     m_bubbles->setSpacing(8);
     m_bubbles->addStretch();
     m_scroll->setWidget(content);
+    // After setWidget, which turns the filling on: the bubbles stand on the panel's colour.
+    content->setAutoFillBackground(false);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -211,6 +212,7 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     m_send->setIconPixelSize(20);
     m_send->setFillColor(SupportLook::accent());
     m_send->setIconColor(Qt::white);
+    m_send->setMirroredRightToLeft(true);
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setToolTip(QStringLiteral("إرسال"));
     replyLayout->addWidget(m_send, 0, Qt::AlignBottom);

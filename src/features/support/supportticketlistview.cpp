@@ -69,6 +69,7 @@ SupportTicketListView::SupportTicketListView(SupportChatState *state, QWidget *p
 {
     m_placeholder->setAction(
         QStringLiteral("تذكرة جديدة"), this, [this] { m_state->composeFromEmptyList(); });
+    m_placeholder->setActionIcon(QLatin1String(SupportLook::iconAdd));
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);

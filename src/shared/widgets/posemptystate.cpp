@@ -57,7 +57,7 @@ QFont messageFont()
     return PosTextStyles::smallBody();
 }
 
-// The action button: the filled button of the theme with a bolt icon.
+// The action button: the filled button of the theme with an icon (a bolt by default).
 constexpr int buttonGap = 14;
 constexpr int buttonIcon = 18;
 constexpr int buttonIconGap = 8;
@@ -86,6 +86,7 @@ PosEmptyState::PosEmptyState(QWidget *parent)
     : QWidget(parent)
     , m_iconName(QString::fromLatin1(PosIconNames::emptyList))
     , m_color(PosTheme::colors().brand)
+    , m_actionIcon(QString::fromLatin1(PosIconNames::emptyStateAction))
     , m_fade(new QVariantAnimation(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -153,6 +154,12 @@ void PosEmptyState::setActionLabel(const QString &label)
 {
     m_actionLabel = label;
     contentChanged();
+}
+
+void PosEmptyState::setActionIcon(const QString &iconName)
+{
+    m_actionIcon = iconName;
+    update();
 }
 
 void PosEmptyState::clearAction()
@@ -344,11 +351,9 @@ void PosEmptyState::paintEvent(QPaintEvent *)
             iconRect.moveRight(inner.right());
             labelRect.moveRight(inner.right() - buttonIcon - buttonIconGap);
         }
-        const QPixmap bolt = PosIcons::pixmap(QString::fromLatin1(PosIconNames::emptyStateAction),
-                                              colors.onBrand,
-                                              buttonIcon,
-                                              qMax<qreal>(1, dpr));
-        painter.drawPixmap(iconRect, bolt, QRectF(bolt.rect()));
+        const QPixmap glyph
+            = PosIcons::pixmap(m_actionIcon, colors.onBrand, buttonIcon, qMax<qreal>(1, dpr));
+        painter.drawPixmap(iconRect, glyph, QRectF(glyph.rect()));
         painter.setPen(colors.onBrand);
         painter.setFont(buttonFont());
         painter.drawText(labelRect, Qt::AlignCenter | Qt::TextSingleLine, m_actionLabel);

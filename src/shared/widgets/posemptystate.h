@@ -38,6 +38,9 @@ public:
     // The button shows only in the full form, and only with both a label and an action.
     void setAction(const QString &label, const QObject *context, std::function<void()> onAction);
     void setActionLabel(const QString &label);
+    // The glyph before the button's label; a bolt unless the owner names another.
+    void setActionIcon(const QString &iconName);
+    QString actionIcon() const { return m_actionIcon; }
     void clearAction();
 
     static Form formFor(const QSize &space, bool forceCompact);
@@ -84,6 +87,7 @@ private:
     QColor m_color;
     bool m_compact = false;
     QString m_actionLabel;
+    QString m_actionIcon;
     PosAction m_onAction;
     bool m_hovered = false;
     bool m_pressed = false;

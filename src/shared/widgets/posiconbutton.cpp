@@ -54,6 +54,12 @@ void PosIconButton::setSide(int side)
     setFixedSize(side, side);
 }
 
+void PosIconButton::setMirroredRightToLeft(bool mirrored)
+{
+    m_mirroredRightToLeft = mirrored;
+    update();
+}
+
 void PosIconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -65,6 +71,10 @@ void PosIconButton::paintEvent(QPaintEvent *)
     const qreal veil = isDown() ? 0.12 : (underMouse() || m_keyboardFocus) ? 0.08 : 0;
     if (veil > 0)
         painter.fillPath(shape, PosTheme::withOpacity(m_iconColor, veil));
+    if (m_mirroredRightToLeft && layoutDirection() == Qt::RightToLeft) {
+        painter.translate(width(), 0);
+        painter.scale(-1, 1);
+    }
     const QPointF topLeft((width() - m_iconSize) / 2.0, (height() - m_iconSize) / 2.0);
     painter.drawPixmap(topLeft,
                        PosIcons::pixmap(m_iconName, m_iconColor, m_iconSize, devicePixelRatioF()));

@@ -19,6 +19,9 @@ public:
     void setIconPixelSize(int size);
     void setRadius(qreal radius);
     void setSide(int side);
+    // For a glyph that points the way text runs (send, forward): drawn mirrored when the
+    // button lays out right to left.
+    void setMirroredRightToLeft(bool mirrored);
 
     QSize sizeHint() const override { return QSize(m_side, m_side); }
 
@@ -36,4 +39,5 @@ private:
     int m_iconSize = 18;
     qreal m_radius = 10;
     int m_side = 36;
+    bool m_mirroredRightToLeft = false;
 };

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -53,6 +55,7 @@ private slots:
     void startupLeavesFullScreenForTheCompactShape();
     void switchesBetweenCompactAndWorkspace();
     void workspaceCannotShrinkBelowItsMinimum();
+    void workspaceFillsTheScreenWhereNothingMaximises();
 
     void iconSearchOrder_data();
     void iconSearchOrder();
@@ -119,7 +122,8 @@ void TestPosWindow::startupLeavesFullScreenForTheCompactShape()
     QCOMPARE(window.pos(), QPoint(2350, 192));
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(window.windowType(), Qt::Window);   // a tool window would leave the task bar
-    QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+    // Opaque: a translucent window shows black wherever a page paints no background.
+    QVERIFY(!window.testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(window.windowTitle(), QStringLiteral("لونيث للكاشير"));
 }
 
@@ -165,6 +169,28 @@ void TestPosWindow::workspaceCannotShrinkBelowItsMinimum()
     window.showNormal();
     window.resize(800, 600);
     QCOMPARE(window.size(), QSize(1100, 700));
+}
+
+void TestPosWindow::workspaceFillsTheScreenWhereNothingMaximises()
+{
+    // A bare X server (no window manager) ignores the request to maximise; the offscreen
+    // platform honours it, so there is nothing to see there.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server without a window manager");
+    QWidget window;
+    PosWindow::applyStartupOptions(&window);
+    PosWindow::showCompactAuth(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PosWindow::showWorkspace(&window);
+    const QRect workArea = window.screen()->availableGeometry();
+    QTRY_COMPARE(window.geometry(), workArea);
+
+    // Back to the compact shape and out again: the same.
+    PosWindow::showCompactAuth(&window);
+    QTRY_COMPARE(window.size(), QSize(480, 640));
+    PosWindow::showWorkspace(&window);
+    QTRY_COMPARE(window.geometry(), workArea);
 }
 
 void TestPosWindow::iconSearchOrder_data()

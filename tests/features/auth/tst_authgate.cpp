@@ -188,17 +188,24 @@ void TestAuthGate::signOutReturnsToTheLockScreen()
     auto *shell = qobject_cast<PosShell *>(gate.currentPage());
     QVERIFY(shell);
     // Whether the lock screen came in with the cross-fade is seen as it comes, not after a
-    // poll that may find the short fade already over.
+    // poll that may find the short fade already over. The shell is pictured for that fade at
+    // the size it was seen at, before the window takes the compact shape (not squeezed into
+    // 480 × 640 first).
+    const QSize workspaceSize = gate.size();
     std::optional<bool> switchedWithFade;
+    QSize sizeAtSwitch;
     connect(&gate, &AuthGate::pageChanged, this, [&](AuthGate::Page page) {
-        if (page == AuthGate::Page::lock)
-            switchedWithFade = gate.isSwitching();
+        if (page != AuthGate::Page::lock)
+            return;
+        switchedWithFade = gate.isSwitching();
+        sizeAtSwitch = gate.size();
     });
     QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
 
     QTRY_VERIFY(switchedWithFade.has_value());
     QCOMPARE(gate.page(), AuthGate::Page::lock);
     QVERIFY(*switchedWithFade);
+    QCOMPARE(sizeAtSwitch, workspaceSize);
     QVERIFY(isCompact(&gate));
     QCOMPARE(storedToken(), std::nullopt);
     QTRY_VERIFY(!gate.isSwitching());

@@ -1,5 +1,6 @@
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
+#include "core/theme/postheme.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/notifications/notificationpanel.h"
 #include "shared/widgets/poscarddelegate.h"
@@ -14,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
 #include <QListView>
 #include <QPointer>
 #include <QTest>
@@ -32,6 +34,19 @@ QJsonArray threeRows()
         QJsonObject{
             {u"id"_s, 3}, {u"title"_s, u"تحديث"_s}, {u"read_at"_s, u"2024-05-01T09:00:00Z"_s}},
     };
+}
+
+// Pixels of text: those far from the background's lightness.
+int inkPixels(const QImage &image, const QColor &background)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAbs(qGray(image.pixel(x, y)) - qGray(background.rgb())) > 60)
+                ++count;
+        }
+    }
+    return count;
 }
 
 // One entry as the panel paints it.
@@ -101,6 +116,8 @@ private slots:
     void markAsRead();
     void markAsReadFailing();
     void closing();
+    void filterChipsShowTheirWholeLabel_data();
+    void filterChipsShowTheirWholeLabel();
 
 private:
     NotificationPanel *open(const std::optional<QJsonObject> &snapshot = {});
@@ -263,6 +280,64 @@ void TestNotificationCenter::closing()
     panel = open();
     QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
     QCOMPARE(m_closed, 2);
+}
+
+void TestNotificationCenter::filterChipsShowTheirWholeLabel_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("checked");
+    // Final meem and yeh run below the line; the meem's tail also runs past the word's start.
+    QTest::addRow("final meem") << u"receiving"_s << u"استلام"_s << false;
+    QTest::addRow("final meem, short word") << u"system"_s << u"نظام"_s << false;
+    QTest::addRow("final meem, checked") << u"system"_s << u"نظام"_s << true;
+    QTest::addRow("teh marbuta") << u"sync"_s << u"مزامنة"_s << false;
+    QTest::addRow("no descender") << u"all"_s << u"الكل"_s << true;
+}
+
+void TestNotificationCenter::filterChipsShowTheirWholeLabel()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, label);
+    QFETCH(bool, checked);
+    // As the application draws them: with the theme's style.
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    m_bench->server.on("GET",
+                       u"notifications"_s,
+                       FakeReply::ok(QJsonObject{{u"items"_s, QJsonArray()}}));
+    NotificationPanel *panel = open();
+    QVERIFY(panel);
+    QAbstractButton *chip = panel->filterChip(key);
+    QVERIFY(chip);
+    QCOMPARE(chip->text(), label);
+    if (chip->isChecked() != checked)
+        QTest::mouseClick(chip, Qt::LeftButton);
+    QCOMPARE(chip->isChecked(), checked);
+
+    // The chip's picture holds as much ink as the label drawn alone with room to spare.
+    const PosColors &colors = PosTheme::colors();
+    const QColor ground = checked ? colors.accent : colors.chip;
+    const QImage shot = chip->grab().toImage();
+    QImage free(chip->size() + QSize(80, 80), QImage::Format_ARGB32_Premultiplied);
+    free.fill(ground);
+    {
+        QPainter painter(&free);
+        painter.setFont(chip->font());
+        painter.setPen(checked ? QColor(Qt::white) : colors.chipDelete);
+        painter.setLayoutDirection(Qt::RightToLeft);
+        painter.drawText(free.rect(), Qt::AlignCenter | Qt::TextDontClip, label);
+    }
+    const int whole = inkPixels(free, ground);
+    QVERIFY(whole > 20);
+    // Only the text is far from the ground: the outline is a light grey (or the ground).
+    const int shown = inkPixels(shot, ground);
+    QVERIFY2(shown >= whole * 97 / 100,
+             qPrintable(u"%1 of %2 text pixels shown"_s.arg(shown).arg(whole)));
+
+    // And the label's ink box lies inside the chip with its padding.
+    QRect ink = QFontMetrics(chip->font()).boundingRect(label);
+    ink.moveCenter(chip->rect().center());
+    QVERIFY(chip->rect().adjusted(1, 1, -1, -1).contains(ink));
 }
 
 QTEST_MAIN(TestNotificationCenter)

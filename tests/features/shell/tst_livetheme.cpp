@@ -7,6 +7,7 @@
 #include "features/support/supportchatoverlay.h"
 #include "features/support/supportchatpanel.h"
 #include "features/support/supportchatstate.h"
+#include "shared/widgets/poschip.h"
 #include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
@@ -87,7 +88,15 @@ void TestLiveTheme::switchRecoloursOpenScreensAndOverlays()
         QCOMPARE(pixel(dialog->card(), QPoint(dialog->card()->width() / 2, 6)), c.card);
         NotificationPanel *panel = center->panel();
         QCOMPARE(pixel(panel, QPoint(panel->width() / 2, panel->height() - 4)), c.card);
-        QCOMPARE(pixel(panel, QPoint(4, 110)), c.card); // between the filter chips
+        // Between two filter chips: the chip row stands on the panel's card colour.
+        const QList<PosChip *> chips = panel->findChildren<PosChip *>();
+        QVERIFY(chips.size() >= 2);
+        const QRect first = chips.at(0)->geometry();
+        const QRect second = chips.at(1)->geometry();
+        const QPoint gap((qMin(first.right(), second.right()) + qMax(first.left(), second.left()))
+                             / 2,
+                         first.center().y());
+        QCOMPARE(pixel(panel, chips.at(0)->parentWidget()->mapTo(panel, gap)), c.card);
         // The dialog's green text and the top bar's tonal button take the new roles.
         QCOMPARE(dialog->cancelButton()->color(), c.brandText);
         QVERIFY2(PosTheme::contrast(dialog->cancelButton()->color(), c.card) >= 4.5,

@@ -190,6 +190,8 @@ void TestSupportChat::firstOpeningWithServerUnreachable()
     QVERIFY(panel()->errorLine()->isVisible());
     QVERIFY(!panel()->showsSpinner());
     QVERIFY(panel()->listView()->placeholder()->isVisible());
+    // Its "تذكرة جديدة" adds a ticket: a plus, not the empty state's usual bolt.
+    QCOMPARE(panel()->listView()->placeholder()->actionIcon(), QStringLiteral("add"));
     QCOMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 0);
 
     // Closing and opening again clears the line and tries again.

@@ -1,0 +1,271 @@
+// The application's window as X shows it: started on a virtual display with a window manager,
+// signed in with a PIN typed through the X server, and judged from grabs of the screen, so a
+// region the window leaves unpainted (black without a compositor) fails here even though the
+// widgets would paint it in a QWidget::grab.
+
+#include "app/miravelposapp.h"
+#include "core/theme/postheme.h"
+#include "features/auth/authgate.h"
+#include "features/auth/lockscreen.h"
+#include "features/auth/rolebutton.h"
+#include "features/notifications/notificationcenter.h"
+#include "features/notifications/notificationpanel.h"
+#include "features/shell/posshell.h"
+#include "features/shell/topbar.h"
+#include "shared/widgets/posiconbutton.h"
+
+#include "demobench.h"
+#include "testenvironment.h"
+#include "virtualdisplay.h"
+#include "xtestinput.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int signInLimitMs = 20000;
+constexpr int stepLimitMs = 8000;
+
+// The screen inside `area` (in the widget's coordinates), once two grabs 120 ms apart agree,
+// so an opening animation or a late repaint is over; the last grab after 5 s otherwise.
+QImage settledGrab(const QWidget *widget, const QRect &area)
+{
+    QScreen *screen = widget->screen();
+    const QRect global
+        = QRect(widget->mapToGlobal(area.topLeft()), area.size()).intersected(screen->geometry());
+    QImage previous;
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const QImage now
+            = screen->grabWindow(0, global.x(), global.y(), global.width(), global.height())
+                  .toImage()
+                  .convertToFormat(QImage::Format_RGB32);
+        if (now == previous || timer.elapsed() > 5000)
+            return now;
+        previous = now;
+        QTest::qWait(120);
+    }
+}
+
+struct Dominant
+{
+    QRgb color = 0;
+    double share = 0;
+};
+
+Dominant dominant(const QImage &image, const QRect &part = {})
+{
+    const QRect area = part.isNull() ? image.rect() : part.intersected(image.rect());
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[line[x] | 0xFF000000];
+    }
+    Dominant result;
+    int best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            result.color = it.key();
+        }
+    }
+    result.share = area.isEmpty() ? 0 : double(best) / (area.width() * area.height());
+    return result;
+}
+
+// The first 32 × 32 tile (in reading order) whose most frequent colour is pure black, which
+// no theme colour is: what an unpainted part of a translucent window shows on X.
+std::optional<QPoint> blackTile(const QImage &image)
+{
+    constexpr int tile = 32;
+    for (int y = 0; y + tile <= image.height(); y += tile) {
+        for (int x = 0; x + tile <= image.width(); x += tile) {
+            if (dominant(image, QRect(x, y, tile, tile)).color == qRgb(0, 0, 0))
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+QString hex(QRgb color)
+{
+    return u"#%1"_s.arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+// The colours a panel, a card or a page of the current theme may be filled with.
+bool isSurfaceColour(QRgb color)
+{
+    const PosColors &c = PosTheme::colors();
+    for (const QColor &role : {c.page,
+                               c.card,
+                               c.inputFill,
+                               c.surface,
+                               c.surfaceContainerLowest,
+                               c.surfaceContainerLow,
+                               c.surfaceContainer,
+                               c.surfaceContainerHigh,
+                               c.surfaceContainerHighest,
+                               QColor(Qt::white)}) {
+        if ((role.rgb() | 0xFF000000) == color)
+            return true;
+    }
+    return false;
+}
+
+// Fails the test unless the grab is filled with a surface colour of the theme, with no black.
+#define VERIFY_PAINTED(image, what)                                                                \
+    do {                                                                                           \
+        const QImage &shot = (image);                                                              \
+        const Dominant fill = dominant(shot);                                                      \
+        QVERIFY2(                                                                                  \
+            isSurfaceColour(fill.color),                                                           \
+            qPrintable(u"%1 is filled with %2, not a theme colour"_s.arg(what, hex(fill.color)))); \
+        const std::optional<QPoint> black = blackTile(shot);                                       \
+        QVERIFY2(!black,                                                                           \
+                 qPrintable(u"%1 is black around (%2, %3)"_s.arg(what)                             \
+                                .arg(black ? black->x() : 0)                                       \
+                                .arg(black ? black->y() : 0)));                                    \
+    } while (false)
+
+int lightness(QRgb color)
+{
+    return QColor(color).lightness();
+}
+
+} // namespace
+
+class TestWindowOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void paintedWithTheThemesColours_data();
+    void paintedWithTheThemesColours();
+};
+
+void TestWindowOnScreen::initTestCase()
+{
+    TestEnvironment::prepare(u"tst_windowonscreen"_s);
+    QLocale::setDefault(QLocale(QLocale::Arabic));
+    QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+}
+
+void TestWindowOnScreen::paintedWithTheThemesColours_data()
+{
+    QTest::addColumn<PosTheme::Mode>("mode");
+    QTest::addRow("light") << PosTheme::Mode::light;
+    QTest::addRow("dark") << PosTheme::Mode::dark;
+}
+
+void TestWindowOnScreen::paintedWithTheThemesColours()
+{
+    QFETCH(PosTheme::Mode, mode);
+    PosTheme::apply(*qApp, mode);
+    DemoBench bench;
+    QVERIFY(bench.started());
+    MiravelPosApp root(bench.registry.get());
+    root.start();
+    QWidget *window = root.window();
+    auto *gate = window->findChild<AuthGate *>();
+    QVERIFY(gate);
+    QTRY_VERIFY_WITH_TIMEOUT(gate->page() == AuthGate::Page::lock, signInLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle() && window->windowHandle()->isExposed(),
+                             stepLimitMs);
+    auto *lock = qobject_cast<LockScreen *>(gate->currentPage());
+    QVERIFY(lock);
+
+    // The cashier's PIN dialog, opened by a click and filled by key presses.
+    QElapsedTimer clicking;
+    clicking.start();
+    while (!lock->pinDialog() && clicking.elapsed() < stepLimitMs) {
+        QVERIFY(XTestInput::click(lock->cashierButton()));
+        QTest::qWait(300);
+    }
+    PinDialog *dialog = lock->pinDialog();
+    QVERIFY2(dialog, "a click on the cashier button opens no PIN dialog");
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->field()->hasFocus(), stepLimitMs);
+    QVERIFY(XTestInput::type(u"1234"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->field()->text(), u"1234"_s, stepLimitMs);
+    VERIFY_PAINTED(settledGrab(dialog->card(), dialog->card()->rect()), u"the PIN dialog"_s);
+
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(gate->page() == AuthGate::Page::shell && !gate->isSwitching(),
+                             signInLimitMs);
+    auto *shell = qobject_cast<PosShell *>(gate->currentPage());
+    QVERIFY(shell);
+    QTRY_VERIFY_WITH_TIMEOUT(shell->currentPage() && shell->currentPage()->isVisible(),
+                             stepLimitMs);
+
+    // The page area between the branch banner and the status bar: the theme's page colour.
+    QWidget *page = shell->currentPage();
+    const QImage pageShot = settledGrab(page, page->rect());
+    const Dominant pageFill = dominant(pageShot);
+    QVERIFY2(pageFill.color == (PosTheme::colors().page.rgb() | 0xFF000000),
+             qPrintable(u"the page area is filled with %1, not the page colour %2"_s.arg(
+                 hex(pageFill.color), hex(PosTheme::colors().page.rgb()))));
+    VERIFY_PAINTED(pageShot, u"the page area"_s);
+
+    // The notification center over the shell: its panel painted, the shell behind it dimmed.
+    QVERIFY(XTestInput::click(shell->topBar()->notificationsButton()));
+    NotificationCenter *center = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((center = window->findChild<NotificationCenter *>())
+                                 && center->panel()->isVisible(),
+                             stepLimitMs);
+    NotificationPanel *panel = center->panel();
+    // Below the header, where the chips and the list lie on the panel's own fill.
+    const QRect body(0, panel->height() / 3, panel->width(), panel->height() * 2 / 3);
+    const QImage panelShot = settledGrab(panel, body);
+    VERIFY_PAINTED(panelShot, u"the notification panel"_s);
+    // Its filter chips and rows are drawn on that fill, not left out of it.
+    QVERIFY2(dominant(panelShot).share < 0.95,
+             "the notification panel shows neither chips nor rows");
+
+    // The shell may have made its page afresh since (a later answer changed the page key).
+    page = shell->currentPage();
+    QVERIFY(page);
+    const QRect panelOnPage(page->mapFromGlobal(panel->mapToGlobal(QPoint(0, 0))), panel->size());
+    const QRect pageBeside = panelOnPage.center().x() > page->width() / 2
+                                 ? QRect(0, 0, panelOnPage.left(), page->height())
+                                 : QRect(panelOnPage.right() + 1,
+                                         0,
+                                         page->width() - panelOnPage.right() - 1,
+                                         page->height());
+    QVERIFY(pageBeside.width() > 100);
+    const Dominant dimmed = dominant(settledGrab(page, pageBeside));
+    QVERIFY2(lightness(dimmed.color) < lightness(pageFill.color) - 5,
+             qPrintable(u"the shell behind the notification center is %1, not dimmed from %2"_s.arg(
+                 hex(dimmed.color), hex(pageFill.color))));
+    QVERIFY2(dimmed.color != qRgb(0, 0, 0), "the shell behind the notification center is black");
+}
+
+int main(int argc, char *argv[])
+{
+    VirtualDisplay display;
+    if (!display.started()) {
+        std::fprintf(stderr, "tst_windowonscreen: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    display.exportToEnvironment();
+    QApplication app(argc, argv);
+    TestWindowOnScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowonscreen.moc"
