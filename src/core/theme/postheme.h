@@ -36,15 +36,9 @@ struct PosColors
     QColor chipDelete;     // 0xFF374151
     QColor onBrand;        // text on brand / accent fills
     QColor muted;          // secondary text
-<<<<<<< HEAD
-    QColor bodyInk;        // body text of cards: 0xFF374151 on light, ink at 78 % on dark
-    QColor brandText;      // green text and outlines on pages and cards: the brand in light,
-                           // a lighter tone of it in dark so it reads at 4.5 : 1 or more
-=======
     QColor brandText;      // green text and outlines on pages and cards: the brand in light,
                            // a lighter tone of it in dark so it reads at 4.5 : 1 or more
     QColor bodyInk;        // body text of cards: 0xFF374151 on light, ink at 78 % on dark
->>>>>>> main
 
     QColor primaryContainer;
     QColor onPrimaryContainer;
