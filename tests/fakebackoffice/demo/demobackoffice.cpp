@@ -16,6 +16,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installShifts();
     installSupport();
     installProducts();
+    installSales();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

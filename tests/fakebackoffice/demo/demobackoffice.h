@@ -23,6 +23,7 @@ private:
     void installShifts();
     void installSupport();
     void installProducts();
+    void installSales();
 
     FakeBackOffice &m_server;
 };
