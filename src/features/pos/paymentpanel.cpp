@@ -91,7 +91,7 @@ PaymentPanel::PaymentPanel(QWidget *parent)
     , m_hint(plainLabel(QStringLiteral("يتطلب اختيار عميل (F3)")))
     , m_box(new QFrame)
     , m_balance(plainLabel())
-    , m_keys(plainLabel(QStringLiteral("F8 تركيز الدفع · F12 إتمام")))
+    , m_keys(plainLabel(QStringLiteral("\u200FF8 تركيز الدفع · F12 إتمام")))
     , m_divider(new QFrame)
     , m_checkout(
           new PosPrimaryButton(QStringLiteral("إتمام البيع"), QStringLiteral("check_circle")))
@@ -189,7 +189,9 @@ PaymentPanel::PaymentPanel(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The card shows through: the page's background is not the panel's.
+    scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea, QScrollArea > QWidget, #paymentPanelUpper { background: transparent; }"));
 
     auto *buttons = new QVBoxLayout;
     buttons->setContentsMargins(16, 8, 16, 16);
