@@ -1,31 +1,59 @@
-# The folders of the layout, shared by src/ and by tests/ (which mirrors it).
-set(LUNETH_LAYOUT_FOLDERS
-    app
-    core/api core/storage core/theme core/window core/utils core/services
-    shared/widgets
-    features/system features/auth features/branch features/shell features/notifications
-    features/shift features/support features/pos features/sales features/returns
-    features/inventory features/receiving features/suppliers features/customers
-    features/dashboard features/reports features/smart_reports features/addons
-    features/settings features/employees features/audit features/about)
+# The layout shared by src/ and by tests/ (which mirrors it): `app` is a folder of its own, and
+# every folder directly below `core`, `shared` and `features` is one part of the application.
+set(LUNETH_LAYOUT_UNITS app)
+set(LUNETH_LAYOUT_GROUPS core shared features)
 
-# luneth_add_folders(folder...): adds each folder below the current source folder that has a
-# CMakeLists.txt, so a feature joins the build as soon as it has one, and re-configures when
-# a folder or its CMakeLists.txt appears later (a directory's time changes when an entry is
-# added to it).
-function(luneth_add_folders)
-    foreach(folder IN LISTS ARGN)
-        set(path ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
-        if(EXISTS ${path}/CMakeLists.txt)
-            add_subdirectory(${folder})
+# luneth_add_layout_folders([UNITS folder...] [IGNORE folder...]): adds every folder of the layout
+# below the current source folder, found on disk rather than listed, so a new feature joins the
+# build as soon as it has a CMakeLists.txt. UNITS names extra folders of this tree, IGNORE the
+# ones its own CMakeLists.txt handles. The configure step stops, naming the folder, when a folder
+# holds sources but no CMakeLists.txt or lies outside the layout: neither would ever be built.
+# The globs re-run on every build, so a folder or file that appears later re-configures.
+function(luneth_add_layout_folders)
+    cmake_parse_arguments(arg "" "" "UNITS;IGNORE" ${ARGN})
+    set(here ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${here})
+    file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${here} ${here}/*)
+    foreach(entry IN LISTS entries)
+        if(NOT IS_DIRECTORY ${here}/${entry} OR entry IN_LIST arg_IGNORE)
+            continue()
         endif()
-        if(IS_DIRECTORY ${path})
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+        if(entry IN_LIST LUNETH_LAYOUT_UNITS OR entry IN_LIST arg_UNITS)
+            _luneth_add_layout_unit(${entry})
+        elseif(entry IN_LIST LUNETH_LAYOUT_GROUPS)
+            file(GLOB parts LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${here}
+                ${here}/${entry}/*)
+            # Entries one level further down, so a CMakeLists.txt or a source file added to an
+            # existing folder re-configures too.
+            file(GLOB _ LIST_DIRECTORIES true CONFIGURE_DEPENDS ${here}/${entry}/*/*)
+            foreach(part IN LISTS parts)
+                if(IS_DIRECTORY ${here}/${part})
+                    _luneth_add_layout_unit(${part})
+                else()
+                    message(FATAL_ERROR "${shown}/${part}: a file directly in ${shown}/${entry}/; "
+                        "files belong in one of its folders.")
+                endif()
+            endforeach()
         else()
-            get_filename_component(parent ${path} DIRECTORY)
-            if(IS_DIRECTORY ${parent})
-                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${parent})
-            endif()
+            string(JOIN ", " groups ${LUNETH_LAYOUT_GROUPS})
+            message(FATAL_ERROR "${shown}/${entry}: not a folder of the layout. Parts go in "
+                "${shown}/app or in a folder below one of: ${groups} "
+                "(see cmake/LunethLayout.cmake).")
         endif()
     endforeach()
+endfunction()
+
+function(_luneth_add_layout_unit folder)
+    set(path ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+    if(EXISTS ${path}/CMakeLists.txt)
+        add_subdirectory(${folder})
+        return()
+    endif()
+    file(GLOB_RECURSE sources ${path}/*.cpp ${path}/*.h)
+    if(sources)
+        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${path})
+        message(FATAL_ERROR "${shown} holds sources but no CMakeLists.txt, so none of them "
+            "would be built. Add one listing them (target_sources(luneth PRIVATE ...) in src/, "
+            "luneth_add_test(...) in tests/).")
+    endif()
 endfunction()

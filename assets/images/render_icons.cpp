@@ -27,7 +27,8 @@ int main(int argc, char *argv[])
     if (!svg.isValid())
         return 1;
     render(svg, 256).save(dir + QStringLiteral("/app_icon.png"));
-    render(svg, 256).save(dir + QStringLiteral("/logo.png"));
+    // At the size it is drawn: 28 px high on the splash, twice that for 2x screens.
+    render(svg, 56).save(dir + QStringLiteral("/logo.png"));
     const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
     QList<QByteArray> pngs;
     for (int s : sizes) {

@@ -1,8 +1,11 @@
 // Event-loop cost of one shell rebuild caused by a status-poll notification: an administrator
 // of a multi-branch store (all eighteen entries), the shell shown at 1440 × 900 with the status
-// bar. Each round sends the poll's change notification and runs the event loop until nothing is
-// left (layout and painting included), timing the whole. It also counts pages made meanwhile,
-// which must stay zero.
+// bar. Two kinds of round, each timed from the notification until the event loop has nothing
+// left (layout and painting included):
+// - unchanged: the poll's change notification with the same status;
+// - changed: a real poll whose answer differs from the last one (the server alternates two
+//   statuses), timed from the notification that carries it, so the network is not counted.
+// It also counts pages made meanwhile, which must stay zero.
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/shell/bench_shell_rebuild [rounds]
 #include "app/posregistry.h"
@@ -22,6 +25,8 @@
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <QJsonObject>
 
 #include <algorithm>
 #include <functional>
@@ -43,6 +48,31 @@ void drain()
     // Twice: painting may post the next update request.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// Two statuses that differ in every field the status bar shows.
+QJsonObject statusAnswer(int round)
+{
+    const bool even = round % 2 == 0;
+    return {
+        {QStringLiteral("server_connection"), QStringLiteral("online")},
+        {QStringLiteral("database_status"), even ? QStringLiteral("OK") : QStringLiteral("ERROR")},
+        {QStringLiteral("synchronization_status"),
+         even ? QStringLiteral("synced") : QStringLiteral("pending")},
+        {QStringLiteral("backup_status"), even ? QStringLiteral("ok") : QStringLiteral("failed")},
+        {QStringLiteral("last_sync_at"),
+         even ? QStringLiteral("2026-03-01T09:15:00") : QStringLiteral("2026-03-01T11:40:00")},
+    };
+}
+
+void report(QTextStream &out, const char *name, std::vector<double> costs)
+{
+    std::sort(costs.begin(), costs.end());
+    const auto at = [&costs](double q) {
+        return costs[std::min(costs.size() - 1, size_t(q * costs.size()))];
+    };
+    out << name << ": median ms " << at(0.5) << ", p95 ms " << at(0.95) << ", max ms "
+        << costs.back() << "\n";
 }
 
 } // namespace
@@ -72,6 +102,13 @@ int main(int argc, char **argv)
     if (!waitFor([auth] { return auth->isSignedIn(); }))
         return 1;
 
+    // Connected before the shell's own handler, so it marks each notification as it goes out.
+    SystemStatusProvider *status = registry.systemStatus();
+    QElapsedTimer sinceNotified;
+    QObject::connect(status, &SystemStatusProvider::changed, status, [&sinceNotified] {
+        sinceNotified.start();
+    });
+
     PosShell shell(&registry, PosShellOptions{0});
     shell.resize(1440, 900);
     shell.show();
@@ -87,27 +124,33 @@ int main(int argc, char **argv)
     int pagesMade = 0;
     QObject::connect(&shell, &PosShell::pageCreated, &shell, [&pagesMade] { ++pagesMade; });
     QWidget *page = shell.currentPage();
-    SystemStatusProvider *status = registry.systemStatus();
 
-    std::vector<double> costs;
-    costs.reserve(rounds);
-    QElapsedTimer timer;
+    std::vector<double> unchanged;
+    unchanged.reserve(rounds);
     for (int i = 0; i < rounds; ++i) {
-        timer.start();
         emit status->changed();
         drain();
-        costs.push_back(timer.nsecsElapsed() / 1e6);
+        unchanged.push_back(sinceNotified.nsecsElapsed() / 1e6);
     }
-    std::sort(costs.begin(), costs.end());
-    const auto at = [&costs](double q) {
-        return costs[std::min(costs.size() - 1, size_t(q * costs.size()))];
-    };
+
+    std::vector<double> changed;
+    changed.reserve(rounds);
+    for (int i = 0; i < rounds; ++i) {
+        server.on("GET", QStringLiteral("system/status"), FakeReply::ok(statusAnswer(i)));
+        bool polled = false;
+        status->refresh([&polled] { polled = true; });
+        if (!waitFor([&polled] { return polled; }))
+            return 1;
+        // The last notification of the poll is the one with the new status.
+        drain();
+        changed.push_back(sinceNotified.nsecsElapsed() / 1e6);
+    }
+
     out << "entries: " << shell.items().size() << "\n"
-        << "rounds: " << rounds << "\n"
-        << "median ms: " << at(0.5) << "\n"
-        << "p95 ms: " << at(0.95) << "\n"
-        << "max ms: " << costs.back() << "\n"
-        << "pages made: " << pagesMade
+        << "rounds: " << rounds << " of each\n";
+    report(out, "unchanged status", unchanged);
+    report(out, "changed status", changed);
+    out << "pages made: " << pagesMade
         << " (same page: " << (shell.currentPage() == page ? "yes" : "no") << ")\n";
     return pagesMade == 0 && shell.currentPage() == page ? 0 : 2;
 }

@@ -1,5 +1,7 @@
-// Runs the application and the empty baseline alternately and reports the median time from
-// process start to the first frame of each, and their ratio.
+// Runs the application and the two baselines (the empty window, bare and with one Arabic label
+// in the bundled Cairo) in turn and reports, for each, the median time from process start to the
+// first frame with its spread, and the application's ratio against each baseline: the median of
+// the ratios of runs made side by side, with their spread.
 //   bench-startup [runs]      (default 15; use a Release build, under X or xvfb-run)
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,39 +36,75 @@ double timeToFirstFrame(const QString &program, const QStringList &arguments)
     return -1;
 }
 
-double median(std::vector<double> values)
+struct Summary
+{
+    double median;
+    double low;  // first quartile
+    double high; // third quartile
+};
+
+Summary summarize(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const auto at = [&values](double q) { return values[size_t(q * double(values.size() - 1))]; };
+    return {at(0.5), at(0.25), at(0.75)};
 }
+
+QString shown(const Summary &summary, int precision)
+{
+    return QStringLiteral("%1 (quartiles %2 to %3)")
+        .arg(summary.median, 0, 'f', precision)
+        .arg(summary.low, 0, 'f', precision)
+        .arg(summary.high, 0, 'f', precision);
+}
+
+struct Program
+{
+    const char *name;
+    QString path;
+    QStringList arguments;
+    std::vector<double> times;
+};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15;
+    const int runs = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15);
     // An unused loopback port: start-up must not wait for the server.
-    const QStringList appArguments{QStringLiteral("--api-host=http://127.0.0.1:9")};
-    std::vector<double> appTimes;
-    std::vector<double> emptyTimes;
+    Program application{"luneth-pos",
+                        QStringLiteral(LUNETH_APP_PATH),
+                        {QStringLiteral("--api-host=http://127.0.0.1:9")},
+                        {}};
+    Program empty{"empty window", QStringLiteral(LUNETH_EMPTY_PATH), {}, {}};
+    Program label{"empty window with an Arabic label",
+                  QStringLiteral(LUNETH_EMPTY_PATH),
+                  {QStringLiteral("--arabic-label")},
+                  {}};
+    Program *programs[] = {&empty, &label, &application};
     QTextStream out(stdout);
     // One warm-up run each, so the first measured run does not pay for a cold file cache.
-    timeToFirstFrame(QStringLiteral(LUNETH_EMPTY_PATH), {});
-    timeToFirstFrame(QStringLiteral(LUNETH_APP_PATH), appArguments);
+    for (Program *program : programs)
+        timeToFirstFrame(program->path, program->arguments);
     for (int i = 0; i < runs; ++i) {
-        emptyTimes.push_back(timeToFirstFrame(QStringLiteral(LUNETH_EMPTY_PATH), {}));
-        appTimes.push_back(timeToFirstFrame(QStringLiteral(LUNETH_APP_PATH), appArguments));
-        if (appTimes.back() < 0 || emptyTimes.back() < 0) {
-            out << "a run did not report its first frame\n";
-            return 1;
+        for (Program *program : programs) {
+            program->times.push_back(timeToFirstFrame(program->path, program->arguments));
+            if (program->times.back() < 0) {
+                out << program->name << ": a run did not report its first frame\n";
+                return 1;
+            }
         }
     }
-    const double appMedian = median(appTimes);
-    const double emptyMedian = median(emptyTimes);
-    out << "runs: " << runs << '\n'
-        << "empty window, median ms: " << emptyMedian << '\n'
-        << "luneth-pos, median ms:   " << appMedian << '\n'
-        << "ratio: " << appMedian / emptyMedian << '\n';
+    out << "runs: " << runs << '\n';
+    for (const Program *program : programs)
+        out << program->name << ", ms: " << shown(summarize(program->times), 1) << '\n';
+    for (const Program *baseline : {&label, &empty}) {
+        std::vector<double> ratios;
+        for (int i = 0; i < runs; ++i)
+            ratios.push_back(application.times[i] / baseline->times[i]);
+        out << "ratio against the " << baseline->name << ": " << shown(summarize(ratios), 2)
+            << '\n';
+    }
     return 0;
 }

@@ -8,12 +8,16 @@
 #include "shared/widgets/postextdirection.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -25,6 +29,37 @@ QWidget *createHome(PosRegistry *registry, QWidget *parent)
 {
     return new AuthGate(registry, parent);
 }
+
+// Runs `work` once, after the first paint of any widget of `window` has gone out, then goes.
+class AfterFirstFrame final : public QObject
+{
+public:
+    AfterFirstFrame(QWidget *window, std::function<void()> work)
+        : QObject(window)
+        , m_window(window)
+        , m_work(std::move(work))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_work && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this, work = std::exchange(m_work, {})] {
+                work();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_work;
+};
 
 } // namespace
 
@@ -66,9 +101,11 @@ void MiravelPosApp::prepareApplication(QApplication &app)
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 
-    PosFonts::load();
-    // Light or dark as the system says, cross-fading when the user changes it later.
-    PosTheme::followSystem(app);
+    // Only what the splash draws; the rest follows its first frame (see start()).
+    PosFonts::loadStartFaces();
+    // Light or dark as the system says, cross-fading when the user changes it later. The desktop
+    // is asked after the first frame: the fallback palette's mode holds until it answers.
+    PosTheme::followSystem(app, PosTheme::DesktopQuery::later);
 }
 
 void MiravelPosApp::start()
@@ -77,10 +114,16 @@ void MiravelPosApp::start()
     PosWindow::applyStartupOptions(window);
     // The ready callback: nothing waits for it, so it runs while the home builds.
     QTimer::singleShot(0, window, [window] {
-        PosWindow::applyAppIcon(window);
         PosWindow::showCompactAuth(window);
         window->show();
         window->raise();
         window->activateWindow();
+    });
+    // What the first frame does not need waits for it: decoding the icon's sizes, the other
+    // font faces and the desktop's colour scheme (over D-Bus, which may start a session bus).
+    new AfterFirstFrame(window, [window] {
+        PosWindow::applyAppIcon(window);
+        PosFonts::load();
+        PosTheme::askDesktop();
     });
 }

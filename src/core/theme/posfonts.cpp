@@ -5,26 +5,39 @@
 
 namespace PosFonts {
 
+namespace {
+
+bool addAll(const QStringList &files)
+{
+    bool all = true;
+    for (const QString &file : files)
+        all = QFontDatabase::addApplicationFont(file) >= 0 && all;
+    return all;
+}
+
+} // namespace
+
+bool loadStartFaces()
+{
+    static const bool loaded = addAll({
+        QStringLiteral(":/assets/fonts/Cairo_400Regular.ttf"),
+        QStringLiteral(":/assets/fonts/Cairo_600SemiBold.ttf"),
+        QStringLiteral(":/assets/fonts/Cairo_700Bold.ttf"),
+        QStringLiteral(":/assets/fonts/Cairo_900Black.ttf"),
+    });
+    return loaded;
+}
+
 bool load()
 {
-    static const bool loaded = [] {
-        const QStringList files = {
-            QStringLiteral(":/assets/fonts/Cairo_200ExtraLight.ttf"),
-            QStringLiteral(":/assets/fonts/Cairo_300Light.ttf"),
-            QStringLiteral(":/assets/fonts/Cairo_400Regular.ttf"),
-            QStringLiteral(":/assets/fonts/Cairo_500Medium.ttf"),
-            QStringLiteral(":/assets/fonts/Cairo_600SemiBold.ttf"),
-            QStringLiteral(":/assets/fonts/Cairo_700Bold.ttf"),
-            QStringLiteral(":/assets/fonts/Cairo_800ExtraBold.ttf"),
-            QStringLiteral(":/assets/fonts/Cairo_900Black.ttf"),
-            QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"),
-        };
-        bool all = true;
-        for (const QString &file : files)
-            all = QFontDatabase::addApplicationFont(file) >= 0 && all;
-        return all;
-    }();
-    return loaded;
+    static const bool loaded = addAll({
+        QStringLiteral(":/assets/fonts/Cairo_200ExtraLight.ttf"),
+        QStringLiteral(":/assets/fonts/Cairo_300Light.ttf"),
+        QStringLiteral(":/assets/fonts/Cairo_500Medium.ttf"),
+        QStringLiteral(":/assets/fonts/Cairo_800ExtraBold.ttf"),
+        QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"),
+    });
+    return loadStartFaces() && loaded;
 }
 
 bool loadPrintFonts()

@@ -8,9 +8,12 @@
 // renders the same.
 namespace PosFonts {
 
-// Registers every bundled font with the application; safe to call more than once.
+// Registers every bundled screen font with the application; safe to call more than once.
 // Returns false when one of them could not be loaded.
 bool load();
+// Registers only the Cairo faces the theme's defaults and the splash draw (regular, semi-bold,
+// bold, black), so the first frame does not wait for the rest; load() adds the others.
+bool loadStartFaces();
 // Registers the fonts of printed documents; printFamily() calls it.
 bool loadPrintFonts();
 

@@ -29,7 +29,6 @@ QVariant unwrapped(QVariant value)
 PosSystemColorScheme::PosSystemColorScheme(QObject *parent)
     : QObject(parent)
     , m_override(parseOverride(qEnvironmentVariable("LUNETH_COLOR_SCHEME")))
-    , m_bus(QDBusConnection::sessionBus())
     , m_service(QStringLiteral("org.freedesktop.portal.Desktop"))
 {
     update();
@@ -70,9 +69,11 @@ void PosSystemColorScheme::start()
     // Windows announces a changed setting as a theme change of the application.
     QCoreApplication::instance()->installEventFilter(this);
 #else
-    if (!m_bus.isConnected())
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    if (!m_bus->isConnected())
         return;
-    m_bus.connect(m_service,
+    m_bus->connect(m_service,
                   QString::fromLatin1(portalPath),
                   QString::fromLatin1(settingsInterface),
                   QStringLiteral("SettingChanged"),
@@ -146,7 +147,7 @@ void PosSystemColorScheme::queryPortal(const QString &method)
                                                           QString::fromLatin1(settingsInterface),
                                                           method);
     message << QString::fromLatin1(appearanceGroup) << QString::fromLatin1(colorSchemeKey);
-    auto *call = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
+    auto *call = new QDBusPendingCallWatcher(m_bus->asyncCall(message), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *w) {
         portalAnswered(w, method);
     });

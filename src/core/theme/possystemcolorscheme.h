@@ -67,7 +67,9 @@ private:
     std::optional<PosTheme::Mode> m_system;
     PosTheme::Mode m_fallback = PosTheme::Mode::light;
     PosTheme::Mode m_mode = PosTheme::Mode::light;
-    QDBusConnection m_bus;
+    // The session bus is only connected to by start(): without one, libdbus may fork a bus
+    // launcher, which must not hold up the first frame.
+    std::optional<QDBusConnection> m_bus;
     QString m_service;
     bool m_started = false;
 };

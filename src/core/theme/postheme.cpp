@@ -161,7 +161,7 @@ void PosTheme::apply(QApplication &app, Mode mode)
     applyMode(app, mode);
 }
 
-void PosTheme::followSystem(QApplication &app)
+void PosTheme::followSystem(QApplication &app, DesktopQuery query)
 {
     Following &state = following();
     if (!state.scheme) {
@@ -175,15 +175,22 @@ void PosTheme::followSystem(QApplication &app)
             const Mode mode = current.scheme->mode();
             PosThemeFade::run(fadeMs, [&app, mode] { applyMode(app, mode); });
         });
-        state.scheme->start();
+        if (query == DesktopQuery::now)
+            state.scheme->start();
     }
     state.active = true;
     applyMode(app, state.scheme->mode());
 }
 
+void PosTheme::askDesktop()
+{
+    if (PosSystemColorScheme *scheme = following().scheme)
+        scheme->start();
+}
+
 void PosTheme::applyMode(QApplication &app, Mode mode)
 {
-    PosFonts::load();
+    PosFonts::loadStartFaces();
     s_current = mode;
     // Fusion draws from the palette on every platform, so both modes look the same everywhere.
     if (app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)

@@ -105,7 +105,11 @@ public:
     // Applies the system's light or dark mode now and again whenever the system's setting
     // changes, with a short cross-fade of the open windows. The environment variable
     // LUNETH_COLOR_SCHEME=dark|light overrides the system.
-    static void followSystem(QApplication &app);
+    // With `DesktopQuery::later` the desktop is not asked until askDesktop() (the start-up asks
+    // after the first frame): until then the fallback palette's mode holds.
+    enum class DesktopQuery { now, later };
+    static void followSystem(QApplication &app, DesktopQuery query = DesktopQuery::now);
+    static void askDesktop();
     static Mode current();
     // Calls `refresh` each time the mode changes, while `context` lives (after the palette,
     // style sheet and colours() are updated). For widgets that keep a colour of the theme.

@@ -117,7 +117,7 @@ void PosWindow::applyAppIcon(QWidget *window)
 
 void PosWindow::showCompactAuth(QWidget *window)
 {
-    applyAppIcon(window);
+    // The start-up applies the icon after the first frame; the workspace applies it if not yet.
     if (!window)
         return;
     window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));

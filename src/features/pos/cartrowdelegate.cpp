@@ -82,7 +82,7 @@ void CartRowDelegate::paint(QPainter *painter,
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillRect(row, index.row() % 2 == 1 ? colors.surfaceContainerLow : colors.card);
     painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1),
-                      PosTheme::withOpacity(colors.line, 0.5));
+                      PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.5));
 
     const QList<QRect> cells = CartColumns::cells(row, false, direction);
     const QColor ink = colors.ink;
@@ -129,7 +129,7 @@ void CartRowDelegate::paint(QPainter *painter,
                                Qt::AlignLeading,
                                direction);
     if (showProfit) {
-        painter->setPen(PosTheme::isDark() ? colors.primaryContainer.lighter(160) : colors.brand);
+        painter->setPen(colors.brandText);
         PosTextPaint::paintElidedLine(
             painter,
             QRectF(words.left(), top + nameHeight, words.width(), profitHeight),
@@ -152,7 +152,7 @@ void CartRowDelegate::paint(QPainter *painter,
 
     // The quantity stepper, drawn like PosQtyStepper.
     const Parts p = parts(row, direction);
-    painter->setPen(QPen(PosTheme::withOpacity(colors.line, 0.7), 1));
+    painter->setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.7), 1));
     painter->setBrush(colors.surfaceContainerLow);
     painter->drawRoundedRect(QRectF(p.stepper).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     painter->setPen(Qt::NoPen);

@@ -9,6 +9,7 @@
 #include "features/pos/posscreenstate.h"
 #include "features/pos/thumbimages.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -73,6 +74,16 @@ CartTable::CartTable(const PosScreenState *state, ThumbImages *images, QWidget *
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CartTable::followCart);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CartTable::followCart);
     followCart();
+    refreshIcon();
+    PosTheme::whenChanged(this, [this] { refreshIcon(); });
+}
+
+void CartTable::refreshIcon()
+{
+    m_emptyIcon->setPixmap(PosIcons::pixmap(QLatin1String(CheckoutIcons::basket),
+                                            PosTheme::withOpacity(PosTheme::colors().muted, 0.6),
+                                            56,
+                                            devicePixelRatioF()));
 }
 
 bool CartTable::showsEmptyState() const
@@ -101,7 +112,7 @@ void CartTable::paintEvent(QPaintEvent *)
     const QRect header(1, 1, width() - 2, headerHeight - 1);
     painter.fillRect(header, colors.surfaceContainerLow);
     painter.fillRect(QRect(1, headerHeight - 1, width() - 2, 1),
-                     PosTheme::withOpacity(colors.line, 0.6));
+                     PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.6));
     painter.restore();
     static const QString labels[CartColumns::count] = {QStringLiteral("#"),
                                                        QStringLiteral("الصنف"),
@@ -119,13 +130,6 @@ void CartTable::paintEvent(QPaintEvent *)
         painter.drawText(cells.at(i).adjusted(8, 0, -8, 0), Qt::AlignVCenter | align, labels[i]);
     }
 
-    painter.setPen(QPen(PosTheme::withOpacity(colors.line, 0.8), 1));
+    painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
     painter.drawPath(panel);
-
-    if (m_stack->currentWidget() == m_empty) {
-        m_emptyIcon->setPixmap(PosIcons::pixmap(QLatin1String(CheckoutIcons::basket),
-                                                PosTheme::withOpacity(colors.muted, 0.6),
-                                                56,
-                                                devicePixelRatioF()));
-    }
 }

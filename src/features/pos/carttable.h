@@ -35,6 +35,7 @@ protected:
 
 private:
     void followCart();
+    void refreshIcon();
 
     const PosScreenState *m_state;
     CartModel *m_model;

@@ -54,7 +54,7 @@ void CatChip::setSelected(bool selected)
 
 QSize CatChip::sizeHint() const
 {
-    return QSize(96, 64);
+    return QSize(96, 54);
 }
 
 void CatChip::paintEvent(QPaintEvent *)
@@ -64,16 +64,19 @@ void CatChip::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 14, 14);
-    painter.fillPath(path, mix(colors.chip, colors.accent, m_progress));
+    painter.fillPath(path,
+                     mix(PosTheme::isDark() ? colors.surfaceContainerHighest : colors.chip,
+                         colors.accent,
+                         m_progress));
     const QColor iconInk = mix(colors.muted, colors.onBrand, m_progress);
     const QColor labelInk
         = mix(PosTheme::isDark() ? colors.ink : colors.chipDelete, colors.onBrand, m_progress);
-    const int iconSize = 22;
-    const QRect iconRect((width() - iconSize) / 2, 10, iconSize, iconSize);
+    const int iconSize = 20;
+    const QRect iconRect((width() - iconSize) / 2, 7, iconSize, iconSize);
     painter.drawPixmap(iconRect, PosIcons::pixmap(m_icon, iconInk, iconSize, devicePixelRatioF()));
     painter.setPen(labelInk);
     painter.setFont(font());
-    painter.drawText(QRect(4, iconRect.bottom() + 4, width() - 8, height() - iconRect.bottom() - 8),
+    painter.drawText(QRect(4, iconRect.bottom() + 3, width() - 8, height() - iconRect.bottom() - 8),
                      Qt::AlignHCenter | Qt::AlignTop,
                      text());
 }

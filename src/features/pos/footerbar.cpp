@@ -42,14 +42,15 @@ FooterBar::FooterBar(QWidget *parent)
     m_drawer->setFocusPolicy(Qt::NoFocus);
     m_resume->setFocusPolicy(Qt::NoFocus);
     refreshColors();
+    PosTheme::whenChanged(this, [this] { refreshColors(); });
 
     connect(m_drawer, &QAbstractButton::clicked, this, &FooterBar::drawerRequested);
     connect(m_resume, &QAbstractButton::clicked, this, &FooterBar::resumeHeldRequested);
 }
 
-void FooterBar::show(const QString &storeName,
-                     const std::optional<QString> &lastInvoice,
-                     const QString &invoiceName)
+void FooterBar::showInvoice(const QString &storeName,
+                            const std::optional<QString> &lastInvoice,
+                            const QString &invoiceName)
 {
     m_invoice->setText(lastInvoice ? QStringLiteral("آخر فاتورة: ") + *lastInvoice
                                    : QStringLiteral("فاتورة جديدة"));
@@ -77,14 +78,8 @@ void FooterBar::paintEvent(QPaintEvent *)
     const PosColors &colors = PosTheme::colors();
     QPainter painter(this);
     painter.fillRect(rect(), colors.card);
-    painter.fillRect(QRect(0, 0, width(), 1), PosTheme::withOpacity(colors.line, 0.8));
-}
-
-void FooterBar::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshColors();
+    painter.fillRect(QRect(0, 0, width(), 1),
+                     PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8));
 }
 
 void FooterBar::refreshColors()
@@ -98,7 +93,6 @@ void FooterBar::refreshColors()
     m_personIcon->setPixmap(
         PosIcons::pixmap(QLatin1String(CheckoutIcons::person), colors.muted, 18, dpr));
     QPalette storePalette = m_store->palette();
-    storePalette.setColor(QPalette::WindowText,
-                          PosTheme::isDark() ? colors.primaryContainer.lighter(170) : colors.brand);
+    storePalette.setColor(QPalette::WindowText, colors.brandText);
     m_store->setPalette(storePalette);
 }

@@ -16,9 +16,9 @@ class FooterBar : public QWidget
 public:
     explicit FooterBar(QWidget *parent = nullptr);
 
-    void show(const QString &storeName,
-              const std::optional<QString> &lastInvoice,
-              const QString &invoiceName);
+    void showInvoice(const QString &storeName,
+                     const std::optional<QString> &lastInvoice,
+                     const QString &invoiceName);
 
     QString invoiceText() const;
     QString customerText() const;
@@ -32,7 +32,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void refreshColors();

@@ -329,7 +329,7 @@ void PaymentPanel::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     painter.fillPath(path, colors.card);
-    painter.setPen(QPen(PosTheme::withOpacity(colors.line, 0.8), 1));
+    painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
     painter.drawPath(path);
 }
 

@@ -13,19 +13,20 @@ inline constexpr char carton[] = "carton";   // a carton of storage units
 
 // One line of the checkout cart. Every field is fixed when the line is made (adding a product,
 // resuming a held invoice) except `qty`. Prices are per unit of `saleUnit`; the cost is per
-// base unit, whatever the sale unit.
+// base unit, whatever the sale unit. Every member has an initialiser, so designated initialisers
+// may name only what they set.
 struct PosCartLine
 {
     qint64 productId = 0;
-    QString name;
-    std::optional<QString> barcode;
-    std::optional<QString> image;
+    QString name{};
+    std::optional<QString> barcode{};
+    std::optional<QString> image{};
     QString saleUnit = QString::fromLatin1(PosSaleUnit::storage);
     double unitsPerStorage = 1;
     double packsPerCarton = 1;
-    QString storageUnit;
-    QString baseUnit;
-    QString cartonUnit;
+    QString storageUnit{};
+    QString baseUnit{};
+    QString cartonUnit{};
     double unitCost = 0;
     double unitPrice = 0;
     double qty = 1;

@@ -214,19 +214,19 @@ void PosScreen::render()
     QLineEdit *search = m_top->searchEdit();
     if (search->text() != m_state->searchText())
         search->setText(m_state->searchText());
-    m_footer->show(storeName(),
-                   m_state->lastInvoiceNumber(),
-                   m_state->customerName().value_or(QStringLiteral("عميل عام")));
+    m_footer->showInvoice(storeName(),
+                          m_state->lastInvoiceNumber(),
+                          m_state->customerName().value_or(QStringLiteral("عميل عام")));
     renderGrid();
 }
 
 void PosScreen::renderGrid()
 {
-    m_browser->show(m_state->gridProducts(),
-                    m_state->searching(),
-                    m_state->searchText(),
-                    m_state->quickCategory(),
-                    m_state->pinnedIds());
+    m_browser->showRows(m_state->gridProducts(),
+                        m_state->searching(),
+                        m_state->searchText(),
+                        m_state->quickCategory(),
+                        m_state->pinnedIds());
 }
 
 // Adding products ---------------------------------------------------------------------------

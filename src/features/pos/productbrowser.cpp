@@ -44,8 +44,8 @@ ProductBrowser::ProductBrowser(ThumbImages *images, QWidget *parent)
     auto *rail = new QWidget;
     rail->setAutoFillBackground(false);
     auto *railColumn = new QVBoxLayout(rail);
-    railColumn->setContentsMargins(10, padding, 10, padding);
-    railColumn->setSpacing(8);
+    railColumn->setContentsMargins(10, 10, 10, 10);
+    railColumn->setSpacing(6);
     auto *heading = new QLabel(QStringLiteral("الأصناف السريعة"));
     heading->setFont(PosTheme::font(12, QFont::ExtraBold));
     heading->setProperty("posVariant", QStringLiteral("muted"));
@@ -72,6 +72,7 @@ ProductBrowser::ProductBrowser(ThumbImages *images, QWidget *parent)
     }
     railColumn->addStretch(1);
     railScroll->setWidget(rail);
+    rail->setAutoFillBackground(false); // setWidget() turns it on
     row->addWidget(railScroll);
 
     auto *area = new QWidget;
@@ -87,6 +88,7 @@ ProductBrowser::ProductBrowser(ThumbImages *images, QWidget *parent)
     gridColumn->addWidget(m_grid);
     gridColumn->addStretch(1);
     m_scroll->setWidget(gridHolder);
+    gridHolder->setAutoFillBackground(false);
     m_stack->addWidget(m_scroll);
 
     auto *spinnerBox = new QVBoxLayout(m_spinnerPage);
@@ -105,11 +107,11 @@ ProductBrowser::ProductBrowser(ThumbImages *images, QWidget *parent)
     connect(m_grid, &ProductGrid::pinToggled, this, &ProductBrowser::pinToggled);
 }
 
-void ProductBrowser::show(const QList<QJsonObject> &rows,
-                          bool searching,
-                          const QString &query,
-                          const QString &category,
-                          const QList<qint64> &pinned)
+void ProductBrowser::showRows(const QList<QJsonObject> &rows,
+                              bool searching,
+                              const QString &query,
+                              const QString &category,
+                              const QList<qint64> &pinned)
 {
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips.at(i)->setSelected(m_keys.at(i) == category);
@@ -138,10 +140,10 @@ void ProductBrowser::paintEvent(QPaintEvent *)
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.fillPath(panel, colors.card);
-    painter.setPen(QPen(PosTheme::withOpacity(colors.line, 0.8), 1));
+    painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
     painter.drawPath(panel);
     // The thin line between the rail and the grid.
     const QRect line
         = QStyle::visualRect(layoutDirection(), rect(), QRect(railWidth + 1, 1, 1, height() - 2));
-    painter.fillRect(line, PosTheme::withOpacity(colors.line, 0.6));
+    painter.fillRect(line, PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.6));
 }

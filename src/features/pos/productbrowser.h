@@ -24,11 +24,11 @@ public:
 
     explicit ProductBrowser(ThumbImages *images, QWidget *parent = nullptr);
 
-    void show(const QList<QJsonObject> &rows,
-              bool searching,
-              const QString &query,
-              const QString &category,
-              const QList<qint64> &pinned);
+    void showRows(const QList<QJsonObject> &rows,
+                  bool searching,
+                  const QString &query,
+                  const QString &category,
+                  const QList<qint64> &pinned);
 
     ProductGrid *grid() const { return m_grid; }
     QList<CatChip *> chips() const { return m_chips; }

@@ -168,7 +168,7 @@ void ProductGrid::paintCard(QPainter *painter, int card) const
     QPainterPath path;
     path.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     painter->fillPath(path, colors.card);
-    painter->setPen(QPen(PosTheme::withOpacity(colors.line, 0.7), 1));
+    painter->setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.7), 1));
     painter->drawPath(path);
 
     const qint64 id = cardId(row);

@@ -45,7 +45,7 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         painter.fillPath(path, isDown() || underMouse() || hasFocus() ? colors.chip : colors.card);
-        painter.setPen(QPen(PosTheme::withOpacity(colors.line, 0.8), 1));
+        painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
         painter.drawPath(path);
 
         const QRect content = rect().adjusted(12, 0, -12, 0);

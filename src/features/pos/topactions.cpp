@@ -52,6 +52,7 @@ TopActions::TopActions(QWidget *parent)
     m_spinner->resize(18, 18);
     m_spinner->hide();
     refreshIcons();
+    PosTheme::whenChanged(this, [this] { refreshIcons(); });
 
     connect(m_customer, &ActionBtn::triggered, this, &TopActions::customerRequested);
     connect(m_discount, &ActionBtn::triggered, this, &TopActions::discountRequested);
@@ -99,13 +100,6 @@ void TopActions::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeSpinner();
-}
-
-void TopActions::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshIcons();
 }
 
 void TopActions::placeSpinner()

@@ -16,8 +16,7 @@
 
 #include <memory>
 
-// The demo bench with the branch tests' sign-in and fixtures. `signIn` goes through the real
-// sign-in request.
+// The demo bench with the branch tests' sign-in and fixtures.
 class BranchTestBench : public DemoBench
 {
 public:
@@ -43,52 +42,24 @@ public:
         server.on("GET", QStringLiteral("branches"), FakeReply::ok(data));
     }
 
-    // Signs an employee of store 12 in; returns whether it worked.
+    // Signs the owner or a cashier of store 12 in; returns whether it worked.
     bool signIn(bool administrator)
     {
-        const QJsonObject store{{QStringLiteral("id"), storeId},
-                                {QStringLiteral("name"), QStringLiteral("صيدلية النور")}};
-        const QJsonObject employee{
-            {QStringLiteral("id"), administrator ? 1 : 3},
-            {QStringLiteral("name"), administrator ? QStringLiteral("أحمد") : QStringLiteral("سارة")},
-            {QStringLiteral("role_label"), administrator ? QStringLiteral("مالك") : QStringLiteral("كاشير")},
-            {QStringLiteral("permissions"), QJsonObject{{QStringLiteral("is_admin"), administrator},
-                                                        {QStringLiteral("pos"), true}}},
-            {QStringLiteral("pharmacy"), store},
-        };
-        server.enqueue("POST",
-                       QStringLiteral("auth/login-pin"),
-                       FakeReply::ok(QJsonObject{
-                           {QStringLiteral("token"), QStringLiteral("t-%1").arg(administrator)},
-                           {QStringLiteral("employee"), employee},
-                           {QStringLiteral("open_shift"), QJsonValue()},
-                           {QStringLiteral("pharmacy_bind"),
-                            QJsonObject{{QStringLiteral("pharmacy_id"), storeId},
-                                        {QStringLiteral("pharmacy_name"), store.value(QStringLiteral("name"))},
-                                        {QStringLiteral("bind_token"), QStringLiteral("bind-12")}}},
-                       }));
-        // The start-up restore must have finished before a sign-in.
-        if (!QTest::qWaitFor([this] { return auth()->ready(); }, 5000))
-            return false;
-        auth()->loginWithPinRole(QStringLiteral("1111"),
-                                 administrator ? QStringLiteral("admin") : QStringLiteral("cashier"));
-        return QTest::qWaitFor(
-            [this, administrator] { return auth()->isSignedIn() && auth()->isAdmin() == administrator; },
-            5000);
+        DemoSignIn who;
+        who.permissions = permissions(administrator, {QStringLiteral("pos")});
+        if (administrator) {
+            who.role = QStringLiteral("admin");
+            who.employeeId = 1;
+            who.name = QStringLiteral("أحمد");
+            who.roleLabel = QStringLiteral("مالك");
+        } else {
+            who.employeeId = 3;
+        }
+        return DemoBench::signIn(who) && auth()->isAdmin() == administrator;
     }
 
     // Signs in, creates the branch scope (as the shell does) and waits for its first load.
-    bool signInAndLoad(bool administrator)
-    {
-        if (!signIn(administrator))
-            return false;
-        BranchProvider *scope = branches();
-        if (!QTest::qWaitFor([scope] { return scope->loaded() && !scope->loading(); }, 5000))
-            return false;
-        // Lets the load's own notification go out before the test watches.
-        QCoreApplication::processEvents();
-        return true;
-    }
+    bool signInAndLoad(bool administrator) { return signIn(administrator) && waitForBranches(); }
 
     // The branch remembered for the store.
     static QVariant savedBranch() { return QSettings().value(QStringLiteral("pos_branch_id_12")); }

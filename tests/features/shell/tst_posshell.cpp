@@ -100,7 +100,9 @@ void TestPosShell::cleanup()
 PosShell *TestPosShell::start(const QJsonObject &permissions, bool multiBranch, int width)
 {
     m_bench->answerMultiBranch(multiBranch);
-    if (!m_bench->signIn(permissions))
+    DemoSignIn who;
+    who.permissions = permissions;
+    if (!m_bench->signIn(who))
         return nullptr;
     m_shell = std::make_unique<PosShell>(m_bench->registry.get(), PosShellOptions{0});
     m_shell->resize(width, 800);
@@ -127,13 +129,13 @@ void TestPosShell::entriesFollowRights_data()
 
     const QStringList multiBranchOnly{QStringLiteral("تحويل بين الفروع"), QStringLiteral("الفروع")};
     QTest::addRow("administrator, multi-branch")
-        << ShellTestBench::permissions(true, {}) << true << kAllLabels;
+        << DemoBench::permissions(true, {}) << true << kAllLabels;
     QTest::addRow("administrator, one branch")
-        << ShellTestBench::permissions(true, {}) << false << without(kAllLabels, multiBranchOnly);
-    QTest::addRow("no keys") << ShellTestBench::permissions(false, {}) << true
+        << DemoBench::permissions(true, {}) << false << without(kAllLabels, multiBranchOnly);
+    QTest::addRow("no keys") << DemoBench::permissions(false, {}) << true
                              << QStringList{QStringLiteral("حول البرنامج")};
     // Transfers need the key and the setting; the branches page needs the administrator.
-    QTest::addRow("stock keeper, multi-branch") << ShellTestBench::permissions(
+    QTest::addRow("stock keeper, multi-branch") << DemoBench::permissions(
         false, {QStringLiteral("inventory"), QStringLiteral("inventory_count")})
                                                 << true
                                                 << QStringList{QStringLiteral("المخزون"),
@@ -141,7 +143,7 @@ void TestPosShell::entriesFollowRights_data()
                                                                QStringLiteral("جرد المخزون"),
                                                                QStringLiteral("حول البرنامج")};
     // Only the boolean true grants; "addons" is tested by the shell though it is not listed.
-    QJsonObject loose = ShellTestBench::permissions(false, {QStringLiteral("addons")});
+    QJsonObject loose = DemoBench::permissions(false, {QStringLiteral("addons")});
     loose.insert(QStringLiteral("pos"), QStringLiteral("true"));
     loose.insert(QStringLiteral("customers"), 1);
     QTest::addRow("only true grants")
@@ -171,7 +173,7 @@ void TestPosShell::entriesFollowRights()
 
 void TestPosShell::multiBranchOnKeepsTheOpenPageByLabel()
 {
-    PosShell *shell = start(ShellTestBench::permissions(true, {}), false);
+    PosShell *shell = start(DemoBench::permissions(true, {}), false);
     QVERIFY(shell);
     QVERIFY(shell->openPage(ShellPages::inventoryCount()));
     QCOMPARE(shell->currentPosition(), 5);
@@ -194,7 +196,7 @@ void TestPosShell::multiBranchOnKeepsTheOpenPageByLabel()
 
 void TestPosShell::multiBranchOffFallsBackToTheFirstEntryAfterTheFrame()
 {
-    PosShell *shell = start(ShellTestBench::permissions(true, {}), true);
+    PosShell *shell = start(DemoBench::permissions(true, {}), true);
     QVERIFY(shell);
     QVERIFY(shell->openPage(ShellPages::transfers()));
 
@@ -216,7 +218,7 @@ void TestPosShell::multiBranchOffFallsBackToTheFirstEntryAfterTheFrame()
 
 void TestPosShell::scopeChangesRecreateThePageButOtherRebuildsDoNot()
 {
-    PosShell *shell = start(ShellTestBench::permissions(true, {}), true);
+    PosShell *shell = start(DemoBench::permissions(true, {}), true);
     QVERIFY(shell);
     QVERIFY(shell->openPage(ShellPages::checkout()));
     QWidget *page = shell->currentPage();
@@ -251,7 +253,7 @@ void TestPosShell::scopeChangesRecreateThePageButOtherRebuildsDoNot()
 void TestPosShell::sideBarSelectsByPosition()
 {
     PosShell *shell = start(
-        ShellTestBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}),
+        DemoBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}),
         false);
     QVERIFY(shell);
     QSignalSpy created(shell, &PosShell::pageCreated);
@@ -289,7 +291,7 @@ void TestPosShell::openPageNotification()
     QFETCH(bool, handled);
 
     PosShell *shell
-        = start(ShellTestBench::permissions(
+        = start(DemoBench::permissions(
                     administrator, {QStringLiteral("pos"), QStringLiteral("view_reports")}),
                 true);
     QVERIFY(shell);
@@ -316,7 +318,7 @@ void TestPosShell::sideBarFollowsTheWindowUntilToggled()
     QFETCH(int, width);
     QFETCH(bool, expanded);
 
-    PosShell *shell = start(ShellTestBench::permissions(true, {}), false, width);
+    PosShell *shell = start(DemoBench::permissions(true, {}), false, width);
     QVERIFY(shell);
     Sidebar *sidebar = shell->sidebar();
     QCOMPARE(sidebar->isExpanded(), expanded);
@@ -340,7 +342,7 @@ void TestPosShell::sideBarFollowsTheWindowUntilToggled()
 
 void TestPosShell::signingOutWarnsThenSignsOut()
 {
-    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos")}), false);
+    PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}), false);
     QVERIFY(shell);
     QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
     const PosToast *toast = PosFeedback::currentToast(shell);

@@ -57,7 +57,7 @@ private slots:
 private:
     PosShell *start(const QJsonObject &permissions,
                     const QJsonValue &openShift = QJsonValue(),
-                    const QJsonObject &pharmacy = ShellTestBench::defaultPharmacy());
+                    const QJsonObject &pharmacy = DemoSignIn().store);
     QStringList pillLabels() const;
     bool poll();
 
@@ -70,7 +70,11 @@ PosShell *TestShellBars::start(const QJsonObject &permissions,
                                const QJsonObject &pharmacy)
 {
     m_bench->answerMultiBranch(true);
-    if (!m_bench->signIn(permissions, openShift, pharmacy))
+    DemoSignIn who;
+    who.permissions = permissions;
+    who.openShift = openShift;
+    who.store = pharmacy;
+    if (!m_bench->signIn(who))
         return nullptr;
     m_shell = std::make_unique<PosShell>(m_bench->registry.get(), PosShellOptions{0});
     m_shell->resize(1400, 800);
@@ -100,7 +104,7 @@ bool TestShellBars::poll()
 void TestShellBars::quickActionsOfALimitedCashier()
 {
     PosShell *shell = start(
-        ShellTestBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}));
+        DemoBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}));
     QVERIFY(shell);
     QCOMPARE(pillLabels(),
              (QStringList{QStringLiteral("بيع جديد"),
@@ -131,7 +135,7 @@ void TestShellBars::quickActionsOfALimitedCashier()
 
 void TestShellBars::stocktakeActionOpensTheInventory()
 {
-    PosShell *shell = start(ShellTestBench::permissions(false,
+    PosShell *shell = start(DemoBench::permissions(false,
                                                         {QStringLiteral("inventory"),
                                                          QStringLiteral("inventory_count"),
                                                          QStringLiteral("view_reports")}));
@@ -166,7 +170,10 @@ void TestShellBars::topBarWidths()
     if (shiftOpen)
         shift = QJsonObject{{QStringLiteral("opening_balance"), 100},
                             {QStringLiteral("total_sales"), 0}};
-    QVERIFY(m_bench->signIn(ShellTestBench::permissions(true, {}), shift));
+    DemoSignIn who;
+    who.permissions = DemoBench::permissions(true);
+    who.openShift = shift;
+    QVERIFY(m_bench->signIn(who));
     m_bench->answerMultiBranch(true);
     QVERIFY(m_bench->waitForBranches());
     TopBar bar(m_bench->registry.get());
@@ -189,7 +196,7 @@ void TestShellBars::topBarWidths()
 
 void TestShellBars::bellOpensTheNotificationCenter()
 {
-    PosShell *shell = start(ShellTestBench::permissions(true, {}));
+    PosShell *shell = start(DemoBench::permissions(true, {}));
     QVERIFY(shell);
     QSignalSpy asked(shell->topBar(), &TopBar::notificationCenterRequested);
     QTest::mouseClick(shell->topBar()->notificationsButton(), Qt::LeftButton);
@@ -232,7 +239,7 @@ void TestShellBars::statusChips()
     QFETCH(bool, databaseGreen);
     QFETCH(QString, lastSyncText);
 
-    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos")}));
+    PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}));
     QVERIFY(shell);
     shell->statusBar()->setClock([] { return QTime(9, 5, 7); });
     m_bench->server.on("GET", QStringLiteral("system/status"), FakeReply::ok(status));
@@ -255,7 +262,7 @@ void TestShellBars::statusChips()
 
 void TestShellBars::serverChipByConnectionState()
 {
-    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos")}));
+    PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}));
     QVERIFY(shell);
     OfflineSyncService *offline = m_bench->registry->offlineSync();
     AccentPill *server = shell->statusBar()->chips().at(0);
@@ -283,7 +290,7 @@ void TestShellBars::serverChipByConnectionState()
 
 void TestShellBars::bannerLookAndClose()
 {
-    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos")}));
+    PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}));
     QVERIFY(shell);
     QVERIFY(poll());
     QVERIFY(!shell->statusBannerPulse()->isVisible());
@@ -326,7 +333,7 @@ void TestShellBars::sideBarStoreCard()
 {
     const QJsonObject shift{{QStringLiteral("opening_balance"), QStringLiteral("1,250.5")},
                             {QStringLiteral("total_sales"), 86500}};
-    PosShell *shell = start(ShellTestBench::permissions(false, {QStringLiteral("pos")}), shift);
+    PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}), shift);
     QVERIFY(shell);
     Sidebar *sidebar = shell->sidebar();
     QCOMPARE(sidebar->storeName()->text(), QStringLiteral("صيدلية النور"));
@@ -366,13 +373,13 @@ void TestShellBars::avatarLogo()
                        QStringLiteral("media/logo.png"),
                        loads ? FakeReply::raw(200, "image/png", png)
                              : FakeReply::error(404, QStringLiteral("missing")));
-    QJsonObject pharmacy = ShellTestBench::defaultPharmacy();
+    QJsonObject pharmacy = DemoSignIn().store;
     pharmacy.insert(
         QStringLiteral("logo"),
         QString(m_bench->server.origin() + QStringLiteral("/api/v1/pos/media/logo.png")));
 
     PosShell *shell = start(
-        ShellTestBench::permissions(false, {QStringLiteral("pos")}), QJsonValue(), pharmacy);
+        DemoBench::permissions(false, {QStringLiteral("pos")}), QJsonValue(), pharmacy);
     QVERIFY(shell);
     PharmacyAvatar *avatar = shell->sidebar()->avatar();
     QTRY_VERIFY(!avatar->isLoading());

@@ -90,21 +90,13 @@ void TestOpenShiftFlow::cleanup()
 
 void TestOpenShiftFlow::signIn(const QJsonArray &branches, bool multiBranch)
 {
-    const QJsonObject employee{
-        {u"id"_s, 3}, {u"name"_s, u"سارة"_s}, {u"permissions"_s, QJsonObject{{u"pos"_s, true}}}};
-    m_bench->server.enqueue("POST",
-                      u"auth/login-pin"_s,
-                      FakeReply::ok(QJsonObject{{u"token"_s, u"t-1"_s},
-                                                {u"employee"_s, employee},
-                                                {u"open_shift"_s, QJsonValue()}}));
     m_bench->server.on("GET",
                  u"branches"_s,
                  FakeReply::ok(QJsonObject{{u"items"_s, branches},
                                            {u"multi_branch_enabled"_s, multiBranch}}));
-    bool signedIn = false;
-    m_bench->registry->auth()->loginWithPinRole(
-        u"1234"_s, u"cashier"_s, this, [&signedIn](bool ok) { signedIn = ok; });
-    QTRY_VERIFY(signedIn);
+    DemoSignIn who;
+    who.employeeId = 3;
+    QVERIFY(m_bench->signIn(who));
     QVERIFY(!m_bench->registry->auth()->hasOpenShift());
 }
 
