@@ -52,14 +52,9 @@ PosSession *PosRegistry::session()
 PosPrinterService *PosRegistry::printer()
 {
     // Derived from PosApi, which never notifies: computed once, its api kept current.
-    if (!m_printer) {
-        PosPrinterSettings settings;
-        settings.paperWidth = PosPrinterWidth::mm80;
-        settings.autoPrint = true;
-        settings.printInvoice = true;
-        settings.printMedication = true;
-        m_printer = std::make_unique<PosPrinterService>(settings, api());
-    }
+    // It starts with the start settings: 80 mm, every kind of printing on.
+    if (!m_printer)
+        m_printer = std::make_unique<PosPrinterService>(api());
     m_printer->setApi(api());
     return m_printer.get();
 }

@@ -78,12 +78,12 @@ void TestPosRegistry::printerStartsWithDefaults()
     PosRegistry registry;
     PosPrinterService *printer = registry.printer();
     QCOMPARE(printer->api(), registry.api());
-    QCOMPARE(printer->settings().paperWidth, PosPrinterWidth::mm80);
-    QVERIFY(printer->settings().autoPrint);
-    QVERIFY(printer->settings().printInvoice);
-    QVERIFY(printer->settings().printMedication);
-    QVERIFY(printer->settings().invoicePrinterName.isEmpty());
-    QVERIFY(printer->settings().medicationPrinterName.isEmpty());
+    QCOMPARE(printer->settings().printerPaperWidth, PosPrinterWidth::mm80);
+    QVERIFY(printer->settings().autoPrintEnabled);
+    QVERIFY(printer->settings().printInvoiceEnabled);
+    QVERIFY(printer->settings().printMedicationInstructionsEnabled);
+    QVERIFY(!printer->settings().receiptPrinterName);
+    QVERIFY(!printer->settings().medicationPrinterName);
     QCOMPARE(registry.printer(), printer);
 }
 

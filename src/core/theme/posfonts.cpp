@@ -44,13 +44,16 @@ bool loadPrintFonts()
 {
     // Only printed documents use this family, so it is not loaded before the first frame.
     static const bool loaded = [] {
-        const bool regular = QFontDatabase::addApplicationFont(
-                                 QStringLiteral(":/assets/fonts/NotoNaskhArabic-Regular.ttf"))
-                             >= 0;
-        const bool bold = QFontDatabase::addApplicationFont(
-                              QStringLiteral(":/assets/fonts/NotoNaskhArabic-Bold.ttf"))
-                          >= 0;
-        return regular && bold;
+        const QStringList files = {
+            QStringLiteral(":/assets/fonts/NotoNaskhArabic-Regular.ttf"),
+            QStringLiteral(":/assets/fonts/NotoNaskhArabic-Bold.ttf"),
+            QStringLiteral(":/assets/fonts/NotoSans-Regular.ttf"),
+            QStringLiteral(":/assets/fonts/NotoSans-Bold.ttf"),
+        };
+        bool all = true;
+        for (const QString &file : files)
+            all = QFontDatabase::addApplicationFont(file) >= 0 && all;
+        return all;
     }();
     return loaded;
 }
@@ -64,6 +67,12 @@ QString printFamily()
 {
     loadPrintFonts();
     return QStringLiteral("Noto Naskh Arabic");
+}
+
+QString printLatinFamily()
+{
+    loadPrintFonts();
+    return QStringLiteral("Noto Sans");
 }
 
 QString iconFamily()

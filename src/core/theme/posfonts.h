@@ -3,9 +3,9 @@
 #include <QFont>
 #include <QString>
 
-// The bundled fonts: Cairo for the screens, Noto Naskh Arabic for printed documents and the
-// Material Icons font for glyphs. Loaded from the resources, so a machine without them still
-// renders the same.
+// The bundled fonts: Cairo for the screens, Noto Naskh Arabic with Noto Sans for its Latin
+// letters for printed documents, and the Material Icons font for glyphs. Loaded from the resources,
+// so a machine without them still renders the same.
 namespace PosFonts {
 
 // Registers every bundled screen font with the application; safe to call more than once.
@@ -17,9 +17,10 @@ bool loadStartFaces();
 // Registers the fonts of printed documents; printFamily() calls it.
 bool loadPrintFonts();
 
-QString screenFamily();   // "Cairo"
-QString printFamily();    // "Noto Naskh Arabic"
-QString iconFamily();     // "Material Icons"
+QString screenFamily();     // "Cairo"
+QString printFamily();      // "Noto Naskh Arabic"
+QString printLatinFamily(); // "Noto Sans", for what Noto Naskh Arabic lacks
+QString iconFamily();       // "Material Icons"
 
 QFont screenFont(qreal pointSize, int weight = QFont::Normal);
 QFont iconFont(int pixelSize);

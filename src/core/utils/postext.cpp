@@ -45,3 +45,81 @@ QString posIsolateLtr(const QString &text)
 {
     return QChar(0x2066) + text + QChar(0x2069);
 }
+
+namespace {
+
+bool opensRun(QChar::Direction direction)
+{
+    return direction == QChar::DirL || direction == QChar::DirEN;
+}
+
+bool breaksRun(QChar::Direction direction)
+{
+    switch (direction) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirLRE:
+    case QChar::DirLRO:
+    case QChar::DirPDF:
+    case QChar::DirB:
+    case QChar::DirS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QList<std::pair<qsizetype, qsizetype>> posLtrRuns(const QString &text)
+{
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x2066 && c.unicode() <= 0x2069)
+            return runs;
+    }
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const QChar::Direction direction = text.at(i).direction();
+        // A sign such as "+" or "#" right before a digit belongs to the number.
+        const bool signedNumber = (direction == QChar::DirES || direction == QChar::DirET)
+                                  && i + 1 < n && text.at(i + 1).direction() == QChar::DirEN;
+        if (!opensRun(direction) && !signedNumber) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && !breaksRun(text.at(end).direction()))
+            ++end;
+        // End the run on its last letter or digit; a closing bracket is kept when the run
+        // opened it.
+        qsizetype last = end;
+        while (last > i && !opensRun(text.at(last - 1).direction()))
+            --last;
+        const QStringView run = QStringView(text).mid(i, last - i);
+        if (last < n && text.at(last) == QLatin1Char(')')
+            && run.count(QLatin1Char('(')) > run.count(QLatin1Char(')')))
+            ++last;
+        runs.append({i, last - i});
+        i = last;
+    }
+    return runs;
+}
+
+QString posIsolateLtrRuns(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype done = 0;
+    for (const auto &[start, length] : posLtrRuns(text)) {
+        out.append(QStringView(text).mid(done, start - done));
+        out.append(posIsolateLtr(text.mid(start, length)));
+        done = start + length;
+    }
+    out.append(QStringView(text).mid(done));
+    return out;
+}

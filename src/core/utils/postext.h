@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Reading server values as text, and keeping left-to-right pieces whole inside Arabic text.
 
@@ -19,3 +21,11 @@ std::optional<qint64> posWholeNumber(const QJsonValue &value);
 // Wraps a number, code, phone or invoice number in a left-to-right isolate (U+2066 … U+2069),
 // so it keeps its order inside Arabic text.
 QString posIsolateLtr(const QString &text);
+
+// Wraps every run of Latin letters and European digits in `text` (with the spaces and
+// punctuation between them, as in "Panadol 500mg" or "0770 123 4567") in its own
+// left-to-right isolate, leaving the Arabic around it as it is. Text that already holds
+// isolates is returned unchanged.
+QString posIsolateLtrRuns(const QString &text);
+// The runs posIsolateLtrRuns() isolates, as (start, length) in `text`.
+QList<std::pair<qsizetype, qsizetype>> posLtrRuns(const QString &text);

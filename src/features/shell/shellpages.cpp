@@ -1,9 +1,12 @@
 #include "features/shell/shellpages.h"
 
+#include "app/posregistry.h"
+
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
 #include "features/pos/posscreen.h"
+#include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
 
@@ -42,6 +45,11 @@ QWidget *branchesHub(PosRegistry *registry, const QString &)
     return new BranchesHubScreen(registry);
 }
 
+QWidget *returns(PosRegistry *registry, const QString &)
+{
+    return new ReturnsScreen(registry->api());
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
@@ -54,7 +62,7 @@ const Entry kEntries[] = {
     {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, placeholder},
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},
     {"جرد المخزون", tickedList, tickedList, {"inventory_count"}, placeholder},
-    {"المرتجعات", returnArrowOutlined, returnArrow, {"returns"}, placeholder},
+    {"المرتجعات", returnArrowOutlined, returnArrow, {"returns"}, returns},
     {"العملاء", peopleOutline, people, {"customers"}, placeholder},
     {"الذمم", walletOutlined, wallet, {"customers"}, placeholder},
     {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},

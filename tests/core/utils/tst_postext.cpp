@@ -13,6 +13,8 @@ private slots:
     void serverValues_data();
     void serverValues();
     void isolatesLeftToRight();
+    void isolatesLatinRuns_data();
+    void isolatesLatinRuns();
 };
 
 void TestPosText::serverValues_data()
@@ -22,15 +24,21 @@ void TestPosText::serverValues_data()
     QTest::addColumn<QVariant>("wholeNumber"); // invalid: none
 
     const QJsonObject row = QJsonDocument::fromJson(R"({"i": 7, "r": 7.5, "z": 7.0})").object();
-    QTest::addRow("integer") << row.value(QStringLiteral("i")) << QVariant(QStringLiteral("7")) << QVariant(qlonglong(7));
-    QTest::addRow("real") << row.value(QStringLiteral("r")) << QVariant(QStringLiteral("7.5")) << QVariant();
-    QTest::addRow("integral real") << row.value(QStringLiteral("z")) << QVariant(QStringLiteral("7")) << QVariant(qlonglong(7));
-    QTest::addRow("digits text") << QJsonValue(QStringLiteral(" 12 ")) << QVariant(QStringLiteral(" 12 ")) << QVariant(qlonglong(12));
-    QTest::addRow("word") << QJsonValue(QStringLiteral("x")) << QVariant(QStringLiteral("x")) << QVariant();
+    QTest::addRow("integer") << row.value(QStringLiteral("i")) << QVariant(QStringLiteral("7"))
+                             << QVariant(qlonglong(7));
+    QTest::addRow("real") << row.value(QStringLiteral("r")) << QVariant(QStringLiteral("7.5"))
+                          << QVariant();
+    QTest::addRow("integral real") << row.value(QStringLiteral("z"))
+                                   << QVariant(QStringLiteral("7")) << QVariant(qlonglong(7));
+    QTest::addRow("digits text") << QJsonValue(QStringLiteral(" 12 "))
+                                 << QVariant(QStringLiteral(" 12 ")) << QVariant(qlonglong(12));
+    QTest::addRow("word") << QJsonValue(QStringLiteral("x")) << QVariant(QStringLiteral("x"))
+                          << QVariant();
     QTest::addRow("boolean") << QJsonValue(true) << QVariant(QStringLiteral("true")) << QVariant();
     QTest::addRow("null") << QJsonValue(QJsonValue::Null) << QVariant() << QVariant();
     QTest::addRow("missing") << QJsonValue(QJsonValue::Undefined) << QVariant() << QVariant();
-    QTest::addRow("list") << QJsonValue(QJsonArray{1}) << QVariant(QStringLiteral("[1]")) << QVariant();
+    QTest::addRow("list") << QJsonValue(QJsonArray{1}) << QVariant(QStringLiteral("[1]"))
+                          << QVariant();
 }
 
 void TestPosText::serverValues()
@@ -51,6 +59,40 @@ void TestPosText::serverValues()
 void TestPosText::isolatesLeftToRight()
 {
     QCOMPARE(posIsolateLtr(QStringLiteral("INV-12")), QStringLiteral("\u2066INV-12\u2069"));
+}
+
+void TestPosText::isolatesLatinRuns_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("isolated"); // [ and ] stand for the isolate marks
+
+    QTest::addRow("phone alone") << QStringLiteral("0770 123 4567")
+                                 << QStringLiteral("[0770 123 4567]");
+    QTest::addRow("receipt line") << QStringLiteral("Panadol 500mg (باكيت) x3.0")
+                                  << QStringLiteral("[Panadol 500mg] (باكيت) [x3.0]");
+    QTest::addRow("caption and code")
+        << QStringLiteral("فاتورة: INV-1042") << QStringLiteral("فاتورة: [INV-1042]");
+    QTest::addRow("money") << QStringLiteral("12,500 د.ع") << QStringLiteral("[12,500] د.ع");
+    QTest::addRow("signed number")
+        << QStringLiteral("هاتف +964 770") << QStringLiteral("هاتف [+964 770]");
+    QTest::addRow("bracket it opened")
+        << QStringLiteral("دواء Amoxil (250mg)") << QStringLiteral("دواء [Amoxil (250mg)]");
+    QTest::addRow("Arabic only") << QStringLiteral("نتمنى لكم الشفاء")
+                                 << QStringLiteral("نتمنى لكم الشفاء");
+    QTest::addRow("already isolated")
+        << QStringLiteral("\u2066A1\u2069 ب") << QStringLiteral("\u2066A1\u2069 ب");
+}
+
+void TestPosText::isolatesLatinRuns()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, isolated);
+    QString marked = posIsolateLtrRuns(text);
+    if (!text.contains(QChar(0x2066))) {
+        marked.replace(QChar(0x2066), QLatin1Char('['));
+        marked.replace(QChar(0x2069), QLatin1Char(']'));
+    }
+    QCOMPARE(marked, isolated);
 }
 
 QTEST_GUILESS_MAIN(TestPosText)

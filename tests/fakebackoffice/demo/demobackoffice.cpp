@@ -17,6 +17,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installSupport();
     installProducts();
     installSales();
+    installPrinting();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

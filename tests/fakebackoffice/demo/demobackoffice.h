@@ -24,6 +24,7 @@ private:
     void installSupport();
     void installProducts();
     void installSales();
+    void installPrinting();
 
     FakeBackOffice &m_server;
 };

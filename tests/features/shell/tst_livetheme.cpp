@@ -55,7 +55,9 @@ void TestLiveTheme::switchRecoloursOpenScreensAndOverlays()
     PosTheme::apply(app(), Mode::light);
     ShellTestBench bench;
     bench.answerMultiBranch(true);
-    QVERIFY(bench.signIn(ShellTestBench::permissions(true, {})));
+    DemoSignIn administrator;
+    administrator.permissions = DemoBench::permissions(true);
+    QVERIFY(bench.signIn(administrator));
     auto shell = std::make_unique<PosShell>(bench.registry.get(), PosShellOptions{0});
     shell->resize(1400, 800);
     shell->show();

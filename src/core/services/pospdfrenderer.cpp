@@ -1,0 +1,193 @@
+#include "core/services/pospdfrenderer.h"
+
+#include "core/utils/postext.h"
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr qreal unitsPerPoint = PosPdfRenderer::resolution / 72.0;
+
+// One laid-out text: wrapped lines positioned from its own top.
+struct Paragraph
+{
+    std::unique_ptr<QTextLayout> layout;
+    qreal height = 0;
+    qreal naturalWidth = 0;
+};
+
+Paragraph layOut(const QString &text,
+                 const QFont &font,
+                 QPaintDevice *device,
+                 qreal width,
+                 Qt::Alignment alignment)
+{
+    Paragraph paragraph;
+    // Each left-to-right run is isolated and set in the Latin font first, so "x3.0" or a
+    // phone number is one run of one font; Arabic stays in the Arabic font.
+    QString isolated;
+    QList<QTextLayout::FormatRange> formats;
+    QFont latin = font;
+    QStringList families = font.families();
+    std::reverse(families.begin(), families.end());
+    latin.setFamilies(families);
+    qsizetype done = 0;
+    for (const auto &[start, length] : posLtrRuns(text)) {
+        isolated.append(QStringView(text).mid(done, start - done));
+        QTextLayout::FormatRange range;
+        range.start = int(isolated.size());
+        range.length = int(length + 2);
+        range.format.setFont(latin);
+        formats.append(range);
+        isolated.append(posIsolateLtr(text.mid(start, length)));
+        done = start + length;
+    }
+    isolated.append(QStringView(text).mid(done));
+    paragraph.layout = std::make_unique<QTextLayout>(isolated, font, device);
+    if (families.size() > 1)
+        paragraph.layout->setFormats(formats);
+    QTextOption option(alignment);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    paragraph.layout->setTextOption(option);
+    paragraph.layout->setCacheEnabled(true);
+    paragraph.layout->beginLayout();
+    for (QTextLine line = paragraph.layout->createLine(); line.isValid();
+         line = paragraph.layout->createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, paragraph.height));
+        paragraph.height += line.height();
+        paragraph.naturalWidth = std::max(paragraph.naturalWidth, line.naturalTextWidth());
+    }
+    paragraph.layout->endLayout();
+    return paragraph;
+}
+
+// What one block paints, placed at `top` within the printable area.
+struct Placed
+{
+    qreal top = 0;
+    std::vector<std::pair<Paragraph, QPointF>> texts; // offset from (0, top)
+    bool rule = false;
+    qreal ruleY = 0;
+};
+
+constexpr Qt::Alignment startEdge = Qt::AlignRight | Qt::AlignAbsolute;
+constexpr Qt::Alignment endEdge = Qt::AlignLeft | Qt::AlignAbsolute;
+
+} // namespace
+
+namespace PosPdfRenderer {
+
+QByteArray render(const PosPdfBlocks &blocks, const PosPageFormat &format, const QString &title)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+
+    QPdfWriter writer(&buffer);
+    writer.setResolution(resolution);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Luneth"));
+
+    const QMarginsF margins(
+        format.marginPoints, format.marginPoints, format.marginPoints, format.marginPoints);
+    const auto pageLayout = [&](qreal heightPoints) {
+        return QPageLayout(QPageSize(QSizeF(format.widthPoints, heightPoints),
+                                     QPageSize::Point,
+                                     QString(),
+                                     QPageSize::ExactMatch),
+                           QPageLayout::Portrait,
+                           margins,
+                           QPageLayout::Point);
+    };
+    // The width the writer will really give (it keeps page sizes in whole points); the
+    // height follows from the content.
+    writer.setPageLayout(pageLayout(1000));
+    const qreal width = writer.pageLayout().paintRectPixels(resolution).width();
+
+    std::vector<Placed> placed;
+    placed.reserve(blocks.size());
+    qreal y = 0;
+    for (const PosPdfBlock &block : blocks) {
+        Placed item;
+        item.top = y;
+        switch (block.kind) {
+        case PosPdfBlock::Kind::gap:
+            y += block.height * unitsPerPoint;
+            break;
+        case PosPdfBlock::Kind::divider: {
+            const qreal space = dividerSpace * unitsPerPoint;
+            const qreal thickness = dividerThickness * unitsPerPoint;
+            item.rule = true;
+            item.ruleY = space + thickness / 2;
+            y += 2 * space + thickness;
+            break;
+        }
+        case PosPdfBlock::Kind::text: {
+            Paragraph text = layOut(block.text,
+                                    block.font,
+                                    &writer,
+                                    width,
+                                    block.centred ? Qt::AlignHCenter : startEdge);
+            y += text.height;
+            item.texts.emplace_back(std::move(text), QPointF());
+            break;
+        }
+        case PosPdfBlock::Kind::row: {
+            // The amount keeps its one line; the caption takes what is left.
+            Paragraph end = layOut(block.endText, block.endFont, &writer, width, endEdge);
+            const qreal room = std::max(width / 3, width - end.naturalWidth - 4 * unitsPerPoint);
+            Paragraph start = layOut(block.text, block.font, &writer, room, startEdge);
+            const qreal height = std::max(start.height, end.height);
+            item.texts.emplace_back(std::move(start), QPointF(width - room, 0));
+            item.texts.emplace_back(std::move(end), QPointF());
+            y += height;
+            break;
+        }
+        case PosPdfBlock::Kind::keyValue: {
+            Paragraph label
+                = layOut(block.text + QLatin1Char(':'), block.font, &writer, width, startEdge);
+            Paragraph value = layOut(block.endText, block.endFont, &writer, width, startEdge);
+            const qreal labelHeight = label.height;
+            const qreal valueHeight = value.height;
+            item.texts.emplace_back(std::move(label), QPointF());
+            item.texts.emplace_back(std::move(value), QPointF(0, labelHeight));
+            y += labelHeight + valueHeight + keyValueBelow * unitsPerPoint;
+            break;
+        }
+        }
+        placed.push_back(std::move(item));
+    }
+
+    const qreal contentPoints = std::ceil(y / unitsPerPoint);
+    writer.setPageLayout(pageLayout(std::max(1.0, contentPoints) + 2 * format.marginPoints));
+
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen rule(Qt::black);
+    rule.setWidthF(dividerThickness * unitsPerPoint);
+    painter.setPen(rule);
+    for (const Placed &item : placed) {
+        if (item.rule)
+            painter.drawLine(QPointF(0, item.top + item.ruleY),
+                             QPointF(width, item.top + item.ruleY));
+        for (const auto &[paragraph, offset] : item.texts)
+            paragraph.layout->draw(&painter, QPointF(offset.x(), item.top + offset.y()));
+    }
+    painter.end();
+    return bytes;
+}
+
+} // namespace PosPdfRenderer

@@ -1,0 +1,23 @@
+#include "core/services/posprintbackend.h"
+
+#include "core/services/posprintpreview.h"
+
+#if defined(Q_OS_WIN)
+#include "core/services/posqtprintbackend.h"
+#else
+#include "core/services/poscupsprintbackend.h"
+#endif
+
+void PosPrintBackend::preview(const QByteArray &pdf, QWidget *parent)
+{
+    PosPrintPreview::open(pdf, parent);
+}
+
+std::unique_ptr<PosPrintBackend> PosPrintBackend::createDefault()
+{
+#if defined(Q_OS_WIN)
+    return std::make_unique<PosQtPrintBackend>();
+#else
+    return std::make_unique<PosCupsPrintBackend>();
+#endif
+}
