@@ -55,7 +55,8 @@ public:
     CartTable *cartTable() const { return m_cart; }
     ProductBrowser *productBrowser() const { return m_browser; }
     FooterBar *footer() const { return m_footer; }
-    PaymentPanel *paymentColumn() const { return m_payment; }
+    QWidget *paymentColumn() const;
+    PaymentPanel *paymentPanel() const { return m_payment; }
 
     // Monotonic milliseconds for the scanner logic; tests type at any pace without sleeping.
     void setClock(PosScanDetector::Clock clock);

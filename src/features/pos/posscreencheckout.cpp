@@ -17,6 +17,11 @@
 
 #include <cmath>
 
+QWidget *PosScreen::paymentColumn() const
+{
+    return m_payment;
+}
+
 QString PosScreen::lockedText()
 {
     return QStringLiteral("جارٍ إتمام البيع — انتظر لحظة");

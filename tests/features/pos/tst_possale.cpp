@@ -325,10 +325,10 @@ void TestPosSale::twiceF12PostsOnce()
             .delayed(150));
     bench.press(Qt::Key_F12);
     QTRY_VERIFY(bench.screen->state()->submitting());
-    QCOMPARE(bench.screen->paymentColumn()->checkoutButton()->text(),
+    QCOMPARE(bench.screen->paymentPanel()->checkoutButton()->text(),
              QStringLiteral("جارٍ الإتمام..."));
     bench.press(Qt::Key_F12);
-    emit bench.screen->paymentColumn()->checkoutRequested();
+    emit bench.screen->paymentPanel()->checkoutRequested();
     QVERIFY(bench.closeCelebration());
     // And during the celebration, too.
     QCOMPARE(bench.posts(), 1);
@@ -398,7 +398,7 @@ void TestPosSale::statusFalseChangesNothing()
     QTRY_VERIFY(bench.posts() == 1 && !bench.screen->state()->submitting());
     QCOMPARE(bench.screen->state()->cart().size(), 1);
     QCOMPARE(bench.screen->state()->paidText(), QStringLiteral("20000"));
-    QCOMPARE(bench.screen->paymentColumn()->checkoutButton()->text(),
+    QCOMPARE(bench.screen->paymentPanel()->checkoutButton()->text(),
              QStringLiteral("إتمام البيع"));
     QVERIFY(!PosFeedback::currentToast(bench.screen));
     QCOMPARE(bench.registry->offlineSync()->queue().size(), 0);
@@ -486,7 +486,7 @@ void TestPosSale::cartIsLockedWhileThePostRuns()
     bench.press(Qt::Key_Escape);
     QCOMPARE(state->cart().size(), 1);
     QCOMPARE(state->cart().first().qty, 1.0);
-    QVERIFY(!bench.screen->paymentColumn()->holdButton()->actionAvailable());
+    QVERIFY(!bench.screen->paymentPanel()->holdButton()->actionAvailable());
     QVERIFY(bench.closeCelebration());
     // What was celebrated is what was posted, and the cart works again.
     QCOMPARE(bench.celebration()->message(), QStringLiteral("فاتورة A-2 — 17,500 د.ع"));
