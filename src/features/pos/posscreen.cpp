@@ -3,6 +3,7 @@
 #include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/services/offlinesyncservice.h"
 #include "core/storage/possession.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posnum.h"
@@ -16,10 +17,14 @@
 #include "features/pos/heldinvoice.h"
 #include "features/pos/heldinvoicesdialog.h"
 #include "features/pos/notesdialog.h"
+#include "features/pos/paymentpanel.h"
+#include "features/pos/possaledraft.h"
 #include "features/pos/posproductoffer.h"
 #include "features/pos/posscreenstate.h"
 #include "features/pos/productbrowser.h"
+#include "features/pos/salesubmission.h"
 #include "features/pos/saleunitdialog.h"
+#include "features/shift/openshiftflow.h"
 #include "features/pos/thumbimages.h"
 #include "features/pos/topactions.h"
 #include "shared/widgets/posfeedback.h"
@@ -40,30 +45,6 @@ namespace {
 
 constexpr Qt::KeyboardModifiers bindingModifiers
     = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
-
-// The column of the payment panel: a blank card until the panel is built into it.
-class PaymentColumn : public QWidget
-{
-public:
-    PaymentColumn()
-    {
-        setObjectName(QStringLiteral("checkoutPaymentColumn"));
-        setFixedWidth(PosScreen::paymentColumnWidth);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const PosColors &colors = PosTheme::colors();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        painter.fillPath(path, colors.card);
-        painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
-        painter.drawPath(path);
-    }
-};
 
 // The rows of a list answer under data.items: none when missing, nullopt when malformed.
 std::optional<QList<QJsonObject>> itemRows(const QJsonObject &answer)
@@ -98,7 +79,9 @@ struct PosScreen::Binding
 
 PosScreen::PosScreen(PosRegistry *registry, QWidget *parent)
     : QWidget(parent)
+    , m_registry(registry)
     , m_api(registry->api())
+    , m_offline(registry->offlineSync())
     , m_session(registry->session())
     , m_auth(registry->auth())
     , m_branches(registry->branches())
@@ -107,7 +90,7 @@ PosScreen::PosScreen(PosRegistry *registry, QWidget *parent)
     , m_top(new TopActions)
     , m_cart(new CartTable(m_state, m_images))
     , m_browser(new ProductBrowser(m_images))
-    , m_payment(new PaymentColumn)
+    , m_payment(new PaymentPanel)
     , m_footer(new FooterBar)
     , m_debounce(new QTimer(this))
 {
@@ -162,6 +145,15 @@ PosScreen::PosScreen(PosRegistry *registry, QWidget *parent)
     connect(m_browser, &ProductBrowser::addRequested, this, &PosScreen::addProduct);
     connect(m_browser, &ProductBrowser::pinToggled, this, &PosScreen::togglePin);
     connect(m_browser, &ProductBrowser::categoryChosen, m_state, &PosScreenState::setQuickCategory);
+    m_payment->setFixedWidth(paymentColumnWidth);
+    connect(m_payment, &PaymentPanel::paidEdited, this, [this](const QString &text) {
+        m_state->setPaidText(text);
+        m_state->setPaidEdited(!text.trimmed().isEmpty());
+    });
+    connect(m_payment, &PaymentPanel::methodChosen, m_state, &PosScreenState::setPaymentMethod);
+    connect(m_payment, &PaymentPanel::checkoutRequested, this, &PosScreen::checkout);
+    connect(m_payment, &PaymentPanel::cancelRequested, this, &PosScreen::clearCart);
+    connect(m_payment, &PaymentPanel::holdRequested, this, &PosScreen::hold);
     connect(m_footer, &FooterBar::resumeHeldRequested, this, &PosScreen::resumeHeld);
     connect(m_footer, &FooterBar::drawerRequested, this, [this] {
         PosFeedback::show(this,
@@ -226,7 +218,9 @@ void PosScreen::showEvent(QShowEvent *event)
 void PosScreen::render()
 {
     m_top->setSearching(m_state->searching());
-    m_top->setCartEmpty(m_state->cartEmpty());
+    // Hold and cancel wait while a sale is on its way, as for an empty cart.
+    m_top->setCartEmpty(m_state->cartEmpty() || m_state->cartLocked());
+    m_payment->render(*m_state, m_state->cartLocked());
     m_top->setRecentSearches(m_state->recentSearches());
     QLineEdit *search = m_top->searchEdit();
     if (search->text() != m_state->searchText())
@@ -251,7 +245,7 @@ void PosScreen::renderGrid()
 void PosScreen::addProduct(const QJsonObject &row)
 {
     const std::optional<PosProductOffer> offer = PosProductOffer::fromRow(row);
-    if (!offer)
+    if (!offer || refuseWhileLocked())
         return;
     if (!offer->needsChoice()) {
         commitAdd(*offer, QString::fromLatin1(PosSaleUnit::storage));
@@ -270,6 +264,8 @@ void PosScreen::addProduct(const QJsonObject &row)
 
 void PosScreen::commitAdd(const PosProductOffer &offer, const QString &unit)
 {
+    if (refuseWhileLocked())
+        return;
     const PosCartLine line = offer.lineFor(unit);
     const int position = m_state->addLine(line);
     // Not awaited; a failed write is not reported, the list in memory has changed already.
@@ -537,6 +533,13 @@ bool PosScreen::handleKey(QKeyEvent *event)
     }
     // The bindings fire on every auto-repeat too: holding Delete removes a line per repeat.
     if (const Binding *binding = bindingFor(*event)) {
+        // Keys that would change or drop the invoice wait for the answer of a sale's post.
+        const bool changesInvoice = binding->run == &PosScreen::escapePressed
+                                    || binding->run == &PosScreen::newInvoice
+                                    || binding->run == &PosScreen::resumeHeld
+                                    || binding->run == &PosScreen::deletePressed;
+        if (changesInvoice && refuseWhileLocked())
+            return true;
         (this->*binding->run)();
         return true;
     }
@@ -569,7 +572,10 @@ void PosScreen::showReadyToPrint()
 void PosScreen::openDialog(PosModalOverlay *dialog)
 {
     m_dialogOpen = true;
-    connect(dialog, &PosModalOverlay::closed, this, [this] { m_dialogOpen = false; });
+    connect(dialog, &PosModalOverlay::closed, this, [this] {
+        m_dialogOpen = false;
+        emit dialogClosed();
+    });
     dialog->open();
 }
 
@@ -676,11 +682,9 @@ void PosScreen::resume(const QJsonObject &entry)
             [failed](const PosApiError &) { failed(); });
 }
 
-void PosScreen::checkout() {}
-
 void PosScreen::hold()
 {
-    if (m_state->cartEmpty() || m_holding || m_state->submitting())
+    if (m_state->cartEmpty() || m_holding || m_checkoutRunning || m_state->submitting())
         return;
     m_holding = true;
     m_api->holdSale(HeldInvoice::payload(*m_state), HeldInvoice::label(QTime::currentTime()))

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "features/pos/posscandetector.h"
+#include "features/pos/salesubmission.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <chrono>
@@ -13,6 +15,8 @@ class AuthProvider;
 class BranchProvider;
 class CartTable;
 class FooterBar;
+class OfflineSyncService;
+class PaymentPanel;
 class PosApi;
 class PosModalOverlay;
 class PosRegistry;
@@ -23,6 +27,7 @@ class QTimer;
 class ThumbImages;
 class TopActions;
 struct PosProductOffer;
+struct PosSaleDraft;
 
 // The checkout page: the cart being rung up, the product grid and search, and the keyboard
 // and scanner handling that let a cashier work without the mouse. Its state lives in
@@ -50,7 +55,8 @@ public:
     CartTable *cartTable() const { return m_cart; }
     ProductBrowser *productBrowser() const { return m_browser; }
     FooterBar *footer() const { return m_footer; }
-    QWidget *paymentColumn() const { return m_payment; }
+    QWidget *paymentColumn() const;
+    PaymentPanel *paymentPanel() const { return m_payment; }
 
     // Monotonic milliseconds for the scanner logic; tests type at any pace without sleeping.
     void setClock(PosScanDetector::Clock clock);
@@ -90,6 +96,11 @@ public:
     // A dialog of the screen is open: keys go to it alone.
     bool dialogOpen() const { return m_dialogOpen; }
 
+    // The sale being posted now, if any (the cart is locked until its answer).
+    SaleSubmission *submission() const { return m_submission; }
+    // Shown when the cart is touched while a sale is on its way.
+    static QString lockedText(); // "جارٍ إتمام البيع — انتظر لحظة"
+
 signals:
     // A product line was added or merged (after the dialog, when there was one).
     void productAdded(int position);
@@ -97,6 +108,10 @@ signals:
     void searchFinished(const QString &query);
     // The quick lists are loaded.
     void quickListsLoaded();
+    // A dialog opened with openDialog has closed.
+    void dialogClosed();
+    // checkout() has run to its end, whatever the outcome.
+    void checkoutFinished();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -123,7 +138,27 @@ private:
     // Held invoices: the chosen entry resumed, all of its lines or none.
     void resume(const QJsonObject &entry);
 
+    // The sale, one step after another (checkout() is the first).
+    void checkoutWithShift();
+    void checkoutWithCustomer();
+    void submitSale();
+    void saleAccepted(const QJsonObject &record, const PosSaleDraft &draft);
+    void afterCelebration(const QJsonObject &record, const PosSaleDraft &draft);
+    void endCheckout();
+    // Empties the invoice after a sale (sent or queued); the method and the last invoice
+    // number stay.
+    void resetInvoice();
+    // Printing after a sale; nothing is printed yet. `done` runs once it is over.
+    void printAfterSale(const PosSaleDraft &draft,
+                        const QString &invoiceNumber,
+                        const QJsonObject &record,
+                        std::optional<qint64> saleId,
+                        std::function<void()> done);
+    bool refuseWhileLocked();
+
+    PosRegistry *m_registry;
     PosApi *m_api;
+    OfflineSyncService *m_offline;
     PosSession *m_session;
     AuthProvider *m_auth;
     BranchProvider *m_branches;
@@ -132,7 +167,7 @@ private:
     TopActions *m_top;
     CartTable *m_cart;
     ProductBrowser *m_browser;
-    QWidget *m_payment;
+    PaymentPanel *m_payment;
     FooterBar *m_footer;
     PosScanDetector m_scanner;
     QTimer *m_debounce;
@@ -142,4 +177,7 @@ private:
     bool m_firstShow = true;
     bool m_dialogOpen = false;
     bool m_holding = false; // a hold is on its way: a second press does nothing
+    QPointer<SaleSubmission> m_submission;
+    // From checkout() until its sequence has ended (shift and customer dialogs included).
+    bool m_checkoutRunning = false;
 };

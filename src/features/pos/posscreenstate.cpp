@@ -64,6 +64,8 @@ void PosScreenState::setNotesText(const QString &text)
 
 int PosScreenState::addLine(const PosCartLine &line)
 {
+    if (m_cartLocked)
+        return -1;
     for (int i = 0; i < m_cart.size(); ++i) {
         PosCartLine &existing = m_cart[i];
         if (existing.productId == line.productId && existing.saleUnit == line.saleUnit) {
@@ -83,7 +85,7 @@ int PosScreenState::addLine(const PosCartLine &line)
 
 void PosScreenState::changeQuantity(int position, double qty)
 {
-    if (position < 0 || position >= m_cart.size())
+    if (m_cartLocked || position < 0 || position >= m_cart.size())
         return;
     if (!(qty > 0)) {
         removeLine(position);
@@ -97,7 +99,7 @@ void PosScreenState::changeQuantity(int position, double qty)
 
 void PosScreenState::removeLine(int position)
 {
-    if (position < 0 || position >= m_cart.size())
+    if (m_cartLocked || position < 0 || position >= m_cart.size())
         return;
     m_cart.removeAt(position);
     emit lineRemoved(position);
@@ -107,7 +109,7 @@ void PosScreenState::removeLine(int position)
 
 bool PosScreenState::removeLastLine()
 {
-    if (m_cart.isEmpty())
+    if (m_cartLocked || m_cart.isEmpty())
         return false;
     removeLine(int(m_cart.size()) - 1);
     return true;
@@ -115,6 +117,8 @@ bool PosScreenState::removeLastLine()
 
 void PosScreenState::replaceCart(const QList<PosCartLine> &lines)
 {
+    if (m_cartLocked)
+        return;
     m_cart = lines;
     emit cartReset();
     emit changed();
@@ -351,5 +355,13 @@ QList<QJsonObject> PosScreenState::gridProducts() const
 void PosScreenState::gridChanged()
 {
     emit gridSourcesChanged();
+    emit changed();
+}
+
+void PosScreenState::setCartLocked(bool locked)
+{
+    if (m_cartLocked == locked)
+        return;
+    m_cartLocked = locked;
     emit changed();
 }

@@ -49,7 +49,8 @@ public:
     const QList<PosCartLine> &cart() const { return m_cart; }
     bool cartEmpty() const { return m_cart.isEmpty(); }
     // Merges one line: a line of the same product and sale unit grows by `line.qty` (its price
-    // stays the one it was made with); otherwise `line` is appended. Returns the position.
+    // stays the one it was made with); otherwise `line` is appended. Returns the position,
+    // or -1 while the cart is locked.
     int addLine(const PosCartLine &line);
     // A value above 0 becomes the line's quantity; 0 or less removes the line. Then the paid
     // field follows the total (unless typed). Positions out of range do nothing.
@@ -96,6 +97,11 @@ public:
     // The cashier typed a paid amount, so the paid field no longer follows the total.
     bool paidEdited() const { return m_paidEdited; }
     void setPaidEdited(bool edited);
+
+    // While a sale's post awaits its answer the cart is what was posted: adding, changing,
+    // removing and replacing lines do nothing until it is unlocked.
+    bool cartLocked() const { return m_cartLocked; }
+    void setCartLocked(bool locked);
 
     std::optional<QString> lastInvoiceNumber() const { return m_lastInvoiceNumber; }
     void setLastInvoiceNumber(const std::optional<QString> &number);
@@ -147,5 +153,6 @@ private:
     bool m_searching = false;
     bool m_submitting = false;
     bool m_paidEdited = false;
+    bool m_cartLocked = false;
     std::optional<QString> m_lastInvoiceNumber;
 };

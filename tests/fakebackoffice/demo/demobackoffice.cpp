@@ -18,6 +18,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installProducts();
     installHeld();
     installCustomers();
+    installSales();
     installPrinting();
 }
 

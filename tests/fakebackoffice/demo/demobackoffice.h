@@ -25,6 +25,7 @@ private:
     void installProducts();
     void installHeld();
     void installCustomers();
+    void installSales();
     void installPrinting();
 
     FakeBackOffice &m_server;

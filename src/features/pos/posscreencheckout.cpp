@@ -1,0 +1,173 @@
+// The checkout's sale submission, apart from the rest of the screen: the gates, the post and
+// what follows an accepted, refused or unanswered sale.
+#include "features/pos/posscreen.h"
+
+#include "core/services/offlinesyncservice.h"
+#include "features/auth/authprovider.h"
+#include "features/branch/branchprovider.h"
+#include "features/pos/paymentpanel.h"
+#include "features/pos/possaledraft.h"
+#include "features/pos/posscreenstate.h"
+#include "features/pos/salesubmission.h"
+#include "features/shift/openshiftflow.h"
+#include "shared/widgets/posfeedback.h"
+
+#include <QJsonValue>
+#include <QTimer>
+
+#include <cmath>
+
+QWidget *PosScreen::paymentColumn() const
+{
+    return m_payment;
+}
+
+QString PosScreen::lockedText()
+{
+    return QStringLiteral("جارٍ إتمام البيع — انتظر لحظة");
+}
+
+bool PosScreen::refuseWhileLocked()
+{
+    if (!m_state->cartLocked())
+        return false;
+    PosFeedback::show(this, lockedText(), PosToastKind::info);
+    return true;
+}
+
+void PosScreen::checkout()
+{
+    // One submission at a time, from F12 or the button, through the printing of the sale.
+    if (m_checkoutRunning)
+        return;
+    m_checkoutRunning = true;
+    if (m_auth->hasOpenShift()) {
+        checkoutWithShift();
+        return;
+    }
+    showOpenShiftDialog(this, m_registry, this, [this] {
+        if (!m_auth->hasOpenShift()) {
+            endCheckout();
+            return;
+        }
+        checkoutWithShift();
+    });
+}
+
+void PosScreen::checkoutWithShift()
+{
+    if (m_state->cartEmpty()) {
+        endCheckout();
+        return;
+    }
+    if (!PosSaleDraft::needsCustomer(m_state->paymentMethod()) || m_state->customerId()) {
+        submitSale();
+        return;
+    }
+    PosFeedback::show(
+        this, QStringLiteral("اختر عميلاً للبيع الآجل أو الدفع الجزئي (F3)"), PosToastKind::warning);
+    pickCustomer();
+    const auto afterPicker = [this] {
+        if (!m_state->customerId() || m_state->cartEmpty()) {
+            endCheckout();
+            return;
+        }
+        submitSale();
+    };
+    if (!m_dialogOpen) {
+        afterPicker();
+        return;
+    }
+    // The picker hands its choice over as it closes; the sale goes on after that.
+    connect(
+        this,
+        &PosScreen::dialogClosed,
+        this,
+        [this, afterPicker] { QTimer::singleShot(0, this, afterPicker); },
+        Qt::SingleShotConnection);
+}
+
+void PosScreen::submitSale()
+{
+    // The body, the key and what the receipt shows are taken together, and the cart stays as
+    // posted until the answer is in.
+    const PosSaleDraft draft = PosSaleDraft::take(*m_state, m_branches->writeBranchFields());
+    m_state->setSubmitting(true);
+    m_state->setCartLocked(true);
+    m_submission = new SaleSubmission(m_api, m_offline, draft, this);
+    connect(
+        m_submission, &SaleSubmission::accepted, this, [this, draft](const QJsonObject &record) {
+            m_state->setCartLocked(false);
+            saleAccepted(record, draft);
+        });
+    connect(m_submission, &SaleSubmission::declined, this, [this] {
+        m_state->setCartLocked(false);
+        endCheckout();
+    });
+    connect(m_submission, &SaleSubmission::refused, this, [this] {
+        m_state->setCartLocked(false);
+        endCheckout();
+    });
+    connect(m_submission, &SaleSubmission::queued, this, [this](bool stored) {
+        m_state->setCartLocked(false);
+        // A sale that did not reach the disk stays on the screen: the cashier is told it was
+        // kept nowhere, and the invoice is there to try again.
+        if (stored)
+            resetInvoice();
+        endCheckout();
+    });
+    m_submission->start();
+}
+
+void PosScreen::saleAccepted(const QJsonObject &record, const PosSaleDraft &draft)
+{
+    const QJsonValue number = record.value(QLatin1String("invoice_number"));
+    const QString invoiceNumber = number.isString()   ? number.toString()
+                                  : number.isDouble() ? number.toVariant().toString()
+                                                      : QString();
+    m_state->setLastInvoiceNumber(invoiceNumber);
+    resetInvoice();
+    PosFeedback::celebrate(this,
+                           QStringLiteral("تمت عملية البيع"),
+                           QStringLiteral("فاتورة ") + invoiceNumber + QStringLiteral(" — ")
+                               + PaymentPanel::amount(draft.total),
+                           this,
+                           [this, record, draft] { afterCelebration(record, draft); });
+}
+
+void PosScreen::afterCelebration(const QJsonObject &record, const PosSaleDraft &draft)
+{
+    const QJsonValue id = record.value(QLatin1String("id"));
+    const std::optional<qint64> saleId
+        = id.isDouble() ? std::optional<qint64>(qint64(std::trunc(id.toDouble()))) : std::nullopt;
+    const QString invoiceNumber = m_state->lastInvoiceNumber().value_or(QString());
+    m_auth->refreshOpenShift(this, [this, draft, invoiceNumber, record, saleId] {
+        printAfterSale(draft, invoiceNumber, record, saleId, [this] { endCheckout(); });
+    });
+}
+
+void PosScreen::printAfterSale(const PosSaleDraft &,
+                               const QString &,
+                               const QJsonObject &,
+                               std::optional<qint64>,
+                               std::function<void()> done)
+{
+    done();
+}
+
+void PosScreen::endCheckout()
+{
+    m_checkoutRunning = false;
+    m_state->setSubmitting(false);
+    emit checkoutFinished();
+}
+
+void PosScreen::resetInvoice()
+{
+    m_state->replaceCart({});
+    m_state->setDiscountText(QStringLiteral("0"));
+    m_state->setNotesText(QString());
+    m_state->setPaidText(QString());
+    m_state->setPaidEdited(false);
+    m_state->setCustomer(std::nullopt, std::nullopt);
+}

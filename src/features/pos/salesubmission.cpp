@@ -1,0 +1,92 @@
+#include "features/pos/salesubmission.h"
+
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/services/offlinesyncservice.h"
+#include "features/auth/authprovider.h"
+#include "shared/widgets/posfeedback.h"
+
+SaleSubmission::SaleSubmission(PosApi *api,
+                               OfflineSyncService *offline,
+                               const PosSaleDraft &draft,
+                               QWidget *page)
+    : QObject(offline)
+    , m_api(api)
+    , m_offline(offline)
+    , m_draft(draft)
+    , m_page(page)
+    , m_window(page ? page->window() : nullptr)
+{}
+
+void SaleSubmission::start()
+{
+    m_api->createSale(m_draft.body, m_draft.idempotencyKey)
+        .then(
+            this,
+            [this](const QJsonObject &object) { answer(object); },
+            [this](const PosApiError &error) { fail(error); });
+}
+
+bool SaleSubmission::takesOfflinePath(const PosApiError &error)
+{
+    if (error.isTypeError() || error.kind() != PosErrorKind::errorStatus)
+        return true;
+    const int status = error.statusCode();
+    return status < 400 || status >= 500;
+}
+
+QString SaleSubmission::queuedText()
+{
+    return QStringLiteral("تم حفظ البيع محلياً — سيُزامن عند عودة الاتصال");
+}
+
+QString SaleSubmission::notStoredText()
+{
+    return QStringLiteral("تعذر إرسال البيع وتعذر حفظه على الجهاز — الفاتورة باقية كما هي");
+}
+
+void SaleSubmission::answer(const QJsonObject &object)
+{
+    const PosAnswer envelope(object);
+    if (!envelope.statusOk()) {
+        emit declined();
+        finish();
+        return;
+    }
+    emit accepted(envelope.dataObject().value_or(QJsonObject()));
+    finish();
+}
+
+void SaleSubmission::fail(const PosApiError &error)
+{
+    if (takesOfflinePath(error)) {
+        keepOffline();
+        return;
+    }
+    const QString message = AuthProvider::extractError(error);
+    if (m_page)
+        PosFeedback::show(m_page, message, PosToastKind::error);
+    emit refused(message);
+    finish();
+}
+
+void SaleSubmission::keepOffline()
+{
+    const bool stored = m_offline->enqueueSale(m_draft.body, m_draft.idempotencyKey);
+    m_offline->markOffline();
+    QWidget *toastOn = m_page ? m_page.data() : m_window.data();
+    if (toastOn) {
+        PosFeedback::show(toastOn,
+                          stored ? queuedText() : notStoredText(),
+                          stored ? PosToastKind::warning : PosToastKind::error,
+                          QStringLiteral("حسناً"));
+    }
+    emit queued(stored);
+    finish();
+}
+
+void SaleSubmission::finish()
+{
+    emit finished();
+    deleteLater();
+}
