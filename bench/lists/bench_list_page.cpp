@@ -8,7 +8,9 @@
 //  - a table of 10,000 rows × 8 Arabic columns: one page-down step repainted, with the plain
 //    styled delegate and with PosCellDelegate.
 //
-//     QT_QPA_PLATFORM=offscreen build-release/bench/lists/bench_list_page [rounds]
+//     QT_QPA_PLATFORM=offscreen build-release/bench/lists/bench_list_page [rounds] [table|list]
+//
+// A second argument runs only the table figures or only the card-list ones (for a profiler).
 #include "app/posregistry.h"
 #include "core/storage/possession.h"
 #include "core/theme/posfonts.h"
@@ -339,9 +341,14 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
     QTextStream out(stdout);
 
-    listFigures(out, rounds);
-    if (const int failed = pageFigures(out, rounds))
-        return failed;
-    tableFigures(out, rounds);
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only.isEmpty() || only == QLatin1String("list"))
+        listFigures(out, rounds);
+    if (only.isEmpty()) {
+        if (const int failed = pageFigures(out, rounds))
+            return failed;
+    }
+    if (only.isEmpty() || only == QLatin1String("table"))
+        tableFigures(out, rounds);
     return 0;
 }
