@@ -191,7 +191,18 @@ void listFigures(QTextStream &out, int rounds)
         body.showRows(body.beginLoad(), decode(first));
         drain();
     }
-    // Where the reload's time goes.
+    // Where the reload's time goes: the same reload without the loading state in between (the
+    // list is not hidden and shown again), the decoding and the model's diff alone.
+    Figure inPlace;
+    for (int i = 0; i < rounds; ++i) {
+        const QList<QJsonObject> rows = decode(changed);
+        timer.start();
+        body.setRows(rows);
+        drain();
+        inPlace.add(timer);
+        body.setRows(decode(first));
+        drain();
+    }
     Figure decoding, diffing;
     for (int i = 0; i < rounds; ++i) {
         timer.start();
@@ -206,6 +217,9 @@ void listFigures(QTextStream &out, int rounds)
     load.print(out, QStringLiteral("card list, 1000 rows, answer decoded to painted"));
     reload.print(out, QStringLiteral("card list, same 1000 rows with 10 changed"));
     out << "  scroll position kept: " << (scrollKept ? "yes" : "NO") << "\n";
+    inPlace.print(
+        out,
+        QStringLiteral("  the rows replaced with no loading state between (decoding not timed)"));
     decoding.print(out, QStringLiteral("  of which decoding the answer"));
     diffing.print(out, QStringLiteral("  of which the model's diff"));
 
