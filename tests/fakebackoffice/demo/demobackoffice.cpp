@@ -15,6 +15,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installNotifications();
     installShifts();
     installSupport();
+    installProducts();
     installPrinting();
 }
 

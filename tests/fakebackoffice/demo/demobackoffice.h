@@ -22,6 +22,7 @@ private:
     void installNotifications();
     void installShifts();
     void installSupport();
+    void installProducts();
     void installPrinting();
 
     FakeBackOffice &m_server;
