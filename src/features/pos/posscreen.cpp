@@ -5,10 +5,17 @@
 #include "core/api/posapi.h"
 #include "core/storage/possession.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posnum.h"
+#include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "features/pos/carttable.h"
+#include "features/pos/customerpickerdialog.h"
+#include "features/pos/discountdialog.h"
 #include "features/pos/footerbar.h"
+#include "features/pos/heldinvoice.h"
+#include "features/pos/heldinvoicesdialog.h"
+#include "features/pos/notesdialog.h"
 #include "features/pos/posproductoffer.h"
 #include "features/pos/posscreenstate.h"
 #include "features/pos/productbrowser.h"
@@ -16,6 +23,7 @@
 #include "features/pos/thumbimages.h"
 #include "features/pos/topactions.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posmessagebar.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,6 +32,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -566,17 +575,133 @@ void PosScreen::openDialog(PosModalOverlay *dialog)
 
 // Operations of the payment, held-invoice, discount, notes and customer work -----------------
 
-void PosScreen::pickCustomer() {}
+void PosScreen::pickCustomer()
+{
+    auto *picker = new CustomerPickerDialog(window(), m_api);
+    connect(picker,
+            &CustomerPickerDialog::chosen,
+            this,
+            [this](const std::optional<CustomerPickerDialog::Choice> &choice) {
+                if (!choice)
+                    return;
+                if (!choice->customer) {
+                    m_state->setCustomer(std::nullopt, std::nullopt);
+                    return;
+                }
+                const QJsonValue id = choice->customer->value(QLatin1String("id"));
+                m_state->setCustomer(id.isDouble() ? std::optional(posInt(id)) : std::nullopt,
+                                     posText(choice->customer->value(QLatin1String("name"))));
+            });
+    openDialog(picker);
+}
 
-void PosScreen::editDiscount() {}
+void PosScreen::editDiscount()
+{
+    auto *dialog = new DiscountDialog(window(), m_state->discountText());
+    connect(dialog, &DiscountDialog::submitted, this, [this](const std::optional<QString> &text) {
+        if (!text)
+            return;
+        m_state->setDiscountText(*text);
+        m_state->syncPaidToTotal(true);
+        m_state->setPaidEdited(false);
+    });
+    openDialog(dialog);
+}
 
-void PosScreen::editNotes() {}
+void PosScreen::editNotes()
+{
+    auto *dialog = new NotesDialog(window(), m_state->notesText());
+    connect(dialog, &NotesDialog::submitted, this, [this](const std::optional<QString> &text) {
+        if (text)
+            m_state->setNotesText(*text);
+    });
+    openDialog(dialog);
+}
 
-void PosScreen::resumeHeld() {}
+void PosScreen::resumeHeld()
+{
+    const auto failed = [this] { PosMessageBar::show(this, QStringLiteral("تعذر الاستئناف")); };
+    m_api->heldSales().then(
+        this,
+        [this, failed](const QJsonObject &answer) {
+            const std::optional<QList<QJsonObject>> entries = itemRows(answer);
+            if (!entries)
+                return failed();
+            if (entries->isEmpty()) {
+                PosMessageBar::show(this, QStringLiteral("لا توجد فواتير معلقة"));
+                return;
+            }
+            auto *dialog = new HeldInvoicesDialog(window(), *entries);
+            connect(dialog,
+                    &HeldInvoicesDialog::chosen,
+                    this,
+                    [this](const std::optional<QJsonObject> &entry) {
+                        if (entry)
+                            resume(*entry);
+                    });
+            openDialog(dialog);
+        },
+        [failed](const PosApiError &) { failed(); });
+}
+
+void PosScreen::resume(const QJsonObject &entry)
+{
+    const auto failed = [this] { PosMessageBar::show(this, QStringLiteral("تعذر الاستئناف")); };
+    const QJsonValue id = entry.value(QLatin1String("id"));
+    if (!id.isDouble())
+        return failed();
+    m_api->resumeHeld(posInt(id))
+        .then(
+            this,
+            [this, failed](const QJsonObject &answer) {
+                // Every line is read before anything changes: a payload with one bad line leaves
+                // the invoice on the screen as it was. A refusal is not an empty invoice.
+                const PosAnswer envelope(answer);
+                const QJsonValue data = envelope.data();
+                if (!envelope.statusOk()
+                    || !(data.isObject() || data.isUndefined() || data.isNull()))
+                    return failed();
+                const std::optional<HeldInvoice::Restored> restored
+                    = HeldInvoice::read(data.toObject().value(QLatin1String("cart_payload")));
+                // While a sale is posted its cart is not replaced.
+                if (!restored || m_state->submitting())
+                    return failed();
+                m_state->replaceCart(restored->lines);
+                m_state->setDiscountText(restored->discountText);
+                m_state->setNotesText(restored->notes);
+                m_state->setCustomer(restored->customerId, restored->customerName);
+                m_state->setPaidEdited(false);
+                m_state->syncPaidToTotal(true);
+            },
+            [failed](const PosApiError &) { failed(); });
+}
 
 void PosScreen::checkout() {}
 
-void PosScreen::hold() {}
+void PosScreen::hold()
+{
+    if (m_state->cartEmpty() || m_holding || m_state->submitting())
+        return;
+    m_holding = true;
+    m_api->holdSale(HeldInvoice::payload(*m_state), HeldInvoice::label(QTime::currentTime()))
+        .then(
+            this,
+            [this](const QJsonObject &answer) {
+                m_holding = false;
+                // Only an accepted answer means the server keeps the invoice.
+                if (!PosAnswer(answer).statusOk()) {
+                    PosFeedback::show(
+                        this, QStringLiteral("تعذر تعليق الفاتورة"), PosToastKind::error);
+                    return;
+                }
+                clearCart();
+                PosFeedback::show(this, QStringLiteral("تم تعليق الفاتورة"), PosToastKind::info);
+            },
+            [this](const PosApiError &) {
+                m_holding = false;
+                PosFeedback::show(this, QStringLiteral("تعذر تعليق الفاتورة"), PosToastKind::error);
+            });
+}
 
 void PosScreen::clearCart()
 {

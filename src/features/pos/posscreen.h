@@ -120,6 +120,8 @@ private:
     void deletePressed();
     void scanned(const QString &code);
     std::optional<qint64> storeId() const;
+    // Held invoices: the chosen entry resumed, all of its lines or none.
+    void resume(const QJsonObject &entry);
 
     PosApi *m_api;
     PosSession *m_session;
@@ -139,4 +141,5 @@ private:
     bool m_bootstrapStarted = false;
     bool m_firstShow = true;
     bool m_dialogOpen = false;
+    bool m_holding = false; // a hold is on its way: a second press does nothing
 };

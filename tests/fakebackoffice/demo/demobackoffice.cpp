@@ -16,6 +16,8 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installShifts();
     installSupport();
     installProducts();
+    installHeld();
+    installCustomers();
     installPrinting();
 }
 

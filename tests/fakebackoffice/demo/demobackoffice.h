@@ -23,6 +23,8 @@ private:
     void installShifts();
     void installSupport();
     void installProducts();
+    void installHeld();
+    void installCustomers();
     void installPrinting();
 
     FakeBackOffice &m_server;
