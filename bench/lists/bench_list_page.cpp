@@ -8,7 +8,9 @@
 //  - a table of 10,000 rows × 8 Arabic columns: one page-down step repainted, with the plain
 //    styled delegate and with PosCellDelegate.
 //
-//     QT_QPA_PLATFORM=offscreen build-release/bench/lists/bench_list_page [rounds]
+//     QT_QPA_PLATFORM=offscreen build-release/bench/lists/bench_list_page [rounds] [table|list]
+//
+// A second argument runs only the table figures or only the card-list ones (for a profiler).
 #include "app/posregistry.h"
 #include "core/storage/possession.h"
 #include "core/theme/posfonts.h"
@@ -189,7 +191,18 @@ void listFigures(QTextStream &out, int rounds)
         body.showRows(body.beginLoad(), decode(first));
         drain();
     }
-    // Where the reload's time goes.
+    // Where the reload's time goes: the same reload without the loading state in between (the
+    // list is not hidden and shown again), the decoding and the model's diff alone.
+    Figure inPlace;
+    for (int i = 0; i < rounds; ++i) {
+        const QList<QJsonObject> rows = decode(changed);
+        timer.start();
+        body.setRows(rows);
+        drain();
+        inPlace.add(timer);
+        body.setRows(decode(first));
+        drain();
+    }
     Figure decoding, diffing;
     for (int i = 0; i < rounds; ++i) {
         timer.start();
@@ -204,6 +217,9 @@ void listFigures(QTextStream &out, int rounds)
     load.print(out, QStringLiteral("card list, 1000 rows, answer decoded to painted"));
     reload.print(out, QStringLiteral("card list, same 1000 rows with 10 changed"));
     out << "  scroll position kept: " << (scrollKept ? "yes" : "NO") << "\n";
+    inPlace.print(
+        out,
+        QStringLiteral("  the rows replaced with no loading state between (decoding not timed)"));
     decoding.print(out, QStringLiteral("  of which decoding the answer"));
     diffing.print(out, QStringLiteral("  of which the model's diff"));
 
@@ -339,9 +355,14 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
     QTextStream out(stdout);
 
-    listFigures(out, rounds);
-    if (const int failed = pageFigures(out, rounds))
-        return failed;
-    tableFigures(out, rounds);
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only.isEmpty() || only == QLatin1String("list"))
+        listFigures(out, rounds);
+    if (only.isEmpty()) {
+        if (const int failed = pageFigures(out, rounds))
+            return failed;
+    }
+    if (only.isEmpty() || only == QLatin1String("table"))
+        tableFigures(out, rounds);
     return 0;
 }
