@@ -213,13 +213,16 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     QTRY_VERIFY_WITH_TIMEOUT(shell->currentPage() && shell->currentPage()->isVisible(),
                              stepLimitMs);
 
-    // The page area between the branch banner and the status bar: the theme's page colour.
+    // The page area between the branch banner and the status bar: the theme's page colour, or
+    // the card colour of the panels a page lays on it (the cashier lands on the checkout).
     QWidget *page = shell->currentPage();
     const QImage pageShot = settledGrab(page, page->rect());
     const Dominant pageFill = dominant(pageShot);
-    QVERIFY2(pageFill.color == (PosTheme::colors().page.rgb() | 0xFF000000),
-             qPrintable(u"the page area is filled with %1, not the page colour %2"_s.arg(
-                 hex(pageFill.color), hex(PosTheme::colors().page.rgb()))));
+    const QRgb pageColour = PosTheme::colors().page.rgb() | 0xFF000000;
+    const QRgb cardColour = PosTheme::colors().card.rgb() | 0xFF000000;
+    QVERIFY2(pageFill.color == pageColour || pageFill.color == cardColour,
+             qPrintable(u"the page area is filled with %1, not the page colour %2 or the card colour %3"_s
+                            .arg(hex(pageFill.color), hex(pageColour), hex(cardColour))));
     VERIFY_PAINTED(pageShot, u"the page area"_s);
 
     // The notification center over the shell: its panel painted, the shell behind it dimmed.

@@ -58,3 +58,30 @@ QString formatWhole(double amount)
 }
 
 } // namespace PosMoney
+
+namespace PosMoney {
+
+QString plainAmount(double amount)
+{
+    if (!std::isfinite(amount))
+        amount = 0;
+    const double cents = std::round(amount * 100);
+    const bool whole = std::fmod(cents, 100) == 0;
+    QString text = QString::number(cents / 100, 'f', whole ? 0 : 2);
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+std::optional<double> parseAmount(const QString &text)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace PosMoney

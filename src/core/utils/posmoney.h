@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The one place money is formatted: English digits, "#,###.##", then " د.ع".
 namespace PosMoney {
 
@@ -12,5 +14,12 @@ QString formatWhole(double amount);
 // The number alone, without the currency.
 QString formatNumber(double amount);
 QString formatWholeNumber(double amount);
+
+// An amount for an input field: no thousands separators, no decimals when whole, otherwise
+// exactly two (12500 → "12500", 12.5 → "12.50").
+QString plainAmount(double amount);
+// A typed amount: every "," removed, white space around ignored, read as a decimal number
+// with English digits; none when it cannot be read (an empty text included) or is not finite.
+std::optional<double> parseAmount(const QString &text);
 
 } // namespace PosMoney

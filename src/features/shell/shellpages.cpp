@@ -5,6 +5,7 @@
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
+#include "features/pos/posscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
@@ -34,6 +35,11 @@ QWidget *placeholder(PosRegistry *, const QString &label)
     return new PlaceholderPage(label);
 }
 
+QWidget *checkout(PosRegistry *registry, const QString &)
+{
+    return new PosScreen(registry);
+}
+
 QWidget *branchesHub(PosRegistry *registry, const QString &)
 {
     return new BranchesHubScreen(registry);
@@ -49,7 +55,7 @@ using namespace ShellIcons;
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
 const Entry kEntries[] = {
     {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, placeholder},
-    {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, placeholder},
+    {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, checkout},
     {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, placeholder},
     {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},
     {"المخزون", stockBox, stockBox, {"inventory"}, placeholder},

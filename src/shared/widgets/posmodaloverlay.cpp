@@ -42,6 +42,8 @@ void PosModalOverlay::open()
     if (m_opened)
         return;
     m_opened = true;
+    static quint64 openings = 0;
+    m_opening = ++openings;
     QWidget *window = hostWindow();
     followWindow(window->size());
     applyProgress(0);
@@ -137,6 +139,11 @@ bool PosModalOverlay::isOutside(QObject *object) const
 {
     for (QObject *o = object; o; o = o->parent()) {
         if (o == this)
+            return false;
+        // A dialog opened over this one (the new-customer form over the customer picker)
+        // has the keys and the focus until it closes.
+        const auto *other = qobject_cast<const PosModalOverlay *>(o);
+        if (other && other->m_opening > m_opening && !other->m_closing)
             return false;
     }
     return true;

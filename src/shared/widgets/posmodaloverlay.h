@@ -85,6 +85,7 @@ private:
     QPointer<QWidget> m_previousFocus;
     QPointer<QWidget> m_focusTarget;
     qreal m_barrier = 0;
+    quint64 m_opening = 0; // order of opening among all overlays: later ones lie above
     Result m_result = Result::none;
     bool m_opened = false;
     bool m_closing = false;

@@ -15,6 +15,9 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installNotifications();
     installShifts();
     installSupport();
+    installProducts();
+    installHeld();
+    installCustomers();
     installPrinting();
 }
 

@@ -22,6 +22,9 @@ private:
     void installNotifications();
     void installShifts();
     void installSupport();
+    void installProducts();
+    void installHeld();
+    void installCustomers();
     void installPrinting();
 
     FakeBackOffice &m_server;

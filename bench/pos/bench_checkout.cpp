@@ -1,0 +1,236 @@
+// Event-loop costs of the checkout at the counter, the screen shown at 1440 × 900:
+//   add      one product added to a cart that already holds 1,000 lines (the row already
+//            decoded, no dialog), from addProduct() to the line painted;
+//   keystroke one character typed into the search field with 40 result cards shown, to the
+//            grid repainted with the new highlight;
+//   scan     a 13-digit code and Enter as a scanner types them, against the demo back-office
+//            on loopback, from the Enter key event to the added line painted.
+//
+//     QT_QPA_PLATFORM=offscreen build-release/bench/pos/bench_checkout [add-runs]
+#include "app/posregistry.h"
+#include "core/api/tessalapiconfig.h"
+#include "core/storage/possession.h"
+#include "core/theme/posfonts.h"
+#include "core/theme/postheme.h"
+#include "fakebackoffice/demo/demobackoffice.h"
+#include "fakebackoffice/fakebackoffice.h"
+#include "features/auth/authprovider.h"
+#include "features/pos/carttable.h"
+#include "features/pos/posscreen.h"
+#include "features/pos/posscreenstate.h"
+#include "features/pos/topactions.h"
+#include "memorycredentialstore.h"
+#include "shared/widgets/posfeedback.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QStandardPaths>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Stops a timer when a widget's paint event has run: the moment its new pixels exist.
+class PaintClock : public QObject
+{
+public:
+    explicit PaintClock(QObject *parent)
+        : QObject(parent)
+    {}
+    QElapsedTimer *timer = nullptr;
+    double lastMs = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !timer || m_inside)
+            return false;
+        m_inside = true;
+        static_cast<QObject *>(watched)->event(event); // public through QObject
+        m_inside = false;
+        lastMs = timer->nsecsElapsed() / 1e6;
+        timer = nullptr;
+        return true;
+    }
+
+private:
+    bool m_inside = false;
+};
+
+bool waitFor(const std::function<bool()> &condition, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    return condition();
+}
+
+void drain()
+{
+    // Twice: painting may post the next update request.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void key(QWidget *target, int code, const QString &text)
+{
+    QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &up);
+}
+
+void report(QTextStream &out, const char *name, std::vector<double> costs, const char *goal)
+{
+    std::sort(costs.begin(), costs.end());
+    const auto at = [&costs](double q) {
+        return costs[std::min(costs.size() - 1, size_t(q * costs.size()))];
+    };
+    out << name << ": runs " << costs.size() << ", median " << at(0.5) << " ms, p95 " << at(0.95)
+        << " ms, min " << costs.front() << " ms, worst " << costs.back() << " ms (goal " << goal
+        << ")\n";
+}
+
+QJsonObject productRow(qint64 id)
+{
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("trade_name"), QStringLiteral("صنف تجريبي رقم %1").arg(id)},
+            {QStringLiteral("barcode"), QString::number(6290000000000 + id)},
+            {QStringLiteral("selling_price"), 1000 + id % 97},
+            {QStringLiteral("unit_purchase_price"), 600}};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("luneth-bench"));
+    app.setLayoutDirection(Qt::RightToLeft);
+    PosFonts::load();
+    PosTheme::apply(app, PosTheme::Mode::light);
+    const int addRuns = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+    QTextStream out(stdout);
+
+    FakeBackOffice server;
+    DemoBackOffice demo(server);
+    server.start();
+    TessalApiConfig::setHostOverride(server.origin());
+    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
+
+    PosRegistry registry;
+    AuthProvider *auth = registry.auth();
+    if (!waitFor([auth] { return auth->ready(); }))
+        return 1;
+    auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("cashier"));
+    if (!waitFor([auth] { return auth->isSignedIn(); }))
+        return 1;
+
+    PosScreen screen(&registry);
+    screen.resize(1440, 900);
+    screen.show();
+    PosScreenState *state = screen.state();
+    if (!waitFor([state] { return !state->quickProducts().isEmpty(); }))
+        return 1;
+    // The screen's keys work where its widgets have the focus.
+    screen.activateWindow();
+    if (!waitFor([] { return QApplication::focusWidget() != nullptr; }))
+        return 1;
+
+    // 1. Adding to a cart of 1,000 lines.
+    for (qint64 id = 1; id <= 1000; ++id)
+        state->addLine(PosCartLine{
+            .productId = id, .name = QStringLiteral("سطر %1").arg(id), .unitPrice = 100});
+    drain();
+    std::vector<double> adds;
+    std::vector<double> painted;
+    QElapsedTimer timer;
+    auto *clock = new PaintClock(&screen);
+    QWidget *cartViewport = screen.cartTable()->listView()->viewport();
+    cartViewport->installEventFilter(clock);
+    for (int i = 0; i < addRuns; ++i) {
+        const QJsonObject row = productRow(5000 + i);
+        clock->lastMs = -1;
+        timer.start();
+        clock->timer = &timer;
+        screen.addProduct(row);
+        drain();
+        adds.push_back(timer.nsecsElapsed() / 1e6);
+        if (clock->lastMs >= 0)
+            painted.push_back(clock->lastMs);
+        clock->timer = nullptr;
+    }
+    out << "cart lines at the end: " << state->cart().size() << "\n";
+    report(out, "add to a 1,000-line cart, to the line painted", painted, "< 8 ms");
+    report(out, "add to a 1,000-line cart, whole event loop (toast and write too)", adds, "-");
+
+    // 2. One keystroke with 40 cards shown.
+    state->replaceCart({});
+    QList<QJsonObject> results;
+    for (qint64 id = 1; id <= 40; ++id)
+        results.append(productRow(id));
+    state->setSearchResults(results);
+    QLineEdit *field = screen.topActions()->searchEdit();
+    field->setFocus();
+    drain();
+    std::vector<double> keystrokes;
+    const QString letters = QStringLiteral("صنفتجريبي");
+    for (int i = 0; i < 200; ++i) {
+        if (field->text().size() > 6) {
+            field->clear();
+            state->setSearchText(QString());
+            state->setSearchResults(results);
+            drain();
+        }
+        const QString letter(letters.at(i % letters.size()));
+        timer.start();
+        key(field, Qt::Key_A, letter);
+        drain();
+        keystrokes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    report(out, "keystroke with 40 cards", keystrokes, "< 4 ms");
+
+    // 3. A scan end to end over loopback.
+    field->clear();
+    state->setSearchText(QString());
+    state->setSearchResults({});
+    drain();
+    const QStringList codes{QStringLiteral("6291041500213"),
+                            QStringLiteral("5000158100435"),
+                            QStringLiteral("5702191005133"),
+                            QStringLiteral("4015672105522"),
+                            QStringLiteral("0300230000118")};
+    std::vector<double> scans;
+    for (int i = 0; i < 50; ++i) {
+        int added = 0;
+        const auto connection
+            = QObject::connect(&screen, &PosScreen::productAdded, &screen, [&added] { ++added; });
+        for (const QChar c : codes.at(i % codes.size()))
+            key(QApplication::focusWidget(), Qt::Key_0 + c.digitValue(), QString(c));
+        timer.start();
+        key(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
+        if (!waitFor([&added] { return added > 0; }))
+            return 3;
+        drain();
+        scans.push_back(timer.nsecsElapsed() / 1e6);
+        QObject::disconnect(connection);
+        // The next scan comes well after this one.
+        QElapsedTimer pause;
+        pause.start();
+        while (pause.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    report(out, "scan end to end (loopback)", scans, "< 30 ms");
+    out << "searches sent: " << server.count("GET", QStringLiteral("inventory/search"))
+        << " for 50 scans\n";
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "features/pos/discountdialog.h"
+
+#include "core/theme/postheme.h"
+#include "core/utils/posmoney.h"
+#include "shared/widgets/posformfield.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+DiscountDialog::DiscountDialog(QWidget *window, const QString &current)
+    : PosDialog(window, QStringLiteral("الخصم"))
+    , m_field(new PosFormField(QStringLiteral("مبلغ الخصم"), card()))
+{
+    setObjectName(QStringLiteral("discountDialog"));
+    titleLabel()->setFont(PosTheme::font(18, QFont::Black));
+    m_field->setObjectName(QStringLiteral("discountField"));
+    QLineEdit *edit = m_field->lineEdit();
+    edit->setText(current);
+    edit->selectAll();
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // The currency at the end of the entry, inside the field.
+    auto *suffix = new QLabel(QStringLiteral("د.ع"), edit);
+    suffix->setProperty("posVariant", QStringLiteral("muted"));
+    auto *inside = new QHBoxLayout(edit);
+    inside->setContentsMargins(12, 0, 12, 0);
+    inside->addStretch(1);
+    inside->addWidget(suffix);
+    const int room = suffix->sizeHint().width() + 16;
+    if (edit->layoutDirection() == Qt::RightToLeft)
+        edit->setTextMargins(room, 0, 0, 0);
+    else
+        edit->setTextMargins(0, 0, room, 0);
+    m_field->setValidator(&DiscountDialog::refusal);
+    body()->addWidget(m_field);
+    setFocusTarget(edit);
+    connect(edit, &QLineEdit::returnPressed, this, &DiscountDialog::confirm);
+
+    addCancelButton(QStringLiteral("إلغاء"));
+    addConfirmButton(QStringLiteral("حفظ"));
+    connect(this, &PosModalOverlay::finished, this, [this](PosModalOverlay::Result result) {
+        emit submitted(result == PosModalOverlay::Result::yes ? m_value : std::nullopt);
+    });
+}
+
+std::optional<QString> DiscountDialog::refusal(const QString &text)
+{
+    const std::optional<double> amount = PosMoney::parseAmount(text);
+    if (amount && *amount < 0)
+        return QStringLiteral("لا يمكن أن يكون الخصم سالباً");
+    return std::nullopt;
+}
+
+void DiscountDialog::confirm()
+{
+    if (!m_field->validate())
+        return;
+    m_value = m_field->text();
+    accept();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class PosTextButton;
+class QLabel;
+
+// The checkout's bottom bar: the cash-drawer and resume-held buttons, then the last invoice,
+// the invoice name and the store name.
+class FooterBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FooterBar(QWidget *parent = nullptr);
+
+    void showInvoice(const QString &storeName,
+                     const std::optional<QString> &lastInvoice,
+                     const QString &invoiceName);
+
+    QString invoiceText() const;
+    QString customerText() const;
+    QString storeText() const;
+    PosTextButton *drawerButton() const { return m_drawer; }
+    PosTextButton *resumeButton() const { return m_resume; }
+
+signals:
+    void drawerRequested();
+    void resumeHeldRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refreshColors();
+
+    PosTextButton *m_drawer;
+    PosTextButton *m_resume;
+    QLabel *m_receiptIcon;
+    QLabel *m_invoice;
+    QLabel *m_personIcon;
+    QLabel *m_customer;
+    QLabel *m_store;
+};

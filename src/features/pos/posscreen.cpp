@@ -1,0 +1,721 @@
+#include "features/pos/posscreen.h"
+
+#include "app/posregistry.h"
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/storage/possession.h"
+#include "core/theme/postheme.h"
+#include "core/utils/posnum.h"
+#include "core/utils/postext.h"
+#include "features/auth/authprovider.h"
+#include "features/branch/branchprovider.h"
+#include "features/pos/carttable.h"
+#include "features/pos/customerpickerdialog.h"
+#include "features/pos/discountdialog.h"
+#include "features/pos/footerbar.h"
+#include "features/pos/heldinvoice.h"
+#include "features/pos/heldinvoicesdialog.h"
+#include "features/pos/notesdialog.h"
+#include "features/pos/posproductoffer.h"
+#include "features/pos/posscreenstate.h"
+#include "features/pos/productbrowser.h"
+#include "features/pos/saleunitdialog.h"
+#include "features/pos/thumbimages.h"
+#include "features/pos/topactions.h"
+#include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posmessagebar.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers bindingModifiers
+    = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// The column of the payment panel: a blank card until the panel is built into it.
+class PaymentColumn : public QWidget
+{
+public:
+    PaymentColumn()
+    {
+        setObjectName(QStringLiteral("checkoutPaymentColumn"));
+        setFixedWidth(PosScreen::paymentColumnWidth);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const PosColors &colors = PosTheme::colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+        painter.fillPath(path, colors.card);
+        painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
+        painter.drawPath(path);
+    }
+};
+
+// The rows of a list answer under data.items: none when missing, nullopt when malformed.
+std::optional<QList<QJsonObject>> itemRows(const QJsonObject &answer)
+{
+    const PosAnswer envelope(answer);
+    const QJsonValue data = envelope.data();
+    if (!data.isObject())
+        return data.isUndefined() || data.isNull() ? std::optional(QList<QJsonObject>())
+                                                   : std::nullopt;
+    const QJsonValue items = data.toObject().value(QLatin1String("items"));
+    if (items.isUndefined() || items.isNull())
+        return QList<QJsonObject>();
+    if (!items.isArray())
+        return std::nullopt;
+    QList<QJsonObject> rows;
+    for (const QJsonValue &item : items.toArray()) {
+        if (!item.isObject())
+            return std::nullopt;
+        rows.append(item.toObject());
+    }
+    return rows;
+}
+
+} // namespace
+
+struct PosScreen::Binding
+{
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    void (PosScreen::*run)();
+};
+
+PosScreen::PosScreen(PosRegistry *registry, QWidget *parent)
+    : QWidget(parent)
+    , m_api(registry->api())
+    , m_session(registry->session())
+    , m_auth(registry->auth())
+    , m_branches(registry->branches())
+    , m_state(new PosScreenState(this))
+    , m_images(new ThumbImages(registry->images(), this))
+    , m_top(new TopActions)
+    , m_cart(new CartTable(m_state, m_images))
+    , m_browser(new ProductBrowser(m_images))
+    , m_payment(new PaymentColumn)
+    , m_footer(new FooterBar)
+    , m_debounce(new QTimer(this))
+{
+    setObjectName(QStringLiteral("posScreen"));
+    setProperty("posVariant", QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground);
+    // The focus area of the screen: it takes the focus when nothing inside has it.
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *work = new QHBoxLayout;
+    work->setContentsMargins(14, 14, 14, 14);
+    work->setSpacing(14);
+    auto *main = new QVBoxLayout;
+    main->setSpacing(12);
+    main->addWidget(m_top);
+    main->addWidget(m_cart, 3);
+    main->addWidget(m_browser, 2);
+    // Right-to-left: the main column at the right, the payment column at the left.
+    work->addLayout(main, 1);
+    work->addWidget(m_payment);
+    column->addLayout(work, 1);
+    column->addWidget(m_footer);
+
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(searchDebounceMs);
+    connect(m_debounce, &QTimer::timeout, this, [this] {
+        if (!m_pendingQuery.trimmed().isEmpty())
+            searchProducts(m_pendingQuery, false);
+    });
+
+    connect(m_top, &TopActions::searchEdited, this, [this](const QString &text) {
+        m_state->setSearchText(text);
+        onSearchChanged(text);
+    });
+    connect(m_top, &TopActions::searchNow, this, [this] {
+        searchProducts(m_top->searchEdit()->text(), true);
+    });
+    connect(m_top, &TopActions::recentChosen, this, [this](const QString &text) {
+        m_state->setSearchText(text);
+        searchProducts(text, true);
+    });
+    connect(m_top, &TopActions::customerRequested, this, &PosScreen::pickCustomer);
+    connect(m_top, &TopActions::discountRequested, this, &PosScreen::editDiscount);
+    connect(m_top, &TopActions::notesRequested, this, &PosScreen::editNotes);
+    connect(m_top, &TopActions::holdRequested, this, &PosScreen::hold);
+    connect(m_top, &TopActions::clearRequested, this, &PosScreen::clearCart);
+    connect(m_cart, &CartTable::quantityRequested, m_state, &PosScreenState::changeQuantity);
+    connect(m_cart, &CartTable::removeRequested, m_state, &PosScreenState::removeLine);
+    connect(m_browser, &ProductBrowser::addRequested, this, &PosScreen::addProduct);
+    connect(m_browser, &ProductBrowser::pinToggled, this, &PosScreen::togglePin);
+    connect(m_browser, &ProductBrowser::categoryChosen, m_state, &PosScreenState::setQuickCategory);
+    connect(m_footer, &FooterBar::resumeHeldRequested, this, &PosScreen::resumeHeld);
+    connect(m_footer, &FooterBar::drawerRequested, this, [this] {
+        PosFeedback::show(this,
+                          QStringLiteral("فتح درج النقدية"),
+                          PosToastKind::info,
+                          QString(),
+                          std::chrono::milliseconds(4000));
+    });
+
+    connect(m_state, &PosScreenState::changed, this, &PosScreen::render);
+    connect(m_state, &PosScreenState::gridSourcesChanged, this, &PosScreen::renderGrid);
+    connect(m_auth, &AuthProvider::changed, this, &PosScreen::render);
+
+    qApp->installEventFilter(this);
+    render();
+    renderGrid();
+}
+
+PosScreen::~PosScreen()
+{
+    qApp->removeEventFilter(this);
+}
+
+void PosScreen::setClock(PosScanDetector::Clock clock)
+{
+    m_scanner.setClock(std::move(clock));
+}
+
+QString PosScreen::storeName() const
+{
+    const QJsonValue pharmacy = m_auth->employee().value(QLatin1String("pharmacy"));
+    if (pharmacy.isObject()) {
+        const QJsonValue name = pharmacy.toObject().value(QLatin1String("name"));
+        if (name.isString())
+            return name.toString();
+        if (name.isDouble())
+            return name.toVariant().toString();
+    }
+    if (!m_auth->pharmacyName().isNull())
+        return m_auth->pharmacyName();
+    return QStringLiteral("لونيث للكاشير");
+}
+
+std::optional<qint64> PosScreen::storeId() const
+{
+    return m_auth->pharmacyId();
+}
+
+void PosScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    // After the first frame: the search field takes the focus and the quick lists load.
+    QTimer::singleShot(0, this, [this] {
+        focusSearch();
+        bootstrapQuick();
+    });
+}
+
+void PosScreen::render()
+{
+    m_top->setSearching(m_state->searching());
+    m_top->setCartEmpty(m_state->cartEmpty());
+    m_top->setRecentSearches(m_state->recentSearches());
+    QLineEdit *search = m_top->searchEdit();
+    if (search->text() != m_state->searchText())
+        search->setText(m_state->searchText());
+    m_footer->showInvoice(storeName(),
+                          m_state->lastInvoiceNumber(),
+                          m_state->customerName().value_or(QStringLiteral("عميل عام")));
+    renderGrid();
+}
+
+void PosScreen::renderGrid()
+{
+    m_browser->showRows(m_state->gridProducts(),
+                        m_state->searching(),
+                        m_state->searchText(),
+                        m_state->quickCategory(),
+                        m_state->pinnedIds());
+}
+
+// Adding products ---------------------------------------------------------------------------
+
+void PosScreen::addProduct(const QJsonObject &row)
+{
+    const std::optional<PosProductOffer> offer = PosProductOffer::fromRow(row);
+    if (!offer)
+        return;
+    if (!offer->needsChoice()) {
+        commitAdd(*offer, QString::fromLatin1(PosSaleUnit::storage));
+        return;
+    }
+    auto *dialog = new SaleUnitDialog(window(), *offer);
+    connect(dialog,
+            &SaleUnitDialog::chosen,
+            this,
+            [this, product = *offer](const std::optional<QString> &unit) {
+                if (unit)
+                    commitAdd(product, *unit);
+            });
+    openDialog(dialog);
+}
+
+void PosScreen::commitAdd(const PosProductOffer &offer, const QString &unit)
+{
+    const PosCartLine line = offer.lineFor(unit);
+    const int position = m_state->addLine(line);
+    // Not awaited; a failed write is not reported, the list in memory has changed already.
+    m_session->pushRecentSoldProduct(offer.id, storeId()).then(this, {}, {});
+    m_state->noteSold(offer.id);
+    focusSearch();
+    PosFeedback::show(this,
+                      QStringLiteral("أُضيف: ") + offer.name + QStringLiteral(" (")
+                          + line.unitLabel() + QLatin1Char(')'),
+                      PosToastKind::success,
+                      QString(),
+                      addedToastDuration);
+    emit productAdded(position);
+}
+
+void PosScreen::togglePin(qint64 productId)
+{
+    const QList<qint64> pins = m_state->pinsToggled(productId);
+    m_session->savePinnedProductIds(pins, storeId())
+        .then(this, [this, pins] { m_state->setPinnedIds(pins); }, {});
+}
+
+void PosScreen::bootstrapQuick()
+{
+    if (m_bootstrapStarted)
+        return;
+    m_bootstrapStarted = true;
+    const std::optional<qint64> store = storeId();
+    // Any failure before the last step abandons the load: none of the lists is set.
+    m_session->readPinnedProductIds(store).then(
+        this,
+        [this, store](const QList<qint64> &pins) {
+            m_session->readRecentSoldProductIds(store).then(
+                this,
+                [this, store, pins](const QList<qint64> &sold) {
+                    m_session->readRecentSearches(store).then(
+                        this,
+                        [this, pins, sold](const QStringList &searches) {
+                            m_branches->ensureLoaded(this, [this, pins, sold, searches] {
+                                const QJsonObject params = m_branches->readQueryParams();
+                                PosInventoryQuery query;
+                                query.localOnly = true;
+                                query.allBranches
+                                    = params.value(QLatin1String("all_branches")).toInt() == 1;
+                                const QJsonValue branch
+                                    = params.value(QLatin1String("pos_pharmacy_branch_id"));
+                                if (branch.isDouble())
+                                    query.branchId = branch.toInteger();
+                                m_api->inventory(1, query).then(
+                                    this,
+                                    [this, pins, sold, searches](const QJsonObject &answer) {
+                                        const std::optional<QList<QJsonObject>> products
+                                            = itemRows(answer);
+                                        if (!products)
+                                            return;
+                                        const auto apply
+                                            = [this, pins, sold, searches, rows = *products](
+                                                  const QList<QJsonObject> &sellers) {
+                                                  m_state->setQuickProducts(rows);
+                                                  m_state->setBestSellers(sellers);
+                                                  m_state->setPinnedIds(pins);
+                                                  m_state->setRecentSoldIds(sold);
+                                                  m_state->setRecentSearches(searches);
+                                                  emit quickListsLoaded();
+                                              };
+                                        m_api->dashboard().then(
+                                            this,
+                                            [apply](const QJsonObject &dashboard) {
+                                                QList<QJsonObject> sellers;
+                                                const QJsonValue data = PosAnswer(dashboard).data();
+                                                const QJsonArray list
+                                                    = data.toObject()
+                                                          .value(QLatin1String("best_sellers"))
+                                                          .toArray();
+                                                for (const QJsonValue &seller : list) {
+                                                    if (seller.isObject())
+                                                        sellers.append(seller.toObject());
+                                                }
+                                                apply(sellers);
+                                            },
+                                            [apply](const PosApiError &) { apply({}); });
+                                    },
+                                    {});
+                            });
+                        },
+                        {});
+                },
+                {});
+        },
+        {});
+}
+
+// Search ------------------------------------------------------------------------------------
+
+void PosScreen::onSearchChanged(const QString &text)
+{
+    m_debounce->stop();
+    if (!text.isEmpty()) {
+        m_pendingQuery = text;
+        m_debounce->start();
+        return;
+    }
+    // Emptied: whatever answer is still on its way is no longer wanted.
+    ++m_searchSerial;
+    m_state->setSearching(false);
+    m_state->setSearchResults({});
+}
+
+bool PosScreen::searchPending() const
+{
+    return m_debounce->isActive();
+}
+
+void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
+{
+    // An explicit search (Enter, a scan, a chip) replaces the typing search still waiting.
+    m_debounce->stop();
+    const quint64 serial = ++m_searchSerial;
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty()) {
+        m_state->setSearching(false);
+        m_state->setSearchResults({});
+        return;
+    }
+    m_state->setSearching(true);
+    const QJsonObject params = m_branches->readQueryParams();
+    const bool allBranches = params.value(QLatin1String("all_branches")).toInt() == 1;
+    std::optional<qint64> branchId;
+    const QJsonValue branch = params.value(QLatin1String("pos_pharmacy_branch_id"));
+    if (branch.isDouble())
+        branchId = branch.toInteger();
+    const std::optional<qint64> store = storeId();
+    m_api->searchProducts(trimmed, allBranches, branchId)
+        .then(
+            this,
+            [this, serial, query, trimmed, store, autoAddExactBarcode](const QJsonObject &answer) {
+                const std::optional<QList<QJsonObject>> rows = itemRows(answer);
+                if (!rows) {
+                    failSearch(serial);
+                    return;
+                }
+                // Every answered search is remembered, scans included.
+                m_session->pushRecentSearch(query, store)
+                    .then(
+                        this,
+                        [this, serial, trimmed, store, rows, autoAddExactBarcode] {
+                            m_session->readRecentSearches(store).then(
+                                this,
+                                [this, serial, trimmed, rows, autoAddExactBarcode](
+                                    const QStringList &recent) {
+                                    m_state->setRecentSearches(recent);
+                                    finishSearch(serial, trimmed, *rows, autoAddExactBarcode);
+                                },
+                                [this, serial](const PosStorageError &) { failSearch(serial); });
+                        },
+                        [this, serial](const PosStorageError &) { failSearch(serial); });
+            },
+            [this, serial](const PosApiError &) { failSearch(serial); });
+}
+
+void PosScreen::finishSearch(quint64 serial,
+                             const QString &trimmed,
+                             const QList<QJsonObject> &rows,
+                             bool autoAddExactBarcode)
+{
+    if (serial != m_searchSerial) {
+        // Typed on, emptied or searched again since: only the latest search is shown.
+        emit searchFinished(trimmed);
+        return;
+    }
+    if (autoAddExactBarcode && rows.size() == 1) {
+        const QJsonValue code = rows.first().value(QLatin1String("barcode"));
+        const QString barcode = code.isString()   ? code.toString()
+                                : code.isDouble() ? code.toVariant().toString()
+                                                  : QString();
+        if (!barcode.isEmpty() && barcode == trimmed) {
+            m_state->setSearchText(QString());
+            m_state->setSearchResults({});
+            m_state->setSearching(false);
+            addProduct(rows.first());
+            emit searchFinished(trimmed);
+            return;
+        }
+    }
+    m_state->setSearchResults(rows);
+    m_state->setSearching(false);
+    emit searchFinished(trimmed);
+}
+
+void PosScreen::failSearch(quint64 serial)
+{
+    if (serial == m_searchSerial) {
+        m_state->setSearchResults({});
+        m_state->setSearching(false);
+    }
+    emit searchFinished(QString());
+}
+
+void PosScreen::focusSearch()
+{
+    m_top->searchEdit()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void PosScreen::focusPayment()
+{
+    m_state->syncPaidToTotal(true);
+    m_state->setPaidEdited(false);
+}
+
+// Keys --------------------------------------------------------------------------------------
+
+const PosScreen::Binding *PosScreen::bindingFor(const QKeyEvent &event)
+{
+    static const Binding bindings[] = {
+        {Qt::Key_F2, {}, &PosScreen::focusSearch},
+        {Qt::Key_F, Qt::ControlModifier, &PosScreen::focusSearch},
+        {Qt::Key_F3, {}, &PosScreen::pickCustomer},
+        {Qt::Key_F4, {}, &PosScreen::editDiscount},
+        {Qt::Key_F5, {}, &PosScreen::newInvoice},
+        {Qt::Key_F6, {}, &PosScreen::resumeHeld},
+        {Qt::Key_F8, {}, &PosScreen::focusPayment},
+        {Qt::Key_F12, {}, &PosScreen::checkout},
+        {Qt::Key_Escape, {}, &PosScreen::escapePressed},
+        {Qt::Key_P, Qt::ControlModifier, &PosScreen::showReadyToPrint},
+        {Qt::Key_Delete, {}, &PosScreen::deletePressed},
+    };
+    // Exactly the modifiers of the binding; Num Lock (the keypad flag) does not count.
+    const Qt::KeyboardModifiers held = event.modifiers() & bindingModifiers;
+    for (const Binding &binding : bindings) {
+        if (binding.key == event.key() && binding.modifiers == held)
+            return &binding;
+    }
+    return nullptr;
+}
+
+bool PosScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    if (m_dialogOpen || !isVisible())
+        return false;
+    // Each key once, at the widget that has the focus, and only inside this screen.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget != QApplication::focusWidget()
+        || (widget != this && !isAncestorOf(widget)))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // The bound keys are the screen's: no window shortcut and no field takes them.
+        if (bindingFor(*key)) {
+            key->accept();
+            return true;
+        }
+        return false;
+    }
+    return handleKey(key);
+}
+
+bool PosScreen::handleKey(QKeyEvent *event)
+{
+    if (const std::optional<QString> code = m_scanner.feed(*event)) {
+        scanned(*code);
+        return true;
+    }
+    // The bindings fire on every auto-repeat too: holding Delete removes a line per repeat.
+    if (const Binding *binding = bindingFor(*event)) {
+        (this->*binding->run)();
+        return true;
+    }
+    return false;
+}
+
+void PosScreen::scanned(const QString &code)
+{
+    m_state->setSearchText(code);
+    searchProducts(code, true);
+}
+
+void PosScreen::escapePressed()
+{
+    if (!m_state->cartEmpty())
+        clearCart();
+}
+
+void PosScreen::deletePressed()
+{
+    m_state->removeLastLine();
+}
+
+void PosScreen::showReadyToPrint()
+{
+    if (const std::optional<QString> number = m_state->lastInvoiceNumber())
+        PosFeedback::show(this, QStringLiteral("جاهز للطباعة: ") + *number, PosToastKind::info);
+}
+
+void PosScreen::openDialog(PosModalOverlay *dialog)
+{
+    m_dialogOpen = true;
+    connect(dialog, &PosModalOverlay::closed, this, [this] { m_dialogOpen = false; });
+    dialog->open();
+}
+
+// Operations of the payment, held-invoice, discount, notes and customer work -----------------
+
+void PosScreen::pickCustomer()
+{
+    auto *picker = new CustomerPickerDialog(window(), m_api);
+    connect(picker,
+            &CustomerPickerDialog::chosen,
+            this,
+            [this](const std::optional<CustomerPickerDialog::Choice> &choice) {
+                if (!choice)
+                    return;
+                if (!choice->customer) {
+                    m_state->setCustomer(std::nullopt, std::nullopt);
+                    return;
+                }
+                const QJsonValue id = choice->customer->value(QLatin1String("id"));
+                m_state->setCustomer(id.isDouble() ? std::optional(posInt(id)) : std::nullopt,
+                                     posText(choice->customer->value(QLatin1String("name"))));
+            });
+    openDialog(picker);
+}
+
+void PosScreen::editDiscount()
+{
+    auto *dialog = new DiscountDialog(window(), m_state->discountText());
+    connect(dialog, &DiscountDialog::submitted, this, [this](const std::optional<QString> &text) {
+        if (!text)
+            return;
+        m_state->setDiscountText(*text);
+        m_state->syncPaidToTotal(true);
+        m_state->setPaidEdited(false);
+    });
+    openDialog(dialog);
+}
+
+void PosScreen::editNotes()
+{
+    auto *dialog = new NotesDialog(window(), m_state->notesText());
+    connect(dialog, &NotesDialog::submitted, this, [this](const std::optional<QString> &text) {
+        if (text)
+            m_state->setNotesText(*text);
+    });
+    openDialog(dialog);
+}
+
+void PosScreen::resumeHeld()
+{
+    const auto failed = [this] { PosMessageBar::show(this, QStringLiteral("تعذر الاستئناف")); };
+    m_api->heldSales().then(
+        this,
+        [this, failed](const QJsonObject &answer) {
+            const std::optional<QList<QJsonObject>> entries = itemRows(answer);
+            if (!entries)
+                return failed();
+            if (entries->isEmpty()) {
+                PosMessageBar::show(this, QStringLiteral("لا توجد فواتير معلقة"));
+                return;
+            }
+            auto *dialog = new HeldInvoicesDialog(window(), *entries);
+            connect(dialog,
+                    &HeldInvoicesDialog::chosen,
+                    this,
+                    [this](const std::optional<QJsonObject> &entry) {
+                        if (entry)
+                            resume(*entry);
+                    });
+            openDialog(dialog);
+        },
+        [failed](const PosApiError &) { failed(); });
+}
+
+void PosScreen::resume(const QJsonObject &entry)
+{
+    const auto failed = [this] { PosMessageBar::show(this, QStringLiteral("تعذر الاستئناف")); };
+    const QJsonValue id = entry.value(QLatin1String("id"));
+    if (!id.isDouble())
+        return failed();
+    m_api->resumeHeld(posInt(id))
+        .then(
+            this,
+            [this, failed](const QJsonObject &answer) {
+                // Every line is read before anything changes: a payload with one bad line leaves
+                // the invoice on the screen as it was. A refusal is not an empty invoice.
+                const PosAnswer envelope(answer);
+                const QJsonValue data = envelope.data();
+                if (!envelope.statusOk()
+                    || !(data.isObject() || data.isUndefined() || data.isNull()))
+                    return failed();
+                const std::optional<HeldInvoice::Restored> restored
+                    = HeldInvoice::read(data.toObject().value(QLatin1String("cart_payload")));
+                // While a sale is posted its cart is not replaced.
+                if (!restored || m_state->submitting())
+                    return failed();
+                m_state->replaceCart(restored->lines);
+                m_state->setDiscountText(restored->discountText);
+                m_state->setNotesText(restored->notes);
+                m_state->setCustomer(restored->customerId, restored->customerName);
+                m_state->setPaidEdited(false);
+                m_state->syncPaidToTotal(true);
+            },
+            [failed](const PosApiError &) { failed(); });
+}
+
+void PosScreen::checkout() {}
+
+void PosScreen::hold()
+{
+    if (m_state->cartEmpty() || m_holding || m_state->submitting())
+        return;
+    m_holding = true;
+    m_api->holdSale(HeldInvoice::payload(*m_state), HeldInvoice::label(QTime::currentTime()))
+        .then(
+            this,
+            [this](const QJsonObject &answer) {
+                m_holding = false;
+                // Only an accepted answer means the server keeps the invoice.
+                if (!PosAnswer(answer).statusOk()) {
+                    PosFeedback::show(
+                        this, QStringLiteral("تعذر تعليق الفاتورة"), PosToastKind::error);
+                    return;
+                }
+                clearCart();
+                PosFeedback::show(this, QStringLiteral("تم تعليق الفاتورة"), PosToastKind::info);
+            },
+            [this](const PosApiError &) {
+                m_holding = false;
+                PosFeedback::show(this, QStringLiteral("تعذر تعليق الفاتورة"), PosToastKind::error);
+            });
+}
+
+void PosScreen::clearCart()
+{
+    m_state->replaceCart({});
+    m_state->setDiscountText(QStringLiteral("0"));
+    m_state->setNotesText(QString());
+    m_state->setCustomer(std::nullopt, std::nullopt);
+    m_state->syncPaidToTotal();
+}
+
+void PosScreen::newInvoice()
+{
+    clearCart();
+    m_state->setSearchText(QString());
+    onSearchChanged(QString());
+    focusSearch();
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "features/pos/posscandetector.h"
+
+#include <QJsonObject>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class AuthProvider;
+class BranchProvider;
+class CartTable;
+class FooterBar;
+class PosApi;
+class PosModalOverlay;
+class PosRegistry;
+class PosScreenState;
+class PosSession;
+class ProductBrowser;
+class QTimer;
+class ThumbImages;
+class TopActions;
+struct PosProductOffer;
+
+// The checkout page: the cart being rung up, the product grid and search, and the keyboard
+// and scanner handling that let a cashier work without the mouse. Its state lives in
+// PosScreenState; the panels are views that re-render from it.
+//
+// Keys: one application event filter, active while the screen is shown and a widget of it has
+// the focus (so never while one of its dialogs is open). Each key press goes first to the
+// scanner logic, then to the bound shortcuts, and only then to the focused field, so the bound
+// keys act in every field and are taken away from it (Delete in the search field removes the
+// last cart line and deletes no character).
+class PosScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int paymentColumnWidth = 320;
+    static constexpr int searchDebounceMs = 220;
+    static constexpr std::chrono::milliseconds addedToastDuration{1000};
+
+    explicit PosScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    ~PosScreen() override;
+
+    PosScreenState *state() const { return m_state; }
+    TopActions *topActions() const { return m_top; }
+    CartTable *cartTable() const { return m_cart; }
+    ProductBrowser *productBrowser() const { return m_browser; }
+    FooterBar *footer() const { return m_footer; }
+    QWidget *paymentColumn() const { return m_payment; }
+
+    // Monotonic milliseconds for the scanner logic; tests type at any pace without sleeping.
+    void setClock(PosScanDetector::Clock clock);
+    const PosScanDetector &scanner() const { return m_scanner; }
+
+    // The store name of the footer: the employee's store, else the signed-in store name, else
+    // the product's own name.
+    QString storeName() const;
+
+    // Adds one unit of a product row (after the sale-unit dialog when it offers several units).
+    void addProduct(const QJsonObject &row);
+    void togglePin(qint64 productId);
+    // Loads the pins, recent sales, recent searches, page 1 of the products and the best
+    // sellers; once per visit.
+    void bootstrapQuick();
+    // The search field's text changed by the cashier.
+    void onSearchChanged(const QString &text);
+    void searchProducts(const QString &query, bool autoAddExactBarcode = false);
+    bool searchPending() const;
+    void focusSearch();
+    // F8: the total into the paid field, which follows the total again.
+    void focusPayment();
+
+    // The operations of the payment panel, held invoices, discount, notes and customer picker
+    // that the keys and buttons call.
+    void pickCustomer();
+    void editDiscount();
+    void editNotes();
+    void newInvoice();
+    void resumeHeld();
+    void checkout();
+    void clearCart();
+    void hold();
+
+    // Opens a dialog of the screen: while it is open the screen's keys and scanner are off.
+    void openDialog(PosModalOverlay *dialog);
+    // A dialog of the screen is open: keys go to it alone.
+    bool dialogOpen() const { return m_dialogOpen; }
+
+signals:
+    // A product line was added or merged (after the dialog, when there was one).
+    void productAdded(int position);
+    // One search has finished (shown, or dropped for a later one).
+    void searchFinished(const QString &query);
+    // The quick lists are loaded.
+    void quickListsLoaded();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Binding;
+    static const Binding *bindingFor(const QKeyEvent &event);
+
+    bool handleKey(QKeyEvent *event);
+    void render();
+    void renderGrid();
+    void commitAdd(const PosProductOffer &offer, const QString &unit);
+    void finishSearch(quint64 serial,
+                      const QString &trimmed,
+                      const QList<QJsonObject> &rows,
+                      bool autoAddExactBarcode);
+    void failSearch(quint64 serial);
+    void showReadyToPrint();
+    void escapePressed();
+    void deletePressed();
+    void scanned(const QString &code);
+    std::optional<qint64> storeId() const;
+    // Held invoices: the chosen entry resumed, all of its lines or none.
+    void resume(const QJsonObject &entry);
+
+    PosApi *m_api;
+    PosSession *m_session;
+    AuthProvider *m_auth;
+    BranchProvider *m_branches;
+    PosScreenState *m_state;
+    ThumbImages *m_images;
+    TopActions *m_top;
+    CartTable *m_cart;
+    ProductBrowser *m_browser;
+    QWidget *m_payment;
+    FooterBar *m_footer;
+    PosScanDetector m_scanner;
+    QTimer *m_debounce;
+    QString m_pendingQuery;
+    quint64 m_searchSerial = 0;
+    bool m_bootstrapStarted = false;
+    bool m_firstShow = true;
+    bool m_dialogOpen = false;
+    bool m_holding = false; // a hold is on its way: a second press does nothing
+};

@@ -1,0 +1,218 @@
+#include "features/pos/productgrid.h"
+
+#include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
+#include "core/utils/posmoney.h"
+#include "core/utils/posnum.h"
+#include "features/pos/checkouticons.h"
+#include "features/pos/thumb.h"
+#include "features/pos/thumbimages.h"
+#include "shared/widgets/highlightmatch.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int heartSize = 20;
+
+qint64 cardId(const QJsonObject &row)
+{
+    const QJsonValue id = row.value(QLatin1String("id"));
+    return id.isDouble() ? posInt(id) : 0;
+}
+
+// The name centred on at most two lines, the query's occurrences highlighted, cut with "…".
+void paintName(QPainter *painter,
+               const QRectF &rect,
+               const QString &name,
+               const QString &query,
+               const QColor &ink)
+{
+    const PosHighlightedText pieces = highlightMatch(name, query);
+    QFont font = PosTheme::font(12, QFont::Bold);
+    QTextLayout layout(name, font, painter->device());
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setFormats(pieces.formats());
+    layout.beginLayout();
+    qreal y = 0;
+    int lines = 0;
+    bool cut = false;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(rect.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (++lines == 2) {
+            cut = line.textStart() + line.textLength() < name.size();
+            break;
+        }
+    }
+    layout.endLayout();
+    painter->setPen(ink);
+    if (!cut) {
+        layout.draw(painter, rect.topLeft());
+        return;
+    }
+    // Two full lines and more: the first as laid out, the rest elided onto the second.
+    const QTextLine first = layout.lineAt(0);
+    first.draw(painter, rect.topLeft());
+    const QString rest = name.mid(first.textStart() + first.textLength());
+    const QString elided = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, rect.width());
+    painter->setFont(font);
+    painter->drawText(
+        QRectF(rect.left(), rect.top() + first.height(), rect.width(), first.height()),
+        Qt::AlignHCenter | Qt::AlignTop,
+        elided);
+}
+
+} // namespace
+
+ProductGrid::ProductGrid(ThumbImages *images, QWidget *parent)
+    : QWidget(parent)
+    , m_images(images)
+{
+    setObjectName(QStringLiteral("productGrid"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setCursor(Qt::PointingHandCursor);
+    connect(images, &ThumbImages::arrived, this, qOverload<>(&QWidget::update));
+}
+
+void ProductGrid::setRows(const QList<QJsonObject> &rows,
+                          const QList<qint64> &pinned,
+                          const QString &query)
+{
+    QList<QJsonObject> shown = rows.size() > maxCards ? rows.first(maxCards) : rows;
+    if (shown == m_rows && pinned == m_pinned && query == m_query)
+        return;
+    const bool sizeChanged = shown.size() != m_rows.size();
+    m_rows = std::move(shown);
+    m_pinned = pinned;
+    m_query = query;
+    if (sizeChanged)
+        updateGeometry();
+    update();
+}
+
+int ProductGrid::columnsFor(int width)
+{
+    // As many columns as it takes for no card to be wider than 148.
+    return std::max(1, int(std::ceil(double(width + spacing) / (maxCardWidth + spacing))));
+}
+
+int ProductGrid::columnCount() const
+{
+    return columnsFor(width());
+}
+
+QRect ProductGrid::cardRect(int card) const
+{
+    const int columns = columnCount();
+    const double cardWidth = double(width() - spacing * (columns - 1)) / columns;
+    const int column = card % columns;
+    const int row = card / columns;
+    const QRect physical(int(std::round(column * (cardWidth + spacing))),
+                         row * (cardHeight + spacing),
+                         int(std::floor(cardWidth)),
+                         cardHeight);
+    return QStyle::visualRect(layoutDirection(), rect(), physical);
+}
+
+QRect ProductGrid::heartRect(int card) const
+{
+    // The top-left corner on every side of reading.
+    const QRect box = cardRect(card);
+    return QRect(box.left() + 6, box.top() + 6, heartSize + 8, heartSize + 8);
+}
+
+int ProductGrid::heightForWidth(int width) const
+{
+    if (m_rows.isEmpty())
+        return 0;
+    const int rows = int((m_rows.size() + columnsFor(width) - 1) / columnsFor(width));
+    return rows * cardHeight + (rows - 1) * spacing;
+}
+
+QSize ProductGrid::sizeHint() const
+{
+    return QSize(maxCardWidth * 3, heightForWidth(maxCardWidth * 3 + spacing * 2));
+}
+
+void ProductGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (cardRect(i).intersects(event->rect()))
+            paintCard(&painter, i);
+    }
+}
+
+void ProductGrid::paintCard(QPainter *painter, int card) const
+{
+    const PosColors &colors = PosTheme::colors();
+    const QJsonObject &row = m_rows.at(card);
+    const QRect box = cardRect(card);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter->fillPath(path, colors.card);
+    painter->setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.7), 1));
+    painter->drawPath(path);
+
+    const qint64 id = cardId(row);
+    const bool pinned = id != 0 && m_pinned.contains(id);
+    const QRect heart = heartRect(card);
+    const QRect heartIcon(heart.left() + 4, heart.top() + 4, heartSize, heartSize);
+    painter->drawPixmap(
+        heartIcon,
+        PosIcons::pixmap(QLatin1String(pinned ? CheckoutIcons::heart : CheckoutIcons::heartOutline),
+                         pinned ? colors.accent : colors.muted,
+                         heartSize,
+                         painter->device()->devicePixelRatioF()));
+
+    const QRect thumb(box.center().x() - thumbSize / 2 + 1, box.top() + 12, thumbSize, thumbSize);
+    const QString image = row.value(QLatin1String("image")).toString();
+    Thumb::paint(painter, thumb, 12, m_images ? m_images->image(image) : QImage());
+
+    const QRectF nameRect(box.left() + 8, thumb.bottom() + 6, box.width() - 16, 36);
+    paintName(
+        painter, nameRect, row.value(QLatin1String("trade_name")).toString(), m_query, colors.ink);
+
+    painter->setPen(colors.accent);
+    painter->setFont(PosTheme::font(13, QFont::ExtraBold));
+    const double price = posDouble(row.value(QLatin1String("selling_price")), 0);
+    painter->drawText(QRect(box.left() + 6, box.bottom() - 26, box.width() - 12, 20),
+                      Qt::AlignCenter,
+                      PosMoney::format(price));
+}
+
+void ProductGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (!cardRect(i).contains(at))
+            continue;
+        if (heartRect(i).contains(at)) {
+            // A row without an id has a heart that ignores taps (and adds nothing).
+            if (const qint64 id = cardId(m_rows.at(i)))
+                emit pinToggled(id);
+            return;
+        }
+        emit addRequested(m_rows.at(i));
+        return;
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+class ThumbImages;
+
+// The product cards of the checkout, painted by one widget: at most 40 cards of 158 px high and
+// at most 148 wide, 10 apart, in as many columns as fit. A tap on a card asks to add its row; a
+// tap on its heart asks to pin or unpin it.
+class ProductGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int maxCards = 40;
+    static constexpr int cardHeight = 158;
+    static constexpr int maxCardWidth = 148;
+    static constexpr int spacing = 10;
+    static constexpr int thumbSize = 70;
+
+    explicit ProductGrid(ThumbImages *images, QWidget *parent = nullptr);
+
+    // The rows beyond the 40th are not shown. `query` is highlighted in the names.
+    void setRows(const QList<QJsonObject> &rows, const QList<qint64> &pinned, const QString &query);
+    int cardCount() const { return int(m_rows.size()); }
+    const QList<QJsonObject> &rows() const { return m_rows; }
+
+    int columnCount() const;
+    QRect cardRect(int card) const;
+    QRect heartRect(int card) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+signals:
+    void addRequested(const QJsonObject &row);
+    void pinToggled(qint64 productId);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    static int columnsFor(int width);
+    void paintCard(QPainter *painter, int card) const;
+
+    ThumbImages *m_images;
+    QList<QJsonObject> m_rows;
+    QList<qint64> m_pinned;
+    QString m_query;
+};

@@ -1,0 +1,541 @@
+#include "features/pos/cartrowdelegate.h"
+#include "features/pos/carttable.h"
+#include "features/pos/footerbar.h"
+#include "features/pos/productbrowser.h"
+#include "features/pos/productgrid.h"
+#include "features/pos/saleunitdialog.h"
+#include "features/pos/topactions.h"
+#include "postestbench.h"
+#include "shared/widgets/posfeedback.h"
+#include "shared/widgets/postextbutton.h"
+#include "shared/widgets/postoast.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QListView>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QJsonObject row(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
+SaleUnitDialog *openDialog(QWidget *window)
+{
+    SaleUnitDialog *dialog = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            dialog = window->findChild<SaleUnitDialog *>();
+            return dialog && dialog->isOpen();
+        },
+        3000);
+    return opened ? dialog : nullptr;
+}
+
+QString toastText(QWidget *context)
+{
+    PosToast *toast = PosFeedback::currentToast(context);
+    return toast ? toast->message() : QString();
+}
+
+QList<qint64> gridIds(PosScreen *screen)
+{
+    QList<qint64> ids;
+    for (const QJsonObject &card : screen->productBrowser()->grid()->rows())
+        ids.append(card.value(QLatin1String("id")).toInteger());
+    return ids;
+}
+
+} // namespace
+
+class TestPosScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_posscreen")); }
+    void init();
+
+    void startsWithTheQuickLists();
+    void addsWithoutDialogAndMerges();
+    void saleUnitDialogChoosesTheUnit();
+    void cancelledDialogAddsNothing();
+    void pinsAndRecentSalesAreKeptPerStore();
+    void paidFieldFollowsTheTotal();
+    void cartStepperAndRemoveButton();
+
+    void scannerAddsTheExactHit();
+    void handTypedCodeSearchesThroughTheField();
+    void digitsInThePaidFieldAreAScan();
+    void exactHitRules_data();
+    void exactHitRules();
+    void scanCancelsThePendingTypingSearch();
+    void onlyTheLatestAnswerIsShown();
+    void emptiedFieldDropsTheAnswerAndSendsNothing();
+    void spacesOnlySearchNothing();
+
+    void deleteInTheSearchFieldRemovesTheLastLine();
+    void shortcutsNeedExactModifiers();
+    void escapeClearsOnlyACart();
+    void readyToPrintNeedsASale();
+    void keysAreOffWhileADialogIsOpen();
+    void footerShowsTheStore_data();
+    void footerShowsTheStore();
+};
+
+void TestPosScreen::init()
+{
+    QSettings().clear();
+}
+
+void TestPosScreen::startsWithTheQuickLists()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    // Page 1 of the store's own products, then the best sellers.
+    const QList<RecordedRequest> loads = bench.server.requests("GET", QStringLiteral("inventory"));
+    QCOMPARE(loads.size(), 1);
+    QCOMPARE(loads.first().queryValue(QStringLiteral("page")), QStringLiteral("1"));
+    QCOMPARE(loads.first().queryValue(QStringLiteral("local_only")), QStringLiteral("1"));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("dashboard")), 1);
+    // "best" first: the sellers in order; one not on page 1 made from its own row.
+    QCOMPARE(gridIds(bench.screen), (QList<qint64>{101, 102, 108, 140, 103}));
+    QCOMPARE(bench.screen->productBrowser()->shownPart(), QStringLiteral("grid"));
+    QVERIFY(bench.screen->cartTable()->showsEmptyState());
+    // The search field has the focus.
+    QCOMPARE(QApplication::focusWidget(), bench.screen->topActions()->searchEdit());
+}
+
+void TestPosScreen::addsWithoutDialogAndMerges()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    const QJsonObject plain = row(R"({"id":101,"trade_name":"باراسيتامول","selling_price":1500,
+                                      "unit_purchase_price":1000,"storage_unit":"علبة"})");
+    bench.screen->addProduct(plain);
+    bench.screen->addProduct(plain); // two quick taps: two units, one line
+    QCOMPARE(state->cart().size(), 1);
+    QCOMPARE(state->cart().first().qty, 2.0);
+    QCOMPARE(state->cart().first().saleUnit, QStringLiteral("storage"));
+    QCOMPARE(toastText(bench.screen), QStringLiteral("أُضيف: باراسيتامول (علبة)"));
+    QVERIFY(!bench.screen->cartTable()->showsEmptyState());
+
+    // A row without a name: an empty name, the toast goes straight to the unit.
+    bench.screen->addProduct(row(R"({"id":5,"selling_price":100,"available_quantity":0})"));
+    QCOMPARE(state->cart().size(), 2);
+    QCOMPARE(state->cart().at(1).name, QString());
+    QCOMPARE(toastText(bench.screen), QStringLiteral("أُضيف:  (باكيت)"));
+    // Rows that cannot be sold add nothing.
+    bench.screen->addProduct(row(R"({"trade_name":"بلا رقم"})"));
+    bench.screen->addProduct(row(R"({"id":9,"available_units":"x"})"));
+    QCOMPARE(state->cart().size(), 2);
+    QCOMPARE(QApplication::focusWidget(), bench.screen->topActions()->searchEdit());
+}
+
+void TestPosScreen::saleUnitDialogChoosesTheUnit()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    const QJsonObject strips = row(R"({"id":77,"trade_name":"أموكسيسيلين","units_per_storage":12,
+                                       "selling_price":6000,"available_quantity":1250})");
+    bench.screen->addProduct(strips);
+    SaleUnitDialog *dialog = openDialog(bench.window.get());
+    QVERIFY(dialog);
+    QVERIFY(bench.screen->dialogOpen());
+    QCOMPARE(dialog->title(), QStringLiteral("اختر وحدة البيع"));
+    QCOMPARE(dialog->availableText(), QStringLiteral("المتاح: 1,250 شريط"));
+    QCOMPARE(dialog->choiceKeys(),
+             (QStringList{QStringLiteral("storage"), QStringLiteral("base")}));
+    QCOMPARE(dialog->choiceButtons().at(1)->accessibleName(), QStringLiteral("شريط 500 د.ع"));
+    QTest::mouseClick(dialog->choiceButtons().at(1), Qt::LeftButton);
+    QTRY_COMPARE(state->cart().size(), 1);
+    QCOMPARE(state->cart().first().saleUnit, QStringLiteral("base"));
+    QCOMPARE(state->cart().first().unitPrice, 500.0);
+    QTRY_VERIFY(!bench.screen->dialogOpen());
+
+    // The same product in another unit is a second line.
+    bench.screen->addProduct(strips);
+    dialog = openDialog(bench.window.get());
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->choiceButtons().at(0), Qt::LeftButton);
+    QTRY_COMPARE(state->cart().size(), 2);
+    QCOMPARE(state->cart().at(1).unitPrice, 6000.0);
+}
+
+void TestPosScreen::cancelledDialogAddsNothing()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    bench.screen->addProduct(row(R"({"id":78,"packs_per_carton":10,"selling_price":6000})"));
+    SaleUnitDialog *dialog = openDialog(bench.window.get());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->choiceButtons().first()->accessibleName(),
+             QStringLiteral("كارتون 60,000 د.ع"));
+    QTest::mouseClick(static_cast<QWidget *>(dialog->cancelButton()), Qt::LeftButton);
+    QTRY_VERIFY(!bench.screen->dialogOpen());
+    QVERIFY(bench.screen->state()->cart().isEmpty());
+    QCOMPARE(toastText(bench.screen), QString());
+}
+
+void TestPosScreen::pinsAndRecentSalesAreKeptPerStore()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    bench.screen->togglePin(103);
+    QTRY_COMPARE(bench.screen->state()->pinnedIds(), QList<qint64>{103});
+    bench.screen->addProduct(row(R"({"id":101,"selling_price":1500})"));
+    bench.screen->addProduct(row(R"({"id":107,"selling_price":5250})"));
+    QCOMPARE(bench.screen->state()->recentSoldIds(), (QList<qint64>{107, 101}));
+    // Stored under the store's id.
+    QTRY_VERIFY(QSettings().contains(QStringLiteral("pos_recent_sold_product_ids_12")));
+    QVERIFY(QSettings().contains(QStringLiteral("pos_pinned_product_ids_12")));
+
+    // The next visit of the page loads them back; the grid's categories show them.
+    QVERIFY(bench.reopen());
+    PosScreenState *state = bench.screen->state();
+    QCOMPARE(state->pinnedIds(), QList<qint64>{103});
+    QCOMPARE(state->recentSoldIds(), (QList<qint64>{107, 101}));
+    state->setQuickCategory(PosScreenState::categoryRecent());
+    QCOMPARE(gridIds(bench.screen), (QList<qint64>{107, 101}));
+    state->setQuickCategory(PosScreenState::categoryPinned());
+    QCOMPARE(gridIds(bench.screen), QList<qint64>{103});
+    // Unpinning through the heart of the card.
+    ProductGrid *grid = bench.screen->productBrowser()->grid();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->heartRect(0).center());
+    QTRY_VERIFY(state->pinnedIds().isEmpty());
+    QVERIFY(state->cart().isEmpty()); // the heart adds nothing
+    QCOMPARE(bench.screen->productBrowser()->shownPart(), QStringLiteral("empty"));
+}
+
+void TestPosScreen::paidFieldFollowsTheTotal()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    bench.screen->addProduct(row(R"({"id":1,"selling_price":17500})"));
+    QCOMPARE(state->paidText(), QStringLiteral("17500"));
+    state->setPaidText(QStringLiteral("20000"));
+    state->setPaidEdited(true);
+    bench.screen->addProduct(row(R"({"id":1,"selling_price":17500})"));
+    QCOMPARE(state->paidText(), QStringLiteral("20000"));
+    bench.press(Qt::Key_F8);
+    QCOMPARE(state->paidText(), QStringLiteral("35000"));
+    QVERIFY(!state->paidEdited());
+}
+
+void TestPosScreen::cartStepperAndRemoveButton()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    bench.screen->addProduct(row(R"({"id":1,"selling_price":100})"));
+    bench.screen->addProduct(row(R"({"id":2,"selling_price":200})"));
+    QListView *list = bench.screen->cartTable()->listView();
+    QCoreApplication::processEvents();
+    const auto parts = [list](int position) {
+        return CartRowDelegate::parts(list->visualRect(list->model()->index(position, 0)),
+                                      list->layoutDirection());
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(0).plus.center());
+    QCOMPARE(state->cart().at(0).qty, 2.0);
+    QCOMPARE(state->paidText(), QStringLiteral("400"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(1).minus.center());
+    QCOMPARE(state->cart().size(), 1); // minus on a quantity of 1 removes the line
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(0).remove.center());
+    QVERIFY(state->cart().isEmpty());
+    QCOMPARE(state->paidText(), QString());
+    QVERIFY(bench.screen->cartTable()->showsEmptyState());
+}
+
+void TestPosScreen::scannerAddsTheExactHit()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QSignalSpy added(bench.screen, &PosScreen::productAdded);
+    bench.type(QStringLiteral("6291041500213"), 10);
+    QVERIFY(added.wait(3000));
+    PosScreenState *state = bench.screen->state();
+    QCOMPARE(state->cart().size(), 1);
+    QCOMPARE(state->cart().first().productId, 101);
+    QCOMPARE(bench.screen->topActions()->searchEdit()->text(), QString());
+    QVERIFY(state->searchResults().isEmpty());
+    QVERIFY(!state->searching());
+    QCOMPARE(bench.searches(), 1);
+    const RecordedRequest search
+        = bench.server.requests("GET", QStringLiteral("inventory/search")).first();
+    QCOMPARE(search.queryValue(QStringLiteral("q")), QStringLiteral("6291041500213"));
+    QVERIFY(state->recentSearches().contains(QStringLiteral("6291041500213")));
+    QCOMPARE(bench.screen->topActions()->recentChips().first(), QStringLiteral("6291041500213"));
+}
+
+void TestPosScreen::handTypedCodeSearchesThroughTheField()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QSignalSpy added(bench.screen, &PosScreen::productAdded);
+    bench.type(QStringLiteral("5702191005133"), 200);
+    // The scanner let Enter through: the field's own Enter searched with the exact addition.
+    QCOMPARE(bench.screen->scanner().buffer().size(), 0); // Enter is no character
+    QVERIFY(added.wait(3000));
+    QCOMPARE(bench.screen->state()->cart().first().productId, 107);
+    QTest::qWait(PosScreen::searchDebounceMs + 60);
+    QCOMPARE(bench.searches(), 1); // the typing search waiting behind it was replaced
+}
+
+void TestPosScreen::digitsInThePaidFieldAreAScan()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    // Any field inside the screen: a line edit standing in for the paid field.
+    auto *paid = new QLineEdit(bench.screen->paymentColumn());
+    paid->show();
+    paid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), paid);
+    QSignalSpy added(bench.screen, &PosScreen::productAdded);
+    bench.type(QStringLiteral("6253010004410"), 10);
+    QVERIFY(added.wait(3000) || openDialog(bench.window.get()));
+    QCOMPARE(bench.server.requests("GET", QStringLiteral("inventory/search"))
+                 .first()
+                 .queryValue(QStringLiteral("q")),
+             QStringLiteral("6253010004410"));
+}
+
+void TestPosScreen::exactHitRules_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QJsonArray>("answer");
+
+    const QJsonObject lower{{QStringLiteral("id"), 1},
+                            {QStringLiteral("barcode"), QStringLiteral("abcd1234")}};
+    QTest::addRow("two rows") << "abcd1234"
+                              << QJsonArray{lower,
+                                            QJsonObject{{QStringLiteral("id"), 2},
+                                                        {QStringLiteral("barcode"),
+                                                         QStringLiteral("abcd1234")}}};
+    QTest::addRow("name match") << "بنادول"
+                                << QJsonArray{QJsonObject{
+                                       {QStringLiteral("id"), 3},
+                                       {QStringLiteral("trade_name"), QStringLiteral("بنادول")},
+                                       {QStringLiteral("barcode"), QStringLiteral("999")}}};
+    QTest::addRow("case differs") << "ABCD1234" << QJsonArray{lower};
+    QTest::addRow("no barcode") << "abcd1234" << QJsonArray{QJsonObject{{QStringLiteral("id"), 4}}};
+}
+
+void TestPosScreen::exactHitRules()
+{
+    QFETCH(QString, query);
+    QFETCH(QJsonArray, answer);
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    bench.server.on("GET",
+                    QStringLiteral("inventory/search"),
+                    FakeReply::ok(QJsonObject{{QStringLiteral("items"), answer}}));
+    QSignalSpy finished(bench.screen, &PosScreen::searchFinished);
+    bench.screen->state()->setSearchText(query);
+    bench.screen->searchProducts(query, true);
+    QVERIFY(finished.wait(3000));
+    QVERIFY(bench.screen->state()->cart().isEmpty());
+    QCOMPARE(bench.screen->productBrowser()->grid()->cardCount(), answer.size());
+    QCOMPARE(bench.screen->topActions()->searchEdit()->text(), query);
+}
+
+void TestPosScreen::scanCancelsThePendingTypingSearch()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QSignalSpy added(bench.screen, &PosScreen::productAdded);
+    // The scanner types into the search field: each character is an edit of the field.
+    bench.type(QStringLiteral("6291041500213"), 10);
+    QVERIFY(added.wait(3000));
+    QVERIFY(!bench.screen->searchPending());
+    QTest::qWait(PosScreen::searchDebounceMs + 80);
+    // No second search: the grid shows the quick lists again, not the scanned product.
+    QCOMPARE(bench.searches(), 1);
+    QVERIFY(bench.screen->state()->searchResults().isEmpty());
+    QCOMPARE(bench.screen->topActions()->searchEdit()->text(), QString());
+}
+
+void TestPosScreen::onlyTheLatestAnswerIsShown()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    // The answer for "ab" is slow and arrives after the one for "abc".
+    const auto answer = [](qint64 id) {
+        return FakeReply::ok(QJsonObject{
+            {QStringLiteral("items"), QJsonArray{QJsonObject{{QStringLiteral("id"), id}}}}});
+    };
+    bench.server.enqueue("GET", QStringLiteral("inventory/search"), answer(1).delayed(400));
+    bench.server.enqueue("GET", QStringLiteral("inventory/search"), answer(2));
+    QSignalSpy finished(bench.screen, &PosScreen::searchFinished);
+    bench.screen->searchProducts(QStringLiteral("ab"));
+    QTRY_COMPARE(bench.searches(), 1);
+    bench.screen->searchProducts(QStringLiteral("abc"));
+    QTRY_COMPARE(finished.size(), 2);
+    QCOMPARE(gridIds(bench.screen), QList<qint64>{2});
+    QVERIFY(!bench.screen->state()->searching());
+}
+
+void TestPosScreen::emptiedFieldDropsTheAnswerAndSendsNothing()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("inventory/search"),
+        FakeReply::ok(QJsonObject{{QStringLiteral("items"),
+                                   QJsonArray{QJsonObject{{QStringLiteral("id"), 9}}}}})
+            .delayed(300));
+    QSignalSpy finished(bench.screen, &PosScreen::searchFinished);
+    bench.screen->state()->setSearchText(QStringLiteral("بار"));
+    bench.screen->searchProducts(QStringLiteral("بار"));
+    QTRY_VERIFY(bench.screen->state()->searching());
+    // The cashier empties the field while the answer is on its way.
+    QLineEdit *field = bench.screen->topActions()->searchEdit();
+    field->selectAll();
+    bench.press(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    QCOMPARE(field->text(), QString());
+    QVERIFY(!bench.screen->state()->searching());
+    QVERIFY(finished.wait(3000));
+    QVERIFY(bench.screen->state()->searchResults().isEmpty());
+    QCOMPARE(gridIds(bench.screen).first(), 101); // the quick lists, not the late answer
+    QCOMPARE(bench.searches(), 1);
+}
+
+void TestPosScreen::spacesOnlySearchNothing()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    bench.type(QStringLiteral("   "), 200, false);
+    QVERIFY(bench.screen->searchPending());
+    QTest::qWait(PosScreen::searchDebounceMs + 80);
+    QCOMPARE(bench.searches(), 0);
+    // Typing pauses send one search, not one per key.
+    bench.type(QStringLiteral("ماء"), 5, false);
+    QTRY_COMPARE(bench.searches(), 1);
+    QTRY_VERIFY(!bench.screen->state()->searchResults().isEmpty());
+    QCOMPARE(gridIds(bench.screen), QList<qint64>{103});
+}
+
+void TestPosScreen::deleteInTheSearchFieldRemovesTheLastLine()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    for (int id = 1; id <= 3; ++id)
+        bench.screen->addProduct(
+            QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("selling_price"), 10}});
+    QLineEdit *field = bench.screen->topActions()->searchEdit();
+    bench.type(QStringLiteral("abc"), 200, false);
+    field->setCursorPosition(0);
+    bench.press(Qt::Key_Delete);
+    QCOMPARE(state->cart().size(), 2);
+    QCOMPARE(field->text(), QStringLiteral("abc"));
+    // Held down: one line per auto-repeat.
+    bench.press(Qt::Key_Delete, Qt::NoModifier, QString(), true);
+    bench.press(Qt::Key_Delete, Qt::NoModifier, QString(), true);
+    QVERIFY(state->cart().isEmpty());
+    bench.press(Qt::Key_Delete); // an empty cart: nothing
+    QCOMPARE(field->text(), QStringLiteral("abc"));
+}
+
+void TestPosScreen::shortcutsNeedExactModifiers()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QLineEdit *field = bench.screen->topActions()->searchEdit();
+    bench.screen->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), bench.screen);
+    bench.press(Qt::Key_F2, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), bench.screen);
+    bench.press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), bench.screen);
+    bench.press(Qt::Key_F2, Qt::KeypadModifier); // Num Lock does not matter
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    bench.screen->setFocus();
+    bench.press(Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+}
+
+void TestPosScreen::escapeClearsOnlyACart()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    state->setDiscountText(QStringLiteral("500"));
+    state->setNotesText(QStringLiteral("توصيل"));
+    state->setCustomer(4, QStringLiteral("علي"));
+    bench.press(Qt::Key_Escape);
+    QCOMPARE(state->discountText(), QStringLiteral("500"));
+    QCOMPARE(state->notesText(), QStringLiteral("توصيل"));
+    QCOMPARE(state->customerId(), std::optional<qint64>(4));
+
+    bench.screen->addProduct(
+        QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("selling_price"), 10}});
+    bench.press(Qt::Key_Escape);
+    QVERIFY(state->cart().isEmpty());
+    QCOMPARE(state->discountText(), QStringLiteral("0"));
+    QCOMPARE(state->notesText(), QString());
+    QVERIFY(!state->customerId());
+}
+
+void TestPosScreen::readyToPrintNeedsASale()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    bench.press(Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(toastText(bench.screen), QString());
+    bench.screen->state()->setLastInvoiceNumber(QStringLiteral("INV-0042"));
+    bench.press(Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(toastText(bench.screen), QStringLiteral("جاهز للطباعة: INV-0042"));
+    QCOMPARE(bench.screen->footer()->invoiceText(), QStringLiteral("آخر فاتورة: INV-0042"));
+}
+
+void TestPosScreen::keysAreOffWhileADialogIsOpen()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    bench.screen->addProduct(
+        QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("selling_price"), 10}});
+    bench.screen->addProduct(row(R"({"id":2,"units_per_storage":10,"selling_price":100})"));
+    SaleUnitDialog *dialog = openDialog(bench.window.get());
+    QVERIFY(dialog);
+    QTRY_VERIFY(QApplication::focusWidget()
+                && !bench.screen->isAncestorOf(QApplication::focusWidget()));
+    bench.press(Qt::Key_Delete);
+    QCOMPARE(state->cart().size(), 1);
+    bench.type(QStringLiteral("6291041500213"), 10);
+    QCOMPARE(bench.searches(), 0);
+}
+
+void TestPosScreen::footerShowsTheStore_data()
+{
+    QTest::addColumn<QJsonObject>("pharmacy");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("the employee's store") << PosTestBench::defaultPharmacy() << "صيدلية النور";
+    QTest::addRow("the signed-in store name")
+        << QJsonObject{{QStringLiteral("id"), 12}} << "صيدلية النور";
+}
+
+void TestPosScreen::footerShowsTheStore()
+{
+    QFETCH(QJsonObject, pharmacy);
+    QFETCH(QString, shown);
+    PosTestBench bench(pharmacy);
+    QVERIFY(bench.open());
+    QCOMPARE(bench.screen->footer()->storeText(), shown);
+    QCOMPARE(bench.screen->footer()->invoiceText(), QStringLiteral("فاتورة جديدة"));
+    QCOMPARE(bench.screen->footer()->customerText(), QStringLiteral("اسم الفاتورة: عميل عام"));
+}
+
+QTEST_MAIN(TestPosScreen)
+#include "tst_posscreen.moc"
