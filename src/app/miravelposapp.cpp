@@ -103,9 +103,10 @@ void MiravelPosApp::prepareApplication(QApplication &app)
 
     // Only what the splash draws; the rest follows its first frame (see start()).
     PosFonts::loadStartFaces();
-    // Light or dark as the system says, cross-fading when the user changes it later. The desktop
-    // is asked after the first frame: the fallback palette's mode holds until it answers.
-    PosTheme::followSystem(app, PosTheme::DesktopQuery::later);
+    // Light or dark as the system says, cross-fading when the user changes it later. The style
+    // sheet and the desktop's answer follow the first frame: the splash draws its own colours,
+    // and the fallback palette's mode holds until the desktop answers.
+    PosTheme::followSystem(app, PosTheme::Start::afterFirstFrame);
 }
 
 void MiravelPosApp::start()
@@ -120,10 +121,11 @@ void MiravelPosApp::start()
         window->activateWindow();
     });
     // What the first frame does not need waits for it: decoding the icon's sizes, the other
-    // font faces and the desktop's colour scheme (over D-Bus, which may start a session bus).
+    // font faces, the application style sheet and the desktop's colour scheme (over D-Bus,
+    // which may start a session bus).
     new AfterFirstFrame(window, [window] {
         PosWindow::applyAppIcon(window);
         PosFonts::load();
-        PosTheme::askDesktop();
+        PosTheme::finishStart(*qApp);
     });
 }

@@ -13,6 +13,7 @@
 #include <QStyleFactory>
 
 #include <cmath>
+#include <utility>
 
 PosTheme::Mode PosTheme::s_current = PosTheme::Mode::light;
 
@@ -145,6 +146,8 @@ struct Following
 {
     QPointer<PosSystemColorScheme> scheme;
     bool active = false;
+    // Set between followSystem(Start::afterFirstFrame) and finishStart().
+    bool sheetPending = false;
 };
 
 Following &following()
@@ -153,18 +156,28 @@ Following &following()
     return state;
 }
 
+void applyFonts()
+{
+    QApplication::setFont(PosTheme::font(PosTheme::TextStyle::bodyMedium));
+    const QFont button = PosTheme::font(PosTheme::TextStyle::labelLarge, PosTheme::buttonWeight);
+    QApplication::setFont(button, "QPushButton");
+    QApplication::setFont(button, "QToolButton");
+}
+
 } // namespace
 
 void PosTheme::apply(QApplication &app, Mode mode)
 {
     following().active = false;
+    following().sheetPending = false;
     applyMode(app, mode);
 }
 
-void PosTheme::followSystem(QApplication &app, DesktopQuery query)
+void PosTheme::followSystem(QApplication &app, Start start)
 {
     Following &state = following();
     if (!state.scheme) {
+        state.sheetPending = start == Start::afterFirstFrame;
         state.scheme = new PosSystemColorScheme(&app);
         // What the desktop looked like before our palette replaced it.
         state.scheme->setFallbackPalette(QGuiApplication::palette());
@@ -175,17 +188,20 @@ void PosTheme::followSystem(QApplication &app, DesktopQuery query)
             const Mode mode = current.scheme->mode();
             PosThemeFade::run(fadeMs, [&app, mode] { applyMode(app, mode); });
         });
-        if (query == DesktopQuery::now)
+        if (start == Start::now)
             state.scheme->start();
     }
     state.active = true;
     applyMode(app, state.scheme->mode());
 }
 
-void PosTheme::askDesktop()
+void PosTheme::finishStart(QApplication &app)
 {
-    if (PosSystemColorScheme *scheme = following().scheme)
-        scheme->start();
+    Following &state = following();
+    if (std::exchange(state.sheetPending, false))
+        applyStyleSheet(app, s_current);
+    if (state.scheme)
+        state.scheme->start();
 }
 
 void PosTheme::applyMode(QApplication &app, Mode mode)
@@ -196,12 +212,18 @@ void PosTheme::applyMode(QApplication &app, Mode mode)
     if (app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(palette(mode));
+    if (following().sheetPending)
+        applyFonts();
+    else
+        applyStyleSheet(app, mode);
+    emit PosThemeNotifier::instance()->changed(mode);
+}
+
+void PosTheme::applyStyleSheet(QApplication &app, Mode mode)
+{
     app.setStyleSheet(styleSheet(mode));
     // After the style sheet: installing its style resets the per-class fonts.
-    QApplication::setFont(font(TextStyle::bodyMedium));
-    QApplication::setFont(font(TextStyle::labelLarge, buttonWeight), "QPushButton");
-    QApplication::setFont(font(TextStyle::labelLarge, buttonWeight), "QToolButton");
-    emit PosThemeNotifier::instance()->changed(mode);
+    applyFonts();
 }
 
 QMetaObject::Connection PosTheme::whenChanged(const QObject *context, std::function<void()> refresh)

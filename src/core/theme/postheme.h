@@ -105,11 +105,12 @@ public:
     // Applies the system's light or dark mode now and again whenever the system's setting
     // changes, with a short cross-fade of the open windows. The environment variable
     // LUNETH_COLOR_SCHEME=dark|light overrides the system.
-    // With `DesktopQuery::later` the desktop is not asked until askDesktop() (the start-up asks
-    // after the first frame): until then the fallback palette's mode holds.
-    enum class DesktopQuery { now, later };
-    static void followSystem(QApplication &app, DesktopQuery query = DesktopQuery::now);
-    static void askDesktop();
+    // With `Start::afterFirstFrame` only the palette and fonts are applied; the style sheet and
+    // the desktop's answer wait for finishStart() (the start-up calls it after the first frame,
+    // whose splash draws its own colours): until then the fallback palette's mode holds.
+    enum class Start { now, afterFirstFrame };
+    static void followSystem(QApplication &app, Start start = Start::now);
+    static void finishStart(QApplication &app);
     static Mode current();
     // Calls `refresh` each time the mode changes, while `context` lives (after the palette,
     // style sheet and colours() are updated). For widgets that keep a colour of the theme.
@@ -147,5 +148,6 @@ public:
 
 private:
     static void applyMode(QApplication &app, Mode mode);
+    static void applyStyleSheet(QApplication &app, Mode mode);
     static Mode s_current;
 };

@@ -1,0 +1,62 @@
+// The splash is the first frame, drawn before the application style sheet is set: it must look
+// the same without the sheet as with it. A program of its own, so the theme is still fresh when
+// the test starts it the way the application does.
+
+#include "core/theme/postheme.h"
+#include "features/auth/splashscreen.h"
+
+#include "testenvironment.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <limits>
+
+class TestSplashScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void looksTheSameBeforeTheStyleSheet();
+};
+
+void TestSplashScreen::initTestCase()
+{
+    TestEnvironment::prepare(QStringLiteral("tst_splashscreen"));
+}
+
+void TestSplashScreen::looksTheSameBeforeTheStyleSheet()
+{
+    PosTheme::followSystem(*qApp, PosTheme::Start::afterFirstFrame);
+    QVERIFY2(qApp->styleSheet().isEmpty(), "the style sheet is set before the first frame");
+
+    // A clock that stands still at its first step, so both grabs show the same moment.
+    constexpr int never = std::numeric_limits<int>::max() / 2;
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.setObjectName(QStringLiteral("posWindow"));
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SplashScreen(SplashTimeline{never, never, never, never, never, 0}));
+    window.resize(480, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The picture is decoded after the first paint: both grabs show it.
+    window.grab();
+    QCoreApplication::processEvents();
+    const QImage before = window.grab().toImage();
+
+    PosTheme::finishStart(*qApp);
+    QVERIFY(!qApp->styleSheet().isEmpty());
+    QCoreApplication::processEvents();
+    const QImage after = window.grab().toImage();
+
+    QCOMPARE(after.size(), before.size());
+    QVERIFY2(after == before, "the application style sheet changes the splash");
+}
+
+QTEST_MAIN(TestSplashScreen)
+#include "tst_splashscreen.moc"
