@@ -39,16 +39,31 @@ int main(int argc, char *argv[])
         pngs.append(bytes);
     }
     QByteArray ico;
-    auto u16 = [&ico](quint16 v) { char b[2]; qToLittleEndian(v, b); ico.append(b, 2); };
-    auto u32 = [&ico](quint32 v) { char b[4]; qToLittleEndian(v, b); ico.append(b, 4); };
+    auto u16 = [&ico](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        ico.append(b, 2);
+    };
+    auto u32 = [&ico](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        ico.append(b, 4);
+    };
     const int count = int(std::size(sizes));
-    u16(0); u16(1); u16(quint16(count));
+    u16(0);
+    u16(1);
+    u16(quint16(count));
     quint32 offset = 6 + 16 * count;
     for (int i = 0; i < count; ++i) {
         const int s = sizes[i];
-        ico.append(char(s == 256 ? 0 : s)); ico.append(char(s == 256 ? 0 : s));
-        ico.append(char(0)); ico.append(char(0));
-        u16(1); u16(32); u32(quint32(pngs[i].size())); u32(offset);
+        ico.append(char(s == 256 ? 0 : s));
+        ico.append(char(s == 256 ? 0 : s));
+        ico.append(char(0));
+        ico.append(char(0));
+        u16(1);
+        u16(32);
+        u32(quint32(pngs[i].size()));
+        u32(offset);
         offset += quint32(pngs[i].size());
     }
     for (const QByteArray &png : pngs)

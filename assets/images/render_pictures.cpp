@@ -24,8 +24,10 @@ void cross(QPainter &p, QPointF centre, qreal size, QColor colour)
 {
     const qreal arm = size / 3;
     QPainterPath path;
-    path.addRoundedRect(QRectF(centre.x() - arm / 2, centre.y() - size / 2, arm, size), arm / 4, arm / 4);
-    path.addRoundedRect(QRectF(centre.x() - size / 2, centre.y() - arm / 2, size, arm), arm / 4, arm / 4);
+    path.addRoundedRect(
+        QRectF(centre.x() - arm / 2, centre.y() - size / 2, arm, size), arm / 4, arm / 4);
+    path.addRoundedRect(
+        QRectF(centre.x() - size / 2, centre.y() - arm / 2, size, arm), arm / 4, arm / 4);
     path.setFillRule(Qt::WindingFill);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
@@ -68,10 +70,18 @@ QImage scene(QColor from, QColor to, int variant)
     const QColor white(255, 255, 255, 38);
     cross(p, QPointF(variant ? 250 : 690, variant ? 420 : 360), 260, white);
     cross(p, QPointF(variant ? 760 : 210, variant ? 860 : 900), 150, QColor(255, 255, 255, 26));
-    capsule(p, QPointF(variant ? 660 : 330, variant ? 300 : 640), 220, variant ? -30 : 35,
-            QColor(255, 255, 255, 70), QColor(255, 107, 0, 90));
-    capsule(p, QPointF(variant ? 300 : 700, variant ? 760 : 1060), 160, variant ? 60 : -20,
-            QColor(255, 255, 255, 55), QColor(36, 113, 163, 110));
+    capsule(p,
+            QPointF(variant ? 660 : 330, variant ? 300 : 640),
+            220,
+            variant ? -30 : 35,
+            QColor(255, 255, 255, 70),
+            QColor(255, 107, 0, 90));
+    capsule(p,
+            QPointF(variant ? 300 : 700, variant ? 760 : 1060),
+            160,
+            variant ? 60 : -20,
+            QColor(255, 255, 255, 55),
+            QColor(36, 113, 163, 110));
     for (int i = 0; i < 28; ++i) {
         const qreal x = std::fmod(97.0 * (i + 3) * (variant + 1), 960.0);
         const qreal y = std::fmod(173.0 * (i + 5), 1280.0);
@@ -87,7 +97,9 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    scene(QColor(0x0B, 0x6E, 0x4F), QColor(0x24, 0x71, 0xA3), 0).save(folder + QStringLiteral("/image1.png"));
-    scene(QColor(0x08, 0x55, 0x3D), QColor(0x0B, 0x6E, 0x4F), 1).save(folder + QStringLiteral("/image2.png"));
+    scene(QColor(0x0B, 0x6E, 0x4F), QColor(0x24, 0x71, 0xA3), 0)
+        .save(folder + QStringLiteral("/image1.png"));
+    scene(QColor(0x08, 0x55, 0x3D), QColor(0x0B, 0x6E, 0x4F), 1)
+        .save(folder + QStringLiteral("/image2.png"));
     return 0;
 }

@@ -21,8 +21,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -35,10 +35,11 @@ QJsonObject product(int i)
 {
     QJsonArray batches;
     for (int b = 0; b < 3; ++b) {
-        batches.append(QJsonObject{{QStringLiteral("batch_number"), QStringLiteral("B-%1-%2").arg(i).arg(b)},
-                                   {QStringLiteral("expiry_date"), QStringLiteral("2026-0%1-15").arg(b + 1)},
-                                   {QStringLiteral("quantity"), 12 + b},
-                                   {QStringLiteral("unit_purchase_price"), 1375.5 + b}});
+        batches.append(
+            QJsonObject{{QStringLiteral("batch_number"), QStringLiteral("B-%1-%2").arg(i).arg(b)},
+                        {QStringLiteral("expiry_date"), QStringLiteral("2026-0%1-15").arg(b + 1)},
+                        {QStringLiteral("quantity"), 12 + b},
+                        {QStringLiteral("unit_purchase_price"), 1375.5 + b}});
     }
     return QJsonObject{
         {QStringLiteral("id"), i},
@@ -56,11 +57,13 @@ QJsonObject product(int i)
         {QStringLiteral("base_unit"), QStringLiteral("شريط")},
         {QStringLiteral("category"), QStringLiteral("مسكنات")},
         {QStringLiteral("manufacturer"), QStringLiteral("Pioneer Pharmaceuticals")},
-        {QStringLiteral("image_url"), QStringLiteral("https://cdn.example.com/products/%1.jpg").arg(i)},
+        {QStringLiteral("image_url"),
+         QStringLiteral("https://cdn.example.com/products/%1.jpg").arg(i)},
         {QStringLiteral("is_available"), true},
         {QStringLiteral("instructions"), QStringLiteral("قرص واحد كل ٨ ساعات بعد الأكل")},
         {QStringLiteral("scientific_name"), QStringLiteral("Acetaminophen")},
-        {QStringLiteral("created_at"), QStringLiteral("2024-03-0%1T09:30:00.000000Z").arg(i % 9 + 1)},
+        {QStringLiteral("created_at"),
+         QStringLiteral("2024-03-0%1T09:30:00.000000Z").arg(i % 9 + 1)},
         {QStringLiteral("batches"), batches},
     };
 }
@@ -129,9 +132,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < rows; ++i)
         items.append(product(i));
     const QJsonObject data{{QStringLiteral("items"), items},
-                           {QStringLiteral("meta"), QJsonObject{{QStringLiteral("current_page"), 1},
-                                                                {QStringLiteral("last_page"), 1},
-                                                                {QStringLiteral("total"), rows}}}};
+                           {QStringLiteral("meta"),
+                            QJsonObject{{QStringLiteral("current_page"), 1},
+                                        {QStringLiteral("last_page"), 1},
+                                        {QStringLiteral("total"), rows}}}};
     const FakeReply answer = FakeReply::ok(data);
     ThreadedBackOffice server([&answer](FakeBackOffice &office) {
         office.on("GET", QStringLiteral("inventory"), answer);
@@ -150,7 +154,8 @@ int main(int argc, char **argv)
 
     PosApi api;
     QNetworkAccessManager raw;
-    const QNetworkRequest rawRequest(QUrl(api.clientBase().toString() + QLatin1String("inventory?page=1")));
+    const QNetworkRequest rawRequest(
+        QUrl(api.clientBase().toString() + QLatin1String("inventory?page=1")));
     Probe probe;
     std::vector<double> apiStall, apiWall, apiCpu, apiTotal, rawStall, rawWall, rawCpu, rawTotal;
     for (int run = 0; run <= runs; ++run) {
@@ -161,11 +166,18 @@ int main(int argc, char **argv)
             clock.start();
             qsizetype count = 0;
             QJsonObject kept; // a screen keeps its rows; freeing them is not decoding
-            api.inventory(1).then(&loop, [&](const QJsonObject &result) {
-                kept = result;
-                count = result.value(QStringLiteral("data")).toObject().value(QStringLiteral("items")).toArray().size();
-                loop.quit();
-            }, [&](const PosApiError &) { loop.quit(); });
+            api.inventory(1).then(
+                &loop,
+                [&](const QJsonObject &result) {
+                    kept = result;
+                    count = result.value(QStringLiteral("data"))
+                                .toObject()
+                                .value(QStringLiteral("items"))
+                                .toArray()
+                                .size();
+                    loop.quit();
+                },
+                [&](const PosApiError &) { loop.quit(); });
             loop.exec();
             probe.stop();
             if (count != rows)
@@ -201,13 +213,25 @@ int main(int argc, char **argv)
     }
 
     std::printf("answer: %d rows, %.2f MB\n", rows, double(answer.body.size()) / 1e6);
-    std::printf("QJsonDocument::fromJson alone:          %6.1f ms (median of %d)\n", median(parse), runs);
-    std::printf("medians of %d runs          longest hold (cpu)  longest gap (wall)  main-thread cpu  request\n", runs);
-    std::printf("raw reply, parsed on loop:  %8.1f ms         %8.1f ms         %8.1f ms    %6.1f ms\n",
-                median(rawStall), median(rawWall), median(rawCpu), median(rawTotal));
-    std::printf("PosApi, parsed on a worker: %8.1f ms         %8.1f ms         %8.1f ms    %6.1f ms\n",
-                median(apiStall), median(apiWall), median(apiCpu), median(apiTotal));
-    std::printf("PosApi worst longest hold (cpu) over %d runs: %.1f ms (goal < 8 ms)\n", runs,
+    std::printf(
+        "QJsonDocument::fromJson alone:          %6.1f ms (median of %d)\n", median(parse), runs);
+    std::printf("medians of %d runs          longest hold (cpu)  longest gap (wall)  main-thread "
+                "cpu  request\n",
+                runs);
+    std::printf(
+        "raw reply, parsed on loop:  %8.1f ms         %8.1f ms         %8.1f ms    %6.1f ms\n",
+        median(rawStall),
+        median(rawWall),
+        median(rawCpu),
+        median(rawTotal));
+    std::printf(
+        "PosApi, parsed on a worker: %8.1f ms         %8.1f ms         %8.1f ms    %6.1f ms\n",
+        median(apiStall),
+        median(apiWall),
+        median(apiCpu),
+        median(apiTotal));
+    std::printf("PosApi worst longest hold (cpu) over %d runs: %.1f ms (goal < 8 ms)\n",
+                runs,
                 *std::max_element(apiStall.begin(), apiStall.end()));
     return 0;
 }

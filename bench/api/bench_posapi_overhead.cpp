@@ -55,11 +55,12 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QJsonObject status{{QStringLiteral("server_connection"), QStringLiteral("connected")},
-                             {QStringLiteral("database_status"), QStringLiteral("ok")},
-                             {QStringLiteral("synchronization_status"), QStringLiteral("synced")},
-                             {QStringLiteral("backup_status"), QStringLiteral("ok")},
-                             {QStringLiteral("last_sync_at"), QStringLiteral("2024-05-01T10:00:00Z")}};
+    const QJsonObject status{
+        {QStringLiteral("server_connection"), QStringLiteral("connected")},
+        {QStringLiteral("database_status"), QStringLiteral("ok")},
+        {QStringLiteral("synchronization_status"), QStringLiteral("synced")},
+        {QStringLiteral("backup_status"), QStringLiteral("ok")},
+        {QStringLiteral("last_sync_at"), QStringLiteral("2024-05-01T10:00:00Z")}};
     ThreadedBackOffice server([&status](FakeBackOffice &office) {
         office.on("GET", QStringLiteral("system/status"), FakeReply::ok(status));
     });
@@ -74,8 +75,10 @@ int main(int argc, char **argv)
     rawRequest.setRawHeader("Authorization", "Bearer bench-token");
 
     auto viaApi = [&api, &app](std::function<void()> done) {
-        api.systemStatus().then(&app, [done](const QJsonObject &) { done(); },
-                                [](const PosApiError &) { std::abort(); });
+        api.systemStatus().then(
+            &app,
+            [done](const QJsonObject &) { done(); },
+            [](const PosApiError &) { std::abort(); });
     };
     auto viaRaw = [&raw, &rawRequest, &app](std::function<void()> done) {
         QNetworkReply *reply = raw.get(rawRequest);
@@ -99,10 +102,13 @@ int main(int argc, char **argv)
     }
     const double apiUs = median(apiRounds);
     const double rawUs = median(rawRounds);
-    std::printf("requests: %d rounds x %d, answer %lld bytes\n", rounds, requestsPerRound,
+    std::printf("requests: %d rounds x %d, answer %lld bytes\n",
+                rounds,
+                requestsPerRound,
                 qlonglong(QJsonDocument(QJsonObject{{QStringLiteral("status"), true},
                                                     {QStringLiteral("data"), status}})
-                              .toJson(QJsonDocument::Compact).size()));
+                              .toJson(QJsonDocument::Compact)
+                              .size()));
     std::printf("raw QNetworkAccessManager: %8.1f us/request (median of rounds)\n", rawUs);
     std::printf("PosApi:                    %8.1f us/request (median of rounds)\n", apiUs);
     std::printf("ratio PosApi / raw:        %8.3f (goal <= 1.2)\n", apiUs / rawUs);

@@ -9,14 +9,22 @@ ThreadedBackOffice::ThreadedBackOffice(const std::function<void(FakeBackOffice &
     m_server->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(
-        m_server, [this] { m_server->start(); m_origin = m_server->origin(); },
+        m_server,
+        [this] {
+            m_server->start();
+            m_origin = m_server->origin();
+        },
         Qt::BlockingQueuedConnection);
 }
 
 ThreadedBackOffice::~ThreadedBackOffice()
 {
     QMetaObject::invokeMethod(
-        m_server, [this] { m_server->closeAllConnections(); delete m_server; },
+        m_server,
+        [this] {
+            m_server->closeAllConnections();
+            delete m_server;
+        },
         Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();

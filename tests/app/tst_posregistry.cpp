@@ -1,15 +1,15 @@
 #include "app/posregistry.h"
 #include "core/api/posapi.h"
+#include "core/api/tessalapiconfig.h"
 #include "core/services/offlinesyncservice.h"
 #include "core/services/posprinterservice.h"
 #include "core/storage/possession.h"
+#include "fakebackoffice/demo/demobackoffice.h"
+#include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "features/smart_reports/smartreportsprovider.h"
 #include "features/system/systemstatusprovider.h"
-#include "core/api/tessalapiconfig.h"
-#include "fakebackoffice/demo/demobackoffice.h"
-#include "fakebackoffice/fakebackoffice.h"
 #include "testenvironment.h"
 
 #include <QTest>
@@ -95,9 +95,8 @@ void TestPosRegistry::queueFollowsBoundStore()
     AuthProvider *auth = registry.auth();
     QTRY_VERIFY(auth->ready());
     bool signedIn = false;
-    auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("cashier"), this, [&](bool ok) {
-        signedIn = ok;
-    });
+    auth->loginWithPinRole(
+        QStringLiteral("1234"), QStringLiteral("cashier"), this, [&](bool ok) { signedIn = ok; });
     QTRY_VERIFY(signedIn);
     QVERIFY(auth->pharmacyId().has_value());
     QCOMPARE(queue->boundStoreId(), auth->pharmacyId());

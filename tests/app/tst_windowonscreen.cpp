@@ -220,9 +220,11 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     const Dominant pageFill = dominant(pageShot);
     const QRgb pageColour = PosTheme::colors().page.rgb() | 0xFF000000;
     const QRgb cardColour = PosTheme::colors().card.rgb() | 0xFF000000;
-    QVERIFY2(pageFill.color == pageColour || pageFill.color == cardColour,
-             qPrintable(u"the page area is filled with %1, not the page colour %2 or the card colour %3"_s
-                            .arg(hex(pageFill.color), hex(pageColour), hex(cardColour))));
+    QVERIFY2(
+        pageFill.color == pageColour || pageFill.color == cardColour,
+        qPrintable(
+            u"the page area is filled with %1, not the page colour %2 or the card colour %3"_s.arg(
+                hex(pageFill.color), hex(pageColour), hex(cardColour))));
     VERIFY_PAINTED(pageShot, u"the page area"_s);
 
     // The notification center over the shell: its panel painted, the shell behind it dimmed.

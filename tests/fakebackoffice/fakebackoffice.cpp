@@ -18,35 +18,58 @@ const QString clientBasePath = QStringLiteral("/api/v1/pos/");
 QByteArray methodName(QHttpServerRequest::Method method)
 {
     switch (method) {
-    case QHttpServerRequest::Method::Get: return "GET";
-    case QHttpServerRequest::Method::Put: return "PUT";
-    case QHttpServerRequest::Method::Delete: return "DELETE";
-    case QHttpServerRequest::Method::Post: return "POST";
-    case QHttpServerRequest::Method::Head: return "HEAD";
-    case QHttpServerRequest::Method::Options: return "OPTIONS";
-    case QHttpServerRequest::Method::Patch: return "PATCH";
-    default: return "UNKNOWN";
+    case QHttpServerRequest::Method::Get:
+        return "GET";
+    case QHttpServerRequest::Method::Put:
+        return "PUT";
+    case QHttpServerRequest::Method::Delete:
+        return "DELETE";
+    case QHttpServerRequest::Method::Post:
+        return "POST";
+    case QHttpServerRequest::Method::Head:
+        return "HEAD";
+    case QHttpServerRequest::Method::Options:
+        return "OPTIONS";
+    case QHttpServerRequest::Method::Patch:
+        return "PATCH";
+    default:
+        return "UNKNOWN";
     }
 }
 
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 307: return "Temporary Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 422: return "Unprocessable Entity";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 307:
+        return "Temporary Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 422:
+        return "Unprocessable Entity";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -103,7 +126,8 @@ void FakeBackOffice::clearRoutes()
     m_routes.clear();
 }
 
-QList<RecordedRequest> FakeBackOffice::requests(const QByteArray &method, const QString &route) const
+QList<RecordedRequest> FakeBackOffice::requests(const QByteArray &method,
+                                                const QString &route) const
 {
     QList<RecordedRequest> found;
     for (const RecordedRequest &request : m_requests) {
@@ -180,9 +204,10 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     recorded.method = methodName(request.method());
     const QUrl url = request.url();
     recorded.path = url.path(QUrl::FullyEncoded);
-    recorded.route = recorded.path.startsWith(clientBasePath)
-                         ? QUrl::fromPercentEncoding(recorded.path.mid(clientBasePath.size()).toUtf8())
-                         : recorded.path;
+    recorded.route
+        = recorded.path.startsWith(clientBasePath)
+              ? QUrl::fromPercentEncoding(recorded.path.mid(clientBasePath.size()).toUtf8())
+              : recorded.path;
     recorded.rawQuery = url.query(QUrl::FullyEncoded).toUtf8();
     const QUrlQuery query(url);
     recorded.query = query.queryItems(QUrl::FullyDecoded);
@@ -211,8 +236,8 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     }
     // Only a request the server took (a success, or one whose answer never left) is kept
     // under its key; one it refused or failed may be sent again and acted on then.
-    const bool taken = reply.mode != FakeReply::Mode::respond
-                       || (reply.status >= 200 && reply.status <= 299);
+    const bool taken
+        = reply.mode != FakeReply::Mode::respond || (reply.status >= 200 && reply.status <= 299);
     if (!idempotencyKey.isEmpty() && !recorded.repeatedKey && taken) {
         // The answer the server meant to give, kept for the repeats even when it was lost.
         std::optional<FakeReply> kept;

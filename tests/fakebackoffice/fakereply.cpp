@@ -22,8 +22,7 @@ FakeReply FakeReply::ok(const QJsonValue &data, const QString &message)
 
 FakeReply FakeReply::error(int status, const QString &message, const QJsonObject &errors)
 {
-    QJsonObject envelope{{QStringLiteral("status"), false},
-                         {QStringLiteral("message"), message}};
+    QJsonObject envelope{{QStringLiteral("status"), false}, {QStringLiteral("message"), message}};
     if (!errors.isEmpty())
         envelope.insert(QStringLiteral("errors"), errors);
     return json(envelope, status);

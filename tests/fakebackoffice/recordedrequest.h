@@ -10,11 +10,11 @@
 // What the fake back-office received, kept for assertions.
 struct RecordedRequest
 {
-    QByteArray method;                       // "GET", "POST", ...
-    QString path;                            // the whole path, "/api/v1/pos/system/status"
-    QString route;                           // the path below the client base, "system/status"
-    QByteArray rawQuery;                     // as sent, still percent-encoded
-    QList<QPair<QString, QString>> query;    // decoded, in the order sent
+    QByteArray method;                    // "GET", "POST", ...
+    QString path;                         // the whole path, "/api/v1/pos/system/status"
+    QString route;                        // the path below the client base, "system/status"
+    QByteArray rawQuery;                  // as sent, still percent-encoded
+    QList<QPair<QString, QString>> query; // decoded, in the order sent
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     // Sent again under an "Idempotency-Key" already seen on this route: the server did not

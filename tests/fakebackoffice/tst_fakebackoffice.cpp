@@ -22,7 +22,8 @@ private slots:
     void demoAnswersStatus();
 
 private:
-    QNetworkReply *send(const QByteArray &method, const QString &route, const QByteArray &body = {});
+    QNetworkReply *
+    send(const QByteArray &method, const QString &route, const QByteArray &body = {});
     FakeBackOffice *m_server = nullptr;
     QNetworkAccessManager *m_network = nullptr;
 };
@@ -40,7 +41,8 @@ void TestFakeBackOffice::cleanup()
     delete m_server;
 }
 
-QNetworkReply *TestFakeBackOffice::send(const QByteArray &method, const QString &route, const QByteArray &body)
+QNetworkReply *
+TestFakeBackOffice::send(const QByteArray &method, const QString &route, const QByteArray &body)
 {
     QNetworkRequest request(QUrl(m_server->origin() + QStringLiteral("/api/v1/pos/") + route));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
@@ -53,11 +55,13 @@ QNetworkReply *TestFakeBackOffice::send(const QByteArray &method, const QString 
 
 void TestFakeBackOffice::recordsAndAnswersInOrder()
 {
-    m_server->on("POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 9}}));
+    m_server->on(
+        "POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 9}}));
     QNetworkReply *reply = send("POST", QStringLiteral("sales?b=2&a=x%2By"), R"({"z":1,"a":2})");
     QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-    QCOMPARE(answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toInt(), 9);
+    QCOMPARE(answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toInt(),
+             9);
     reply->deleteLater();
 
     QCOMPARE(m_server->count("POST", QStringLiteral("sales")), 1);
@@ -86,7 +90,10 @@ void TestFakeBackOffice::wildcardAndExactRoutes()
     m_server->on("GET", QStringLiteral("sales/*"), FakeReply::ok(QStringLiteral("one")));
     m_server->on("GET", QStringLiteral("sales/held"), FakeReply::ok(QStringLiteral("held")));
     auto dataOf = [](QNetworkReply *reply) {
-        return QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toString();
+        return QJsonDocument::fromJson(reply->readAll())
+            .object()
+            .value(QStringLiteral("data"))
+            .toString();
     };
     QCOMPARE(dataOf(send("GET", QStringLiteral("sales/12"))), QStringLiteral("one"));
     QCOMPARE(dataOf(send("GET", QStringLiteral("sales/held"))), QStringLiteral("held"));

@@ -61,28 +61,27 @@ bool DemoBench::signIn(const DemoSignIn &who)
         {QStringLiteral("permissions"), who.permissions},
         {QStringLiteral("pharmacy"), who.store},
     };
-    server.enqueue("POST",
-                   QStringLiteral("auth/login-pin"),
-                   FakeReply::ok(QJsonObject{
-                       {QStringLiteral("token"), QStringLiteral("t-%1").arg(who.employeeId)},
-                       {QStringLiteral("employee"), employee},
-                       {QStringLiteral("open_shift"), who.openShift},
-                       {QStringLiteral("pharmacy_bind"),
-                        QJsonObject{{QStringLiteral("pharmacy_id"), storeId},
-                                    {QStringLiteral("pharmacy_name"),
-                                     who.store.value(QStringLiteral("name"))},
-                                    {QStringLiteral("bind_token"),
-                                     QStringLiteral("bind-%1").arg(storeId.toInteger())}}},
-                   }));
+    server.enqueue(
+        "POST",
+        QStringLiteral("auth/login-pin"),
+        FakeReply::ok(QJsonObject{
+            {QStringLiteral("token"), QStringLiteral("t-%1").arg(who.employeeId)},
+            {QStringLiteral("employee"), employee},
+            {QStringLiteral("open_shift"), who.openShift},
+            {QStringLiteral("pharmacy_bind"),
+             QJsonObject{{QStringLiteral("pharmacy_id"), storeId},
+                         {QStringLiteral("pharmacy_name"), who.store.value(QStringLiteral("name"))},
+                         {QStringLiteral("bind_token"),
+                          QStringLiteral("bind-%1").arg(storeId.toInteger())}}},
+        }));
     AuthProvider *provider = auth();
     if (!QTest::qWaitFor([provider] { return provider->ready(); }, 5000))
         return false;
     // Bound to a context of this call, so a late answer after a time-out reaches nothing.
     QObject context;
     std::optional<bool> answer;
-    provider->loginWithPinRole(QStringLiteral("1111"), who.role, &context, [&answer](bool ok) {
-        answer = ok;
-    });
+    provider->loginWithPinRole(
+        QStringLiteral("1111"), who.role, &context, [&answer](bool ok) { answer = ok; });
     return QTest::qWaitFor([&answer] { return answer.has_value(); }, 5000) && *answer
            && provider->isSignedIn();
 }

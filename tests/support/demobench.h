@@ -26,7 +26,8 @@ struct DemoSignIn
     QString name = QStringLiteral("سارة");
     QString roleLabel = QStringLiteral("كاشير");
     // The employee's store (`id`, `name`, and whatever else a test adds, such as `logo`).
-    QJsonObject store{{QStringLiteral("id"), 12}, {QStringLiteral("name"), QStringLiteral("صيدلية النور")}};
+    QJsonObject store{{QStringLiteral("id"), 12},
+                      {QStringLiteral("name"), QStringLiteral("صيدلية النور")}};
 };
 
 // What screen and state tests stand on: a fake back-office on 127.0.0.1 (seeded with the demo

@@ -6,10 +6,10 @@
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchactivebanner.h"
+#include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchpickersheet.h"
 #include "features/branch/branchprovider.h"
 #include "features/branch/branchselectorchip.h"
-#include "features/branch/brancheshubscreen.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -43,36 +43,45 @@ void openThen(SupportChatState *state, std::function<void(SupportChatState *)> n
     QTimer::singleShot(250, state, [state, next] { next(state); });
 }
 
-void entry(const char *name, std::function<void(SupportChatState *)> then, int settle = 900,
+void entry(const char *name,
+           std::function<void(SupportChatState *)> then,
+           int settle = 900,
            std::function<void(FakeBackOffice *)> script = {})
 {
-    SnapshotCatalog::entries().append(SnapshotEntry{
-        QLatin1String(name),
-        workspace,
-        [then, script](SnapshotContext &context) {
-            if (script)
-                script(context.server);
-            return overlayOver(context, then);
-        },
-        settle});
+    SnapshotCatalog::entries().append(SnapshotEntry{QLatin1String(name),
+                                                    workspace,
+                                                    [then, script](SnapshotContext &context) {
+                                                        if (script)
+                                                            script(context.server);
+                                                        return overlayOver(context, then);
+                                                    },
+                                                    settle});
 }
 
 const bool registered = [] {
     entry("support-closed", {}, 300);
     entry("support-list", [](SupportChatState *state) { openThen(state); });
-    entry("support-list-empty", [](SupportChatState *state) { openThen(state); }, 900,
-          [](FakeBackOffice *server) {
-              server->on("GET", QStringLiteral("support/tickets"),
-                         FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray()}}));
-          });
-    entry("support-list-error", [](SupportChatState *state) { openThen(state); }, 900,
-          [](FakeBackOffice *server) {
-              server->on("GET", QStringLiteral("support/context"), FakeReply::error(500, QString()));
-          });
+    entry(
+        "support-list-empty",
+        [](SupportChatState *state) { openThen(state); },
+        900,
+        [](FakeBackOffice *server) {
+            server->on("GET",
+                       QStringLiteral("support/tickets"),
+                       FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray()}}));
+        });
+    entry(
+        "support-list-error",
+        [](SupportChatState *state) { openThen(state); },
+        900,
+        [](FakeBackOffice *server) {
+            server->on("GET", QStringLiteral("support/context"), FakeReply::error(500, QString()));
+        });
     entry("support-compose", [](SupportChatState *state) {
         openThen(state, [](SupportChatState *s) {
             s->newTicket();
-            s->composeDocument()->setPlainText(QStringLiteral("لا تظهر أسعار العروض في شاشة البيع بعد التحديث."));
+            s->composeDocument()->setPlainText(
+                QStringLiteral("لا تظهر أسعار العروض في شاشة البيع بعد التحديث."));
         });
     });
     entry("support-chat-open", [](SupportChatState *state) {

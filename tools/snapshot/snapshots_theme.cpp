@@ -66,10 +66,16 @@ QWidget *samplePage(SnapshotContext &)
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(10);
 
-    layout->addWidget(text(QStringLiteral("عنوان الصفحة"), PosTheme::font(S::titleLarge, PosTheme::titleWeight), page));
-    layout->addWidget(text(QStringLiteral("عنوان فرعي للقسم"), PosTheme::font(S::titleMedium), page));
-    layout->addWidget(text(QStringLiteral("نص عادي يشرح ما في الصفحة للمستخدم."), PosTheme::font(S::bodyMedium), page));
-    layout->addWidget(text(QStringLiteral("نص ثانوي أصغر"), PosTheme::font(S::bodySmall), page, true));
+    layout->addWidget(text(QStringLiteral("عنوان الصفحة"),
+                           PosTheme::font(S::titleLarge, PosTheme::titleWeight),
+                           page));
+    layout->addWidget(
+        text(QStringLiteral("عنوان فرعي للقسم"), PosTheme::font(S::titleMedium), page));
+    layout->addWidget(text(QStringLiteral("نص عادي يشرح ما في الصفحة للمستخدم."),
+                           PosTheme::font(S::bodyMedium),
+                           page));
+    layout->addWidget(
+        text(QStringLiteral("نص ثانوي أصغر"), PosTheme::font(S::bodySmall), page, true));
 
     auto *divider = new QFrame(page);
     divider->setFrameShape(QFrame::HLine);
@@ -111,8 +117,10 @@ QWidget *samplePage(SnapshotContext &)
     auto *sample = card(page);
     auto *cardLayout = new QVBoxLayout(sample);
     cardLayout->setContentsMargins(18, 14, 18, 16);
-    cardLayout->addWidget(text(QStringLiteral("مبيعات اليوم"), PosTheme::font(S::titleSmall, QFont::Bold), sample));
-    cardLayout->addWidget(text(PosMoney::formatWhole(1250000), PosTheme::font(22, QFont::ExtraBold), sample));
+    cardLayout->addWidget(
+        text(QStringLiteral("مبيعات اليوم"), PosTheme::font(S::titleSmall, QFont::Bold), sample));
+    cardLayout->addWidget(
+        text(PosMoney::formatWhole(1250000), PosTheme::font(22, QFont::ExtraBold), sample));
     auto *progress = new QProgressBar(sample);
     progress->setValue(64);
     cardLayout->addWidget(progress);
@@ -140,7 +148,10 @@ QWidget *compactWindow(SnapshotContext &)
     auto *title = text(QStringLiteral("لونيث للكاشير"), PosTheme::font(26, QFont::Black), window);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    auto *hint = text(QStringLiteral("اختر الدور ثم أدخل الرمز السري"), PosTheme::font(S::bodyMedium), window, true);
+    auto *hint = text(QStringLiteral("اختر الدور ثم أدخل الرمز السري"),
+                      PosTheme::font(S::bodyMedium),
+                      window,
+                      true);
     hint->setAlignment(Qt::AlignCenter);
     layout->addWidget(hint);
 

@@ -92,7 +92,8 @@ void smartReportParams(const PosSmartReportQuery &query, Put put)
 PosQuery smartReportQuery(const PosSmartReportQuery &query)
 {
     PosQuery out;
-    smartReportParams(query, [&out](const QString &name, const auto &value) { out.add(name, value); });
+    smartReportParams(query,
+                      [&out](const QString &name, const auto &value) { out.add(name, value); });
     return out;
 }
 
@@ -165,8 +166,9 @@ PosCall<QJsonObject> PosApi::me()
 
 PosCall<QJsonObject> PosApi::authDirectory(const QString &bindToken, qint64 storeId)
 {
-    return call(read(key("auth/directory"),
-                     PosQuery().add(key("pharmacy_id"), storeId).add(key("bind_token"), bindToken)));
+    return call(
+        read(key("auth/directory"),
+             PosQuery().add(key("pharmacy_id"), storeId).add(key("bind_token"), bindToken)));
 }
 
 PosCall<QJsonObject> PosApi::loginByPin(const QString &pin, const QString &role)
@@ -231,7 +233,8 @@ PosCall<QJsonObject> PosApi::supportContext()
 
 PosCall<QJsonObject> PosApi::supportTickets()
 {
-    return call(read(key("support/tickets"), PosQuery().add(key("page"), 1).add(key("per_page"), 40)));
+    return call(
+        read(key("support/tickets"), PosQuery().add(key("page"), 1).add(key("per_page"), 40)));
 }
 
 PosCall<QJsonObject> PosApi::supportTicket(qint64 ticketId)
@@ -241,16 +244,14 @@ PosCall<QJsonObject> PosApi::supportTicket(qint64 ticketId)
 
 PosCall<QJsonObject> PosApi::createSupportTicket(const QString &message, const QString &category)
 {
-    return call(send("POST",
-                     key("support/tickets"),
-                     {{key("category"), category}, {key("body"), message}}));
+    return call(send(
+        "POST", key("support/tickets"), {{key("category"), category}, {key("body"), message}}));
 }
 
 PosCall<QJsonObject> PosApi::replySupportTicket(qint64 ticketId, const QString &message)
 {
-    return call(send("POST",
-                     key("support/tickets/") + id(ticketId) + key("/reply"),
-                     {{key("body"), message}}));
+    return call(send(
+        "POST", key("support/tickets/") + id(ticketId) + key("/reply"), {{key("body"), message}}));
 }
 
 // Sales at the counter
@@ -258,8 +259,8 @@ PosCall<QJsonObject> PosApi::replySupportTicket(qint64 ticketId, const QString &
 PosCall<QJsonObject> PosApi::createSale(const PosJsonObject &sale, const QString &idempotencyKey)
 {
     PosApiRequest request = send("POST", key("sales"), sale);
-    request.idempotencyKey = (idempotencyKey.isEmpty() ? newIdempotencyKey() : idempotencyKey)
-                                 .toUtf8();
+    request.idempotencyKey
+        = (idempotencyKey.isEmpty() ? newIdempotencyKey() : idempotencyKey).toUtf8();
     return call(request);
 }
 
@@ -275,9 +276,8 @@ PosCall<QJsonObject> PosApi::getSale(qint64 saleId)
 
 PosCall<QJsonObject> PosApi::holdSale(const PosJsonObject &cartPayload, const QString &label)
 {
-    return call(send("POST",
-                     key("sales/hold"),
-                     {{key("cart_payload"), cartPayload}, {key("label"), label}}));
+    return call(send(
+        "POST", key("sales/hold"), {{key("cart_payload"), cartPayload}, {key("label"), label}}));
 }
 
 PosCall<QJsonObject> PosApi::heldSales()
@@ -324,9 +324,8 @@ PosCall<QJsonObject> PosApi::inventory(int page, const InventoryQuery &options)
     return call(read(key("inventory"), query));
 }
 
-PosCall<QJsonObject> PosApi::searchProducts(const QString &text,
-                                            bool allBranches,
-                                            std::optional<qint64> branchId)
+PosCall<QJsonObject>
+PosApi::searchProducts(const QString &text, bool allBranches, std::optional<qint64> branchId)
 {
     PosQuery query;
     query.add(key("q"), text);
@@ -351,9 +350,8 @@ PosCall<QJsonObject> PosApi::deleteProduct(qint64 productId)
     return call(send("DELETE", key("inventory/") + id(productId)));
 }
 
-PosCall<QJsonObject> PosApi::updateProductImage(qint64 productId,
-                                                const QString &imagePath,
-                                                bool removeImage)
+PosCall<QJsonObject>
+PosApi::updateProductImage(qint64 productId, const QString &imagePath, bool removeImage)
 {
     PosForm form;
     form.addFlag(key("remove_image"), removeImage);
@@ -371,13 +369,14 @@ PosCall<QJsonObject> PosApi::setCatalogAvailability(bool available, qint64 produ
 
 PosCall<QJsonObject> PosApi::setBusinessType(const QString &businessType)
 {
-    return call(send("POST", key("inventory/business-type"), {{key("business_type"), businessType}}));
+    return call(
+        send("POST", key("inventory/business-type"), {{key("business_type"), businessType}}));
 }
 
 PosCall<QJsonObject> PosApi::importProducts(const QString &spreadsheetPath)
 {
-    PosApiRequest request = upload(key("inventory/import"),
-                                   PosForm().addFile(key("file"), spreadsheetPath));
+    PosApiRequest request
+        = upload(key("inventory/import"), PosForm().addFile(key("file"), spreadsheetPath));
     request.longWait = true;
     return call(request);
 }
@@ -399,9 +398,8 @@ PosCall<QJsonObject> PosApi::invoiceDetails(qint64 invoiceId)
     return call(read(key("purchase-invoices/") + id(invoiceId)));
 }
 
-PosCall<QJsonObject> PosApi::receiveInvoice(qint64 invoiceId,
-                                            const PosJsonArray &items,
-                                            std::optional<qint64> branchId)
+PosCall<QJsonObject>
+PosApi::receiveInvoice(qint64 invoiceId, const PosJsonArray &items, std::optional<qint64> branchId)
 {
     PosJsonObject body{{key("items"), items}};
     if (branchId)
@@ -543,7 +541,8 @@ PosCall<QJsonObject> PosApi::receivableShow(qint64 customerId)
 
 PosCall<QJsonObject> PosApi::recordCustomerPayment(qint64 customerId, const PosJsonObject &payment)
 {
-    return call(send("POST", key("receivables/customers/") + id(customerId) + key("/pay"), payment));
+    return call(
+        send("POST", key("receivables/customers/") + id(customerId) + key("/pay"), payment));
 }
 
 // Dashboard and reports
@@ -614,9 +613,8 @@ PosCall<QJsonObject> PosApi::smartReportBranches(const SmartReportQuery &query)
 PosCall<QJsonObject> PosApi::smartReportAiSummary(const SmartReportQuery &query)
 {
     PosJsonObject body;
-    smartReportParams(query, [&body](const QString &name, const auto &value) {
-        body.insert(name, value);
-    });
+    smartReportParams(
+        query, [&body](const QString &name, const auto &value) { body.insert(name, value); });
     return call(send("POST", key("smart-reports/ai-summary"), body));
 }
 
@@ -650,8 +648,8 @@ PosCall<QJsonObject> PosApi::addonEnable(const QString &code)
 
 PosCall<QJsonObject> PosApi::addonDisable(const QString &code)
 {
-    return call(
-        keyed(send("POST", key("addons/") + segment(code) + key("/disable"), PosJsonObject()), code));
+    return call(keyed(
+        send("POST", key("addons/") + segment(code) + key("/disable"), PosJsonObject()), code));
 }
 
 PosCall<QJsonObject> PosApi::aiOverview()
@@ -847,8 +845,8 @@ PosCall<QJsonObject> PosApi::assignBranchEmployee(qint64 branchId, qint64 employ
 
 PosCall<QJsonObject> PosApi::unassignBranchEmployee(qint64 branchId, qint64 employeeId)
 {
-    return call(send("DELETE",
-                     key("branches/") + id(branchId) + key("/employees/") + id(employeeId)));
+    return call(
+        send("DELETE", key("branches/") + id(branchId) + key("/employees/") + id(employeeId)));
 }
 
 PosCall<QJsonObject> PosApi::auditLogs()

@@ -138,9 +138,8 @@ public:
     PosCall<QJsonObject> updateProduct(qint64 productId, const PosJsonObject &product);
     PosCall<QJsonObject> deleteProduct(qint64 productId);
     // An empty path uploads nothing; with neither a path nor the flag the form is empty.
-    PosCall<QJsonObject> updateProductImage(qint64 productId,
-                                            const QString &imagePath,
-                                            bool removeImage);
+    PosCall<QJsonObject>
+    updateProductImage(qint64 productId, const QString &imagePath, bool removeImage);
     PosCall<QJsonObject> setCatalogAvailability(bool available, qint64 productId);
     PosCall<QJsonObject> setBusinessType(const QString &businessType);
     // Waits for the long receive time-out: the server reads the whole spreadsheet first.
@@ -148,9 +147,8 @@ public:
     PosCall<QByteArray> downloadProductImportTemplate();
     PosCall<QJsonObject> pendingInvoices();
     PosCall<QJsonObject> invoiceDetails(qint64 invoiceId);
-    PosCall<QJsonObject> receiveInvoice(qint64 invoiceId,
-                                        const PosJsonArray &items,
-                                        std::optional<qint64> branchId);
+    PosCall<QJsonObject>
+    receiveInvoice(qint64 invoiceId, const PosJsonArray &items, std::optional<qint64> branchId);
     PosCall<QJsonObject> createPurchaseInvoice(const PosJsonObject &invoice);
     PosCall<QJsonObject> stockTransfers();
     PosCall<QJsonObject> createStockTransfer(const PosJsonObject &transfer);

@@ -10,11 +10,11 @@
 //   body, a list, an HTML page).
 enum class PosErrorKind {
     connectTimeout,
-    sendTimeout,      // never raised: no send time-out is set
+    sendTimeout, // never raised: no send time-out is set
     receiveTimeout,
     certificateRefused,
-    errorStatus,      // the answer's status is outside 200..299
-    cancelled,        // never raised: requests are not cancelled
+    errorStatus, // the answer's status is outside 200..299
+    cancelled,   // never raised: requests are not cancelled
     connectionFailure,
     unknown,
     // Raised by this client beyond the protocol's own kinds:
@@ -44,9 +44,8 @@ public:
 
     // `kind` is unknown for an answer of the wrong shape (a list, an empty object where a map
     // was due), unreadableAnswer for one that is not JSON at all.
-    static PosApiError typeError(int statusCode,
-                                 const QString &description,
-                                 PosErrorKind kind = PosErrorKind::unknown)
+    static PosApiError
+    typeError(int statusCode, const QString &description, PosErrorKind kind = PosErrorKind::unknown)
     {
         PosApiError error;
         error.m_typeError = true;

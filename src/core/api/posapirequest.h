@@ -21,7 +21,7 @@ enum class PosAnswerKind {
 struct PosApiRequest
 {
     QByteArray method = "GET";
-    QString path;          // below the client base, no leading "/", segments already encoded
+    QString path; // below the client base, no leading "/", segments already encoded
     PosQuery query;
     std::variant<std::monostate, PosJsonObject, PosForm> body; // monostate: no body
     PosAnswerKind answer = PosAnswerKind::object;

@@ -46,28 +46,29 @@ public:
     {
         if (!m_request || !context)
             return;
-        QObject::connect(m_request,
-                         &PosRequest::finished,
-                         context,
-                         [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](
-                             const PosRequestOutcome &outcome) {
-                             if (!outcome.ok) {
-                                 if (onFailure)
-                                     onFailure(outcome.error);
-                                 return;
-                             }
-                             if (!onSuccess)
-                                 return;
-                             if constexpr (std::is_void_v<T>)
-                                 onSuccess();
-                             else if constexpr (std::is_same_v<T, QJsonObject>)
-                                 onSuccess(outcome.object);
-                             else if constexpr (std::is_same_v<T, QByteArray>)
-                                 onSuccess(outcome.bytes);
-                             else
-                                 onSuccess(outcome.text);
-                         },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            m_request,
+            &PosRequest::finished,
+            context,
+            [onSuccess = std::move(onSuccess),
+             onFailure = std::move(onFailure)](const PosRequestOutcome &outcome) {
+                if (!outcome.ok) {
+                    if (onFailure)
+                        onFailure(outcome.error);
+                    return;
+                }
+                if (!onSuccess)
+                    return;
+                if constexpr (std::is_void_v<T>)
+                    onSuccess();
+                else if constexpr (std::is_same_v<T, QJsonObject>)
+                    onSuccess(outcome.object);
+                else if constexpr (std::is_same_v<T, QByteArray>)
+                    onSuccess(outcome.bytes);
+                else
+                    onSuccess(outcome.text);
+            },
+            Qt::SingleShotConnection);
     }
 
 private:

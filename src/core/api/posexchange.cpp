@@ -54,10 +54,10 @@ PosRequestOutcome failure(const PosApiError &error)
 PosRequestOutcome objectOutcome(const QJsonDocument &document, bool parsed, int statusCode)
 {
     if (!parsed)
-        return failure(PosApiError::typeError(statusCode,
-                                              PosExchange::describe(PosErrorKind::unreadableAnswer,
-                                                                    statusCode),
-                                              PosErrorKind::unreadableAnswer));
+        return failure(PosApiError::typeError(
+            statusCode,
+            PosExchange::describe(PosErrorKind::unreadableAnswer, statusCode),
+            PosErrorKind::unreadableAnswer));
     if (!document.isObject())
         return failure(PosApiError::typeError(statusCode, PosExchange::typeErrorText()));
     PosRequestOutcome outcome;
@@ -108,8 +108,8 @@ PosExchange::PosExchange(QNetworkReply *reply,
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         noteProgress();
-        const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader)
-                                        : QVariant();
+        const QVariant length
+            = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
         if (length.isValid() && length.toLongLong() > maxAnswerBytes)
             refuseTooLarge();
     });
@@ -214,20 +214,19 @@ void PosExchange::complete()
         && (resendRefused
             || (m_oneShotBody && m_requestSent
                 && networkError != QNetworkReply::SslHandshakeFailedError))) {
-        finishWith(failure(PosApiError::requestError(PosErrorKind::droppedAfterSend,
-                                                     0,
-                                                     {},
-                                                     describe(PosErrorKind::droppedAfterSend, 0))));
+        finishWith(failure(PosApiError::requestError(
+            PosErrorKind::droppedAfterSend, 0, {}, describe(PosErrorKind::droppedAfterSend, 0))));
         return;
     }
     const bool redirectRefused = networkError == QNetworkReply::TooManyRedirectsError
                                  || networkError == QNetworkReply::InsecureRedirectError;
     if (status != 0 && (status < 200 || status > 299) && !redirectRefused) {
         const QByteArray body = joined(pieces, bodySize);
-        finishWith(failure(PosApiError::requestError(PosErrorKind::errorStatus,
-                                                     status,
-                                                     bodyValue(body, reply->rawHeader("Content-Type")),
-                                                     describe(PosErrorKind::errorStatus, status))));
+        finishWith(
+            failure(PosApiError::requestError(PosErrorKind::errorStatus,
+                                              status,
+                                              bodyValue(body, reply->rawHeader("Content-Type")),
+                                              describe(PosErrorKind::errorStatus, status))));
         return;
     }
     if (networkError != QNetworkReply::NoError) {

@@ -50,7 +50,8 @@ PosForm &PosForm::addFile(const QString &name, const QString &path)
 
 QString PosForm::uploadName(const QString &path)
 {
-    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut
+        = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 
@@ -61,8 +62,8 @@ QString PosForm::contentTypeFor(const QString &fileName)
     if (dot <= 0 || dot == fileName.size() - 1)
         return QStringLiteral("application/octet-stream");
     static const QMimeDatabase database;
-    const QList<QMimeType> types = database.mimeTypesForFileName(QLatin1String("upload")
-                                                                 + fileName.mid(dot));
+    const QList<QMimeType> types
+        = database.mimeTypesForFileName(QLatin1String("upload") + fileName.mid(dot));
     return types.isEmpty() ? QStringLiteral("application/octet-stream") : types.first().name();
 }
 

@@ -36,8 +36,8 @@ private:
     struct Field
     {
         QString name;
-        QString text;     // text fields
-        QString path;     // file fields
+        QString text; // text fields
+        QString path; // file fields
         bool isFile = false;
     };
     QList<Field> m_fields;

@@ -23,14 +23,29 @@ void writeEscaped(QByteArray &out, const QString &text)
         const char16_t u = text.at(i).unicode();
         const char *escape = nullptr;
         switch (u) {
-        case u'"': escape = "\\\""; break;
-        case u'\\': escape = "\\\\"; break;
-        case u'\b': escape = "\\b"; break;
-        case u'\f': escape = "\\f"; break;
-        case u'\n': escape = "\\n"; break;
-        case u'\r': escape = "\\r"; break;
-        case u'\t': escape = "\\t"; break;
-        default: break;
+        case u'"':
+            escape = "\\\"";
+            break;
+        case u'\\':
+            escape = "\\\\";
+            break;
+        case u'\b':
+            escape = "\\b";
+            break;
+        case u'\f':
+            escape = "\\f";
+            break;
+        case u'\n':
+            escape = "\\n";
+            break;
+        case u'\r':
+            escape = "\\r";
+            break;
+        case u'\t':
+            escape = "\\t";
+            break;
+        default:
+            break;
         }
         if (!escape && u >= 0x20)
             continue;
@@ -75,11 +90,21 @@ void writeReal(QByteArray &out, double value)
 
 PosJsonValue::PosJsonValue() = default;
 PosJsonValue::PosJsonValue(std::nullptr_t) {}
-PosJsonValue::PosJsonValue(bool value) : m_value(value) {}
-PosJsonValue::PosJsonValue(int value) : m_value(qint64(value)) {}
-PosJsonValue::PosJsonValue(qint64 value) : m_value(value) {}
-PosJsonValue::PosJsonValue(double value) : m_value(value) {}
-PosJsonValue::PosJsonValue(const QString &value) : m_value(value) {}
+PosJsonValue::PosJsonValue(bool value)
+    : m_value(value)
+{}
+PosJsonValue::PosJsonValue(int value)
+    : m_value(qint64(value))
+{}
+PosJsonValue::PosJsonValue(qint64 value)
+    : m_value(value)
+{}
+PosJsonValue::PosJsonValue(double value)
+    : m_value(value)
+{}
+PosJsonValue::PosJsonValue(const QString &value)
+    : m_value(value)
+{}
 PosJsonValue::PosJsonValue(const PosJsonObject &value)
     : m_value(std::make_shared<const PosJsonObject>(value))
 {}

@@ -17,12 +17,12 @@ class PosJsonArray;
 class PosJsonValue
 {
 public:
-    PosJsonValue();                          // null
+    PosJsonValue(); // null
     PosJsonValue(std::nullptr_t);
     PosJsonValue(bool value);
     PosJsonValue(int value);
     PosJsonValue(qint64 value);
-    PosJsonValue(double value);              // always written with a fraction part
+    PosJsonValue(double value); // always written with a fraction part
     PosJsonValue(const QString &value);
     PosJsonValue(const char *utf8) = delete; // say QStringLiteral
     PosJsonValue(const PosJsonObject &value);

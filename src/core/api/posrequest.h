@@ -11,10 +11,10 @@
 struct PosRequestOutcome
 {
     bool ok = false;
-    QJsonObject object;   // JSON operations
-    QByteArray bytes;     // the template download
-    QString text;         // the smart-report export
-    PosApiError error;    // when !ok
+    QJsonObject object; // JSON operations
+    QByteArray bytes;   // the template download
+    QString text;       // the smart-report export
+    PosApiError error;  // when !ok
 };
 
 // One request in flight. Owned by PosApi's network layer; emits `finished` exactly once and

@@ -48,8 +48,8 @@ QString TessalApiConfig::apiBaseFor()
 bool TessalApiConfig::isAcceptableOrigin(const QString &origin)
 {
     const QUrl url(origin, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()
-        || url.hasQuery() || url.hasFragment())
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery()
+        || url.hasFragment())
         return false;
     if (!url.path().isEmpty() && url.path() != QLatin1String("/"))
         return false;

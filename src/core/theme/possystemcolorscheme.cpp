@@ -74,11 +74,11 @@ void PosSystemColorScheme::start()
     if (!m_bus->isConnected())
         return;
     m_bus->connect(m_service,
-                  QString::fromLatin1(portalPath),
-                  QString::fromLatin1(settingsInterface),
-                  QStringLiteral("SettingChanged"),
-                  this,
-                  SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+                   QString::fromLatin1(portalPath),
+                   QString::fromLatin1(settingsInterface),
+                   QStringLiteral("SettingChanged"),
+                   this,
+                   SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
     queryPortal(QStringLiteral("ReadOne"));
 #endif
 }
@@ -142,15 +142,14 @@ void PosSystemColorScheme::portalSettingChanged(const QString &group,
 
 void PosSystemColorScheme::queryPortal(const QString &method)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(m_service,
-                                                          QString::fromLatin1(portalPath),
-                                                          QString::fromLatin1(settingsInterface),
-                                                          method);
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        m_service, QString::fromLatin1(portalPath), QString::fromLatin1(settingsInterface), method);
     message << QString::fromLatin1(appearanceGroup) << QString::fromLatin1(colorSchemeKey);
     auto *call = new QDBusPendingCallWatcher(m_bus->asyncCall(message), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher *w) {
-        portalAnswered(w, method);
-    });
+    connect(call,
+            &QDBusPendingCallWatcher::finished,
+            this,
+            [this, method](QDBusPendingCallWatcher *w) { portalAnswered(w, method); });
 }
 
 void PosSystemColorScheme::portalAnswered(QDBusPendingCallWatcher *call, const QString &method)

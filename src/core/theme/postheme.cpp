@@ -122,21 +122,36 @@ TypeScaleEntry typeScale(PosTheme::TextStyle style)
 {
     using S = PosTheme::TextStyle;
     switch (style) {
-    case S::displayLarge: return {57, QFont::Normal};
-    case S::displayMedium: return {45, QFont::Normal};
-    case S::displaySmall: return {36, QFont::Normal};
-    case S::headlineLarge: return {32, QFont::Normal};
-    case S::headlineMedium: return {28, QFont::Normal};
-    case S::headlineSmall: return {24, QFont::Normal};
-    case S::titleLarge: return {22, QFont::Normal};
-    case S::titleMedium: return {16, QFont::Medium};
-    case S::titleSmall: return {14, QFont::Medium};
-    case S::bodyLarge: return {16, QFont::Normal};
-    case S::bodyMedium: return {14, QFont::Normal};
-    case S::bodySmall: return {12, QFont::Normal};
-    case S::labelLarge: return {14, QFont::Medium};
-    case S::labelMedium: return {12, QFont::Medium};
-    case S::labelSmall: return {11, QFont::Medium};
+    case S::displayLarge:
+        return {57, QFont::Normal};
+    case S::displayMedium:
+        return {45, QFont::Normal};
+    case S::displaySmall:
+        return {36, QFont::Normal};
+    case S::headlineLarge:
+        return {32, QFont::Normal};
+    case S::headlineMedium:
+        return {28, QFont::Normal};
+    case S::headlineSmall:
+        return {24, QFont::Normal};
+    case S::titleLarge:
+        return {22, QFont::Normal};
+    case S::titleMedium:
+        return {16, QFont::Medium};
+    case S::titleSmall:
+        return {14, QFont::Medium};
+    case S::bodyLarge:
+        return {16, QFont::Normal};
+    case S::bodyMedium:
+        return {14, QFont::Normal};
+    case S::bodySmall:
+        return {12, QFont::Normal};
+    case S::labelLarge:
+        return {14, QFont::Medium};
+    case S::labelMedium:
+        return {12, QFont::Medium};
+    case S::labelSmall:
+        return {11, QFont::Medium};
     }
     return {14, QFont::Normal};
 }
@@ -280,8 +295,11 @@ QPalette PosTheme::palette(Mode mode)
     set(QPalette::Dark, c.outline);
     set(QPalette::Shadow, c.shadow);
     // Disabled content at the Material 38 % of its colour.
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                            QPalette::PlaceholderText, QPalette::HighlightedText}) {
+    for (const auto role : {QPalette::WindowText,
+                            QPalette::Text,
+                            QPalette::ButtonText,
+                            QPalette::PlaceholderText,
+                            QPalette::HighlightedText}) {
         palette.setColor(QPalette::Disabled, role, withOpacity(c.onSurface, 0.38));
     }
     palette.setColor(QPalette::Disabled, QPalette::Highlight, withOpacity(c.onSurface, 0.12));
@@ -349,8 +367,16 @@ QString PosTheme::styleSheet(Mode mode)
                  "QComboBox QAbstractItemView::item { min-height: 40px;"
                  " padding-left: 12px; padding-right: 12px; border-radius: 10px; }\n"
                  "QComboBox QAbstractItemView::item:selected { background: %10; color: %2; }\n")
-                 .arg(field, text, fieldLine, textSelection, text, brand, disabledText, card,
-                      dropDownArrow, selection);
+                 .arg(field,
+                      text,
+                      fieldLine,
+                      textSelection,
+                      text,
+                      brand,
+                      disabledText,
+                      card,
+                      dropDownArrow,
+                      selection);
     // A field whose entry was refused (PosFormField): its outline and its error line.
     sheet
         += QStringLiteral("QLineEdit[posInvalid=\"true\"], QPlainTextEdit[posInvalid=\"true\"],"
@@ -360,13 +386,12 @@ QString PosTheme::styleSheet(Mode mode)
                .arg(accent);
 
     // Buttons: filled orange by default; outlined green, text and chip variants.
-    sheet += QStringLiteral(
-                 "QPushButton {"
-                 " background: %1; color: #ffffff; border: none; border-radius: 14px;"
-                 " padding: 14px 18px; min-height: 20px; min-width: 12px; }\n"
-                 "QPushButton:hover { background: %2; }\n"
-                 "QPushButton:pressed { background: %3; }\n"
-                 "QPushButton:disabled { background: %4; color: %5; }\n")
+    sheet += QStringLiteral("QPushButton {"
+                            " background: %1; color: #ffffff; border: none; border-radius: 14px;"
+                            " padding: 14px 18px; min-height: 20px; min-width: 12px; }\n"
+                            "QPushButton:hover { background: %2; }\n"
+                            "QPushButton:pressed { background: %3; }\n"
+                            "QPushButton:disabled { background: %4; color: %5; }\n")
                  .arg(accent, accentHover, accentPressed, disabledFill, disabledText);
     sheet += QStringLiteral(
                  "QPushButton[posVariant=\"outlined\"] {"
@@ -380,8 +405,14 @@ QString PosTheme::styleSheet(Mode mode)
                  " background: transparent; color: %1; padding: 8px 12px; min-height: 24px; }\n"
                  "QPushButton[posVariant=\"text\"]:hover { background: %3; }\n"
                  "QPushButton[posVariant=\"text\"]:pressed { background: %4; }\n"
-                 "QPushButton[posVariant=\"text\"]:disabled { background: transparent; color: %5; }\n")
-                 .arg(css(c.brandText), css(withOpacity(c.brandText, 0.35)), brandHover, brandPressed, disabledText, disabledFill);
+                 "QPushButton[posVariant=\"text\"]:disabled { background: transparent; color: %5; "
+                 "}\n")
+                 .arg(css(c.brandText),
+                      css(withOpacity(c.brandText, 0.35)),
+                      brandHover,
+                      brandPressed,
+                      disabledText,
+                      disabledFill);
     // Chips are the same in both modes. A radius above half the height is drawn square, so
     // the chip is kept at least 40 px high.
     sheet += QStringLiteral(
@@ -392,24 +423,26 @@ QString PosTheme::styleSheet(Mode mode)
                  "QPushButton[posVariant=\"chip\"]:checked {"
                  " background: %5; color: #ffffff; border-color: %5; }\n"
                  "QPushButton[posVariant=\"chip\"]:disabled { background: %1; color: %6; }\n")
-                 .arg(css(c.chip), css(ink), chipLine, css(c.chip.darker(104)), accent,
+                 .arg(css(c.chip),
+                      css(ink),
+                      chipLine,
+                      css(c.chip.darker(104)),
+                      accent,
                       css(withOpacity(ink, 0.38)));
 
     // Cards: no elevation, rounded 18; dividers one pixel of line grey at 0.7.
-    sheet += QStringLiteral(
-                 "QFrame[posVariant=\"card\"] { background: %1; border: 1px solid %2;"
-                 " border-radius: 18px; }\n"
-                 "QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] {"
-                 " background: %3; border: none; }\n"
-                 "QFrame[frameShape=\"4\"] { max-height: 1px; min-height: 1px; }\n"
-                 "QFrame[frameShape=\"5\"] { max-width: 1px; min-width: 1px; }\n")
+    sheet += QStringLiteral("QFrame[posVariant=\"card\"] { background: %1; border: 1px solid %2;"
+                            " border-radius: 18px; }\n"
+                            "QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] {"
+                            " background: %3; border: none; }\n"
+                            "QFrame[frameShape=\"4\"] { max-height: 1px; min-height: 1px; }\n"
+                            "QFrame[frameShape=\"5\"] { max-width: 1px; min-width: 1px; }\n")
                  .arg(card, cardLine, divider);
 
     // Progress indicators are orange.
-    sheet += QStringLiteral(
-                 "QProgressBar { background: %1; border: none; border-radius: 3px;"
-                 " max-height: 6px; min-height: 6px; color: transparent; }\n"
-                 "QProgressBar::chunk { background: %2; border-radius: 3px; }\n")
+    sheet += QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px;"
+                            " max-height: 6px; min-height: 6px; color: transparent; }\n"
+                            "QProgressBar::chunk { background: %2; border-radius: 3px; }\n")
                  .arg(css(withOpacity(c.accent, 0.18)), accent);
 
     // Slim scroll bars that show only their handle.
@@ -435,8 +468,14 @@ QString PosTheme::styleSheet(Mode mode)
                  "QMenu::item:selected { background: %4; color: %5; }\n"
                  "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n"
                  "QToolTip { background: %7; color: %8; border: none; padding: 6px 10px; }\n")
-                 .arg(css(c.surfaceContainer), text, divider, selection, onSelection, card,
-                      css(c.inverseSurface), css(c.onInverseSurface));
+                 .arg(css(c.surfaceContainer),
+                      text,
+                      divider,
+                      selection,
+                      onSelection,
+                      card,
+                      css(c.inverseSurface),
+                      css(c.onInverseSurface));
     return sheet;
 }
 
@@ -473,9 +512,8 @@ namespace {
 
 qreal relativeLuminance(const QColor &color)
 {
-    const auto channel = [](qreal c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
+    const auto channel
+        = [](qreal c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
            + 0.0722 * channel(color.blueF());
 }
@@ -503,8 +541,8 @@ QColor PosTheme::readableOn(const QColor &color, const QColor &background)
     if (contrast(color, background) >= wanted)
         return color;
     // Towards white on dark grounds, towards black on light ones, in small steps.
-    const QColor target = relativeLuminance(background) < 0.18 ? QColor(Qt::white)
-                                                                : QColor(Qt::black);
+    const QColor target
+        = relativeLuminance(background) < 0.18 ? QColor(Qt::white) : QColor(Qt::black);
     for (int step = 1; step <= 20; ++step) {
         const QColor candidate = mix(color, target, step / 20.0);
         if (contrast(candidate, background) >= wanted)

@@ -24,21 +24,21 @@ struct PosShadow
 // Material 3 tonal scheme generated from the brand green.
 struct PosColors
 {
-    QColor brand;          // green 0xFF0B6E4F: seed and primary
-    QColor secondary;      // blue 0xFF2471A3
-    QColor accent;         // orange 0xFFFF6B00: tertiary, error, filled buttons, progress
-    QColor ink;            // text: ink on light, white on dark
-    QColor page;           // page background
-    QColor card;           // cards and bars
+    QColor brand;     // green 0xFF0B6E4F: seed and primary
+    QColor secondary; // blue 0xFF2471A3
+    QColor accent;    // orange 0xFFFF6B00: tertiary, error, filled buttons, progress
+    QColor ink;       // text: ink on light, white on dark
+    QColor page;      // page background
+    QColor card;      // cards and bars
     QColor inputFill;
-    QColor line;           // 0xFFD1D5DB, used at reduced opacity
-    QColor chip;           // 0xFFF3F4F6
-    QColor chipDelete;     // 0xFF374151
-    QColor onBrand;        // text on brand / accent fills
-    QColor muted;          // secondary text
-    QColor brandText;      // green text and outlines on pages and cards: the brand in light,
-                           // a lighter tone of it in dark so it reads at 4.5 : 1 or more
-    QColor bodyInk;        // body text of cards: 0xFF374151 on light, ink at 78 % on dark
+    QColor line;       // 0xFFD1D5DB, used at reduced opacity
+    QColor chip;       // 0xFFF3F4F6
+    QColor chipDelete; // 0xFF374151
+    QColor onBrand;    // text on brand / accent fills
+    QColor muted;      // secondary text
+    QColor brandText;  // green text and outlines on pages and cards: the brand in light,
+                       // a lighter tone of it in dark so it reads at 4.5 : 1 or more
+    QColor bodyInk;    // body text of cards: 0xFF374151 on light, ink at 78 % on dark
 
     QColor primaryContainer;
     QColor onPrimaryContainer;
@@ -83,11 +83,21 @@ public:
 
     // The Material 3 type scale, in Cairo.
     enum class TextStyle {
-        displayLarge, displayMedium, displaySmall,
-        headlineLarge, headlineMedium, headlineSmall,
-        titleLarge, titleMedium, titleSmall,
-        bodyLarge, bodyMedium, bodySmall,
-        labelLarge, labelMedium, labelSmall,
+        displayLarge,
+        displayMedium,
+        displaySmall,
+        headlineLarge,
+        headlineMedium,
+        headlineSmall,
+        titleLarge,
+        titleMedium,
+        titleSmall,
+        bodyLarge,
+        bodyMedium,
+        bodySmall,
+        labelLarge,
+        labelMedium,
+        labelSmall,
     };
 
     static constexpr int fieldRadius = 14;
@@ -95,9 +105,9 @@ public:
     static constexpr int cardRadius = 18;
     static constexpr int chipRadius = 20;
     static constexpr int messageBarRadius = 14;
-    static constexpr QFont::Weight titleWeight = QFont::ExtraBold;   // app bar titles
-    static constexpr QFont::Weight buttonWeight = QFont::ExtraBold;  // button labels
-    static constexpr QFont::Weight chipWeight = QFont::Bold;         // chip labels
+    static constexpr QFont::Weight titleWeight = QFont::ExtraBold;  // app bar titles
+    static constexpr QFont::Weight buttonWeight = QFont::ExtraBold; // button labels
+    static constexpr QFont::Weight chipWeight = QFont::Bold;        // chip labels
 
     // Applies the theme of `mode` to the whole application and keeps it: an explicit mode
     // stops following the system.
@@ -142,9 +152,9 @@ public:
     // p × 255 rounded half away from zero: withOpacity(c, 0.7) has alpha 0xB3.
     static QColor withOpacity(const QColor &color, qreal opacity);
 
-    static PosShadow shadowSm();      // ink at 0.04, (0, 3), blur 10
-    static PosShadow shadowMd();      // ink at 0.06, (0, 6), blur 16
-    static PosShadow shadowAccent();  // green at 0.22, (0, 5), blur 14
+    static PosShadow shadowSm();     // ink at 0.04, (0, 3), blur 10
+    static PosShadow shadowMd();     // ink at 0.06, (0, 6), blur 16
+    static PosShadow shadowAccent(); // green at 0.22, (0, 5), blur 14
 
 private:
     static void applyMode(QApplication &app, Mode mode);

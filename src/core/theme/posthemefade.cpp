@@ -14,8 +14,8 @@ void run(int durationMs, const std::function<void()> &change)
     if (durationMs > 0) {
         const QList<QWidget *> windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows) {
-            if (!window->isVisible() || window->isMinimized()
-                || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            if (!window->isVisible() || window->isMinimized() || window->windowType() == Qt::Popup
+                || window->windowType() == Qt::ToolTip)
                 continue;
             auto *cover = new QLabel(window);
             cover->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -17,13 +17,13 @@ namespace {
 bool openWithSystemShell(const QString &link)
 {
 #ifdef Q_OS_WIN
-    const auto result = reinterpret_cast<qintptr>(
-        ShellExecuteW(nullptr,
-                      L"open",
-                      reinterpret_cast<const wchar_t *>(link.utf16()),
-                      nullptr,
-                      nullptr,
-                      SW_SHOWNORMAL));
+    const auto result
+        = reinterpret_cast<qintptr>(ShellExecuteW(nullptr,
+                                                  L"open",
+                                                  reinterpret_cast<const wchar_t *>(link.utf16()),
+                                                  nullptr,
+                                                  nullptr,
+                                                  SW_SHOWNORMAL));
     return result > 32;
 #elif defined(Q_OS_MACOS)
     return QProcess::startDetached(QStringLiteral("open"), {link});

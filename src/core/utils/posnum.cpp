@@ -38,8 +38,7 @@ std::optional<qint64> parseInteger(QStringView text)
     if (negative) {
         if (magnitude > maxNegative)
             return std::nullopt;
-        return magnitude == maxNegative ? std::numeric_limits<qint64>::min()
-                                        : -qint64(magnitude);
+        return magnitude == maxNegative ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
     }
     if (magnitude > qulonglong(std::numeric_limits<qint64>::max()))
         return std::nullopt;
@@ -59,8 +58,8 @@ std::optional<double> parseReal(QStringView text)
         return negative ? -std::numeric_limits<double>::infinity()
                         : std::numeric_limits<double>::infinity();
     for (const QChar c : unsignedText) {
-        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('e')
-            && c != QLatin1Char('E') && c != QLatin1Char('+') && c != QLatin1Char('-'))
+        if (!c.isDigit() && c != QLatin1Char('.') && c != QLatin1Char('e') && c != QLatin1Char('E')
+            && c != QLatin1Char('+') && c != QLatin1Char('-'))
             return std::nullopt;
         if (c.unicode() > 127)
             return std::nullopt;

@@ -7,8 +7,8 @@
 // One display as the window manager reports it, in logical pixels.
 struct PosDisplay
 {
-    QRect geometry;   // the whole display
-    QRect visible;    // its work area (without task bars); null when not reported
+    QRect geometry; // the whole display
+    QRect visible;  // its work area (without task bars); null when not reported
 };
 
 // What centring a window needs to know about the displays: the primary one, all of them and

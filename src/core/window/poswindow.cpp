@@ -199,7 +199,8 @@ QString PosWindow::locateIcon(const IconPlaces &places)
     if (!packaged.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = packaged.readAll();
-    const QString target = QDir::toNativeSeparators(QDir(places.tempFolder).filePath(tempIconName()));
+    const QString target
+        = QDir::toNativeSeparators(QDir(places.tempFolder).filePath(tempIconName()));
     // A copy left by an earlier run is reused: rewriting it (and syncing it to disk) at every
     // start would slow the first frame for nothing.
     QFile existing(target);

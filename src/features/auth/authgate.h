@@ -14,7 +14,7 @@ class QVariantAnimation;
 struct AuthGateTimings
 {
     SplashTimeline splash;
-    int switchMs = 400;   // the fade-and-scale between the lock screen and the shell
+    int switchMs = 400; // the fade-and-scale between the lock screen and the shell
 };
 
 // The home of the window. It shows the splash until its timeline ends, then a waiting screen

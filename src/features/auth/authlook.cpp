@@ -96,8 +96,8 @@ void setPictureFolder(const QString &folder)
 
 QPixmap picture(const QString &fileName)
 {
-    const QString folder = pictureFolder().isEmpty() ? QStringLiteral(":/assets/images")
-                                                     : pictureFolder();
+    const QString folder
+        = pictureFolder().isEmpty() ? QStringLiteral(":/assets/images") : pictureFolder();
     return QPixmap(QDir(folder).filePath(fileName));
 }
 
@@ -118,9 +118,10 @@ void paintCover(QPainter *painter, const QRectF &rect, const QPixmap &pixmap, qr
     const QSizeF source = pixmap.deviceIndependentSize();
     const qreal scale = qMax(rect.width() / source.width(), rect.height() / source.height());
     const QSizeF shown(rect.width() / scale, rect.height() / scale);
-    const QRectF crop(QPointF((source.width() - shown.width()) / 2,
-                              (source.height() - shown.height()) / 2) * pixmap.devicePixelRatio(),
-                      shown * pixmap.devicePixelRatio());
+    const QRectF crop(
+        QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2)
+            * pixmap.devicePixelRatio(),
+        shown * pixmap.devicePixelRatio());
     painter->save();
     painter->setOpacity(painter->opacity() * opacity);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);

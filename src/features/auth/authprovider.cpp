@@ -47,7 +47,10 @@ PosApiError localFailure(const QString &description)
 // Reads one stored value, hands it to `apply`, then goes on with `next`; a read that fails
 // goes on without it.
 template<typename T, typename Apply, typename Next>
-void readThen(const PosStorageCall<std::optional<T>> &call, QObject *context, Apply apply, Next next)
+void readThen(const PosStorageCall<std::optional<T>> &call,
+              QObject *context,
+              Apply apply,
+              Next next)
 {
     call.then(
         context,
@@ -97,15 +100,23 @@ bool AuthProvider::permission(const QString &key) const
 void AuthProvider::bootstrap()
 {
     // Each read is awaited before the next; a store that cannot be read counts as empty.
-    readThen(m_session->readPharmacyId(), this, [this](const auto &id) { m_pharmacyId = id; }, [this] {
-        readThen(m_session->readPharmacyName(), this,
-                 [this](const auto &name) { m_pharmacyName = name.value_or(QString()); },
-                 [this] {
-                     readThen(m_session->readBindToken(), this,
-                              [this](const auto &token) { m_bindToken = token.value_or(QString()); },
-                              [this] { readStoredToken(); });
-                 });
-    });
+    readThen(
+        m_session->readPharmacyId(),
+        this,
+        [this](const auto &id) { m_pharmacyId = id; },
+        [this] {
+            readThen(
+                m_session->readPharmacyName(),
+                this,
+                [this](const auto &name) { m_pharmacyName = name.value_or(QString()); },
+                [this] {
+                    readThen(
+                        m_session->readBindToken(),
+                        this,
+                        [this](const auto &token) { m_bindToken = token.value_or(QString()); },
+                        [this] { readStoredToken(); });
+                });
+        });
 }
 
 void AuthProvider::readStoredToken()
@@ -149,9 +160,10 @@ void AuthProvider::checkStoredToken(const QString &token)
 
             if (!m_pharmacyName.isEmpty() && m_pharmacyId && !m_bindToken.isEmpty()) {
                 m_session->savePharmacyBind(m_bindToken, *m_pharmacyId, m_pharmacyName)
-                    .then(this,
-                          [this] { finishBootstrap(); },
-                          [this](const PosStorageError &) { forgetStoredSignIn(); });
+                    .then(
+                        this,
+                        [this] { finishBootstrap(); },
+                        [this](const PosStorageError &) { forgetStoredSignIn(); });
                 return;
             }
             finishBootstrap();
@@ -170,9 +182,8 @@ void AuthProvider::forgetStoredSignIn()
         else
             finishBootstrap();
     };
-    m_session->clearToken().then(this, signedOut, [signedOut](const PosStorageError &) {
-        signedOut();
-    });
+    m_session->clearToken().then(
+        this, signedOut, [signedOut](const PosStorageError &) { signedOut(); });
 }
 
 void AuthProvider::finishBootstrap()
@@ -278,7 +289,8 @@ void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &don
                     m_pharmacyLogo = previousLogo;
                     m_bindToken = previousBindToken;
                     m_api->setToken(QString());
-                    m_session->clearToken().then(this, [] {}, [](const PosStorageError &) {});
+                    m_session->clearToken().then(
+                        this, [] {}, [](const PosStorageError &) {});
                     failLogin(extractError(localFailure(error.description())), done);
                 });
         },
@@ -403,8 +415,8 @@ void AuthProvider::refreshOpenShift(QObject *context, std::function<void()> done
         this,
         [this, finish](const QJsonObject &answer) {
             const QJsonValue data = answer.value(QStringLiteral("data"));
-            m_openShift = data.isObject() ? std::optional<QJsonObject>(data.toObject())
-                                          : std::nullopt;
+            m_openShift
+                = data.isObject() ? std::optional<QJsonObject>(data.toObject()) : std::nullopt;
             emit changed();
             finish();
         },
@@ -423,7 +435,8 @@ void AuthProvider::applyPharmacyProfile(const QJsonObject &store)
     emit changed();
     if (m_pharmacyId && !m_bindToken.isEmpty() && !m_pharmacyName.isEmpty())
         m_session->savePharmacyBind(m_bindToken, *m_pharmacyId, m_pharmacyName)
-            .then(this, [] {}, [](const PosStorageError &) {});
+            .then(
+                this, [] {}, [](const PosStorageError &) {});
 }
 
 void AuthProvider::applyPharmacyMap(const QJsonValue &store)

@@ -118,9 +118,10 @@ LockScreen::LockScreen(PosRegistry *registry, QWidget *parent)
     m_busyBar->setRange(0, 0);
     m_busyBar->setTextVisible(false);
     m_busyBar->setFixedHeight(3);
-    m_busyBar->setStyleSheet(QStringLiteral("QProgressBar{border:none;background:%1;}"
-                                            "QProgressBar::chunk{background:%2;}")
-                                 .arg(QColor(0xE8, 0xEE, 0xF8).name(), AuthLook::signInBlue.name()));
+    m_busyBar->setStyleSheet(
+        QStringLiteral("QProgressBar{border:none;background:%1;}"
+                       "QProgressBar::chunk{background:%2;}")
+            .arg(QColor(0xE8, 0xEE, 0xF8).name(), AuthLook::signInBlue.name()));
 
     // The buttons carry room for their shadows: the gaps below are what is left of 12 and 10.
     auto *lowerLayout = new QVBoxLayout(lower);
@@ -201,7 +202,7 @@ void LockScreen::signIn(const QString &pin, const QString &role)
     m_auth->loginWithPinRole(pin, role, this, [this](bool signedIn) {
         if (signedIn) {
             const QJsonValue name = m_auth->employee().value(QStringLiteral("name"));
-            const QString shown = name.isString() ? name.toString()
+            const QString shown = name.isString()   ? name.toString()
                                   : name.isDouble() ? QString::number(name.toDouble())
                                                     : QString();
             AuthLook::notify(this, AuthLook::Outcome::success, QStringLiteral("مرحباً ") + shown);

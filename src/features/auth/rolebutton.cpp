@@ -96,9 +96,8 @@ void RoleButton::paintEvent(QPaintEvent *)
     QRectF body(0, 0, resting.width() * scale, resting.height() * scale);
     body.moveCenter(resting.center());
 
-    const PosShadow shadow{PosTheme::withOpacity(m_color, 0.2 + 0.2 * grow),
-                           QPointF(0, 5),
-                           8 + 8 * grow};
+    const PosShadow shadow{
+        PosTheme::withOpacity(m_color, 0.2 + 0.2 * grow), QPointF(0, 5), 8 + 8 * grow};
     PosShadowPainter::paint(&painter, body, radius * scale, shadow);
     QPainterPath path;
     path.addRoundedRect(body, radius * scale, radius * scale);
@@ -117,15 +116,17 @@ void RoleButton::paintEvent(QPaintEvent *)
     const QRect iconRect = place(QRect(14, (h - 26) / 2, 26, 26));
     painter.drawPixmap(iconRect, PosIcons::pixmap(m_iconName, Qt::white, 26, devicePixelRatioF()));
 
-    const QString arrow = layoutDirection() == Qt::RightToLeft ? QStringLiteral("arrow_back_ios")
-                                                               : QStringLiteral("arrow_forward_ios");
+    const QString arrow = layoutDirection() == Qt::RightToLeft
+                              ? QStringLiteral("arrow_back_ios")
+                              : QStringLiteral("arrow_forward_ios");
     const QRect arrowRect = place(QRect(inner.width() - 12 - 14, (h - 14) / 2, 14, 14));
-    painter.drawPixmap(arrowRect,
-                       PosIcons::pixmap(arrow, QColor(255, 255, 255, qRound(0.7 * 255)), 14,
-                                        devicePixelRatioF()));
+    painter.drawPixmap(
+        arrowRect,
+        PosIcons::pixmap(arrow, QColor(255, 255, 255, qRound(0.7 * 255)), 14, devicePixelRatioF()));
 
     const int textStart = 14 + 26 + 10;
-    const QRect textBox = place(QRect(textStart, 6, inner.width() - textStart - 14 - 12 - 8, h - 12));
+    const QRect textBox
+        = place(QRect(textStart, 6, inner.width() - textStart - 14 - 12 - 8, h - 12));
     const QFont titleFont = AuthLook::font(17, QFont::Black);
     const QFont subtitleFont = AuthLook::font(11, QFont::DemiBold);
     const int titleHeight = QFontMetrics(titleFont).height();
@@ -135,9 +136,11 @@ void RoleButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.setFont(titleFont);
     painter.drawText(QRect(textBox.left(), top, textBox.width(), titleHeight),
-                     int(QStyle::visualAlignment(layoutDirection(), leading)), text());
+                     int(QStyle::visualAlignment(layoutDirection(), leading)),
+                     text());
     painter.setPen(QColor(255, 255, 255, qRound(0.7 * 255)));
     painter.setFont(subtitleFont);
     painter.drawText(QRect(textBox.left(), top + titleHeight, textBox.width(), subtitleHeight),
-                     int(QStyle::visualAlignment(layoutDirection(), leading)), m_subtitle);
+                     int(QStyle::visualAlignment(layoutDirection(), leading)),
+                     m_subtitle);
 }

@@ -92,7 +92,8 @@ private:
         const QSize plateSize(padding.left() + logoWidth + 8 + textWidth + padding.right(),
                               padding.top() + logoHeight + padding.bottom());
         // Fixed to the physical top-right corner, as the artwork is.
-        const QRectF plate(width() - 18 - plateSize.width(), 18, plateSize.width(), plateSize.height());
+        const QRectF plate(
+            width() - 18 - plateSize.width(), 18, plateSize.width(), plateSize.height());
 
         for (int i = 6; i >= 1; --i) {
             // A soft shadow: black at 0.12, moved 4 down, spread over 12 px.
@@ -106,14 +107,19 @@ private:
 
         // Reading order from the right: the logo, then the title.
         const QRectF logoRect(plate.right() - padding.right() - logoWidth,
-                              plate.top() + padding.top(), logoWidth, logoHeight);
+                              plate.top() + padding.top(),
+                              logoWidth,
+                              logoHeight);
         if (m_logo.isNull())
             painter->drawPixmap(logoRect.toRect(),
                                 PosIcons::pixmap(QString::fromLatin1(PosIcons::pointOfSale),
-                                                 splashGreen, logoHeight, devicePixelRatioF()));
+                                                 splashGreen,
+                                                 logoHeight,
+                                                 devicePixelRatioF()));
         else
             painter->drawPixmap(logoRect, m_logo, m_logo.rect());
-        const QRectF textRect(plate.left() + padding.left(), plate.top(), textWidth, plate.height());
+        const QRectF textRect(
+            plate.left() + padding.left(), plate.top(), textWidth, plate.height());
         painter->setFont(titleFont);
         painter->setPen(splashGreen);
         painter->drawText(textRect, Qt::AlignCenter, productTitle);
@@ -259,8 +265,9 @@ SplashScreen::SplashScreen(const SplashTimeline &timeline, QWidget *parent)
 
     // Latin texts would otherwise align to their own direction, away from the Arabic lines.
     for (QLabel *label : {title, subtitle, m_percent})
-        label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
-                            | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+        label->setAlignment(
+            Qt::AlignAbsolute | Qt::AlignVCenter
+            | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
 
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(18, 12, 18, 14);

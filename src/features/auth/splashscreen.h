@@ -10,12 +10,12 @@ class SplashStatusLine;
 // The splash's clock. The status lines and the bar follow it alone; they report no real work.
 struct SplashTimeline
 {
-    int stepMs = 450;           // a new status line every step
-    int secondImageMs = 1400;   // when the second picture starts to fade in
-    int imageCrossMs = 650;     // how long it fades in
-    int progressMs = 3200;      // the bar, from 0 to 100 %
-    int pauseMs = 350;          // after the bar is full, before finished()
-    int lineFadeMs = 220;       // the cross-fade between two status lines
+    int stepMs = 450;         // a new status line every step
+    int secondImageMs = 1400; // when the second picture starts to fade in
+    int imageCrossMs = 650;   // how long it fades in
+    int progressMs = 3200;    // the bar, from 0 to 100 %
+    int pauseMs = 350;        // after the bar is full, before finished()
+    int lineFadeMs = 220;     // the cross-fade between two status lines
 };
 
 // The timed first screen: pictures, a status line that changes with the clock and a progress

@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // The server's words for a refusal, else "فشل".
 QString refusalText(const PosAnswer &answer)
 {
@@ -144,10 +143,13 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
 void BranchesHubScreen::create()
 {
     auto *dialog = new BranchFormDialog(window());
-    connect(dialog, &BranchFormDialog::submitted, this, [this](const std::optional<PosJsonObject> &body) {
-        if (body)
-            submitNewBranch(*body);
-    });
+    connect(dialog,
+            &BranchFormDialog::submitted,
+            this,
+            [this](const std::optional<PosJsonObject> &body) {
+                if (body)
+                    submitNewBranch(*body);
+            });
     dialog->open();
 }
 

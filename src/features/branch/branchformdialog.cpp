@@ -1,8 +1,8 @@
 #include "features/branch/branchformdialog.h"
 
 #include "core/theme/postheme.h"
-#include "shared/widgets/posformfield.h"
 #include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posformfield.h"
 #include "shared/widgets/postextbutton.h"
 
 #include <QLabel>

@@ -82,7 +82,8 @@ void BranchPickerEntry::paintEvent(QPaintEvent *)
     int x = kPaddingX;
     if (!m_header) {
         const QColor iconColor = m_marked ? colors.brandText : colors.muted;
-        painter.drawPixmap(QStyle::visualRect(direction, bounds,
+        painter.drawPixmap(QStyle::visualRect(direction,
+                                              bounds,
                                               QRect(x, midY - kIconSize / 2, kIconSize, kIconSize)),
                            PosIcons::pixmap(m_iconName, iconColor, kIconSize, devicePixelRatioF()));
         x += kIconSize + kGap;
@@ -105,14 +106,18 @@ void BranchPickerEntry::paintEvent(QPaintEvent *)
     if (!m_subtitle.isEmpty()) {
         painter.setFont(subtitle);
         painter.setPen(colors.muted);
-        painter.drawText(QStyle::visualRect(direction, bounds, QRect(x, y, textWidth, subtitleHeight)),
-                         Qt::AlignVCenter | Qt::AlignLeading,
-                         QFontMetrics(subtitle).elidedText(m_subtitle, Qt::ElideRight, textWidth));
+        painter.drawText(
+            QStyle::visualRect(direction, bounds, QRect(x, y, textWidth, subtitleHeight)),
+            Qt::AlignVCenter | Qt::AlignLeading,
+            QFontMetrics(subtitle).elidedText(m_subtitle, Qt::ElideRight, textWidth));
     }
     if (m_marked) {
-        const QRect check(width() - kPaddingX - kIconSize, midY - kIconSize / 2, kIconSize, kIconSize);
+        const QRect check(
+            width() - kPaddingX - kIconSize, midY - kIconSize / 2, kIconSize, kIconSize);
         painter.drawPixmap(QStyle::visualRect(direction, bounds, check),
-                           PosIcons::pixmap(QLatin1String(BranchIcons::marked), colors.brandText,
-                                            kIconSize, devicePixelRatioF()));
+                           PosIcons::pixmap(QLatin1String(BranchIcons::marked),
+                                            colors.brandText,
+                                            kIconSize,
+                                            devicePixelRatioF()));
     }
 }

@@ -198,8 +198,9 @@ bool BranchProvider::applyBranches(const QJsonObject &answer)
         m_viewAllBranches = false;
 
     const QJsonValue operational = data.value(QStringLiteral("operational_branch"));
-    m_operationalBranch = operational.isObject() ? std::optional<QJsonObject>(operational.toObject())
-                                                 : std::nullopt;
+    m_operationalBranch = operational.isObject()
+                              ? std::optional<QJsonObject>(operational.toObject())
+                              : std::nullopt;
     return true;
 }
 
@@ -248,8 +249,8 @@ void BranchProvider::resolveSelection(std::function<void()> done)
         return;
     }
     // An unreadable saved choice counts as none: the operational or the first branch is taken.
-    m_preferences->readBranchId(*storeId)
-        .then(this, choose, [choose](const PosStorageError &) { choose(std::nullopt); });
+    m_preferences->readBranchId(*storeId).then(
+        this, choose, [choose](const PosStorageError &) { choose(std::nullopt); });
 }
 
 std::optional<QJsonObject> BranchProvider::byId(std::optional<qint64> id) const

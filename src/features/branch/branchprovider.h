@@ -34,9 +34,9 @@ class BranchProvider : public QObject
 
 public:
     // Refusal texts, shared with the picker.
-    static QString noAccessText();       // "ليس لديك صلاحية للوصول إلى هذا الفرع."
-    static QString adminOnlyViewText();  // "عرض كل الفروع متاح لمدير المتجر فقط."
-    static QString defaultBranchName();  // "الفرع الرئيسي"
+    static QString noAccessText(); // "ليس لديك صلاحية للوصول إلى هذا الفرع."
+    static QString adminOnlyViewText(); // "عرض كل الفروع متاح لمدير المتجر فقط."
+    static QString defaultBranchName(); // "الفرع الرئيسي"
 
     BranchProvider(PosApi *api, PosSession *preferences, QObject *parent = nullptr);
     ~BranchProvider() override;
@@ -72,9 +72,8 @@ public:
     // Loads the branches now. Never fails: a failed load only marks the scope loaded.
     void reload(QObject *context = nullptr, std::function<void()> done = {});
     // Switches the working branch; `done` gets false when the id is not listed.
-    void selectBranch(qint64 branchId,
-                      QObject *context = nullptr,
-                      std::function<void(bool)> done = {});
+    void
+    selectBranch(qint64 branchId, QObject *context = nullptr, std::function<void(bool)> done = {});
     void setViewAllBranches(bool on, QObject *context = nullptr, std::function<void()> done = {});
 
     // Query fields of a branch-scoped read: {"all_branches": 1} in the all-branches view, else

@@ -11,10 +11,10 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QtMath>
 
 namespace {
 
@@ -61,8 +61,8 @@ void BranchSelectorChip::render()
 QSize BranchSelectorChip::sizeHint() const
 {
     // Rounded up, so the label is never cut by a fraction of a pixel.
-    const int labelWidth = qMin(qCeil(QFontMetricsF(labelFont()).horizontalAdvance(m_label)) + 1,
-                                kMaxLabelWidth);
+    const int labelWidth
+        = qMin(qCeil(QFontMetricsF(labelFont()).horizontalAdvance(m_label)) + 1, kMaxLabelWidth);
     int width = kPadding + kIconSize + kGap + labelWidth + kPadding;
     if (m_reacts)
         width += kGap + kArrowSize;
@@ -102,13 +102,15 @@ void BranchSelectorChip::paintEvent(QPaintEvent *)
     x += kIconSize + kGap;
     const int arrowSpace = m_reacts ? kGap + kArrowSize : 0;
     const QRect labelRect(x, 0, qMax(0, width() - x - kPadding - arrowSpace), height());
-    const QRect arrowRect(labelRect.right() + 1 + kGap, midY - kArrowSize / 2, kArrowSize, kArrowSize);
+    const QRect arrowRect(
+        labelRect.right() + 1 + kGap, midY - kArrowSize / 2, kArrowSize, kArrowSize);
 
     const Qt::LayoutDirection direction = layoutDirection();
     const QRect bounds = rect();
-    painter.drawPixmap(QStyle::visualRect(direction, bounds, iconRect),
-                       PosIcons::pixmap(QLatin1String(BranchIcons::chip), colors.brandText, kIconSize,
-                                        devicePixelRatioF()));
+    painter.drawPixmap(
+        QStyle::visualRect(direction, bounds, iconRect),
+        PosIcons::pixmap(
+            QLatin1String(BranchIcons::chip), colors.brandText, kIconSize, devicePixelRatioF()));
     painter.setFont(labelFont());
     painter.setPen(colors.brandText);
     const QFontMetrics metrics(labelFont());
@@ -117,8 +119,10 @@ void BranchSelectorChip::paintEvent(QPaintEvent *)
                      metrics.elidedText(m_label, Qt::ElideRight, labelRect.width()));
     if (m_reacts) {
         painter.drawPixmap(QStyle::visualRect(direction, bounds, arrowRect),
-                           PosIcons::pixmap(QLatin1String(BranchIcons::chipArrow), colors.brandText,
-                                            kArrowSize, devicePixelRatioF()));
+                           PosIcons::pixmap(QLatin1String(BranchIcons::chipArrow),
+                                            colors.brandText,
+                                            kArrowSize,
+                                            devicePixelRatioF()));
     }
 }
 
@@ -138,7 +142,8 @@ void BranchSelectorChip::apply(const std::optional<BranchPickerChoice> &choice)
     if (choice->allBranches) {
         // Shown whatever the outcome: the entry is offered only to those who may have it.
         m_branches->setViewAllBranches(true, this, [this] {
-            PosFeedback::show(this, QStringLiteral("عرض كل الفروع (قراءة فقط)"), PosToastKind::info);
+            PosFeedback::show(
+                this, QStringLiteral("عرض كل الفروع (قراءة فقط)"), PosToastKind::info);
         });
         return;
     }

@@ -64,9 +64,8 @@ Sidebar::Sidebar(int animationMs, QWidget *parent)
     m_toggle->setObjectName(QStringLiteral("sidebarToggle"));
     m_toggle->setIconPixelSize(22);
     m_toggle->setIconColor(PosTheme::colors().muted);
-    PosTheme::whenChanged(m_toggle, [toggle = m_toggle] {
-        toggle->setIconColor(PosTheme::colors().muted);
-    });
+    PosTheme::whenChanged(m_toggle,
+                          [toggle = m_toggle] { toggle->setIconColor(PosTheme::colors().muted); });
     connect(m_toggle, &QAbstractButton::clicked, this, &Sidebar::toggleRequested);
 
     m_brand->setFont(PosTheme::font(11, QFont::ExtraBold));

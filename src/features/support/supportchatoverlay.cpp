@@ -102,8 +102,10 @@ void SupportChatOverlay::place()
     } else {
         // Only the button and its shadow take the mouse and get painted.
         const QMarginsF reach = PosShadowPainter::reach(fabShadow());
-        setMask(QRegion(m_fab->geometry().marginsAdded(
-            QMargins(qCeil(reach.left()), qCeil(reach.top()), qCeil(reach.right()), qCeil(reach.bottom())))));
+        setMask(QRegion(m_fab->geometry().marginsAdded(QMargins(qCeil(reach.left()),
+                                                                qCeil(reach.top()),
+                                                                qCeil(reach.right()),
+                                                                qCeil(reach.bottom())))));
     }
     update();
 }
@@ -137,7 +139,8 @@ void SupportChatOverlay::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_state->isOpen()) {
         painter.fillRect(rect(), PosTheme::withOpacity(Qt::black, 0.18));
-        PosShadowPainter::paint(&painter, m_panel->geometry(), SupportChatPanel::radius, panelShadow());
+        PosShadowPainter::paint(
+            &painter, m_panel->geometry(), SupportChatPanel::radius, panelShadow());
     }
     PosShadowPainter::paint(&painter, m_fab->geometry(), fabSize / 2.0, fabShadow());
 }

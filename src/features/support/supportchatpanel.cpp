@@ -5,10 +5,10 @@
 #include "features/support/supportcomposeview.h"
 #include "features/support/supportconversationview.h"
 #include "features/support/supportlook.h"
-#include "shared/widgets/poslightisland.h"
 #include "features/support/supportticketlistview.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/poslightisland.h"
 #include "shared/widgets/posspinner.h"
 
 #include <QEvent>
@@ -54,7 +54,8 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     , m_header(new QWidget)
     , m_back(new PosIconButton(QString()))
     , m_title(new QLabel)
-    , m_newTicket(new PosFilledButton(QStringLiteral("جديدة"), QLatin1String(SupportLook::iconNewTicket)))
+    , m_newTicket(
+          new PosFilledButton(QStringLiteral("جديدة"), QLatin1String(SupportLook::iconNewTicket)))
     , m_notice(line(SupportLook::noticeBand(), SupportLook::noticeText()))
     , m_error(line(SupportLook::errorBand(), SupportLook::errorText()))
     , m_body(new QStackedLayout)
@@ -76,8 +77,9 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(10, 8, 14, 8);
     headerRow->setSpacing(6);
-    m_back->setIconName(QLatin1String(layoutDirection() == Qt::RightToLeft ? SupportLook::iconBackRtl
-                                                                            : SupportLook::iconBackLtr));
+    m_back->setIconName(QLatin1String(layoutDirection() == Qt::RightToLeft
+                                          ? SupportLook::iconBackRtl
+                                          : SupportLook::iconBackLtr));
     m_back->setIconColor(Qt::white);
     m_back->setIconPixelSize(22);
     m_back->setToolTip(QStringLiteral("المحادثات"));
@@ -121,7 +123,9 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     // Keeps the body inside the rounded lower corners.
     column->addSpacing(int(radius / 2));
 
-    connect(state, &SupportChatState::scrollToEndRequested, m_conversation,
+    connect(state,
+            &SupportChatState::scrollToEndRequested,
+            m_conversation,
             &SupportConversationView::scrollToEnd);
     // White in both modes, as drawn: its texts and fields keep the light look. Last, once
     // every view is in place.
@@ -145,7 +149,8 @@ void SupportChatPanel::render()
     QString title;
     switch (view) {
     case View::chat: {
-        title = ticket ? SupportChatState::text(ticket->value(QStringLiteral("ticket_number"))) : QString();
+        title = ticket ? SupportChatState::text(ticket->value(QStringLiteral("ticket_number")))
+                       : QString();
         if (title.isEmpty())
             title = QStringLiteral("المحادثة");
         break;
@@ -168,8 +173,8 @@ void SupportChatPanel::render()
     m_compose->render();
     m_conversation->render();
 
-    const bool firstLoad = m_state->isBusy() && !ticket && m_state->tickets().isEmpty()
-                           && view != View::compose;
+    const bool firstLoad
+        = m_state->isBusy() && !ticket && m_state->tickets().isEmpty() && view != View::compose;
     if (firstLoad)
         m_body->setCurrentWidget(m_spinnerPage);
     else if (view == View::list)
@@ -199,6 +204,7 @@ void SupportChatPanel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
-        m_back->setIconName(QLatin1String(layoutDirection() == Qt::RightToLeft ? SupportLook::iconBackRtl
-                                                                                : SupportLook::iconBackLtr));
+        m_back->setIconName(QLatin1String(layoutDirection() == Qt::RightToLeft
+                                              ? SupportLook::iconBackRtl
+                                              : SupportLook::iconBackLtr));
 }

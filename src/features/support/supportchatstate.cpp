@@ -90,7 +90,8 @@ bool SupportChatState::isOwnMessage(const QJsonObject &message)
     if (mine.isBool() && mine.toBool())
         return true;
     const QJsonValue sender = message.value(QStringLiteral("sender_type"));
-    return sender == QJsonValue(QStringLiteral("pos")) || sender == QJsonValue(QStringLiteral("customer"));
+    return sender == QJsonValue(QStringLiteral("pos"))
+           || sender == QJsonValue(QStringLiteral("customer"));
 }
 
 QJsonArray SupportChatState::objects(const QJsonValue &list)

@@ -47,26 +47,29 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 
         const QRect inner = rect().adjusted(12, 0, -12, 0);
-        const QRect icon = QStyle::visualRect(layoutDirection(), inner,
-                                              QRect(inner.left(), (height() - 20) / 2, 20, 20));
-        painter.drawPixmap(icon, PosIcons::pixmap(m_icon, SupportLook::accent(), 20, devicePixelRatioF()));
+        const QRect icon = QStyle::visualRect(
+            layoutDirection(), inner, QRect(inner.left(), (height() - 20) / 2, 20, 20));
+        painter.drawPixmap(
+            icon, PosIcons::pixmap(m_icon, SupportLook::accent(), 20, devicePixelRatioF()));
 
         const QFont labelFont = PosTheme::font(13, QFont::DemiBold);
         const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(m_label);
-        const QRect label = QStyle::visualRect(layoutDirection(), inner,
-                                               QRect(inner.left() + 28, 0, labelWidth, height()));
+        const QRect label = QStyle::visualRect(
+            layoutDirection(), inner, QRect(inner.left() + 28, 0, labelWidth, height()));
         painter.setFont(labelFont);
         painter.setPen(SupportLook::muted());
         painter.drawText(label, Qt::AlignLeading | Qt::AlignVCenter, m_label);
 
         const QFont valueFont = PosTheme::font(14, QFont::Black);
         const int left = inner.left() + 28 + labelWidth;
-        const QRect value = QStyle::visualRect(layoutDirection(), inner,
-                                               QRect(left, 0, inner.right() - left, height()));
+        const QRect value = QStyle::visualRect(
+            layoutDirection(), inner, QRect(left, 0, inner.right() - left, height()));
         painter.setFont(valueFont);
         painter.setPen(SupportLook::ink());
-        painter.drawText(value, Qt::AlignLeading | Qt::AlignVCenter,
-                         QFontMetrics(valueFont).elidedText(m_value, Qt::ElideRight, value.width()));
+        painter.drawText(
+            value,
+            Qt::AlignLeading | Qt::AlignVCenter,
+            QFontMetrics(valueFont).elidedText(m_value, Qt::ElideRight, value.width()));
     }
 
 private:
@@ -162,19 +165,20 @@ void SupportComposeView::render()
     // the selection shown always follows the state.
     const QJsonArray categories = m_state->categories();
     const QString chosen = m_state->category().value_or(QString());
-    const QString identity = QStringLiteral("cat-") + chosen + QLatin1Char('-')
-                             + QString::number(categories.size());
+    const QString identity
+        = QStringLiteral("cat-") + chosen + QLatin1Char('-') + QString::number(categories.size());
     if (identity != m_menuIdentity) {
         m_menuIdentity = identity;
         const QSignalBlocker blocker(m_categoryMenu);
         m_categoryMenu->clear();
         for (const QJsonValue &value : categories) {
             const QJsonObject category = value.toObject();
-            m_categoryMenu->addItem(SupportChatState::text(category.value(QStringLiteral("label"))),
-                                    posText(category.value(QStringLiteral("key")))
-                                        .value_or(QStringLiteral("general")));
+            m_categoryMenu->addItem(
+                SupportChatState::text(category.value(QStringLiteral("label"))),
+                posText(category.value(QStringLiteral("key"))).value_or(QStringLiteral("general")));
         }
-        m_categoryMenu->setCurrentIndex(m_state->category() ? m_categoryMenu->findData(chosen) : -1);
+        m_categoryMenu->setCurrentIndex(m_state->category() ? m_categoryMenu->findData(chosen)
+                                                            : -1);
     }
 
     const bool busy = m_state->isBusy();

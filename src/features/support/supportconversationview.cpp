@@ -53,7 +53,8 @@ public:
         auto *heading = new QLabel(m_own ? QStringLiteral("أنتم") : QStringLiteral("الدعم الفني"));
         heading->setFont(PosTheme::font(12, QFont::ExtraBold));
         QPalette headingPalette = heading->palette();
-        headingPalette.setColor(QPalette::WindowText, m_own ? SupportLook::accent() : SupportLook::indigo());
+        headingPalette.setColor(QPalette::WindowText,
+                                m_own ? SupportLook::accent() : SupportLook::indigo());
         heading->setPalette(headingPalette);
         column->addWidget(heading);
 
@@ -69,7 +70,8 @@ public:
         body->setPalette(bodyPalette);
         column->addWidget(body);
 
-        const QString time = localTime(SupportChatState::text(message.value(QStringLiteral("created_at"))));
+        const QString time
+            = localTime(SupportChatState::text(message.value(QStringLiteral("created_at"))));
         if (!time.isEmpty()) {
             auto *stamp = new QLabel(time);
             stamp->setFont(PosTheme::font(11));
@@ -111,11 +113,17 @@ protected:
         path.lineTo(box.right() - r, box.top());
         path.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
         path.lineTo(box.right(), box.bottom() - bottomRight);
-        path.arcTo(QRectF(box.right() - 2 * bottomRight, box.bottom() - 2 * bottomRight,
-                          2 * bottomRight, 2 * bottomRight), 0, -90);
+        path.arcTo(QRectF(box.right() - 2 * bottomRight,
+                          box.bottom() - 2 * bottomRight,
+                          2 * bottomRight,
+                          2 * bottomRight),
+                   0,
+                   -90);
         path.lineTo(box.left() + bottomLeft, box.bottom());
-        path.arcTo(QRectF(box.left(), box.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft),
-                   270, -90);
+        path.arcTo(
+            QRectF(box.left(), box.bottom() - 2 * bottomLeft, 2 * bottomLeft, 2 * bottomLeft),
+            270,
+            -90);
         path.lineTo(box.left(), box.top() + r);
         path.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
         path.closeSubpath();
@@ -147,8 +155,9 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     , m_band(new QLabel)
     , m_scroll(new QScrollArea)
     , m_closed(new QWidget)
-    , m_closedNewTicket(new QPushButton(PosIcons::icon(SupportLook::iconNewTicket, PosTheme::colors().brand),
-                                        QStringLiteral("تذكرة جديدة")))
+    , m_closedNewTicket(
+          new QPushButton(PosIcons::icon(SupportLook::iconNewTicket, PosTheme::colors().brand),
+                          QStringLiteral("تذكرة جديدة")))
     , m_replyRow(new QWidget)
     , m_reply(new QPlainTextEdit)
     , m_send(new PosIconButton(QLatin1String(SupportLook::iconSend)))
@@ -196,7 +205,9 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     m_closedNewTicket->setProperty("posVariant", QStringLiteral("outlined"));
     m_closedNewTicket->setCursor(Qt::PointingHandCursor);
     closedColumn->addWidget(m_closedNewTicket, 0, Qt::AlignCenter);
-    connect(m_closedNewTicket, &QPushButton::clicked, this, [this] { m_state->composeFromClosedTicket(); });
+    connect(m_closedNewTicket, &QPushButton::clicked, this, [this] {
+        m_state->composeFromClosedTicket();
+    });
     column->addWidget(m_closed);
 
     auto *replyLayout = new QHBoxLayout(m_replyRow);
@@ -217,7 +228,9 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     m_send->setToolTip(QStringLiteral("إرسال"));
     replyLayout->addWidget(m_send, 0, Qt::AlignBottom);
     connect(m_send, &PosIconButton::clicked, this, [this] { m_state->sendReply(); });
-    connect(state->replyDocument(), &QTextDocument::contentsChanged, this,
+    connect(state->replyDocument(),
+            &QTextDocument::contentsChanged,
+            this,
             &SupportConversationView::fitReplyHeight);
     fitReplyHeight();
     column->addWidget(m_replyRow);
@@ -225,9 +238,10 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
 
     m_scrollAnimation->setDuration(250);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_scroll->verticalScrollBar()->setValue(value.toInt());
-    });
+    connect(
+        m_scrollAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            m_scroll->verticalScrollBar()->setValue(value.toInt());
+        });
 }
 
 bool SupportConversationView::showsSpinner() const
@@ -238,9 +252,11 @@ bool SupportConversationView::showsSpinner() const
 void SupportConversationView::fitReplyHeight()
 {
     // One line, growing to three as the text does.
-    const int lines = qBound(1, int(m_reply->document()->documentLayout()->documentSize().height()), 3);
+    const int lines
+        = qBound(1, int(m_reply->document()->documentLayout()->documentSize().height()), 3);
     const int lineHeight = QFontMetrics(m_reply->font()).lineSpacing();
-    m_reply->setFixedHeight(lines * lineHeight + 2 * int(m_reply->document()->documentMargin()) + 8);
+    m_reply->setFixedHeight(lines * lineHeight + 2 * int(m_reply->document()->documentMargin())
+                            + 8);
 }
 
 void SupportConversationView::render()
@@ -256,13 +272,15 @@ void SupportConversationView::render()
     }
     m_stack->setCurrentWidget(m_conversation);
     const bool locked = SupportChatState::isLocked(*ticket);
-    QString band = SupportChatState::text(ticket->value(QStringLiteral("category_label"))) + QStringLiteral(" · ")
+    QString band = SupportChatState::text(ticket->value(QStringLiteral("category_label")))
+                   + QStringLiteral(" · ")
                    + SupportChatState::text(ticket->value(QStringLiteral("status_label")));
     if (locked)
         band += QStringLiteral(" · مغلقة");
     m_band->setText(band);
 
-    const QJsonArray messages = SupportChatState::objects(ticket->value(QStringLiteral("messages")));
+    const QJsonArray messages
+        = SupportChatState::objects(ticket->value(QStringLiteral("messages")));
     if (messages != m_renderedMessages) {
         m_renderedMessages = messages;
         rebuildBubbles(messages);
@@ -285,8 +303,11 @@ void SupportConversationView::rebuildBubbles(const QJsonArray &messages)
     m_bubbleCount = 0;
     for (const QJsonValue &value : messages) {
         auto *bubble = new Bubble(value.toObject(), m_scroll->widget());
-        m_bubbles->insertWidget(m_bubbles->count() - 1, bubble, 0,
-                                (bubble->isOwn() ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute);
+        m_bubbles->insertWidget(m_bubbles->count() - 1,
+                                bubble,
+                                0,
+                                (bubble->isOwn() ? Qt::AlignLeft : Qt::AlignRight)
+                                    | Qt::AlignAbsolute);
         ++m_bubbleCount;
     }
     m_scroll->widget()->layout()->activate();

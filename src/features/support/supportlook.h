@@ -23,19 +23,19 @@ inline constexpr char iconPerson[] = "person";
 inline constexpr char iconSend[] = "send";
 
 QColor accent();
-QColor fabOpen();          // dark grey of the button while the panel is open
-QColor panel();            // the panel's ground
+QColor fabOpen(); // dark grey of the button while the panel is open
+QColor panel();   // the panel's ground
 QColor ink();
 QColor muted();
-QColor accentTint();       // light orange: own bubbles, information rows, open badges
+QColor accentTint(); // light orange: own bubbles, information rows, open badges
 QColor indigo();
-QColor indigoTint();       // support bubbles
-QColor greyTint();         // the conversation's band, closed badges
+QColor indigoTint(); // support bubbles
+QColor greyTint();   // the conversation's band, closed badges
 QColor noticeText();
 QColor noticeBand();
 QColor errorText();
 QColor errorBand();
-QColor closedBand();       // amber
-QColor closedText();       // brown
+QColor closedBand(); // amber
+QColor closedText(); // brown
 
 } // namespace SupportLook

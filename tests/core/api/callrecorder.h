@@ -29,16 +29,22 @@ std::shared_ptr<CallResult<T>> record(const PosCall<T> &call, QObject *context)
         result->error = error;
     };
     if constexpr (std::is_void_v<T>) {
-        call.then(context, [result] {
-            result->finished = true;
-            result->ok = true;
-        }, onFailure);
+        call.then(
+            context,
+            [result] {
+                result->finished = true;
+                result->ok = true;
+            },
+            onFailure);
     } else {
-        call.then(context, [result](const T &value) {
-            result->finished = true;
-            result->ok = true;
-            result->value = value;
-        }, onFailure);
+        call.then(
+            context,
+            [result](const T &value) {
+                result->finished = true;
+                result->ok = true;
+                result->value = value;
+            },
+            onFailure);
     }
     return result;
 }

@@ -172,7 +172,8 @@ void TestPosApi::tokenChangeAppliesToLaterRequestsOnly()
     for (const RecordedRequest &request : m_server->requests())
         tokens.append(QString::fromUtf8(request.header("Authorization")));
     tokens.sort();
-    QCOMPARE(tokens, (QStringList{QStringLiteral("Bearer first"), QStringLiteral("Bearer second")}));
+    QCOMPARE(tokens,
+             (QStringList{QStringLiteral("Bearer first"), QStringLiteral("Bearer second")}));
 }
 
 void TestPosApi::queryValuesAreEncodedOneByOne()
@@ -186,8 +187,9 @@ void TestPosApi::queryValuesAreEncodedOneByOne()
     QCOMPARE(request.route, QStringLiteral("auth/directory"));
     QCOMPARE(request.rawQuery,
              QByteArray("pharmacy_id=7&bind_token=a%2Bb%26c%3Dd%2F%C3%A9%20%3F%23%25"));
-    const QList<QPair<QString, QString>> expected{{QStringLiteral("pharmacy_id"), QStringLiteral("7")},
-                                                  {QStringLiteral("bind_token"), token}};
+    const QList<QPair<QString, QString>> expected{
+        {QStringLiteral("pharmacy_id"), QStringLiteral("7")},
+        {QStringLiteral("bind_token"), token}};
     QCOMPARE(request.query, expected);
 }
 
@@ -205,11 +207,11 @@ void TestPosApi::answersTurnIntoResultsOrErrors_data()
     const int errorStatus = int(PosErrorKind::errorStatus);
     const int unknown = int(PosErrorKind::unknown);
 
-    QTest::addRow("200 object") << FakeReply::ok(QJsonObject{{QStringLiteral("id"), 5}})
-                                << true << false << none << 0 << QJsonValue();
+    QTest::addRow("200 object") << FakeReply::ok(QJsonObject{{QStringLiteral("id"), 5}}) << true
+                                << false << none << 0 << QJsonValue();
     QTest::addRow("201 object, JSON with charset")
-        << FakeReply::raw(201, "application/json; charset=utf-8", R"({"status":true})")
-        << true << false << none << 0 << QJsonValue();
+        << FakeReply::raw(201, "application/json; charset=utf-8", R"({"status":true})") << true
+        << false << none << 0 << QJsonValue();
     QTest::addRow("422 with errors")
         << FakeReply::error(422, QStringLiteral("بيانات غير صالحة"), errors) << false << false
         << errorStatus << 422
@@ -218,30 +220,30 @@ void TestPosApi::answersTurnIntoResultsOrErrors_data()
                                   {QStringLiteral("errors"), errors}});
     QTest::addRow("401") << FakeReply::error(401, QStringLiteral("Unauthenticated.")) << false
                          << false << errorStatus << 401
-                         << QJsonValue(QJsonObject{{QStringLiteral("status"), false},
-                                                   {QStringLiteral("message"),
-                                                    QStringLiteral("Unauthenticated.")}});
-    QTest::addRow("500 HTML page") << FakeReply::raw(500, "text/html", "<h1>Server Error</h1>")
-                                   << false << false << errorStatus << 500
-                                   << QJsonValue(QStringLiteral("<h1>Server Error</h1>"));
+                         << QJsonValue(QJsonObject{
+                                {QStringLiteral("status"), false},
+                                {QStringLiteral("message"), QStringLiteral("Unauthenticated.")}});
+    QTest::addRow("500 HTML page")
+        << FakeReply::raw(500, "text/html", "<h1>Server Error</h1>") << false << false
+        << errorStatus << 500 << QJsonValue(QStringLiteral("<h1>Server Error</h1>"));
     QTest::addRow("503 empty") << FakeReply::raw(503, "application/json", "") << false << false
                                << errorStatus << 503 << QJsonValue();
     QTest::addRow("204 no body") << FakeReply::raw(204, "", "") << false << true << none << 204
                                  << QJsonValue();
     QTest::addRow("200 empty JSON body") << FakeReply::raw(200, "application/json", "") << false
                                          << true << none << 200 << QJsonValue();
-    QTest::addRow("200 top-level list") << FakeReply::raw(200, "application/json", "[1,2]")
-                                        << false << true << none << 200 << QJsonValue();
+    QTest::addRow("200 top-level list") << FakeReply::raw(200, "application/json", "[1,2]") << false
+                                        << true << none << 200 << QJsonValue();
     QTest::addRow("200 null") << FakeReply::raw(200, "application/json", "null") << false << true
                               << none << 200 << QJsonValue();
     QTest::addRow("200 HTML page") << FakeReply::raw(200, "text/html", "<html>{}</html>") << false
                                    << true << none << 200 << QJsonValue();
-    QTest::addRow("200 object as plain text") << FakeReply::raw(200, "text/plain", "{}") << false
-                                              << true << none << 200 << QJsonValue();
-    QTest::addRow("200 broken JSON") << FakeReply::raw(200, "application/json", "{\"a\":")
-                                     << false << true << none << 200 << QJsonValue();
-    QTest::addRow("dropped before the head") << FakeReply::dropped() << false << false << unknown
-                                             << 0 << QJsonValue();
+    QTest::addRow("200 object as plain text")
+        << FakeReply::raw(200, "text/plain", "{}") << false << true << none << 200 << QJsonValue();
+    QTest::addRow("200 broken JSON") << FakeReply::raw(200, "application/json", "{\"a\":") << false
+                                     << true << none << 200 << QJsonValue();
+    QTest::addRow("dropped before the head")
+        << FakeReply::dropped() << false << false << unknown << 0 << QJsonValue();
 }
 
 void TestPosApi::answersTurnIntoResultsOrErrors()
@@ -273,8 +275,10 @@ void TestPosApi::answersTurnIntoResultsOrErrors()
 void TestPosApi::signOutIgnoresTheAnswerButNotFailures()
 {
     m_server->enqueue("POST", QStringLiteral("auth/logout"), FakeReply::raw(204, "", ""));
-    m_server->enqueue("POST", QStringLiteral("auth/logout"), FakeReply::raw(200, "text/html", "<p>"));
-    m_server->enqueue("POST", QStringLiteral("auth/logout"), FakeReply::error(500, QStringLiteral("x")));
+    m_server->enqueue(
+        "POST", QStringLiteral("auth/logout"), FakeReply::raw(200, "text/html", "<p>"));
+    m_server->enqueue(
+        "POST", QStringLiteral("auth/logout"), FakeReply::error(500, QStringLiteral("x")));
 
     auto empty = record(m_api->logout(), this);
     QTRY_VERIFY(empty->finished);
@@ -295,7 +299,8 @@ void TestPosApi::redirectsAreFollowedAtMostFiveTimes()
 {
     // "r/N" redirects to "r/N+1" until N reaches the chain's length, then answers.
     int chain = 0;
-    m_server->on("GET", QStringLiteral("system/status"), FakeReply::redirect(302, "/api/v1/pos/r/1"));
+    m_server->on(
+        "GET", QStringLiteral("system/status"), FakeReply::redirect(302, "/api/v1/pos/r/1"));
     m_server->on("GET", QStringLiteral("r/*"), [&chain](const RecordedRequest &request) {
         const int hop = request.segments().at(1).toInt();
         if (hop >= chain)
@@ -372,7 +377,8 @@ void TestPosApi::unreachableServerIsAConnectTimeout()
 #ifdef Q_OS_LINUX
     BlackHole hole;
     QVERIFY(hole.port() != 0);
-    QVERIFY(TessalApiConfig::setHostOverride(QStringLiteral("http://127.0.0.1:%1").arg(hole.port())));
+    QVERIFY(
+        TessalApiConfig::setHostOverride(QStringLiteral("http://127.0.0.1:%1").arg(hole.port())));
     m_api = std::make_unique<PosApi>(PosApi::Timeouts{150ms, 5000ms, 5000ms});
     QElapsedTimer clock;
     clock.start();
@@ -415,11 +421,13 @@ void TestPosApi::largeAnswersAreDecodedAwayFromTheLoop()
 {
     QJsonArray items;
     for (int i = 0; i < 10000; ++i)
-        items.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("name"), QStringLiteral("صنف %1").arg(i)}});
+        items.append(QJsonObject{{QStringLiteral("id"), i},
+                                 {QStringLiteral("name"), QStringLiteral("صنف %1").arg(i)}});
     const FakeReply big = FakeReply::ok(QJsonObject{{QStringLiteral("items"), items}});
     QVERIFY(big.body.size() >= PosExchange::offLoopDecodeBytes);
     m_server->on("GET", QStringLiteral("branches"), big);
-    m_server->enqueue("GET", QStringLiteral("system/status"),
+    m_server->enqueue("GET",
+                      QStringLiteral("system/status"),
                       FakeReply::raw(200, "application/json", "[" + big.body + "]"));
 
     auto call = record(m_api->branches(), this);
@@ -465,15 +473,21 @@ void TestPosApi::productImportWaitsLonger()
 void TestPosApi::textAndByteAnswers()
 {
     const QByteArray workbook("PK\x03\x04\0\xff", 6);
-    m_server->enqueue("GET", QStringLiteral("inventory/import-template"),
+    m_server->enqueue("GET",
+                      QStringLiteral("inventory/import-template"),
                       FakeReply::raw(200, "application/vnd.ms-excel", workbook));
-    m_server->enqueue("GET", QStringLiteral("inventory/import-template"), FakeReply::raw(204, "", ""));
-    m_server->enqueue("GET", QStringLiteral("smart-reports/export-pdf"),
+    m_server->enqueue(
+        "GET", QStringLiteral("inventory/import-template"), FakeReply::raw(204, "", ""));
+    m_server->enqueue("GET",
+                      QStringLiteral("smart-reports/export-pdf"),
                       FakeReply::raw(200, "text/html", "<p>\xd8\xb1\xff</p>"));
-    m_server->enqueue("GET", QStringLiteral("smart-reports/export-pdf"),
+    m_server->enqueue("GET",
+                      QStringLiteral("smart-reports/export-pdf"),
                       FakeReply::raw(200, "application/json", "[1]"));
-    m_server->enqueue("GET", QStringLiteral("smart-reports/export-pdf"), FakeReply::raw(200, "", ""));
-    m_server->enqueue("GET", QStringLiteral("smart-reports/export-pdf"),
+    m_server->enqueue(
+        "GET", QStringLiteral("smart-reports/export-pdf"), FakeReply::raw(200, "", ""));
+    m_server->enqueue("GET",
+                      QStringLiteral("smart-reports/export-pdf"),
                       FakeReply::error(403, QStringLiteral("no")));
 
     auto bytes = record(m_api->downloadProductImportTemplate(), this);
@@ -489,7 +503,9 @@ void TestPosApi::textAndByteAnswers()
         exports.append(record(m_api->smartReportExportPdfHtml(QString(), {}), this));
         QTRY_VERIFY(exports.last()->finished);
     }
-    QCOMPARE(exports.at(0)->value, QString::fromUtf8("<p>ر") + QChar(QChar::ReplacementCharacter) + QLatin1String("</p>"));
+    QCOMPARE(exports.at(0)->value,
+             QString::fromUtf8("<p>ر") + QChar(QChar::ReplacementCharacter)
+                 + QLatin1String("</p>"));
     QCOMPARE(exports.at(1)->value, QStringLiteral("[1]"));
     QVERIFY(exports.at(2)->ok);
     QCOMPARE(exports.at(2)->value, QString());
@@ -501,7 +517,8 @@ void TestPosApi::unreadableFileSendsNothing()
 {
     const QString missing = QStringLiteral("/nonexistent/folder/products.xlsx");
     auto import = record(m_api->importProducts(missing), this);
-    auto profile = record(m_api->updatePharmacyProfile({.name = QStringLiteral("N"), .logoPath = missing}), this);
+    auto profile = record(
+        m_api->updatePharmacyProfile({.name = QStringLiteral("N"), .logoPath = missing}), this);
     auto image = record(m_api->updateProductImage(3, missing, true), this);
     QTRY_VERIFY(import->finished && profile->finished && image->finished);
     for (const auto &call : {import, profile, image}) {
@@ -539,14 +556,20 @@ void TestPosApi::uploadNamesAndTypes_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
-    QTest::addRow("windows") << QStringLiteral("C:\\x\\y.png") << QStringLiteral("y.png") << QStringLiteral("image/png");
-    QTest::addRow("posix") << QStringLiteral("/x/y.png") << QStringLiteral("y.png") << QStringLiteral("image/png");
-    QTest::addRow("mixed") << QStringLiteral("C:\\x/z\\a.jpg") << QStringLiteral("a.jpg") << QStringLiteral("image/jpeg");
-    QTest::addRow("bare") << QStringLiteral("logo.webp") << QStringLiteral("logo.webp") << QStringLiteral("image/webp");
-    QTest::addRow("spreadsheet") << QStringLiteral("D:\\أصناف.XLSX") << QString::fromUtf8("أصناف.XLSX")
-                                 << QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-    QTest::addRow("unknown extension") << QStringLiteral("/x/data.qqz") << QStringLiteral("data.qqz")
-                                       << QStringLiteral("application/octet-stream");
+    QTest::addRow("windows") << QStringLiteral("C:\\x\\y.png") << QStringLiteral("y.png")
+                             << QStringLiteral("image/png");
+    QTest::addRow("posix") << QStringLiteral("/x/y.png") << QStringLiteral("y.png")
+                           << QStringLiteral("image/png");
+    QTest::addRow("mixed") << QStringLiteral("C:\\x/z\\a.jpg") << QStringLiteral("a.jpg")
+                           << QStringLiteral("image/jpeg");
+    QTest::addRow("bare") << QStringLiteral("logo.webp") << QStringLiteral("logo.webp")
+                          << QStringLiteral("image/webp");
+    QTest::addRow("spreadsheet")
+        << QStringLiteral("D:\\أصناف.XLSX") << QString::fromUtf8("أصناف.XLSX")
+        << QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+    QTest::addRow("unknown extension")
+        << QStringLiteral("/x/data.qqz") << QStringLiteral("data.qqz")
+        << QStringLiteral("application/octet-stream");
     QTest::addRow("no extension") << QStringLiteral("/x/README") << QStringLiteral("README")
                                   << QStringLiteral("application/octet-stream");
 }
@@ -566,18 +589,26 @@ void TestPosApi::networkErrorsMapToKinds_data()
     QTest::addColumn<E>("error");
     QTest::addColumn<bool>("connected");
     QTest::addColumn<PosErrorKind>("kind");
-    QTest::addRow("refused") << E::ConnectionRefusedError << false << PosErrorKind::connectionFailure;
-    QTest::addRow("host not found") << E::HostNotFoundError << false << PosErrorKind::connectionFailure;
-    QTest::addRow("network down") << E::TemporaryNetworkFailureError << true << PosErrorKind::connectionFailure;
-    QTest::addRow("socket time-out connecting") << E::TimeoutError << false << PosErrorKind::connectTimeout;
-    QTest::addRow("socket time-out connected") << E::TimeoutError << true << PosErrorKind::receiveTimeout;
-    QTest::addRow("TLS handshake") << E::SslHandshakeFailedError << false << PosErrorKind::certificateRefused;
+    QTest::addRow("refused") << E::ConnectionRefusedError << false
+                             << PosErrorKind::connectionFailure;
+    QTest::addRow("host not found")
+        << E::HostNotFoundError << false << PosErrorKind::connectionFailure;
+    QTest::addRow("network down") << E::TemporaryNetworkFailureError << true
+                                  << PosErrorKind::connectionFailure;
+    QTest::addRow("socket time-out connecting")
+        << E::TimeoutError << false << PosErrorKind::connectTimeout;
+    QTest::addRow("socket time-out connected")
+        << E::TimeoutError << true << PosErrorKind::receiveTimeout;
+    QTest::addRow("TLS handshake")
+        << E::SslHandshakeFailedError << false << PosErrorKind::certificateRefused;
     QTest::addRow("404") << E::ContentNotFoundError << true << PosErrorKind::errorStatus;
     QTest::addRow("422") << E::UnknownContentError << true << PosErrorKind::errorStatus;
     QTest::addRow("500") << E::InternalServerError << true << PosErrorKind::errorStatus;
-    QTest::addRow("closed before the head") << E::RemoteHostClosedError << true << PosErrorKind::unknown;
+    QTest::addRow("closed before the head")
+        << E::RemoteHostClosedError << true << PosErrorKind::unknown;
     QTest::addRow("cancelled") << E::OperationCanceledError << true << PosErrorKind::unknown;
-    QTest::addRow("too many redirects") << E::TooManyRedirectsError << true << PosErrorKind::unknown;
+    QTest::addRow("too many redirects")
+        << E::TooManyRedirectsError << true << PosErrorKind::unknown;
     QTest::addRow("https to http") << E::InsecureRedirectError << true << PosErrorKind::unknown;
     QTest::addRow("protocol failure") << E::ProtocolFailure << true << PosErrorKind::unknown;
 }

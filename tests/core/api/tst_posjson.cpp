@@ -34,16 +34,19 @@ void TestPosJson::writesValues_data()
     QTest::addRow("not a number") << PosJsonValue(std::numeric_limits<double>::quiet_NaN())
                                   << QByteArray("null");
     QTest::addRow("integer") << PosJsonValue(1250) << QByteArray("1250");
-    QTest::addRow("large integer") << PosJsonValue(qint64(9007199254740993)) << QByteArray("9007199254740993");
-    QTest::addRow("booleans") << PosJsonValue(PosJsonArray{true, false}) << QByteArray("[true,false]");
+    QTest::addRow("large integer")
+        << PosJsonValue(qint64(9007199254740993)) << QByteArray("9007199254740993");
+    QTest::addRow("booleans") << PosJsonValue(PosJsonArray{true, false})
+                              << QByteArray("[true,false]");
     QTest::addRow("null") << PosJsonValue(nullptr) << QByteArray("null");
     QTest::addRow("escapes") << PosJsonValue(QStringLiteral("a\"b\\c\nd\te\x01"))
                              << QByteArray(R"("a\"b\\c\nd\te\u0001")");
     QTest::addRow("arabic") << PosJsonValue(QString::fromUtf8("باراسيتامول ٥٠٠"))
                             << QByteArray("\"باراسيتامول ٥٠٠\"");
-    QTest::addRow("nested") << PosJsonValue(PosJsonObject{
-        {QStringLiteral("items"), PosJsonArray{PosJsonObject{{QStringLiteral("q"), 1.5}}, PosJsonArray{}}},
-        {QStringLiteral("meta"), PosJsonObject{}}})
+    QTest::addRow("nested") << PosJsonValue(
+        PosJsonObject{{QStringLiteral("items"),
+                       PosJsonArray{PosJsonObject{{QStringLiteral("q"), 1.5}}, PosJsonArray{}}},
+                      {QStringLiteral("meta"), PosJsonObject{}}})
                             << QByteArray(R"({"items":[{"q":1.5},[]],"meta":{}})");
 }
 
@@ -65,7 +68,8 @@ void TestPosJson::keepsInsertionOrder()
     PosJsonObject body{{QStringLiteral("z"), 1}, {QStringLiteral("a"), 2}};
     body.insert(QStringLiteral("m"), 3).insert(QStringLiteral("z"), 4);
     QCOMPARE(body.toJson(), QByteArray(R"({"z":4,"a":2,"m":3})"));
-    QCOMPARE(body.keys(), (QStringList{QStringLiteral("z"), QStringLiteral("a"), QStringLiteral("m")}));
+    QCOMPARE(body.keys(),
+             (QStringList{QStringLiteral("z"), QStringLiteral("a"), QStringLiteral("m")}));
     QVERIFY(body.contains(QStringLiteral("m")));
     QCOMPARE(body.size(), 3);
 }

@@ -44,7 +44,8 @@ public slots:
     QDBusVariant Read(const QString &group, const QString &key)
     {
         ++reads;
-        if (group == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
+        if (group == QLatin1String("org.freedesktop.appearance")
+            && key == QLatin1String("color-scheme"))
             return QDBusVariant(wrapped(QVariant(scheme), 1));
         return QDBusVariant(wrapped(QVariant(0u), 1));
     }
@@ -81,8 +82,10 @@ void TestPosSystemColorScheme::initTestCase()
     if (daemon.isEmpty())
         return;
     m_bus = std::make_unique<QProcess>();
-    m_bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                          QStringLiteral("--print-address=1")});
+    m_bus->start(daemon,
+                 {QStringLiteral("--session"),
+                  QStringLiteral("--nofork"),
+                  QStringLiteral("--print-address=1")});
     if (!m_bus->waitForStarted(5000) || !m_bus->waitForReadyRead(5000))
         return;
     m_busAddress = QString::fromLatin1(m_bus->readLine()).trimmed();
@@ -101,7 +104,8 @@ void TestPosSystemColorScheme::overrideNames_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<std::optional<Mode>>("mode");
     QTest::addRow("dark") << QStringLiteral("dark") << std::optional(Mode::dark);
-    QTest::addRow("light, any case and spaces") << QStringLiteral(" Light ") << std::optional(Mode::light);
+    QTest::addRow("light, any case and spaces")
+        << QStringLiteral(" Light ") << std::optional(Mode::light);
     QTest::addRow("unset") << QString() << std::optional<Mode>();
     QTest::addRow("unknown word") << QStringLiteral("system") << std::optional<Mode>();
 }
@@ -117,8 +121,10 @@ void TestPosSystemColorScheme::portalValues_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<std::optional<Mode>>("mode");
-    QTest::addRow("prefers dark, as ReadOne sends it") << wrapped(QVariant(1u), 1) << std::optional(Mode::dark);
-    QTest::addRow("prefers light, as Read sends it") << wrapped(QVariant(2u), 2) << std::optional(Mode::light);
+    QTest::addRow("prefers dark, as ReadOne sends it")
+        << wrapped(QVariant(1u), 1) << std::optional(Mode::dark);
+    QTest::addRow("prefers light, as Read sends it")
+        << wrapped(QVariant(2u), 2) << std::optional(Mode::light);
     QTest::addRow("bare number") << QVariant(1u) << std::optional(Mode::dark);
     QTest::addRow("signed number") << wrapped(QVariant(int(2)), 1) << std::optional(Mode::light);
     QTest::addRow("no preference") << wrapped(QVariant(0u), 2) << std::optional<Mode>();
@@ -140,7 +146,8 @@ void TestPosSystemColorScheme::windowsSetting_data()
     QTest::addColumn<std::optional<Mode>>("mode");
     QTest::addRow("apps dark") << QVariant(0) << std::optional(Mode::dark);
     QTest::addRow("apps light") << QVariant(1) << std::optional(Mode::light);
-    QTest::addRow("as text from the registry") << QVariant(QStringLiteral("0")) << std::optional(Mode::dark);
+    QTest::addRow("as text from the registry")
+        << QVariant(QStringLiteral("0")) << std::optional(Mode::dark);
     QTest::addRow("missing") << QVariant() << std::optional<Mode>();
 }
 
@@ -176,7 +183,8 @@ void TestPosSystemColorScheme::followsThePortalWithoutBlocking()
 {
     if (m_busAddress.isEmpty())
         QSKIP("dbus-daemon is not available");
-    QDBusConnection portalSide = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("portal"));
+    QDBusConnection portalSide
+        = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("portal"));
     QDBusConnection appSide = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("app"));
     QVERIFY(portalSide.isConnected());
     QVERIFY(appSide.isConnected());
@@ -197,8 +205,8 @@ void TestPosSystemColorScheme::followsThePortalWithoutBlocking()
     QCOMPARE(changed.count(), 1);
 
     const auto announce = [&portalSide](const QString &key, uint value) {
-        QDBusMessage signal = QDBusMessage::createSignal(portalPath, settingsInterface,
-                                                         QStringLiteral("SettingChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(
+            portalPath, settingsInterface, QStringLiteral("SettingChanged"));
         signal << QStringLiteral("org.freedesktop.appearance") << key
                << QVariant::fromValue(QDBusVariant(QVariant(value)));
         QVERIFY(portalSide.send(signal));

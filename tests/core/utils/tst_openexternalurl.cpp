@@ -62,8 +62,9 @@ void TestOpenExternalUrl::linkReachesOpenerAsOneArgument()
 void TestOpenExternalUrl::fallsBackToLauncher()
 {
     QStringList launched;
-    PosExternalUrl::setOpenersForTesting([](const QString &) { return false; },
-                                         [&](const QString &link) { return launched << link, true; });
+    PosExternalUrl::setOpenersForTesting(
+        [](const QString &) { return false; },
+        [&](const QString &link) { return launched << link, true; });
     QVERIFY(openAndWait(QStringLiteral("tel:+9647700000000")).opened);
     QCOMPARE(launched, QStringList{QStringLiteral("tel:+9647700000000")});
 

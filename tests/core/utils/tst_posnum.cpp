@@ -26,22 +26,30 @@ void TestPosNum::posNumValues_data()
     QTest::addColumn<QVariant>("expected");
 
     const QVariant zero(0);
-    QTest::addRow("thousands comma") << QJsonValue(QStringLiteral("1,234.5")) << zero << QVariant(1234.5);
+    QTest::addRow("thousands comma")
+        << QJsonValue(QStringLiteral("1,234.5")) << zero << QVariant(1234.5);
     QTest::addRow("empty text") << QJsonValue(QString()) << zero << zero;
     QTest::addRow("null") << QJsonValue(QJsonValue::Null) << zero << zero;
     QTest::addRow("undefined") << QJsonValue(QJsonValue::Undefined) << zero << zero;
     QTest::addRow("boolean") << QJsonValue(true) << zero << zero;
-    QTest::addRow("padded integer") << QJsonValue(QStringLiteral("  12 ")) << zero << QVariant(qlonglong(12));
+    QTest::addRow("padded integer")
+        << QJsonValue(QStringLiteral("  12 ")) << zero << QVariant(qlonglong(12));
     QTest::addRow("real text") << QJsonValue(QStringLiteral("12.0")) << zero << QVariant(12.0);
-    QTest::addRow("unparsable with fallback") << QJsonValue(QStringLiteral("abc")) << QVariant(7) << QVariant(7);
-    QTest::addRow("hexadecimal") << QJsonValue(QStringLiteral("0x1F")) << zero << QVariant(qlonglong(31));
-    QTest::addRow("negative hexadecimal") << QJsonValue(QStringLiteral("-0x10")) << zero << QVariant(qlonglong(-16));
-    QTest::addRow("signed integer") << QJsonValue(QStringLiteral("+5")) << zero << QVariant(qlonglong(5));
+    QTest::addRow("unparsable with fallback")
+        << QJsonValue(QStringLiteral("abc")) << QVariant(7) << QVariant(7);
+    QTest::addRow("hexadecimal") << QJsonValue(QStringLiteral("0x1F")) << zero
+                                 << QVariant(qlonglong(31));
+    QTest::addRow("negative hexadecimal")
+        << QJsonValue(QStringLiteral("-0x10")) << zero << QVariant(qlonglong(-16));
+    QTest::addRow("signed integer")
+        << QJsonValue(QStringLiteral("+5")) << zero << QVariant(qlonglong(5));
     QTest::addRow("exponent") << QJsonValue(QStringLiteral("1.5e3")) << zero << QVariant(1500.0);
-    QTest::addRow("grouped integer") << QJsonValue(QStringLiteral("1,000,000")) << zero << QVariant(qlonglong(1000000));
+    QTest::addRow("grouped integer")
+        << QJsonValue(QStringLiteral("1,000,000")) << zero << QVariant(qlonglong(1000000));
     QTest::addRow("list") << QJsonValue(QJsonArray{1}) << zero << zero;
     QTest::addRow("object") << QJsonValue(QJsonObject{}) << zero << zero;
-    QTest::addRow("Arabic-Indic digits are not numbers") << QJsonValue(QStringLiteral("١٢")) << zero << zero;
+    QTest::addRow("Arabic-Indic digits are not numbers")
+        << QJsonValue(QStringLiteral("١٢")) << zero << zero;
     QTest::addRow("text with unit") << QJsonValue(QStringLiteral("12 kg")) << zero << zero;
 }
 
@@ -76,7 +84,8 @@ void TestPosNum::posDoubleAndInt_data()
     QTest::addColumn<qint64>("asInt");
 
     QTest::addRow("integer") << QJsonValue(5) << 5.0 << qint64(5);
-    QTest::addRow("grouped real text") << QJsonValue(QStringLiteral("1,999.99")) << 1999.99 << qint64(1999);
+    QTest::addRow("grouped real text")
+        << QJsonValue(QStringLiteral("1,999.99")) << 1999.99 << qint64(1999);
     QTest::addRow("negative real") << QJsonValue(-2.7) << -2.7 << qint64(-2);
     QTest::addRow("missing") << QJsonValue() << 0.0 << qint64(0);
     QTest::addRow("NaN text") << QJsonValue(QStringLiteral("NaN")) << qQNaN() << qint64(0);

@@ -86,8 +86,10 @@ void TestPosWindow::centresOnTheDisplayUnderTheCursor_data()
     // x = visible x + visible width / 2 − 240; y = visible y + visible height / 2 − 320.
     QTest::addRow("cursor on the primary") << twoDisplays({500, 500}) << QPoint(720, 200);
     QTest::addRow("cursor on the second display") << twoDisplays({2500, 300}) << QPoint(2350, 192);
-    QTest::addRow("cursor on the second display's task bar") << twoDisplays({1930, 300}) << QPoint(2350, 192);
-    QTest::addRow("left edge belongs to the display") << twoDisplays({1920, 0}) << QPoint(2350, 192);
+    QTest::addRow("cursor on the second display's task bar")
+        << twoDisplays({1930, 300}) << QPoint(2350, 192);
+    QTest::addRow("left edge belongs to the display")
+        << twoDisplays({1920, 0}) << QPoint(2350, 192);
     QTest::addRow("bottom edge does not") << twoDisplays({2500, 1024}) << QPoint(720, 200);
     QTest::addRow("cursor outside every display") << twoDisplays({-50, -50}) << QPoint(720, 200);
 
@@ -121,7 +123,7 @@ void TestPosWindow::startupLeavesFullScreenForTheCompactShape()
     QCOMPARE(window.maximumSize(), QSize(480, 640));
     QCOMPARE(window.pos(), QPoint(2350, 192));
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(window.windowType(), Qt::Window);   // a tool window would leave the task bar
+    QCOMPARE(window.windowType(), Qt::Window); // a tool window would leave the task bar
     // Opaque: a translucent window shows black wherever a page paints no background.
     QVERIFY(!window.testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(window.windowTitle(), QStringLiteral("لونيث للكاشير"));
@@ -195,10 +197,12 @@ void TestPosWindow::workspaceFillsTheScreenWhereNothingMaximises()
 
 void TestPosWindow::iconSearchOrder_data()
 {
-    QTest::addColumn<QStringList>("present");   // candidate indexes that exist
-    QTest::addColumn<int>("chosen");            // index chosen, -1 for the temporary copy
-    QTest::addRow("installed copy first") << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")} << 0;
-    QTest::addRow("started from the project folder") << QStringList{QStringLiteral("1"), QStringLiteral("2")} << 1;
+    QTest::addColumn<QStringList>("present"); // candidate indexes that exist
+    QTest::addColumn<int>("chosen");          // index chosen, -1 for the temporary copy
+    QTest::addRow("installed copy first")
+        << QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")} << 0;
+    QTest::addRow("started from the project folder")
+        << QStringList{QStringLiteral("1"), QStringLiteral("2")} << 1;
     QTest::addRow("source tree assets") << QStringList{QStringLiteral("2")} << 2;
     QTest::addRow("nowhere: written to temp") << QStringList{} << -1;
 }
@@ -209,17 +213,26 @@ void TestPosWindow::iconSearchOrder()
     QFETCH(int, chosen);
     QTemporaryDir root;
     QVERIFY(root.isValid());
-    const Places places{root.filePath(QStringLiteral("app")), root.filePath(QStringLiteral("work")), root.filePath(QStringLiteral("tmp"))};
+    const Places places{root.filePath(QStringLiteral("app")),
+                        root.filePath(QStringLiteral("work")),
+                        root.filePath(QStringLiteral("tmp"))};
     QVERIFY(QDir().mkpath(places.tempFolder));
     const QStringList candidates = PosWindow::iconCandidates(places);
-    QCOMPARE(candidates,
-             (QStringList{QDir::toNativeSeparators(places.executableFolder + QStringLiteral("/data/luneth_assets/assets/images/app_icon.ico")),
-                          QDir::toNativeSeparators(places.workingFolder + QStringLiteral("/windows/runner/resources/app_icon.ico")),
-                          QDir::toNativeSeparators(places.workingFolder + QStringLiteral("/assets/images/app_icon.ico"))}));
+    QCOMPARE(
+        candidates,
+        (QStringList{
+            QDir::toNativeSeparators(
+                places.executableFolder
+                + QStringLiteral("/data/luneth_assets/assets/images/app_icon.ico")),
+            QDir::toNativeSeparators(places.workingFolder
+                                     + QStringLiteral("/windows/runner/resources/app_icon.ico")),
+            QDir::toNativeSeparators(places.workingFolder
+                                     + QStringLiteral("/assets/images/app_icon.ico"))}));
     for (const QString &index : present)
         QVERIFY(writeFile(candidates.at(index.toInt()), packagedIcon()));
 
-    const QString tempCopy = QDir::toNativeSeparators(QDir(places.tempFolder).filePath(PosWindow::tempIconName()));
+    const QString tempCopy
+        = QDir::toNativeSeparators(QDir(places.tempFolder).filePath(PosWindow::tempIconName()));
     const QString located = PosWindow::locateIcon(places);
     QCOMPARE(located, chosen >= 0 ? candidates.at(chosen) : tempCopy);
     QCOMPARE(QFile::exists(tempCopy), chosen < 0);
@@ -235,7 +248,9 @@ void TestPosWindow::iconIsWrittenToTempOnceAndRetriedAfterAFailure()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     // A temporary folder that does not exist: the write fails and nothing is applied.
-    Places places{root.filePath(QStringLiteral("app")), root.filePath(QStringLiteral("work")), root.filePath(QStringLiteral("missing/tmp"))};
+    Places places{root.filePath(QStringLiteral("app")),
+                  root.filePath(QStringLiteral("work")),
+                  root.filePath(QStringLiteral("missing/tmp"))};
     PosWindow::setIconPlaces(places);
     QWidget window;
     PosWindow::showCompactAuth(&window);

@@ -16,7 +16,7 @@ namespace {
 struct DemoSignIns
 {
     QJsonObject directory = DemoBackOffice::fixture(QStringLiteral("employees.json"));
-    QHash<QByteArray, int> tokens;   // issued token → index in "employees"
+    QHash<QByteArray, int> tokens; // issued token → index in "employees"
 
     QJsonArray employees() const { return directory.value(QStringLiteral("employees")).toArray(); }
     QJsonObject pharmacy() const { return directory.value(QStringLiteral("pharmacy")).toObject(); }
@@ -24,7 +24,8 @@ struct DemoSignIns
     // The employee record as the server sends it: with the store.
     QJsonObject employee(int index) const
     {
-        QJsonObject record = employees().at(index).toObject().value(QStringLiteral("employee")).toObject();
+        QJsonObject record
+            = employees().at(index).toObject().value(QStringLiteral("employee")).toObject();
         record.insert(QStringLiteral("pharmacy"), pharmacy());
         return record;
     }
@@ -32,7 +33,8 @@ struct DemoSignIns
     DemoShiftState *shifts = nullptr;
     QJsonValue openShift(int index) const
     {
-        const QJsonValue fixed = employees().at(index).toObject().value(QStringLiteral("open_shift"));
+        const QJsonValue fixed
+            = employees().at(index).toObject().value(QStringLiteral("open_shift"));
         return shifts->openShift(employee(index).value(QStringLiteral("id")).toInteger(), fixed);
     }
 
@@ -63,9 +65,10 @@ void DemoBackOffice::installAuth()
         const QString pin = body.value(QStringLiteral("pin")).toString();
         const QString role = body.value(QStringLiteral("role")).toString();
         if (pin.isEmpty()) {
-            return FakeReply::error(422,
-                                    QStringLiteral("حقل PIN مطلوب."),
-                                    {{QStringLiteral("pin"), QJsonArray{QStringLiteral("حقل PIN مطلوب.")}}});
+            return FakeReply::error(
+                422,
+                QStringLiteral("حقل PIN مطلوب."),
+                {{QStringLiteral("pin"), QJsonArray{QStringLiteral("حقل PIN مطلوب.")}}});
         }
         const QJsonArray employees = state->employees();
         for (int i = 0; i < employees.size(); ++i) {
@@ -75,7 +78,8 @@ void DemoBackOffice::installAuth()
                 continue;
             const QByteArray token = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
             state->tokens.insert(token, i);
-            state->shifts->recordSignIn(token, state->employee(i).value(QStringLiteral("id")).toInteger());
+            state->shifts->recordSignIn(token,
+                                        state->employee(i).value(QStringLiteral("id")).toInteger());
             const QJsonObject pharmacy = state->pharmacy();
             return FakeReply::ok(
                 QJsonObject{
@@ -119,13 +123,13 @@ void DemoBackOffice::installAuth()
         const QJsonArray employees = state->employees();
         for (int i = 0; i < employees.size(); ++i) {
             const QJsonObject employee = state->employee(i);
-            users.append(QJsonObject{{QStringLiteral("id"), employee.value(QStringLiteral("id"))},
-                                     {QStringLiteral("name"), employee.value(QStringLiteral("name"))},
-                                     {QStringLiteral("role_label"),
-                                      employee.value(QStringLiteral("role_label"))}});
+            users.append(QJsonObject{
+                {QStringLiteral("id"), employee.value(QStringLiteral("id"))},
+                {QStringLiteral("name"), employee.value(QStringLiteral("name"))},
+                {QStringLiteral("role_label"), employee.value(QStringLiteral("role_label"))}});
         }
-        return FakeReply::ok(QJsonObject{{QStringLiteral("pharmacy"), pharmacy},
-                                         {QStringLiteral("users"), users}});
+        return FakeReply::ok(
+            QJsonObject{{QStringLiteral("pharmacy"), pharmacy}, {QStringLiteral("users"), users}});
     });
 
     m_server.on("POST", QStringLiteral("auth/logout"), [state](const RecordedRequest &request) {

@@ -56,7 +56,10 @@ void DemoBackOffice::installBranches()
             const QJsonObject branch = entry.toObject();
             nextId = qMax(nextId, branch.value(QStringLiteral("id")).toInteger() + 1);
             if (!code.isEmpty()
-                && branch.value(QStringLiteral("code")).toString().compare(code, Qt::CaseInsensitive) == 0)
+                && branch.value(QStringLiteral("code"))
+                           .toString()
+                           .compare(code, Qt::CaseInsensitive)
+                       == 0)
                 return refusal(QStringLiteral("code"), QStringLiteral("رمز الفرع مستخدم مسبقاً."));
         }
         QJsonObject branch{{QStringLiteral("id"), nextId},
@@ -83,17 +86,18 @@ void DemoBackOffice::installBranches()
         QJsonArray list = state->items();
         QJsonObject branch = list.at(index).toObject();
         if (!active && branch.value(QStringLiteral("is_main")).toBool())
-            return refusal(QStringLiteral("branch"), QStringLiteral("لا يمكن تعطيل الفرع الرئيسي."));
+            return refusal(QStringLiteral("branch"),
+                           QStringLiteral("لا يمكن تعطيل الفرع الرئيسي."));
         branch.insert(QStringLiteral("is_active"), active);
         list.replace(index, branch);
         state->setItems(list);
-        return FakeReply::ok(branch,
-                             active ? QStringLiteral("تم تفعيل الفرع") : QStringLiteral("تم تعطيل الفرع"));
+        return FakeReply::ok(
+            branch, active ? QStringLiteral("تم تفعيل الفرع") : QStringLiteral("تم تعطيل الفرع"));
     };
-    m_server.on("PATCH", QStringLiteral("branches/*/activate"), [setActive](const RecordedRequest &request) {
-        return setActive(request, true);
-    });
-    m_server.on("PATCH", QStringLiteral("branches/*/deactivate"), [setActive](const RecordedRequest &request) {
-        return setActive(request, false);
-    });
+    m_server.on("PATCH",
+                QStringLiteral("branches/*/activate"),
+                [setActive](const RecordedRequest &request) { return setActive(request, true); });
+    m_server.on("PATCH",
+                QStringLiteral("branches/*/deactivate"),
+                [setActive](const RecordedRequest &request) { return setActive(request, false); });
 }

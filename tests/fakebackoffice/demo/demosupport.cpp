@@ -78,28 +78,33 @@ void DemoBackOffice::installSupport()
         });
     });
 
-    m_server.on("GET", QStringLiteral("support/tickets/*"), [state](const RecordedRequest &request) {
-        const int index = state->indexOf(ticketIdOf(request));
-        return index < 0 ? notFound() : FakeReply::ok(state->tickets.at(index));
-    });
+    m_server.on(
+        "GET", QStringLiteral("support/tickets/*"), [state](const RecordedRequest &request) {
+            const int index = state->indexOf(ticketIdOf(request));
+            return index < 0 ? notFound() : FakeReply::ok(state->tickets.at(index));
+        });
 
     m_server.on("POST", QStringLiteral("support/tickets"), [state](const RecordedRequest &request) {
         const QJsonObject body = request.jsonBody();
         const QString text = body.value(QStringLiteral("body")).toString().trimmed();
         const QString category = body.value(QStringLiteral("category")).toString();
         if (text.isEmpty()) {
-            return FakeReply::error(422, QStringLiteral("حقل المحتوى مطلوب."),
-                                    {{QStringLiteral("body"), QJsonArray{QStringLiteral("حقل المحتوى مطلوب.")}}});
+            return FakeReply::error(
+                422,
+                QStringLiteral("حقل المحتوى مطلوب."),
+                {{QStringLiteral("body"), QJsonArray{QStringLiteral("حقل المحتوى مطلوب.")}}});
         }
         QString label = category;
-        for (const QJsonValue &entry : state->context.value(QStringLiteral("categories")).toArray()) {
+        for (const QJsonValue &entry :
+             state->context.value(QStringLiteral("categories")).toArray()) {
             if (entry.toObject().value(QStringLiteral("key")).toString() == category)
                 label = entry.toObject().value(QStringLiteral("label")).toString();
         }
         const qint64 id = state->nextId++;
         const QJsonObject ticket{
             {QStringLiteral("id"), id},
-            {QStringLiteral("ticket_number"), QString(QStringLiteral("TCK-") + QString::number(id))},
+            {QStringLiteral("ticket_number"),
+             QString(QStringLiteral("TCK-") + QString::number(id))},
             {QStringLiteral("subject"), text.left(60)},
             {QStringLiteral("category_label"), label},
             {QStringLiteral("status_label"), QStringLiteral("جديدة")},
@@ -107,21 +112,24 @@ void DemoBackOffice::installSupport()
             {QStringLiteral("messages"), QJsonArray{DemoSupport::message(text)}},
         };
         state->tickets.prepend(ticket);
-        return FakeReply::ok(ticket, QStringLiteral("تم إنشاء التذكرة، سيرد عليك فريق الدعم قريباً"));
+        return FakeReply::ok(ticket,
+                             QStringLiteral("تم إنشاء التذكرة، سيرد عليك فريق الدعم قريباً"));
     });
 
-    m_server.on("POST", QStringLiteral("support/tickets/*/reply"), [state](const RecordedRequest &request) {
-        const int index = state->indexOf(ticketIdOf(request));
-        if (index < 0)
-            return notFound();
-        QJsonObject ticket = state->tickets.at(index).toObject();
-        if (ticket.value(QStringLiteral("is_locked")).toBool())
-            return FakeReply::error(422, QStringLiteral("التذكرة مغلقة"));
-        const QString text = request.jsonBody().value(QStringLiteral("body")).toString().trimmed();
-        QJsonArray messages = ticket.value(QStringLiteral("messages")).toArray();
-        messages.append(DemoSupport::message(text));
-        ticket.insert(QStringLiteral("messages"), messages);
-        state->tickets.replace(index, ticket);
-        return FakeReply::ok(ticket, QStringLiteral("تم إرسال الرسالة"));
-    });
+    m_server.on(
+        "POST", QStringLiteral("support/tickets/*/reply"), [state](const RecordedRequest &request) {
+            const int index = state->indexOf(ticketIdOf(request));
+            if (index < 0)
+                return notFound();
+            QJsonObject ticket = state->tickets.at(index).toObject();
+            if (ticket.value(QStringLiteral("is_locked")).toBool())
+                return FakeReply::error(422, QStringLiteral("التذكرة مغلقة"));
+            const QString text
+                = request.jsonBody().value(QStringLiteral("body")).toString().trimmed();
+            QJsonArray messages = ticket.value(QStringLiteral("messages")).toArray();
+            messages.append(DemoSupport::message(text));
+            ticket.insert(QStringLiteral("messages"), messages);
+            state->tickets.replace(index, ticket);
+            return FakeReply::ok(ticket, QStringLiteral("تم إرسال الرسالة"));
+        });
 }

@@ -1,6 +1,6 @@
 // The demo back-office: the fake server seeded with demo data, for running the app by hand.
-#include "demobackoffice.h"
 #include "../fakebackoffice.h"
+#include "demobackoffice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -29,7 +29,8 @@ inline void storeBinding(qint64 pharmacyId, const QString &name, const QString &
     settings.setValue(QStringLiteral("pos_pharmacy_id"), pharmacyId);
     settings.setValue(QStringLiteral("pos_pharmacy_name"), name);
     settings.sync();
-    MemoryCredentialStore::sharedVault()->secrets.insert(QStringLiteral("pos_bind_token"), bindToken);
+    MemoryCredentialStore::sharedVault()->secrets.insert(QStringLiteral("pos_bind_token"),
+                                                         bindToken);
 }
 
 inline void storeToken(const QString &token)

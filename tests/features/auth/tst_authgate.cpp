@@ -1,6 +1,7 @@
 #include "app/posregistry.h"
 #include "authtestkit.h"
 #include "core/api/tessalapiconfig.h"
+#include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authgate.h"
@@ -9,7 +10,6 @@
 #include "features/shell/posshell.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/sidebarentry.h"
-#include "demobench.h"
 #include "testenvironment.h"
 
 #include <QPushButton>
@@ -152,9 +152,11 @@ void TestAuthGate::pagesAndWindowModes()
 
     if (storedSignIn) {
         storeToken(QStringLiteral("stored-secret"));
-        m_bench->server.enqueue("GET", QStringLiteral("auth/me"),
-                          FakeReply::ok(QJsonObject{{QStringLiteral("employee"), employee(QStringLiteral("سارة"))}})
-                              .delayed(meDelayMs));
+        m_bench->server.enqueue("GET",
+                                QStringLiteral("auth/me"),
+                                FakeReply::ok(QJsonObject{{QStringLiteral("employee"),
+                                                           employee(QStringLiteral("سارة"))}})
+                                    .delayed(meDelayMs));
     }
 
     AuthGate gate(m_bench->registry.get(), quickTimings());
@@ -178,8 +180,10 @@ void TestAuthGate::pagesAndWindowModes()
 void TestAuthGate::signOutReturnsToTheLockScreen()
 {
     storeToken(QStringLiteral("stored-secret"));
-    m_bench->server.enqueue("GET", QStringLiteral("auth/me"),
-                      FakeReply::ok(QJsonObject{{QStringLiteral("employee"), employee(QStringLiteral("سارة"))}}));
+    m_bench->server.enqueue(
+        "GET",
+        QStringLiteral("auth/me"),
+        FakeReply::ok(QJsonObject{{QStringLiteral("employee"), employee(QStringLiteral("سارة"))}}));
     AuthGate gate(m_bench->registry.get(), quickTimings());
     gate.show();
     QTRY_COMPARE(gate.page(), AuthGate::Page::shell);

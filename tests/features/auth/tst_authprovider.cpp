@@ -114,12 +114,13 @@ void TestAuthProvider::signInWith(const QJsonObject &employee)
     QJsonObject identified = employee;
     if (!identified.contains(QStringLiteral("id")))
         identified.insert(QStringLiteral("id"), 7);
-    m_server->enqueue("POST", QStringLiteral("auth/login-pin"),
+    m_server->enqueue("POST",
+                      QStringLiteral("auth/login-pin"),
                       FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t-1")},
                                                 {QStringLiteral("employee"), identified}}));
     bool done = false;
-    m_auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("admin"), this,
-                             [&done](bool) { done = true; });
+    m_auth->loginWithPinRole(
+        QStringLiteral("1234"), QStringLiteral("admin"), this, [&done](bool) { done = true; });
     QTRY_VERIFY(done);
 }
 
@@ -139,21 +140,26 @@ void TestAuthProvider::bootstrap_data()
     const QStringList me{QStringLiteral("auth/me")};
     const QStringList meThenDirectory{QStringLiteral("auth/me"), QStringLiteral("auth/directory")};
 
-    QTest::addRow("nothing stored") << false << false << 0 << QByteArray() << none << false << false;
+    QTest::addRow("nothing stored")
+        << false << false << 0 << QByteArray() << none << false << false;
     QTest::addRow("binding only") << true << false << 0 << QByteArray()
-                                  << QStringList{QStringLiteral("auth/directory")} << false << false;
+                                  << QStringList{QStringLiteral("auth/directory")} << false
+                                  << false;
     QTest::addRow("token accepted") << true << true << 200 << accepted << me << true << true;
-    QTest::addRow("token accepted, no binding") << false << true << 200 << accepted << me << true << true;
+    QTest::addRow("token accepted, no binding")
+        << false << true << 200 << accepted << me << true << true;
     QTest::addRow("token refused, bound")
         << true << true << 401 << QByteArray(R"({"message":"Unauthenticated."})") << meThenDirectory
         << false << false;
     QTest::addRow("token refused, not bound")
-        << false << true << 401 << QByteArray(R"({"message":"Unauthenticated."})") << me << false << false;
-    QTest::addRow("answer without employee") << false << true << 200 << QByteArray(R"({"status":true,"data":{}})")
-                                             << me << false << true;
-    QTest::addRow("answer shaped otherwise") << false << true << 200
-                                             << QByteArray(R"({"status":true,"data":[1,2]})") << me << false
-                                             << false;
+        << false << true << 401 << QByteArray(R"({"message":"Unauthenticated."})") << me << false
+        << false;
+    QTest::addRow("answer without employee")
+        << false << true << 200 << QByteArray(R"({"status":true,"data":{}})") << me << false
+        << true;
+    QTest::addRow("answer shaped otherwise")
+        << false << true << 200 << QByteArray(R"({"status":true,"data":[1,2]})") << me << false
+        << false;
 }
 
 void TestAuthProvider::bootstrap()
@@ -172,7 +178,8 @@ void TestAuthProvider::bootstrap()
         storeToken(QStringLiteral("stored-secret"));
     if (meStatus)
         m_server->on("GET", QStringLiteral("auth/me"), rawJson(meStatus, meBody));
-    m_server->on("GET", QStringLiteral("auth/directory"),
+    m_server->on("GET",
+                 QStringLiteral("auth/directory"),
                  FakeReply::ok(QJsonObject{{QStringLiteral("pharmacy"),
                                             QJsonObject{{QStringLiteral("name"), storeName}}}}));
 
@@ -192,9 +199,11 @@ void TestAuthProvider::bootstrap()
     QVERIFY(changes.count() >= 1);
 
     if (withToken)
-        QCOMPARE(m_server->requests().constFirst().header("Authorization"), QByteArray("Bearer stored-secret"));
+        QCOMPARE(m_server->requests().constFirst().header("Authorization"),
+                 QByteArray("Bearer stored-secret"));
     if (routes.contains(QStringLiteral("auth/directory"))) {
-        const RecordedRequest directory = m_server->requests(QByteArray("GET"), QStringLiteral("auth/directory")).constFirst();
+        const RecordedRequest directory
+            = m_server->requests(QByteArray("GET"), QStringLiteral("auth/directory")).constFirst();
         QCOMPARE(directory.queryValue(QStringLiteral("pharmacy_id")), QStringLiteral("12"));
         QCOMPARE(directory.queryValue(QStringLiteral("bind_token")), QStringLiteral("bind-secret"));
         QCOMPARE(auth->pharmacyName(), storeName);
@@ -213,7 +222,8 @@ void TestAuthProvider::bootstrap()
 void TestAuthProvider::directoryFailureKeepsTheStoredName()
 {
     storeBinding(12, QStringLiteral("اسم قديم"), QStringLiteral("bind-secret"));
-    m_server->on("GET", QStringLiteral("auth/directory"), FakeReply::error(500, QStringLiteral("خطأ")));
+    m_server->on(
+        "GET", QStringLiteral("auth/directory"), FakeReply::error(500, QStringLiteral("خطأ")));
     AuthProvider *auth = newProvider();
     auth->bootstrap();
     QTRY_VERIFY(auth->ready());
@@ -230,38 +240,47 @@ void TestAuthProvider::loginAnswers_data()
     QTest::addColumn<QString>("error");
 
     const QString unreachable = QStringLiteral("تعذر الاتصال بالخادم\n") + address();
-    QTest::addRow("refused without message") << 200 << QByteArray(R"({"status":false})") << false
-                                             << QStringLiteral("فشل تسجيل الدخول");
-    QTest::addRow("refused with message") << 200 << QByteArray(R"({"status":false,"message":"موقوف"})")
-                                          << false << QStringLiteral("موقوف");
+    QTest::addRow("refused without message")
+        << 200 << QByteArray(R"({"status":false})") << false << QStringLiteral("فشل تسجيل الدخول");
+    QTest::addRow("refused with message")
+        << 200 << QByteArray(R"({"status":false,"message":"موقوف"})") << false
+        << QStringLiteral("موقوف");
     QTest::addRow("status as text is not success")
         << 200 << QByteArray(R"({"status":"true","data":{"token":"x"}})") << false
         << QStringLiteral("فشل تسجيل الدخول");
-    QTest::addRow("success without data") << 200 << QByteArray(R"({"status":true})") << false << unreachable;
+    QTest::addRow("success without data")
+        << 200 << QByteArray(R"({"status":true})") << false << unreachable;
     QTest::addRow("employee not a map")
-        << 200 << QByteArray(R"({"status":true,"data":{"token":"x","employee":[1]}})") << false << unreachable;
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"x","employee":[1]}})") << false
+        << unreachable;
     QTest::addRow("binding not a map")
-        << 200 << QByteArray(R"({"status":true,"data":{"token":"x","employee":{},"pharmacy_bind":"12"}})")
+        << 200
+        << QByteArray(R"({"status":true,"data":{"token":"x","employee":{},"pharmacy_bind":"12"}})")
         << false << unreachable;
     QTest::addRow("422 with errors and message")
-        << 422 << QByteArray(R"({"message":"البيانات غير صالحة","errors":{"pin":["رمز PIN قصير"]}})")
+        << 422
+        << QByteArray(R"({"message":"البيانات غير صالحة","errors":{"pin":["رمز PIN قصير"]}})")
         << false << QStringLiteral("رمز PIN قصير");
-    QTest::addRow("401 with message") << 401 << QByteArray(R"({"message":"رمز PIN غير صحيح لهذا الدور."})")
-                                      << false << QStringLiteral("رمز PIN غير صحيح لهذا الدور.");
-    QTest::addRow("500 without body") << 500 << QByteArray() << false
-                                      << QStringLiteral("رفض الخادم الطلب (500)\n") + address();
-    QTest::addRow("accepted") << 200
-                              << QByteArray(R"({"status":true,"data":{"token":"fresh-secret","employee":{"id":7,"name":"سارة"},"open_shift":null}})")
-                              << true << QString();
+    QTest::addRow("401 with message")
+        << 401 << QByteArray(R"({"message":"رمز PIN غير صحيح لهذا الدور."})") << false
+        << QStringLiteral("رمز PIN غير صحيح لهذا الدور.");
+    QTest::addRow("500 without body")
+        << 500 << QByteArray() << false << QStringLiteral("رفض الخادم الطلب (500)\n") + address();
+    QTest::addRow("accepted")
+        << 200
+        << QByteArray(
+               R"({"status":true,"data":{"token":"fresh-secret","employee":{"id":7,"name":"سارة"},"open_shift":null}})")
+        << true << QString();
     QTest::addRow("accepted, id as decimal text")
-        << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"id":"7"}}})") << true
-        << QString();
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"id":"7"}}})")
+        << true << QString();
     // A success that names nobody, or hands no usable token, signs nobody in.
     const QString failed = QStringLiteral("فشل تسجيل الدخول");
-    QTest::addRow("empty data") << 200 << QByteArray(R"({"status":true,"data":{}})") << false << failed;
+    QTest::addRow("empty data") << 200 << QByteArray(R"({"status":true,"data":{}})") << false
+                                << failed;
     QTest::addRow("without token")
-        << 200 << QByteArray(R"({"status":true,"data":{"employee":{"id":7,"name":"سارة"}}})") << false
-        << failed;
+        << 200 << QByteArray(R"({"status":true,"data":{"employee":{"id":7,"name":"سارة"}}})")
+        << false << failed;
     QTest::addRow("without employee")
         << 200 << QByteArray(R"({"status":true,"data":{"token":"t"}})") << false << failed;
     QTest::addRow("employee without id")
@@ -271,11 +290,10 @@ void TestAuthProvider::loginAnswers_data()
         << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"id":"seven"}}})")
         << false << failed;
     QTest::addRow("employee id with a fraction")
-        << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"id":7.5}}})") << false
-        << failed;
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"t","employee":{"id":7.5}}})")
+        << false << failed;
     QTest::addRow("token with a line break")
-        << 200
-        << QByteArray(R"({"status":true,"data":{"token":"t
+        << 200 << QByteArray(R"({"status":true,"data":{"token":"t
 Host: elsewhere","employee":{"id":7}}})")
         << false << failed;
 }
@@ -293,21 +311,28 @@ void TestAuthProvider::loginAnswers()
     connect(auth, &AuthProvider::changed, this, [&] { busyTrail << auth->busy(); });
 
     std::optional<bool> result;
-    auth->loginWithPinRole(QStringLiteral(" 0012 "), QStringLiteral("cashier"), this,
+    auth->loginWithPinRole(QStringLiteral(" 0012 "),
+                           QStringLiteral("cashier"),
+                           this,
                            [&result](bool ok) { result = ok; });
     QTRY_VERIFY(result.has_value());
 
     const RecordedRequest sent = m_server->requests().constFirst();
-    QCOMPARE(sent.jsonBody(), (QJsonObject{{QStringLiteral("pin"), QStringLiteral("0012")},
-                                           {QStringLiteral("role"), QStringLiteral("cashier")}}));
+    QCOMPARE(sent.jsonBody(),
+             (QJsonObject{{QStringLiteral("pin"), QStringLiteral("0012")},
+                          {QStringLiteral("role"), QStringLiteral("cashier")}}));
     QCOMPARE(*result, signedIn);
     QCOMPARE(auth->isSignedIn(), signedIn);
     QCOMPARE(auth->errorMessage(), withAddress(error));
     QCOMPARE(busyTrail, (QList<bool>{true, false}));
     QVERIFY(!auth->busy());
 
-    const QString token = QJsonDocument::fromJson(body).object().value(QStringLiteral("data"))
-                              .toObject().value(QStringLiteral("token")).toString();
+    const QString token = QJsonDocument::fromJson(body)
+                              .object()
+                              .value(QStringLiteral("data"))
+                              .toObject()
+                              .value(QStringLiteral("token"))
+                              .toString();
     QCOMPARE(storedToken(), signedIn ? std::optional<QString>(token) : std::nullopt);
     QCOMPARE(m_api->hasToken(), signedIn && !token.isEmpty());
 }
@@ -318,15 +343,16 @@ void TestAuthProvider::loginKeepsBindingFieldsTheAnswerLacks_data()
     QTest::addColumn<qint64>("pharmacyId");
     QTest::addColumn<QString>("bindToken");
 
-    QTest::addRow("no binding in the answer") << QJsonValue() << qint64(12) << QStringLiteral("bind-old");
+    QTest::addRow("no binding in the answer")
+        << QJsonValue() << qint64(12) << QStringLiteral("bind-old");
     QTest::addRow("binding without token")
-        << QJsonValue(QJsonObject{{QStringLiteral("pharmacy_id"), QStringLiteral("31")}}) << qint64(31)
-        << QStringLiteral("bind-old");
-    QTest::addRow("new binding")
-        << QJsonValue(QJsonObject{{QStringLiteral("pharmacy_id"), 40},
-                                  {QStringLiteral("pharmacy_name"), QStringLiteral("فرع جديد")},
-                                  {QStringLiteral("bind_token"), QStringLiteral("bind-new")}})
-        << qint64(40) << QStringLiteral("bind-new");
+        << QJsonValue(QJsonObject{{QStringLiteral("pharmacy_id"), QStringLiteral("31")}})
+        << qint64(31) << QStringLiteral("bind-old");
+    QTest::addRow("new binding") << QJsonValue(
+        QJsonObject{{QStringLiteral("pharmacy_id"), 40},
+                    {QStringLiteral("pharmacy_name"), QStringLiteral("فرع جديد")},
+                    {QStringLiteral("bind_token"), QStringLiteral("bind-new")}})
+                                 << qint64(40) << QStringLiteral("bind-new");
 }
 
 void TestAuthProvider::loginKeepsBindingFieldsTheAnswerLacks()
@@ -347,7 +373,9 @@ void TestAuthProvider::loginKeepsBindingFieldsTheAnswerLacks()
         data.insert(QStringLiteral("pharmacy_bind"), bind);
     m_server->on("POST", QStringLiteral("auth/login-pin"), FakeReply::ok(data));
     bool signedIn = false;
-    auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("cashier"), this,
+    auth->loginWithPinRole(QStringLiteral("1234"),
+                           QStringLiteral("cashier"),
+                           this,
                            [&signedIn](bool ok) { signedIn = ok; });
     QTRY_VERIFY(signedIn);
 
@@ -355,7 +383,8 @@ void TestAuthProvider::loginKeepsBindingFieldsTheAnswerLacks()
     QCOMPARE(auth->bindToken(), bindToken);
     // What is stored follows what is held.
     QTRY_COMPARE(QSettings().value(QStringLiteral("pos_pharmacy_id")).toLongLong(), pharmacyId);
-    QCOMPARE(MemoryCredentialStore::sharedVault()->secrets.value(QStringLiteral("pos_bind_token")), bindToken);
+    QCOMPARE(MemoryCredentialStore::sharedVault()->secrets.value(QStringLiteral("pos_bind_token")),
+             bindToken);
     // Tokens live in the credential store only.
     const QStringList keys = QSettings().allKeys();
     QVERIFY(!keys.contains(QStringLiteral("pos_token")));
@@ -365,13 +394,17 @@ void TestAuthProvider::loginKeepsBindingFieldsTheAnswerLacks()
 void TestAuthProvider::loginThatCannotBeStoredLeavesNobodySignedIn()
 {
     AuthProvider *auth = newProvider();
-    MemoryCredentialStore::sharedVault()->failure =
-        PosStorageError(PosStorageErrorKind::credentialsDenied, QStringLiteral("locked"));
-    m_server->on("POST", QStringLiteral("auth/login-pin"),
-                 FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")},
-                                           {QStringLiteral("employee"), employee(QStringLiteral("سارة"))}}));
+    MemoryCredentialStore::sharedVault()->failure
+        = PosStorageError(PosStorageErrorKind::credentialsDenied, QStringLiteral("locked"));
+    m_server->on(
+        "POST",
+        QStringLiteral("auth/login-pin"),
+        FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")},
+                                  {QStringLiteral("employee"), employee(QStringLiteral("سارة"))}}));
     std::optional<bool> result;
-    auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("cashier"), this,
+    auth->loginWithPinRole(QStringLiteral("1234"),
+                           QStringLiteral("cashier"),
+                           this,
                            [&result](bool ok) { result = ok; });
     QTRY_VERIFY(result.has_value());
     QVERIFY(!*result);
@@ -388,31 +421,38 @@ void TestAuthProvider::extractError_data()
 
     const QString unreachable = QStringLiteral("تعذر الاتصال بالخادم\n") + address();
     const auto status = [](int code, const QByteArray &body) {
-        return PosApiError::requestError(PosErrorKind::errorStatus, code,
-                                         QJsonDocument::fromJson(body).object(), QStringLiteral("HTTP"));
+        return PosApiError::requestError(PosErrorKind::errorStatus,
+                                         code,
+                                         QJsonDocument::fromJson(body).object(),
+                                         QStringLiteral("HTTP"));
     };
     const auto kind = [](PosErrorKind k) {
         return PosApiError::requestError(k, 0, QJsonValue(), QStringLiteral("transfer"));
     };
     QTest::addRow("errors before message")
-        << status(422, R"({"message":"m","errors":{"pin":["أول","ثان"]}})") << QStringLiteral("أول");
-    QTest::addRow("errors entry not a list") << status(422, R"({"errors":{"pin":"قصير"}})") << QStringLiteral("قصير");
-    QTest::addRow("empty errors fall to message") << status(422, R"({"message":"مرفوض","errors":{}})")
-                                                  << QStringLiteral("مرفوض");
-    QTest::addRow("message") << status(401, R"({"message":"غير مصرح"})") << QStringLiteral("غير مصرح");
+        << status(422, R"({"message":"m","errors":{"pin":["أول","ثان"]}})")
+        << QStringLiteral("أول");
+    QTest::addRow("errors entry not a list")
+        << status(422, R"({"errors":{"pin":"قصير"}})") << QStringLiteral("قصير");
+    QTest::addRow("empty errors fall to message")
+        << status(422, R"({"message":"مرفوض","errors":{}})") << QStringLiteral("مرفوض");
+    QTest::addRow("message") << status(401, R"({"message":"غير مصرح"})")
+                             << QStringLiteral("غير مصرح");
     QTest::addRow("no connection") << kind(PosErrorKind::connectionFailure) << unreachable;
     QTest::addRow("connect time-out") << kind(PosErrorKind::connectTimeout) << unreachable;
     QTest::addRow("receive time-out") << kind(PosErrorKind::receiveTimeout) << unreachable;
-    QTest::addRow("refusal with code") << status(503, "{}")
-                                       << QStringLiteral("رفض الخادم الطلب (503)\n") + address();
+    QTest::addRow("refusal with code")
+        << status(503, "{}") << QStringLiteral("رفض الخادم الطلب (503)\n") + address();
     QTest::addRow("certificate") << kind(PosErrorKind::certificateRefused)
                                  << QStringLiteral("تعذر إتمام الطلب\n") + address();
-    QTest::addRow("unknown transfer failure") << kind(PosErrorKind::unknown)
-                                              << QStringLiteral("تعذر إتمام الطلب\n") + address();
+    QTest::addRow("unknown transfer failure")
+        << kind(PosErrorKind::unknown) << QStringLiteral("تعذر إتمام الطلب\n") + address();
     QTest::addRow("credentials in the description")
-        << PosApiError::typeError(200, QStringLiteral("خطأ في بيانات الدخول")) << QStringLiteral("بيانات الدخول غير صحيحة");
-    QTest::addRow("PIN in the description") << PosApiError::typeError(200, QStringLiteral("bad PIN"))
-                                            << QStringLiteral("رمز PIN غير صحيح");
+        << PosApiError::typeError(200, QStringLiteral("خطأ في بيانات الدخول"))
+        << QStringLiteral("بيانات الدخول غير صحيحة");
+    QTest::addRow("PIN in the description")
+        << PosApiError::typeError(200, QStringLiteral("bad PIN"))
+        << QStringLiteral("رمز PIN غير صحيح");
     QTest::addRow("answer not readable")
         << PosApiError::typeError(200, QStringLiteral("not an object"))
         << QStringLiteral("تعذر قراءة رد الخادم\n") + address();
@@ -440,18 +480,21 @@ void TestAuthProvider::rights_data()
     QTest::addColumn<bool>("admin");
 
     const QJsonObject adminWithoutPos{{QStringLiteral("is_admin"), true}};
-    QTest::addRow("admin lacks pos") << QJsonValue(adminWithoutPos) << QStringLiteral("pos") << false << true;
-    QTest::addRow("is_admin follows isAdmin") << QJsonValue(adminWithoutPos) << QStringLiteral("is_admin") << true
-                                              << true;
-    QTest::addRow("boolean true") << QJsonValue(QJsonObject{{QStringLiteral("pos"), true}}) << QStringLiteral("pos")
-                                  << true << false;
-    QTest::addRow("text true") << QJsonValue(QJsonObject{{QStringLiteral("pos"), QStringLiteral("true")},
-                                                         {QStringLiteral("is_admin"), QStringLiteral("true")}})
+    QTest::addRow("admin lacks pos")
+        << QJsonValue(adminWithoutPos) << QStringLiteral("pos") << false << true;
+    QTest::addRow("is_admin follows isAdmin")
+        << QJsonValue(adminWithoutPos) << QStringLiteral("is_admin") << true << true;
+    QTest::addRow("boolean true") << QJsonValue(QJsonObject{{QStringLiteral("pos"), true}})
+                                  << QStringLiteral("pos") << true << false;
+    QTest::addRow("text true") << QJsonValue(
+        QJsonObject{{QStringLiteral("pos"), QStringLiteral("true")},
+                    {QStringLiteral("is_admin"), QStringLiteral("true")}})
                                << QStringLiteral("pos") << false << false;
-    QTest::addRow("number 1") << QJsonValue(QJsonObject{{QStringLiteral("pos"), 1}, {QStringLiteral("is_admin"), 1}})
+    QTest::addRow("number 1") << QJsonValue(
+        QJsonObject{{QStringLiteral("pos"), 1}, {QStringLiteral("is_admin"), 1}})
                               << QStringLiteral("is_admin") << false << false;
-    QTest::addRow("permissions not a map") << QJsonValue(QJsonArray{QStringLiteral("pos")}) << QStringLiteral("pos")
-                                           << false << false;
+    QTest::addRow("permissions not a map")
+        << QJsonValue(QJsonArray{QStringLiteral("pos")}) << QStringLiteral("pos") << false << false;
 }
 
 void TestAuthProvider::rights()
@@ -505,11 +548,12 @@ void TestAuthProvider::refreshOpenShift_data()
     QTest::addColumn<QJsonValue>("shift");
 
     const QJsonObject previous{{QStringLiteral("opening_balance"), 1}};
-    const QJsonObject current{{QStringLiteral("opening_balance"), 250}, {QStringLiteral("total_sales"), 90}};
+    const QJsonObject current{{QStringLiteral("opening_balance"), 250},
+                              {QStringLiteral("total_sales"), 90}};
     QTest::addRow("open") << FakeReply::ok(current) << true << QJsonValue(current);
     QTest::addRow("none open") << FakeReply::ok(QJsonValue::Null) << true << QJsonValue();
-    QTest::addRow("failure changes nothing") << FakeReply::error(500, QStringLiteral("x")) << false
-                                             << QJsonValue(previous);
+    QTest::addRow("failure changes nothing")
+        << FakeReply::error(500, QStringLiteral("x")) << false << QJsonValue(previous);
 }
 
 void TestAuthProvider::refreshOpenShift()
@@ -540,21 +584,25 @@ void TestAuthProvider::pharmacyProfile()
 
     // Signed out: the store fields change and listeners hear of it; nobody becomes signed in.
     QSignalSpy changes(auth, &AuthProvider::changed);
-    auth->applyPharmacyProfile(QJsonObject{{QStringLiteral("id"), 12},
-                                           {QStringLiteral("name"), QStringLiteral("صيدلية الأمل")},
-                                           {QStringLiteral("logo"), QStringLiteral("https://cdn/a.png")}});
+    auth->applyPharmacyProfile(
+        QJsonObject{{QStringLiteral("id"), 12},
+                    {QStringLiteral("name"), QStringLiteral("صيدلية الأمل")},
+                    {QStringLiteral("logo"), QStringLiteral("https://cdn/a.png")}});
     QCOMPARE(changes.count(), 1);
     QVERIFY(!auth->isSignedIn());
     QCOMPARE(auth->pharmacyLogo(), QStringLiteral("https://cdn/a.png"));
-    QTRY_COMPARE(QSettings().value(QStringLiteral("pos_pharmacy_name")).toString(), QStringLiteral("صيدلية الأمل"));
+    QTRY_COMPARE(QSettings().value(QStringLiteral("pos_pharmacy_name")).toString(),
+                 QStringLiteral("صيدلية الأمل"));
 
     // Signed in: the employee's store record takes the new entries over the old ones; a
     // record without a logo clears it.
     signInWith(QJsonObject{{QStringLiteral("name"), QStringLiteral("سارة")},
-                           {QStringLiteral("pharmacy"), QJsonObject{{QStringLiteral("id"), 12},
-                                                                    {QStringLiteral("city"), QStringLiteral("بغداد")},
-                                                                    {QStringLiteral("logo"), QStringLiteral("old")}}}});
-    auth->applyPharmacyProfile(QJsonObject{{QStringLiteral("id"), 12}, {QStringLiteral("name"), QStringLiteral("الأمل")}});
+                           {QStringLiteral("pharmacy"),
+                            QJsonObject{{QStringLiteral("id"), 12},
+                                        {QStringLiteral("city"), QStringLiteral("بغداد")},
+                                        {QStringLiteral("logo"), QStringLiteral("old")}}}});
+    auth->applyPharmacyProfile(
+        QJsonObject{{QStringLiteral("id"), 12}, {QStringLiteral("name"), QStringLiteral("الأمل")}});
     QCOMPARE(auth->pharmacyLogo(), QString());
     QCOMPARE(auth->pharmacyName(), QStringLiteral("الأمل"));
     const QJsonObject pharmacy = auth->employee().value(QStringLiteral("pharmacy")).toObject();

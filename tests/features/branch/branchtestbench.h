@@ -2,11 +2,11 @@
 
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
+#include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "demobench.h"
+#include "features/auth/authprovider.h"
+#include "features/branch/branchprovider.h"
 #include "memorycredentialstore.h"
 
 #include <QCoreApplication>
@@ -63,5 +63,8 @@ public:
 
     // The branch remembered for the store.
     static QVariant savedBranch() { return QSettings().value(QStringLiteral("pos_branch_id_12")); }
-    static void saveBranch(qint64 id) { QSettings().setValue(QStringLiteral("pos_branch_id_12"), id); }
+    static void saveBranch(qint64 id)
+    {
+        QSettings().setValue(QStringLiteral("pos_branch_id_12"), id);
+    }
 };

@@ -1,18 +1,17 @@
 #include "branchtestbench.h"
-#include "shared/widgets/poscarddelegate.h"
-#include "features/branch/branchformdialog.h"
 #include "features/branch/brancheshubscreen.h"
-#include "shared/widgets/posfilledbutton.h"
+#include "features/branch/branchformdialog.h"
+#include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postoast.h"
 #include "testenvironment.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
-#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
-#include <QAbstractButton>
+#include <QListView>
 #include <QTest>
 #include <QToolButton>
 
@@ -86,7 +85,9 @@ struct Page
             if (cardAt(index).title() != title)
                 continue;
             screen->listView()->scrollTo(index);
-            QTest::mouseClick(screen->listView()->viewport(), Qt::LeftButton, {},
+            QTest::mouseClick(screen->listView()->viewport(),
+                              Qt::LeftButton,
+                              {},
                               screen->cardDelegate()->actionRect(index).center());
             return;
         }
@@ -147,7 +148,8 @@ void TestBranchesHubScreen::showsTheStoresBranches()
     QVERIFY(main);
     QCOMPARE(main->subtitle(), lri + QStringLiteral("MAN") + pdi + QStringLiteral(" • نشط"));
     QVERIFY(!main->toggleButton());
-    QCOMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تعطيل"));
+    QCOMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(),
+             QStringLiteral("تعطيل"));
     const std::optional<Card> suspended = page.card(QStringLiteral("فرع البصرة"));
     QCOMPARE(suspended->subtitle(), lri + QStringLiteral("BAS") + pdi + QStringLiteral(" • موقوف"));
     QCOMPARE(suspended->toggleButton()->text(), QStringLiteral("تفعيل"));
@@ -186,11 +188,16 @@ void TestBranchesHubScreen::readsRecordsStrictly()
 {
     Bench bench;
     bench.answerBranches(QJsonArray{
-        QJsonObject{{QStringLiteral("id"), 4}, {QStringLiteral("name"), QStringLiteral("واحد")},
-                    {QStringLiteral("code"), QStringLiteral("ONE")}, {QStringLiteral("is_active"), 1}},
-        QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("name"), QStringLiteral("نص")},
-                    {QStringLiteral("is_active"), QStringLiteral("1")}, {QStringLiteral("is_main"), 1}},
-        QJsonObject{{QStringLiteral("id"), 7.5}, {QStringLiteral("name"), QStringLiteral("كسر")},
+        QJsonObject{{QStringLiteral("id"), 4},
+                    {QStringLiteral("name"), QStringLiteral("واحد")},
+                    {QStringLiteral("code"), QStringLiteral("ONE")},
+                    {QStringLiteral("is_active"), 1}},
+        QJsonObject{{QStringLiteral("id"), 5},
+                    {QStringLiteral("name"), QStringLiteral("نص")},
+                    {QStringLiteral("is_active"), QStringLiteral("1")},
+                    {QStringLiteral("is_main"), 1}},
+        QJsonObject{{QStringLiteral("id"), 7.5},
+                    {QStringLiteral("name"), QStringLiteral("كسر")},
                     {QStringLiteral("is_active"), true}},
         QJsonObject{{QStringLiteral("name"), QStringLiteral("بلا رقم")}},
     });
@@ -224,29 +231,32 @@ void TestBranchesHubScreen::togglingReloadsTheScope()
     page.clickToggle(QStringLiteral("فرع الكرادة"));
     QTRY_COMPARE(bench.server.count("GET", QStringLiteral("branches")), loads + 1);
     QVERIFY(page.waitLoaded());
-    const QList<RecordedRequest> sent = bench.server.requests("PATCH", QStringLiteral("branches/2/deactivate"));
+    const QList<RecordedRequest> sent
+        = bench.server.requests("PATCH", QStringLiteral("branches/2/deactivate"));
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.first().body.isEmpty());
-    QTRY_COMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تفعيل"));
+    QTRY_COMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(),
+                 QStringLiteral("تفعيل"));
     QCOMPARE(page.toast(), QString());
 
     page.clickToggle(QStringLiteral("فرع الكرادة"));
     QTRY_COMPARE(bench.server.count("PATCH", QStringLiteral("branches/2/activate")), 1);
-    QTRY_COMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(), QStringLiteral("تعطيل"));
+    QTRY_COMPARE(page.card(QStringLiteral("فرع الكرادة"))->toggleButton()->text(),
+                 QStringLiteral("تعطيل"));
 }
 
 void TestBranchesHubScreen::refusedToggleShowsTheServersWords_data()
 {
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<QString>("expected");
-    QTest::addRow("422 first error")
-        << FakeReply::error(422, QStringLiteral("بيانات غير صالحة"),
-                            {{QStringLiteral("branch"), QJsonArray{QStringLiteral("الفرع قيد الاستخدام.")}}})
-        << QStringLiteral("الفرع قيد الاستخدام.");
-    QTest::addRow("status false with message")
-        << FakeReply::json(QJsonObject{{QStringLiteral("status"), false},
-                                       {QStringLiteral("message"), QStringLiteral("مرفوض")}})
-        << QStringLiteral("مرفوض");
+    QTest::addRow("422 first error") << FakeReply::error(
+        422,
+        QStringLiteral("بيانات غير صالحة"),
+        {{QStringLiteral("branch"), QJsonArray{QStringLiteral("الفرع قيد الاستخدام.")}}})
+                                     << QStringLiteral("الفرع قيد الاستخدام.");
+    QTest::addRow("status false with message") << FakeReply::json(QJsonObject{
+        {QStringLiteral("status"), false}, {QStringLiteral("message"), QStringLiteral("مرفوض")}})
+                                               << QStringLiteral("مرفوض");
     QTest::addRow("status false without message")
         << FakeReply::json(QJsonObject{{QStringLiteral("status"), false}}) << QStringLiteral("فشل");
     QTest::addRow("server error") << FakeReply::error(500, QStringLiteral("x"))
@@ -269,7 +279,8 @@ void TestBranchesHubScreen::refusedToggleShowsTheServersWords()
     QCOMPARE(PosFeedback::currentToast(page.screen.get())->kind(), PosToastKind::error);
     // A refused change reloads nothing and leaves the list as it was.
     QCOMPARE(bench.server.count("GET", QStringLiteral("branches")), loads);
-    QCOMPARE(page.card(QStringLiteral("فرع البصرة"))->toggleButton()->text(), QStringLiteral("تفعيل"));
+    QCOMPARE(page.card(QStringLiteral("فرع البصرة"))->toggleButton()->text(),
+             QStringLiteral("تفعيل"));
 }
 
 void TestBranchesHubScreen::createsABranch()
@@ -288,7 +299,8 @@ void TestBranchesHubScreen::createsABranch()
     QTest::keyClicks(dialog->codeField(), QStringLiteral("MOS"));
     QTest::keyClicks(dialog->phoneField(), QStringLiteral(" 0770 "));
     QTest::keyClicks(dialog->addressField(), QStringLiteral("   "));
-    QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")),
+                      Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("branches")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("branches")).first().body,
@@ -308,7 +320,8 @@ void TestBranchesHubScreen::emptyFormSendsNameAndCodeOnly()
 
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
-    QTest::mouseClick(page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")), Qt::LeftButton);
+    QTest::mouseClick(page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")),
+                      Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("branches")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("branches")).first().body,
@@ -328,7 +341,9 @@ void TestBranchesHubScreen::cancellingSendsNothing()
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
     QTest::keyClicks(page.dialog()->nameField(), QStringLiteral("Mosul"));
-    QTest::mouseClick(page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormCancel")), Qt::LeftButton);
+    QTest::mouseClick(
+        page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormCancel")),
+        Qt::LeftButton);
     QTRY_VERIFY(!page.dialog());
 
     QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
@@ -346,7 +361,8 @@ void TestBranchesHubScreen::failedLoadKeepsThePreviousRecords()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
 
-    bench.server.enqueue("GET", QStringLiteral("branches"), FakeReply::error(500, QStringLiteral("x")));
+    bench.server.enqueue(
+        "GET", QStringLiteral("branches"), FakeReply::error(500, QStringLiteral("x")));
     QTest::mouseClick(page.screen->refreshButton(), Qt::LeftButton);
     QVERIFY(page.screen->isLoading());
     QTRY_COMPARE(bench.server.count("GET", QStringLiteral("branches")), 2);

@@ -63,48 +63,64 @@ void TestBranchProvider::friendlyError_data()
     QTest::addColumn<PosApiError>("error");
     QTest::addColumn<QString>("expected");
 
-    const auto answer = [](int status, const QJsonObject &body, PosErrorKind kind = PosErrorKind::errorStatus) {
-        return PosApiError::requestError(kind, status, body, QStringLiteral("HTTP failure"));
+    const auto answer
+        = [](int status, const QJsonObject &body, PosErrorKind kind = PosErrorKind::errorStatus) {
+              return PosApiError::requestError(kind, status, body, QStringLiteral("HTTP failure"));
+          };
+    const auto message = [](const QString &text) {
+        return QJsonObject{{QStringLiteral("message"), text}};
     };
-    const auto message = [](const QString &text) { return QJsonObject{{QStringLiteral("message"), text}}; };
 
     QTest::addRow("type error") << PosApiError::typeError(200, QStringLiteral("not an object"))
                                 << QStringLiteral("not an object");
     QTest::addRow("401 ignores message") << answer(401, message(QStringLiteral("x")))
                                          << QStringLiteral("انتهت الجلسة — أعد تسجيل الدخول.");
-    QTest::addRow("403 with message") << answer(403, message(QStringLiteral("فرع مقفل")))
-                                      << QStringLiteral("فرع مقفل");
+    QTest::addRow("403 with message")
+        << answer(403, message(QStringLiteral("فرع مقفل"))) << QStringLiteral("فرع مقفل");
     QTest::addRow("403 empty message") << answer(403, message(QString()))
                                        << QStringLiteral("ليس لديك صلاحية للوصول إلى هذا الفرع.");
-    QTest::addRow("404") << answer(404, message(QStringLiteral("x"))) << QStringLiteral("العنصر غير موجود.");
-    QTest::addRow("422 first error text")
-        << answer(422, QJsonObject{{QStringLiteral("message"), QStringLiteral("m")},
-                                   {QStringLiteral("errors"),
-                                    QJsonObject{{QStringLiteral("code"),
-                                                 QJsonArray{QStringLiteral("الرمز مستخدم"), QStringLiteral("y")}}}}})
-        << QStringLiteral("الرمز مستخدم");
+    QTest::addRow("404") << answer(404, message(QStringLiteral("x")))
+                         << QStringLiteral("العنصر غير موجود.");
+    QTest::addRow("422 first error text") << answer(
+        422,
+        QJsonObject{
+            {QStringLiteral("message"), QStringLiteral("m")},
+            {QStringLiteral("errors"),
+             QJsonObject{{QStringLiteral("code"),
+                          QJsonArray{QStringLiteral("الرمز مستخدم"), QStringLiteral("y")}}}}})
+                                          << QStringLiteral("الرمز مستخدم");
     QTest::addRow("422 error not a list")
-        << answer(422, QJsonObject{{QStringLiteral("errors"), QJsonObject{{QStringLiteral("name"), QStringLiteral("مطلوب")}}}})
+        << answer(422,
+                  QJsonObject{{QStringLiteral("errors"),
+                               QJsonObject{{QStringLiteral("name"), QStringLiteral("مطلوب")}}}})
         << QStringLiteral("مطلوب");
     QTest::addRow("422 empty errors, message")
-        << answer(422, QJsonObject{{QStringLiteral("message"), QStringLiteral("m")}, {QStringLiteral("errors"), QJsonObject()}})
+        << answer(422,
+                  QJsonObject{{QStringLiteral("message"), QStringLiteral("m")},
+                              {QStringLiteral("errors"), QJsonObject()}})
         << QStringLiteral("m");
-    QTest::addRow("422 nothing") << answer(422, QJsonObject()) << QStringLiteral("بيانات غير صالحة.");
-    QTest::addRow("500") << answer(500, message(QStringLiteral("x"))) << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
-    QTest::addRow("409 with message") << answer(409, message(QStringLiteral("تعارض"))) << QStringLiteral("تعارض");
+    QTest::addRow("422 nothing") << answer(422, QJsonObject())
+                                 << QStringLiteral("بيانات غير صالحة.");
+    QTest::addRow("500") << answer(500, message(QStringLiteral("x")))
+                         << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
+    QTest::addRow("409 with message")
+        << answer(409, message(QStringLiteral("تعارض"))) << QStringLiteral("تعارض");
     // An empty line would be an error toast that says nothing.
     QTest::addRow("409 empty message")
         << answer(409, message(QString())) << QStringLiteral("حدث خطأ غير متوقع.");
-    QTest::addRow("409 without message") << answer(409, QJsonObject()) << QStringLiteral("حدث خطأ غير متوقع.");
-    QTest::addRow("409 numeric message") << answer(409, QJsonObject{{QStringLiteral("message"), 42}})
-                                         << QStringLiteral("42");
-    for (const PosErrorKind kind : {PosErrorKind::connectTimeout, PosErrorKind::receiveTimeout,
+    QTest::addRow("409 without message")
+        << answer(409, QJsonObject()) << QStringLiteral("حدث خطأ غير متوقع.");
+    QTest::addRow("409 numeric message")
+        << answer(409, QJsonObject{{QStringLiteral("message"), 42}}) << QStringLiteral("42");
+    for (const PosErrorKind kind : {PosErrorKind::connectTimeout,
+                                    PosErrorKind::receiveTimeout,
                                     PosErrorKind::connectionFailure}) {
         QTest::addRow("no answer, kind %d", int(kind))
             << answer(0, QJsonObject(), kind) << QStringLiteral("تعذر الاتصال بالخادم.");
     }
-    QTest::addRow("certificate refused") << answer(0, QJsonObject(), PosErrorKind::certificateRefused)
-                                         << QStringLiteral("حدث خطأ غير متوقع.");
+    QTest::addRow("certificate refused")
+        << answer(0, QJsonObject(), PosErrorKind::certificateRefused)
+        << QStringLiteral("حدث خطأ غير متوقع.");
 }
 
 void TestBranchProvider::friendlyError()
@@ -117,11 +133,12 @@ void TestBranchProvider::friendlyError()
 void TestBranchProvider::resolvesCurrentBranch_data()
 {
     QTest::addColumn<QJsonArray>("items");
-    QTest::addColumn<qint64>("saved");       // -1: nothing saved
+    QTest::addColumn<qint64>("saved"); // -1: nothing saved
     QTest::addColumn<QJsonValue>("operational");
-    QTest::addColumn<qint64>("expected");    // -1: none
+    QTest::addColumn<qint64>("expected"); // -1: none
 
-    const QJsonArray three{Bench::branch(1, QStringLiteral("أ")), Bench::branch(2, QStringLiteral("ب")),
+    const QJsonArray three{Bench::branch(1, QStringLiteral("أ")),
+                           Bench::branch(2, QStringLiteral("ب")),
                            Bench::branch(3, QStringLiteral("ج"))};
     const QJsonObject op3 = Bench::branch(3, QStringLiteral("ج"));
     QTest::addRow("saved wins") << three << qint64(2) << QJsonValue(op3) << qint64(2);
@@ -129,15 +146,18 @@ void TestBranchProvider::resolvesCurrentBranch_data()
     QTest::addRow("operational gone, first")
         << three << qint64(9) << QJsonValue(Bench::branch(8, QStringLiteral("ح"))) << qint64(1);
     QTest::addRow("nothing saved, operational as text")
-        << three << qint64(-1) << QJsonValue(Bench::branch(QStringLiteral("3"), QStringLiteral("ج"))) << qint64(3);
+        << three << qint64(-1)
+        << QJsonValue(Bench::branch(QStringLiteral("3"), QStringLiteral("ج"))) << qint64(3);
     QTest::addRow("single branch beats saved and operational")
-        << QJsonArray{Bench::branch(5, QStringLiteral("د"))} << qint64(2) << QJsonValue(op3) << qint64(5);
+        << QJsonArray{Bench::branch(5, QStringLiteral("د"))} << qint64(2) << QJsonValue(op3)
+        << qint64(5);
     QTest::addRow("text ids match the saved number")
         << QJsonArray{Bench::branch(QStringLiteral("1"), QStringLiteral("أ")),
                       Bench::branch(QStringLiteral("2"), QStringLiteral("ب"))}
         << qint64(2) << QJsonValue() << qint64(2);
     QTest::addRow("real and word ids never match")
-        << QJsonArray{Bench::branch(7.5, QStringLiteral("أ")), Bench::branch(QStringLiteral("x"), QStringLiteral("ب"))}
+        << QJsonArray{Bench::branch(7.5, QStringLiteral("أ")),
+                      Bench::branch(QStringLiteral("x"), QStringLiteral("ب"))}
         << qint64(7) << QJsonValue() << qint64(-1);
     QTest::addRow("no branches") << QJsonArray() << qint64(2) << QJsonValue() << qint64(-1);
 }
@@ -167,7 +187,8 @@ void TestBranchProvider::resolvesCurrentBranch()
 void TestBranchProvider::nameFallsBackToOperationalThenDefault()
 {
     Bench bench;
-    bench.answerBranches(QJsonArray{QJsonObject{{QStringLiteral("id"), 4}}}, true,
+    bench.answerBranches(QJsonArray{QJsonObject{{QStringLiteral("id"), 4}}},
+                         true,
                          Bench::branch(4, QStringLiteral("فرع الكرادة")));
     QVERIFY(bench.signInAndLoad(false));
     QCOMPARE(bench.branches()->currentBranchName(), QStringLiteral("فرع الكرادة"));
@@ -216,11 +237,13 @@ void TestBranchProvider::nonAdministratorNeverGetsAllBranches()
     QVERIFY(bench.signIn(false));
     QVERIFY(!scope->canViewAllBranches());
     QVERIFY(!scope->isAllBranchesMode());
-    QCOMPARE(scope->readQueryParams(), (QJsonObject{{QStringLiteral("pos_pharmacy_branch_id"), 1}}));
+    QCOMPARE(scope->readQueryParams(),
+             (QJsonObject{{QStringLiteral("pos_pharmacy_branch_id"), 1}}));
 
     const int before = scope->revision();
     scope->setViewAllBranches(true);
-    QCOMPARE(scope->lastError().value_or(QString()), QStringLiteral("عرض كل الفروع متاح لمدير المتجر فقط."));
+    QCOMPARE(scope->lastError().value_or(QString()),
+             QStringLiteral("عرض كل الفروع متاح لمدير المتجر فقط."));
     QVERIFY(!scope->isAllBranchesMode());
     QCOMPARE(scope->revision(), before);
 }
@@ -274,7 +297,8 @@ void TestBranchProvider::selectingAnotherBranchRefreshesTheShift()
     QCOMPARE(bench.auth()->openShift(), shift);
 
     // A failed shift request leaves no open shift behind.
-    bench.server.on("GET", QStringLiteral("shifts/current"), FakeReply::error(500, QStringLiteral("x")));
+    bench.server.on(
+        "GET", QStringLiteral("shifts/current"), FakeReply::error(500, QStringLiteral("x")));
     result.reset();
     scope->selectBranch(2, this, [&result](bool ok) { result = ok; });
     QTRY_VERIFY(result.has_value());
@@ -293,7 +317,8 @@ void TestBranchProvider::unlistedBranchIsRefused()
     scope->selectBranch(99, this, [&result](bool ok) { result = ok; });
     QTRY_VERIFY(result.has_value());
     QVERIFY(!*result);
-    QCOMPARE(scope->lastError().value_or(QString()), QStringLiteral("ليس لديك صلاحية للوصول إلى هذا الفرع."));
+    QCOMPARE(scope->lastError().value_or(QString()),
+             QStringLiteral("ليس لديك صلاحية للوصول إلى هذا الفرع."));
     QCOMPARE(scope->currentBranchId(), std::optional<qint64>(1));
     QCOMPARE(scope->revision(), before);
 
@@ -312,8 +337,9 @@ void TestBranchProvider::loadTurningMultiBranchOffEndsTheView()
     scope->setViewAllBranches(true);
     const int before = scope->revision();
 
-    bench.answerBranches(QJsonArray{Bench::branch(1, QStringLiteral("أ")), Bench::branch(2, QStringLiteral("ب"))},
-                         false);
+    bench.answerBranches(
+        QJsonArray{Bench::branch(1, QStringLiteral("أ")), Bench::branch(2, QStringLiteral("ب"))},
+        false);
     bool done = false;
     scope->reload(this, [&done] { done = true; });
     QTRY_VERIFY(done);
@@ -396,8 +422,10 @@ void TestBranchProvider::signOutClearsAfterTheFrame()
 void TestBranchProvider::answerArrivingAfterSignOutIsDropped()
 {
     Bench bench;
-    bench.server.on("GET", QStringLiteral("branches"),
-                    FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("branches.json"))).delayed(400));
+    bench.server.on(
+        "GET",
+        QStringLiteral("branches"),
+        FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("branches.json"))).delayed(400));
     QVERIFY(bench.signIn(true));
     BranchProvider *scope = bench.branches();
     QTRY_VERIFY(scope->loading());

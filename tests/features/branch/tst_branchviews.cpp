@@ -83,8 +83,10 @@ private slots:
 void TestBranchViews::takeNoRoomUntilLoadedWithMultiBranch()
 {
     Bench bench;
-    bench.server.on("GET", QStringLiteral("branches"),
-                    FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("branches.json"))).delayed(200));
+    bench.server.on(
+        "GET",
+        QStringLiteral("branches"),
+        FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("branches.json"))).delayed(200));
     QVERIFY(bench.signIn(true));
     Frame frame(bench.registry.get());
     QTRY_VERIFY(bench.branches()->loading());
@@ -97,7 +99,8 @@ void TestBranchViews::takeNoRoomUntilLoadedWithMultiBranch()
     QCOMPARE(frame.banner->text(), QStringLiteral("أنت تعمل حالياً في: الفرع الرئيسي - المنصور"));
 
     // The store's setting going off hides both again.
-    bench.server.on("GET", QStringLiteral("branches"),
+    bench.server.on("GET",
+                    QStringLiteral("branches"),
                     FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("branches-single.json"))));
     bench.branches()->reload();
     QTRY_VERIFY(!frame.chip->isVisible());
@@ -116,7 +119,8 @@ void TestBranchViews::oneBranchStore()
 {
     QFETCH(bool, administrator);
     Bench bench;
-    bench.answerBranches(QJsonArray{Bench::branch(5, QStringLiteral("فرع الكرادة"), QStringLiteral("KRD"))});
+    bench.answerBranches(
+        QJsonArray{Bench::branch(5, QStringLiteral("فرع الكرادة"), QStringLiteral("KRD"))});
     QVERIFY(bench.signInAndLoad(administrator));
     Frame frame(bench.registry.get());
     QTRY_VERIFY(frame.chip->isVisible());
@@ -144,10 +148,14 @@ void TestBranchViews::pickerListsTheScope()
 {
     Bench bench;
     bench.answerBranches(QJsonArray{
-        QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), QStringLiteral("الرئيسي")},
-                    {QStringLiteral("code"), QStringLiteral("MAN")}, {QStringLiteral("is_main"), true}},
-        QJsonObject{{QStringLiteral("id"), QStringLiteral("2")}, {QStringLiteral("code"), QStringLiteral("KRD")}},
-        QJsonObject{{QStringLiteral("id"), 3}, {QStringLiteral("name"), QStringLiteral("فرع البصرة")},
+        QJsonObject{{QStringLiteral("id"), 1},
+                    {QStringLiteral("name"), QStringLiteral("الرئيسي")},
+                    {QStringLiteral("code"), QStringLiteral("MAN")},
+                    {QStringLiteral("is_main"), true}},
+        QJsonObject{{QStringLiteral("id"), QStringLiteral("2")},
+                    {QStringLiteral("code"), QStringLiteral("KRD")}},
+        QJsonObject{{QStringLiteral("id"), 3},
+                    {QStringLiteral("name"), QStringLiteral("فرع البصرة")},
                     {QStringLiteral("is_main"), 1}},
     });
     Bench::saveBranch(2);
@@ -182,7 +190,8 @@ void TestBranchViews::choosingTheCurrentBranchSendsNothing()
 
     BranchPickerSheet *sheet = frame.openPicker();
     QVERIFY(sheet);
-    QTest::mouseClick(entryTitled(sheet, QStringLiteral("الفرع الرئيسي - المنصور")), Qt::LeftButton);
+    QTest::mouseClick(entryTitled(sheet, QStringLiteral("الفرع الرئيسي - المنصور")),
+                      Qt::LeftButton);
     QTRY_COMPARE(frame.toast(), QStringLiteral("تم التبديل إلى: الفرع الرئيسي - المنصور"));
     QCOMPARE(PosFeedback::currentToast(frame.chip)->kind(), PosToastKind::success);
     QCOMPARE(bench.server.requests().size(), 0);

@@ -15,8 +15,8 @@
 
 #include <QJsonArray>
 #include <QLabel>
-#include <QPainter>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 
@@ -302,9 +302,8 @@ void TestNotificationCenter::filterChipsShowTheirWholeLabel()
     QFETCH(bool, checked);
     // As the application draws them: with the theme's style.
     PosTheme::apply(*qApp, PosTheme::Mode::light);
-    m_bench->server.on("GET",
-                       u"notifications"_s,
-                       FakeReply::ok(QJsonObject{{u"items"_s, QJsonArray()}}));
+    m_bench->server.on(
+        "GET", u"notifications"_s, FakeReply::ok(QJsonObject{{u"items"_s, QJsonArray()}}));
     NotificationPanel *panel = open();
     QVERIFY(panel);
     QAbstractButton *chip = panel->filterChip(key);

@@ -399,8 +399,7 @@ void TestPosSale::statusFalseChangesNothing()
     QTRY_VERIFY(bench.posts() == 1 && !bench.screen->state()->submitting());
     QCOMPARE(bench.screen->state()->cart().size(), 1);
     QCOMPARE(bench.screen->state()->paidText(), QStringLiteral("20000"));
-    QCOMPARE(bench.screen->paymentPanel()->checkoutButton()->text(),
-             QStringLiteral("إتمام البيع"));
+    QCOMPARE(bench.screen->paymentPanel()->checkoutButton()->text(), QStringLiteral("إتمام البيع"));
     QVERIFY(!PosFeedback::currentToast(bench.screen));
     QCOMPARE(bench.registry->offlineSync()->queue().size(), 0);
 }

@@ -2,11 +2,11 @@
 
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
+#include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
-#include "demobench.h"
 #include "memorycredentialstore.h"
 
 #include <QCoreApplication>

@@ -253,8 +253,7 @@ void TestPosShell::scopeChangesRecreateThePageButOtherRebuildsDoNot()
 void TestPosShell::sideBarSelectsByPosition()
 {
     PosShell *shell = start(
-        DemoBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}),
-        false);
+        DemoBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}), false);
     QVERIFY(shell);
     QSignalSpy created(shell, &PosShell::pageCreated);
     const QList<SidebarEntry *> entries = shell->sidebar()->entries();
@@ -291,8 +290,8 @@ void TestPosShell::openPageNotification()
     QFETCH(bool, handled);
 
     PosShell *shell
-        = start(DemoBench::permissions(
-                    administrator, {QStringLiteral("pos"), QStringLiteral("view_reports")}),
+        = start(DemoBench::permissions(administrator,
+                                       {QStringLiteral("pos"), QStringLiteral("view_reports")}),
                 true);
     QVERIFY(shell);
     const QString before = shell->currentLabel();

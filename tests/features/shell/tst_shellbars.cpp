@@ -136,9 +136,9 @@ void TestShellBars::quickActionsOfALimitedCashier()
 void TestShellBars::stocktakeActionOpensTheInventory()
 {
     PosShell *shell = start(DemoBench::permissions(false,
-                                                        {QStringLiteral("inventory"),
-                                                         QStringLiteral("inventory_count"),
-                                                         QStringLiteral("view_reports")}));
+                                                   {QStringLiteral("inventory"),
+                                                    QStringLiteral("inventory_count"),
+                                                    QStringLiteral("view_reports")}));
     QVERIFY(shell);
     QVERIFY(shell->topBar()->triggerQuickAction(QStringLiteral("جرد")));
     QCOMPARE(shell->currentLabel(), ShellPages::inventory());
@@ -378,8 +378,8 @@ void TestShellBars::avatarLogo()
         QStringLiteral("logo"),
         QString(m_bench->server.origin() + QStringLiteral("/api/v1/pos/media/logo.png")));
 
-    PosShell *shell = start(
-        DemoBench::permissions(false, {QStringLiteral("pos")}), QJsonValue(), pharmacy);
+    PosShell *shell
+        = start(DemoBench::permissions(false, {QStringLiteral("pos")}), QJsonValue(), pharmacy);
     QVERIFY(shell);
     PharmacyAvatar *avatar = shell->sidebar()->avatar();
     QTRY_VERIFY(!avatar->isLoading());

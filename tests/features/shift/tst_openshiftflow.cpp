@@ -10,9 +10,9 @@
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postoast.h"
 
+#include "demobench.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "memorycredentialstore.h"
-#include "demobench.h"
 #include "testenvironment.h"
 
 #include <QJsonArray>
@@ -91,9 +91,9 @@ void TestOpenShiftFlow::cleanup()
 void TestOpenShiftFlow::signIn(const QJsonArray &branches, bool multiBranch)
 {
     m_bench->server.on("GET",
-                 u"branches"_s,
-                 FakeReply::ok(QJsonObject{{u"items"_s, branches},
-                                           {u"multi_branch_enabled"_s, multiBranch}}));
+                       u"branches"_s,
+                       FakeReply::ok(QJsonObject{{u"items"_s, branches},
+                                                 {u"multi_branch_enabled"_s, multiBranch}}));
     DemoSignIn who;
     who.employeeId = 3;
     QVERIFY(m_bench->signIn(who));

@@ -1,5 +1,6 @@
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
+#include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/shell/posshell.h"
@@ -14,9 +15,8 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/poslistbody.h"
-#include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/posprimarybutton.h"
-#include "demobench.h"
+#include "shared/widgets/posrowmodel.h"
 #include "testenvironment.h"
 
 #include <QAbstractButton>
@@ -41,10 +41,11 @@ constexpr int pollMs = 40;
 
 QJsonObject message(bool mine, const QString &body)
 {
-    return {{QStringLiteral("is_mine"), mine},
-            {QStringLiteral("sender_type"), mine ? QStringLiteral("pos") : QStringLiteral("support")},
-            {QStringLiteral("body"), body},
-            {QStringLiteral("created_at"), QStringLiteral("2025-03-02T09:14:00+03:00")}};
+    return {
+        {QStringLiteral("is_mine"), mine},
+        {QStringLiteral("sender_type"), mine ? QStringLiteral("pos") : QStringLiteral("support")},
+        {QStringLiteral("body"), body},
+        {QStringLiteral("created_at"), QStringLiteral("2025-03-02T09:14:00+03:00")}};
 }
 
 QJsonObject ticket(qint64 id, bool locked, int messages)
@@ -55,7 +56,8 @@ QJsonObject ticket(qint64 id, bool locked, int messages)
     return {{QStringLiteral("id"), id},
             {QStringLiteral("ticket_number"), QStringLiteral("TCK-%1").arg(id)},
             {QStringLiteral("category_label"), QStringLiteral("مشكلة تقنية")},
-            {QStringLiteral("status_label"), locked ? QStringLiteral("مغلقة") : QStringLiteral("مفتوحة")},
+            {QStringLiteral("status_label"),
+             locked ? QStringLiteral("مغلقة") : QStringLiteral("مفتوحة")},
             {QStringLiteral("is_locked"), locked},
             {QStringLiteral("messages"), list}};
 }
@@ -160,7 +162,9 @@ void TestSupportChat::clickRow(int row) const
     const SupportTicketListView *list = panel()->listView();
     const QModelIndex index = list->body()->model()->index(row, 0);
     list->body()->listView()->scrollTo(index);
-    QTest::mouseClick(list->body()->listView()->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(list->body()->listView()->viewport(),
+                      Qt::LeftButton,
+                      {},
                       list->cardDelegate()->cardRect(index).center());
 }
 
@@ -174,9 +178,11 @@ void TestSupportChat::openTicket(int row)
 
 void TestSupportChat::setCategories(const QJsonArray &categories)
 {
-    m_bench->server.on("GET", QStringLiteral("support/context"),
-                 FakeReply::ok(QJsonObject{{QStringLiteral("pharmacy_name"), QStringLiteral("صيدلية النور")},
-                                           {QStringLiteral("categories"), categories}}));
+    m_bench->server.on(
+        "GET",
+        QStringLiteral("support/context"),
+        FakeReply::ok(QJsonObject{{QStringLiteral("pharmacy_name"), QStringLiteral("صيدلية النور")},
+                                  {QStringLiteral("categories"), categories}}));
 }
 
 void TestSupportChat::firstOpeningWithServerUnreachable()
@@ -206,7 +212,8 @@ void TestSupportChat::firstOpeningWithServerUnreachable()
 void TestSupportChat::listShowsFirstPageOnce()
 {
     open();
-    const QList<RecordedRequest> lists = m_bench->server.requests("GET", QStringLiteral("support/tickets"));
+    const QList<RecordedRequest> lists
+        = m_bench->server.requests("GET", QStringLiteral("support/tickets"));
     QCOMPARE(lists.size(), 1);
     QCOMPARE(lists.first().query,
              (QList<QPair<QString, QString>>{{QStringLiteral("page"), QStringLiteral("1")},
@@ -249,13 +256,15 @@ void TestSupportChat::backdropTakesClicksOnlyWhileOpen()
 void TestSupportChat::categoryFromContext_data()
 {
     QTest::addColumn<QJsonArray>("categories");
-    QTest::addColumn<QString>("expected");   // empty: no category
+    QTest::addColumn<QString>("expected"); // empty: no category
 
-    QTest::addRow("first key") << QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("billing")},
-                                                         {QStringLiteral("label"), QStringLiteral("فواتير")}},
-                                             QJsonObject{{QStringLiteral("key"), QStringLiteral("other")}}}
-                               << QStringLiteral("billing");
-    QTest::addRow("numeric key") << QJsonArray{QJsonObject{{QStringLiteral("key"), 7}}} << QStringLiteral("7");
+    QTest::addRow("first key")
+        << QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("billing")},
+                                  {QStringLiteral("label"), QStringLiteral("فواتير")}},
+                      QJsonObject{{QStringLiteral("key"), QStringLiteral("other")}}}
+        << QStringLiteral("billing");
+    QTest::addRow("numeric key") << QJsonArray{QJsonObject{{QStringLiteral("key"), 7}}}
+                                 << QStringLiteral("7");
     QTest::addRow("no categories") << QJsonArray() << QStringLiteral("general");
     QTest::addRow("first without key")
         << QJsonArray{QJsonObject{{QStringLiteral("label"), QStringLiteral("بلا مفتاح")}},
@@ -290,9 +299,11 @@ void TestSupportChat::categoryFromContext()
         expected = QStringLiteral("second");
     }
     QTRY_COMPARE(m_bench->server.count("POST", QStringLiteral("support/tickets")), 1);
-    const QByteArray sent = m_bench->server.requests("POST", QStringLiteral("support/tickets")).first().body;
+    const QByteArray sent
+        = m_bench->server.requests("POST", QStringLiteral("support/tickets")).first().body;
     QCOMPARE(sent,
-             QByteArray(R"({"category":")") + expected.toUtf8() + QByteArray(R"(","body":"printer offline"})"));
+             QByteArray(R"({"category":")") + expected.toUtf8()
+                 + QByteArray(R"(","body":"printer offline"})"));
 }
 
 void TestSupportChat::newTicketIsValidatedSentAndShown()
@@ -315,7 +326,8 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     QVERIFY(!compose->sendButton()->isEnabled());
     QTRY_COMPARE(state()->view(), SupportChatState::View::chat);
     QVERIFY(!panel()->errorLine()->isVisible());
-    QCOMPARE(panel()->noticeLine()->text(), QStringLiteral("تم إنشاء التذكرة، سيرد عليك فريق الدعم قريباً"));
+    QCOMPARE(panel()->noticeLine()->text(),
+             QStringLiteral("تم إنشاء التذكرة، سيرد عليك فريق الدعم قريباً"));
     QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-3013"));
     QCOMPARE(panel()->conversationView()->bubbleCount(), 1);
     QVERIFY(state()->composeDocument()->isEmpty());
@@ -324,7 +336,8 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     QTRY_COMPARE(state()->tickets().size(), 3);
 
     // A failed creation keeps the text typed.
-    m_bench->server.enqueue("POST", QStringLiteral("support/tickets"), FakeReply::error(500, QStringLiteral("خطأ")));
+    m_bench->server.enqueue(
+        "POST", QStringLiteral("support/tickets"), FakeReply::error(500, QStringLiteral("خطأ")));
     QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
     QVERIFY(!panel()->noticeLine()->isVisible());
     compose->bodyField()->setPlainText(QStringLiteral("second"));
@@ -369,11 +382,14 @@ void TestSupportChat::pollRefreshesOnlyAnOpenConversation()
 void TestSupportChat::refreshScrollsOnlyForNewMessages()
 {
     QJsonObject current = ticket(55, false, 14);
-    m_bench->server.on("GET", QStringLiteral("support/tickets"),
-                 FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray{current}}}));
-    m_bench->server.on("GET", ticketRoute(55), [&current](const RecordedRequest &) { return FakeReply::ok(current); });
+    m_bench->server.on("GET",
+                       QStringLiteral("support/tickets"),
+                       FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray{current}}}));
+    m_bench->server.on("GET", ticketRoute(55), [&current](const RecordedRequest &) {
+        return FakeReply::ok(current);
+    });
     open();
-    state()->setPollInterval(60 * 60 * 1000);   // refreshes below come from the poll by hand
+    state()->setPollInterval(60 * 60 * 1000); // refreshes below come from the poll by hand
     openTicket(0);
     QScrollBar *bar = panel()->conversationView()->messageList()->verticalScrollBar();
     // Opening brings the messages, so the conversation starts at its end.
@@ -422,10 +438,14 @@ void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
     open();
     openTicket(0);
     const QString route = ticketRoute(3012);
-    m_bench->server.enqueue("POST", route + QStringLiteral("/reply"), FakeReply::error(422, QStringLiteral("مغلقة")));
+    m_bench->server.enqueue(
+        "POST", route + QStringLiteral("/reply"), FakeReply::error(422, QStringLiteral("مغلقة")));
     // Closed on the server in the meantime.
     QJsonObject closed = DemoBackOffice::fixture(QStringLiteral("support.json"))
-                             .value(QStringLiteral("tickets")).toArray().first().toObject();
+                             .value(QStringLiteral("tickets"))
+                             .toArray()
+                             .first()
+                             .toObject();
     closed.insert(QStringLiteral("is_locked"), true);
     state()->setPollInterval(60 * 60 * 1000);
     m_bench->server.on("GET", route, FakeReply::ok(closed));
@@ -433,7 +453,8 @@ void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
     SupportConversationView *chat = panel()->conversationView();
     QTest::keyClicks(chat->replyField(), QStringLiteral("  hello  "));
     QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
-    QTRY_COMPARE(panel()->errorLine()->text(), QStringLiteral("تعذر إرسال الرسالة — ربما أُغلقت التذكرة"));
+    QTRY_COMPARE(panel()->errorLine()->text(),
+                 QStringLiteral("تعذر إرسال الرسالة — ربما أُغلقت التذكرة"));
     QTRY_VERIFY(chat->closedNotice()->isVisible());
     QVERIFY(panel()->errorLine()->isVisible());
     QCOMPARE(state()->replyDocument()->toPlainText(), QStringLiteral("  hello  "));
@@ -491,7 +512,10 @@ void TestSupportChat::staleTicketAnswerIsDropped()
 {
     open();
     const QJsonObject slow = DemoBackOffice::fixture(QStringLiteral("support.json"))
-                                 .value(QStringLiteral("tickets")).toArray().first().toObject();
+                                 .value(QStringLiteral("tickets"))
+                                 .toArray()
+                                 .first()
+                                 .toObject();
     m_bench->server.enqueue("GET", ticketRoute(3012), FakeReply::ok(slow).delayed(200));
     clickRow(0);
     QVERIFY(panel()->conversationView()->showsSpinner());
