@@ -1,0 +1,5 @@
+#include "features/suppliers/manualinvoiceline.h"
+
+ManualInvoiceLine::ManualInvoiceLine(QWidget *parent)
+    : QFrame(parent)
+{}
