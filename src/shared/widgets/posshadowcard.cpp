@@ -1,0 +1,40 @@
+#include "shared/widgets/posshadowcard.h"
+
+#include "core/theme/postheme.h"
+#include "shared/widgets/posshadowpainter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+PosShadowCard::PosShadowCard(QWidget *parent)
+    : QWidget(parent)
+    , m_radius(PosTheme::cardRadius)
+{
+    const QMarginsF reach = PosShadowPainter::reach(PosTheme::shadowSm());
+    setContentsMargins(int(std::ceil(reach.left())),
+                       int(std::ceil(reach.top())),
+                       int(std::ceil(reach.right())),
+                       int(std::ceil(reach.bottom())));
+}
+
+void PosShadowCard::setRadius(qreal radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void PosShadowCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const PosColors &colors = PosTheme::colors();
+    const QRectF box = QRectF(contentsRect());
+    PosShadowPainter::paint(&painter, box, m_radius, PosTheme::shadowSm());
+    QPainterPath shape;
+    shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    painter.fillPath(shape, colors.card);
+    painter.setPen(QPen(PosTheme::withOpacity(colors.line, 0.6), 1));
+    painter.drawPath(shape);
+}
