@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/poserrortext.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
 #include "shared/widgets/posshadowcard.h"
 
@@ -105,6 +106,11 @@ QLineEdit *newFigureEdit(QWidget *parent)
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     edit->setMinimumHeight(44);
     return edit;
+}
+
+QString moneyText(double amount)
+{
+    return posIsolateLtr(PosMoney::formatNumber(amount)) + QStringLiteral(" د.ع");
 }
 
 QString decimalText(double value)

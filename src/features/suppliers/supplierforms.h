@@ -41,6 +41,9 @@ void showChoice(QComboBox *choice, std::optional<qint64> id);
 // A line edit for a figure: decimal keypad, digits left to right.
 QLineEdit *newFigureEdit(QWidget *parent);
 
+// An amount inside Arabic text: the number isolated left to right, then " د.ع".
+QString moneyText(double amount);
+
 // The shortest text that reads back to `value`, with ".0" on a whole number (300 → "300.0").
 QString decimalText(double value);
 // `value` as the server sent it: an integer without a point (1500), a real with one (1250.5).

@@ -12,8 +12,8 @@
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posemptystate.h"
-#include "shared/widgets/posshadowcard.h"
 #include "shared/widgets/posmoneyfield.h"
+#include "shared/widgets/posshadowcard.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
 
@@ -466,8 +466,7 @@ void SupplierPaymentScreen::showInvoices()
                                    .value_or(QStringLiteral("#") + QString::number(*id));
         texts->addWidget(newLabel(posIsolateLtr(number), 14, QFont::Bold, row));
         auto *due = newLabel(QStringLiteral("مستحق ")
-                                 + posIsolateLtr(PosMoney::format(
-                                     posDouble(invoice.value(QLatin1String("amount_due"))))),
+                                 + moneyText(posDouble(invoice.value(QLatin1String("amount_due")))),
                              12,
                              QFont::Normal,
                              row);
@@ -516,9 +515,8 @@ void SupplierPaymentScreen::refreshSummary()
     const double amount = paymentAmount();
     const double total = Rules::allocatedTotal(allocations);
     const double remaining = Rules::remainingOf(allocations, amount);
-    m_allocatedLabel->setText(QStringLiteral("الموزّع: ") + posIsolateLtr(PosMoney::format(total)));
-    m_remainingLabel->setText(QStringLiteral("المتبقي: ")
-                              + posIsolateLtr(PosMoney::format(remaining)));
+    m_allocatedLabel->setText(QStringLiteral("الموزّع: ") + moneyText(total));
+    m_remainingLabel->setText(QStringLiteral("المتبقي: ") + moneyText(remaining));
     const PosColors &colors = PosTheme::colors();
     paintText(m_remainingLabel, std::abs(remaining) >= 0.01 ? colors.accent : colors.brandText);
 }

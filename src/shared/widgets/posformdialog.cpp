@@ -156,13 +156,15 @@ PosFormDialog::PosFormDialog(QWidget *window,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
     inner->setObjectName(QStringLiteral("posFormContent"));
-    inner->setAutoFillBackground(false);
+    // The card's page colour shows through the scrolling column.
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#posFormScroll, QScrollArea#posFormScroll > "
+                       "QWidget, #posFormContent { background: transparent; }"));
     m_content = new QVBoxLayout(inner);
     m_content->setContentsMargins(padding, padding - 4, padding, padding - 4);
-    m_content->setSpacing(14);
+    m_content->setSpacing(2); // the cards' shadows keep them apart
     m_scroll->setWidget(inner);
     m_states->addWidget(m_scroll);
     m_states->setCurrentWidget(m_scroll);

@@ -35,6 +35,6 @@ void PosShadowCard::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
     painter.fillPath(shape, colors.card);
-    painter.setPen(QPen(PosTheme::withOpacity(colors.line, 0.6), 1));
+    painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.3 : 0.6), 1));
     painter.drawPath(shape);
 }

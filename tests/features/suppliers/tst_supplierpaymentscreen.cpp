@@ -3,6 +3,7 @@
 #include "core/utils/posdate.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
+#include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierpaymentscreen.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posdatefield.h"
@@ -154,15 +155,15 @@ void TestSupplierPaymentScreen::previewSpreadsOverSeveralInvoices()
     QCOMPARE(form->allocationField(5103)->text(), QStringLiteral("109500.0"));
     QVERIFY(!form->allocationField(5101)->isEnabled());
     QCOMPARE(form->allocatedLabel()->text(),
-             QStringLiteral("الموزّع: ") + posIsolateLtr(PosMoney::format(1200000)));
+             QStringLiteral("الموزّع: ") + SupplierForms::moneyText(1200000));
     QCOMPARE(form->remainingLabel()->text(),
-             QStringLiteral("المتبقي: ") + posIsolateLtr(PosMoney::format(0)));
+             QStringLiteral("المتبقي: ") + SupplierForms::moneyText(0));
 
     // Above every due: each invoice takes its whole due and the rest shows.
     form->amountField()->lineEdit()->setText(QStringLiteral("1500000"));
     QCOMPARE(form->allocationField(5103)->text(), QStringLiteral("395750.0"));
     QCOMPARE(form->remainingLabel()->text(),
-             QStringLiteral("المتبقي: ") + posIsolateLtr(PosMoney::format(13750)));
+             QStringLiteral("المتبقي: ") + SupplierForms::moneyText(13750));
     QCOMPARE(form->remainingLabel()->palette().color(QPalette::WindowText),
              PosTheme::colors().accent);
     // An amount that reads as nothing empties the preview.
