@@ -12,11 +12,13 @@ PosShadowCard::PosShadowCard(QWidget *parent)
     : QWidget(parent)
     , m_radius(PosTheme::cardRadius)
 {
+    // Room for the shadow's visible part only: at 4 % its outer blur is lost in the page.
     const QMarginsF reach = PosShadowPainter::reach(PosTheme::shadowSm());
-    setContentsMargins(int(std::ceil(reach.left())),
-                       int(std::ceil(reach.top())),
-                       int(std::ceil(reach.right())),
-                       int(std::ceil(reach.bottom())));
+    const auto side = [](qreal wanted, int cap) { return qMin(int(std::ceil(wanted)), cap); };
+    setContentsMargins(side(reach.left(), 6),
+                       side(reach.top(), 4),
+                       side(reach.right(), 6),
+                       side(reach.bottom(), 8));
 }
 
 void PosShadowCard::setRadius(qreal radius)
