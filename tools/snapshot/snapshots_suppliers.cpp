@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -74,10 +75,11 @@ void signIn(SnapshotContext &context)
     waitFor([scope] { return scope->loaded() && !scope->loading(); });
 }
 
+// Once the column is laid out, as far down as it goes.
 void scrollToEnd(PosFormDialog *form)
 {
     QScrollBar *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    QTimer::singleShot(150, bar, [bar] { bar->setValue(bar->maximum()); });
 }
 
 template<typename Form>

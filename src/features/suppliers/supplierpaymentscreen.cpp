@@ -391,7 +391,8 @@ void SupplierPaymentScreen::showSuppliers()
 void SupplierPaymentScreen::chooseSupplier(qint64 supplierId)
 {
     showChoice(m_supplierChoice, supplierId);
-    if (m_supplierId == supplierId && (m_invoicesLoaded || m_invoiceLoad > 0))
+    // Choosing the same supplier again reloads only after a failed load.
+    if (m_supplierId == supplierId && m_invoicesOf == supplierId && !m_invoicesFailed)
         return;
     m_supplierId = supplierId;
     // The previous supplier's invoices and shares go at once: nothing typed for them can be

@@ -338,7 +338,8 @@ void SupplierSupportScreen::showSuppliers()
 void SupplierSupportScreen::chooseSupplier(qint64 supplierId)
 {
     showChoice(m_supplierChoice, supplierId);
-    if (m_supplierId == supplierId && m_invoicesOf == supplierId)
+    // Choosing the same supplier again reloads only after a failed load.
+    if (m_supplierId == supplierId && m_invoicesOf == supplierId && !m_invoicesFailed)
         return;
     m_supplierId = supplierId;
     loadInvoices(false);
@@ -351,6 +352,7 @@ void SupplierSupportScreen::loadInvoices(bool first)
     m_invoices.clear();
     m_invoiceId.reset();
     m_invoicesLoaded = false;
+    m_invoicesFailed = false;
     m_invoicesOf = m_supplierId;
     showInvoices();
     if (!m_supplierId) {
@@ -373,6 +375,8 @@ void SupplierSupportScreen::loadInvoices(bool first)
         [this, load, supplier, first](const PosApiError &error) {
             if (load != m_invoiceLoad || m_supplierId != supplier)
                 return;
+            m_invoicesFailed = true;
+            showInvoices();
             failLoad(error);
             if (first)
                 finishFirstLoad();
@@ -387,9 +391,12 @@ void SupplierSupportScreen::showInvoices()
         if (const std::optional<qint64> id = idOf(invoice.value(QLatin1String("id"))))
             m_invoiceChoice->addItem(invoiceText(invoice), *id);
     }
-    m_invoiceChoice->setPlaceholderText(m_supplierId && !m_invoicesLoaded
-                                            ? QStringLiteral("جارٍ تحميل الفواتير...")
-                                            : QStringLiteral("اختر الفاتورة"));
+    QString placeholder = QStringLiteral("اختر الفاتورة");
+    if (m_invoicesFailed)
+        placeholder = QStringLiteral("تعذر تحميل الفواتير — اختر المورد مجدداً");
+    else if (m_supplierId && !m_invoicesLoaded)
+        placeholder = QStringLiteral("جارٍ تحميل الفواتير...");
+    m_invoiceChoice->setPlaceholderText(placeholder);
     showChoice(m_invoiceChoice, m_invoiceId);
 }
 

@@ -146,6 +146,7 @@ private:
     quint64 m_invoiceLoad = 0;
     std::optional<qint64> m_invoicesOf;
     bool m_invoicesLoaded = false;
+    bool m_invoicesFailed = false;
     bool m_firstLoad = true;
     bool m_loadFailureShown = false;
 

@@ -78,6 +78,7 @@ private slots:
     void searchShowsTheLatestSixResults();
     void incompleteIsRefused();
     void supplierChangeDropsTheOtherSuppliersInvoices();
+    void failedInvoiceLoadIsTriedAgain();
     void answersTheOpener_data();
     void answersTheOpener();
     void savingCannotBeDismissed();
@@ -328,6 +329,23 @@ void TestSupplierSupportScreen::supplierChangeDropsTheOtherSuppliersInvoices()
     QVERIFY(
         bench.posted(route).startsWith(R"({"pos_supplier_id":22,"pos_purchase_invoice_id":5201,)"));
     QCOMPARE(bench.server.count("POST", route), 1);
+}
+
+void TestSupplierSupportScreen::failedInvoiceLoadIsTriedAgain()
+{
+    SupplierFormBench bench;
+    bench.server.enqueue(
+        "GET", QStringLiteral("suppliers/*/invoices"), FakeReply::error(500, QStringLiteral("x")));
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    QCOMPARE(bench.toast(), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
+    QVERIFY(!form.screen->invoicesLoaded());
+    QCOMPARE(form.screen->invoiceChoice()->count(), 0);
+    // Choosing the same supplier again asks again.
+    form.screen->chooseSupplier(21);
+    QTRY_VERIFY(form.screen->invoicesLoaded());
+    QCOMPARE(form.screen->invoiceChoice()->count(), 4);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/21/invoices")), 2);
 }
 
 void TestSupplierSupportScreen::answersTheOpener_data()
