@@ -103,6 +103,8 @@ const SnapshotRegistration receiptErrors{SnapshotEntry{
             model->setField(2, ReceiptLine::factor, QStringLiteral("ع"));
             model->setField(3, ReceiptLine::damaged, QStringLiteral("2"));
             screen->submit();
+            // Grabbed at the next look, once the errors are painted.
+            return QStringLiteral("errors just shown");
         }
         return QString();
     },
@@ -172,6 +174,7 @@ const SnapshotRegistration transferDialog{SnapshotEntry{
             products->setSelected(2, true);
             products->setData(products->index(2, TransferProductsModel::quantityColumn),
                               QStringLiteral("4"));
+            return QStringLiteral("rows just chosen");
         }
         return QString();
     },
@@ -195,6 +198,7 @@ const SnapshotRegistration stocktake{SnapshotEntry{
             model->setData(more, QStringLiteral("50"));
             model->setData(model->index(2, StocktakeModel::countColumn), QStringLiteral("60"));
             model->setData(model->index(3, StocktakeModel::countColumn), QStringLiteral("خمسة"));
+            return QStringLiteral("counts just typed");
         }
         return QString();
     },

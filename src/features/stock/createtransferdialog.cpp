@@ -33,6 +33,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int availableWidth = 140;
+constexpr int quantityWidth = 170;
+
+} // namespace
+
 CreateTransferDialog::CreateTransferDialog(QWidget *window,
                                            PosApi *api,
                                            const QList<QJsonObject> &branches,
@@ -129,7 +136,7 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(10, 4, 10, 4);
+    header->setContentsMargins(10, 4, 0, 4);
     m_all->setObjectName(QStringLiteral("transferSelectAll"));
     m_all->setTristate(true);
     // Pressing it chooses every row when none is chosen, and clears them otherwise.
@@ -137,18 +144,23 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
         m_products->toggleAll(m_products->selectedCount() == 0);
     });
     header->addWidget(m_all);
+    // The titles stand over the table's columns: the product's stretches, the others are fixed.
     const struct
     {
         const char *title;
-        int stretch;
-    } titles[] = {{"المنتج", 4}, {"الكمية الحالية", 2}, {"الكمية المراد تحويلها", 2}};
+        int width; // 0: the rest
+    } titles[] = {{"المنتج", 0},
+                  {"الكمية الحالية", availableWidth},
+                  {"الكمية المراد تحويلها", quantityWidth}};
     for (const auto &title : titles) {
         auto *label = new QLabel(QString::fromUtf8(title.title));
         label->setFont(PosTextStyles::smallBody(700));
         label->setProperty("posVariant", QStringLiteral("muted"));
-        if (title.stretch == 2)
+        if (title.width > 0) {
             label->setAlignment(Qt::AlignCenter);
-        header->addWidget(label, title.stretch);
+            label->setFixedWidth(title.width);
+        }
+        header->addWidget(label, title.width > 0 ? 0 : 1);
     }
     listColumn->addLayout(header);
     m_table->setObjectName(QStringLiteral("transferProducts"));
@@ -167,7 +179,10 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setMinimumHeight(260);
     QHeaderView *columns = m_table->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Stretch);
+    columns->setSectionResizeMode(QHeaderView::Fixed);
+    columns->setSectionResizeMode(TransferProductsModel::productColumn, QHeaderView::Stretch);
+    columns->resizeSection(TransferProductsModel::availableColumn, availableWidth);
+    columns->resizeSection(TransferProductsModel::quantityColumn, quantityWidth);
     listColumn->addWidget(m_table, 1);
     m_box->addWidget(listPage);
 

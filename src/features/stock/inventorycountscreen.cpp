@@ -7,8 +7,8 @@
 #include "features/stock/stocktakemodel.h"
 #include "shared/widgets/posfieldcelldelegate.h"
 #include "shared/widgets/posspinner.h"
-#include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
+#include "shared/widgets/posthemedcard.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -110,7 +110,7 @@ InventoryCountScreen::InventoryCountScreen(PosApi *api, QWidget *parent)
     columns->setSectionResizeMode(StocktakeModel::productColumn, QHeaderView::Stretch);
     columns->setSectionResizeMode(StocktakeModel::countColumn, QHeaderView::Fixed);
     columns->resizeSection(StocktakeModel::countColumn, countWidth);
-    m_body->addWidget(new PosSurface(m_table, QMargins(4, 4, 4, 4)));
+    m_body->addWidget(new PosThemedCard(m_table, QMargins(4, 4, 4, 4)));
     column->addWidget(m_body, 1);
 
     QTimer::singleShot(0, this, &InventoryCountScreen::load);

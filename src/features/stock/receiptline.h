@@ -54,7 +54,7 @@ struct ReceiptLine
     // The receipt item of the line (after check() passed).
     PosJsonObject item() const;
 
-    static QString notANumberText() { return QStringLiteral("أدخل رقماً صحيحاً"); }
-    static QString negativeText() { return QStringLiteral("لا يمكن أن تكون الكمية سالبة"); }
-    static QString factorText() { return QStringLiteral("يجب أن يكون أكبر من صفر"); }
+    static QString notANumberText() { return QStringLiteral("رقم غير صالح"); }
+    static QString negativeText() { return QStringLiteral("قيمة سالبة"); }
+    static QString factorText() { return QStringLiteral("أكبر من صفر"); }
 };

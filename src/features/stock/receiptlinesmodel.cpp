@@ -196,5 +196,7 @@ QVariant ReceiptLinesModel::headerData(int section, Qt::Orientation orientation,
         return {};
     if (section == productColumn)
         return QStringLiteral("المنتج");
-    return caption(ReceiptLine::Field(section - 1));
+    // The date pattern goes whole on its own line under the Arabic words.
+    QString title = caption(ReceiptLine::Field(section - 1));
+    return title.replace(QStringLiteral(" YYYY"), QStringLiteral("\nYYYY"));
 }

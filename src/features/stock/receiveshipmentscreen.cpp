@@ -56,7 +56,7 @@ private:
     qreal m_darkOpacity;
 };
 
-constexpr int rowHeight = 70;
+constexpr int rowHeight = 80;
 
 QString refusedText()
 {

@@ -29,6 +29,12 @@ QString isolated(const QString &text)
     return lri + text + pdi;
 }
 
+// A figure of the stock preview: isolated, its minus kept before the digits.
+QString figure(const QString &text)
+{
+    return lri + QChar(0x200E) + text + pdi;
+}
+
 QJsonObject line(qint64 id, const QString &name, const QJsonObject &more = {})
 {
     QJsonObject row{{QStringLiteral("id"), id}, {QStringLiteral("trade_name"), name}};
@@ -245,7 +251,7 @@ void TestReceiving::previewFollowsTheTypedValues()
     line.text[ReceiptLine::received] = received;
     line.text[ReceiptLine::factor] = factor;
     QCOMPARE(line.preview(),
-             QStringLiteral("يُضاف للمخزون ≈ ") + isolated(added)
+             QStringLiteral("يُضاف للمخزون ≈ ") + figure(added)
                  + QStringLiteral(" وحدة أساسية بعد التحويل"));
 }
 
@@ -292,7 +298,7 @@ void TestReceiving::typingInTheEditorUpdatesThePreview()
     QVERIFY(receipt.waitReady());
     const QModelIndex product = receipt.model()->index(0, ReceiptLinesModel::productColumn);
     QCOMPARE(product.data(ReceiptLinesModel::PreviewRole).toString(),
-             QStringLiteral("يُضاف للمخزون ≈ ") + isolated(QStringLiteral("36"))
+             QStringLiteral("يُضاف للمخزون ≈ ") + figure(QStringLiteral("36"))
                  + QStringLiteral(" وحدة أساسية بعد التحويل"));
 
     QTableView *table = receipt.page->table();
@@ -305,7 +311,7 @@ void TestReceiving::typingInTheEditorUpdatesThePreview()
     QTest::keyClicks(editor, QStringLiteral("10"));
     QCOMPARE(receipt.model()->lines().at(0).text[ReceiptLine::received], QStringLiteral("10"));
     QCOMPARE(product.data(ReceiptLinesModel::PreviewRole).toString(),
-             QStringLiteral("يُضاف للمخزون ≈ ") + isolated(QStringLiteral("120"))
+             QStringLiteral("يُضاف للمخزون ≈ ") + figure(QStringLiteral("120"))
                  + QStringLiteral(" وحدة أساسية بعد التحويل"));
 }
 
