@@ -253,24 +253,27 @@ void ReceiveShipmentScreen::load()
     m_api->invoiceDetails(m_invoiceId)
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const std::optional<QJsonObject> invoice = PosAnswer(answer).dataObject();
-                std::optional<QList<ReceiptLine>> lines;
-                if (invoice)
-                    lines = ReceiptLine::fromInvoice(*invoice);
-                if (!lines) {
-                    m_invoice.reset();
-                    setState(State::failed);
-                    return;
-                }
-                m_invoice = invoice;
-                m_model->setLines(std::move(*lines));
-                setState(State::ready);
-            },
+            [this](const QJsonObject &answer) { showInvoice(answer); },
             [this](const PosApiError &) {
                 m_invoice.reset();
                 setState(State::failed);
             });
+}
+
+void ReceiveShipmentScreen::showInvoice(const QJsonObject &answer)
+{
+    const std::optional<QJsonObject> invoice = PosAnswer(answer).dataObject();
+    std::optional<QList<ReceiptLine>> lines;
+    if (invoice)
+        lines = ReceiptLine::fromInvoice(*invoice);
+    if (!lines) {
+        m_invoice.reset();
+        setState(State::failed);
+        return;
+    }
+    m_invoice = invoice;
+    m_model->setLines(std::move(*lines));
+    setState(State::ready);
 }
 
 void ReceiveShipmentScreen::setState(State state)

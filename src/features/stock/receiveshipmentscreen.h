@@ -45,6 +45,8 @@ public:
     QToolButton *backButton() const { return m_back; }
 
     void load();
+    // Shows an answer of the invoice's details (the load's success, and the benchmark's).
+    void showInvoice(const QJsonObject &answer);
     void submit();
 
     static QString footer();
