@@ -100,8 +100,6 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     m_search->setClearButtonEnabled(true);
     auto *searchButton = new PosFilledButton(QStringLiteral("بحث"), QString(), card());
     searchButton->setObjectName(QStringLiteral("transferSearchButton"));
-    searchButton->setFillColor(PosTheme::colors().secondaryContainer);
-    searchButton->setForegroundColor(PosTheme::colors().onSecondaryContainer);
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(searchButton);
     column->addLayout(searchRow);
@@ -178,6 +176,9 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     m_table->setShowGrid(false);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setMinimumHeight(260);
+    // On the card's own fill, as the dialog's other lists are.
+    m_table->viewport()->setAutoFillBackground(false);
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
     QHeaderView *columns = m_table->horizontalHeader();
     columns->setSectionResizeMode(QHeaderView::Fixed);
     columns->setSectionResizeMode(TransferProductsModel::productColumn, QHeaderView::Stretch);
@@ -222,7 +223,10 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
 
     connect(
         m_products, &TransferProductsModel::selectionChanged, this, &CreateTransferDialog::render);
-    const auto paintIcons = [this] {
+    const auto paintIcons = [this, searchButton] {
+        // The search button is tonal: the secondary container of the theme in force.
+        searchButton->setFillColor(PosTheme::colors().secondaryContainer);
+        searchButton->setForegroundColor(PosTheme::colors().onSecondaryContainer);
         const QColor ink = PosTheme::colors().ink;
         m_previous->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::previousPage), ink, 22));
         m_next->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::nextPage), ink, 22));
