@@ -19,8 +19,10 @@
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postextstyles.h"
 
+#include <QAbstractAnimation>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,10 +30,12 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -61,6 +65,7 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     , m_pager(new QWidget(card()))
     , m_notes(new PosFormField(QStringLiteral("ملاحظات (اختياري)"), card()))
     , m_selection(new QLabel(card()))
+    , m_close(new QToolButton(card()))
 {
     setObjectName(QStringLiteral("createTransferDialog"));
     // Typed quantities must not be lost to a stray click beside the card.
@@ -228,6 +233,7 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
         searchButton->setFillColor(PosTheme::colors().secondaryContainer);
         searchButton->setForegroundColor(PosTheme::colors().onSecondaryContainer);
         const QColor ink = PosTheme::colors().ink;
+        m_close->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::close), ink, 22));
         m_previous->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::previousPage), ink, 22));
         m_next->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::nextPage), ink, 22));
     };
@@ -350,6 +356,7 @@ void CreateTransferDialog::render()
             m_destination->setCurrentIndex(i);
     }
     m_source->setEnabled(!m_submitting);
+    m_close->setEnabled(!m_submitting);
     m_destination->setEnabled(!m_submitting);
 
     Box shown = Box::empty;
@@ -374,6 +381,17 @@ void CreateTransferDialog::render()
                              ? QStringLiteral("لم يتم اختيار منتجات")
                              : QStringLiteral("المحدد: ") + posIsolateLtr(QString::number(chosen))
                                    + QStringLiteral(" منتج"));
+}
+
+bool CreateTransferDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == card() && event->type() == QEvent::Resize) {
+        const QRect inside = card()->rect().adjusted(padding - 8, padding - 8, -(padding - 8), 0);
+        const QRect end(inside.right() + 1 - 36, inside.top(), 36, 36);
+        m_close->setGeometry(QStyle::visualRect(card()->layoutDirection(), inside, end));
+        m_close->raise();
+    }
+    return PosDialog::eventFilter(watched, event);
 }
 
 void CreateTransferDialog::warn(const QString &text)

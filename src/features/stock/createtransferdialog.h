@@ -67,6 +67,9 @@ signals:
 public slots:
     void confirm() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     std::optional<qint64> firstOtherThan(std::optional<qint64> id) const;
     void fillBranchBoxes();
@@ -100,4 +103,5 @@ private:
     QWidget *m_pager;
     PosFormField *m_notes;
     QLabel *m_selection;
+    QToolButton *m_close;
 };

@@ -19,6 +19,9 @@ void StockLinesDelegate::paint(QPainter *painter,
         height += QFontMetrics(line.font).height();
     int y = area.top() + std::max(0, (area.height() - height) / 2);
     painter->save();
+    // Leading alignment follows the row, also when the view is drawn through an effect
+    // (a dialog card), where the painter does not start in the widget's direction.
+    painter->setLayoutDirection(option.direction);
     for (const Line &line : m_lines) {
         const QFontMetrics metrics(line.font);
         painter->setFont(line.font);

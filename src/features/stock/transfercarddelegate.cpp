@@ -90,6 +90,9 @@ void TransferCardDelegate::paint(QPainter *painter,
     const QRect box = cardRect(option.rect);
     const Qt::LayoutDirection direction = option.direction;
     painter->save();
+    // Leading alignment follows the row, also when the view is drawn through an effect
+    // (a dialog card), where the painter does not start in the widget's direction.
+    painter->setLayoutDirection(option.direction);
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);

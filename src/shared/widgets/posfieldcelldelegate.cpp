@@ -41,6 +41,9 @@ void PosFieldCellDelegate::paint(QPainter *painter,
     const QRect box = boxRect(option.rect);
 
     painter->save();
+    // Leading alignment follows the row, also when the view is drawn through an effect
+    // (a dialog card), where the painter does not start in the widget's direction.
+    painter->setLayoutDirection(option.direction);
     const QVariant background = index.data(Qt::BackgroundRole);
     if (background.canConvert<QBrush>())
         painter->fillRect(option.rect, background.value<QBrush>());
