@@ -19,7 +19,6 @@
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postextstyles.h"
 
-#include <QAbstractAnimation>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -35,7 +34,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
