@@ -88,7 +88,7 @@ QString ReceiptLine::preview() const
     const double added = got * each;
     const QString figure = isWhole(got) && isWhole(each) ? QString::number(added, 'f', 0)
                                                          : QString::number(added, 'f', 2);
-    return QStringLiteral("يُضاف للمخزون ≈ ") + StockNumbers::inText(figure)
+    return QStringLiteral("يُضاف للمخزون ≈ ") + posIsolateLtr(figure)
            + QStringLiteral(" وحدة أساسية بعد التحويل");
 }
 

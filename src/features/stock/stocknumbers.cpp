@@ -1,7 +1,6 @@
 #include "features/stock/stocknumbers.h"
 
 #include "core/utils/posmoney.h"
-#include "core/utils/postext.h"
 
 #include <QLocale>
 
@@ -28,11 +27,6 @@ QString plain(double value)
     if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15)
         return QString::number(qint64(value));
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString inText(const QString &figure)
-{
-    return posIsolateLtr(QChar(0x200E) + figure);
 }
 
 } // namespace StockNumbers

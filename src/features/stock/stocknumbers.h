@@ -19,8 +19,4 @@ QString withDecimal(double value);
 // shortest form (2.5, 0.25).
 QString plain(double value);
 
-// A figure inside Arabic text: isolated, and marked left to right so a leading minus stays
-// before its digits (the isolate alone does not keep it there in the text engine).
-QString inText(const QString &figure);
-
 } // namespace StockNumbers

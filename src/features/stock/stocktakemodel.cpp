@@ -49,9 +49,9 @@ double StocktakeModel::difference(int row) const
 QString StocktakeModel::summary(int row) const
 {
     return QStringLiteral("النظام: ")
-           + StockNumbers::inText(StockNumbers::withDecimal(m_rows.at(row).system))
+           + posIsolateLtr(StockNumbers::withDecimal(m_rows.at(row).system))
            + QStringLiteral(" | الفرق: ")
-           + StockNumbers::inText(StockNumbers::withDecimal(difference(row)));
+           + posIsolateLtr(StockNumbers::withDecimal(difference(row)));
 }
 
 int StocktakeModel::rowCount(const QModelIndex &parent) const

@@ -18,9 +18,8 @@ const QChar pdi(0x2069);
 
 QString summary(const QString &system, const QString &difference)
 {
-    const QChar ltr(0x200E);
-    return QStringLiteral("النظام: ") + lri + ltr + system + pdi + QStringLiteral(" | الفرق: ")
-           + lri + ltr + difference + pdi;
+    return QStringLiteral("النظام: ") + lri + system + pdi + QStringLiteral(" | الفرق: ") + lri
+           + difference + pdi;
 }
 
 QJsonObject product(const QJsonObject &fields)

@@ -29,10 +29,10 @@ QString isolated(const QString &text)
     return lri + text + pdi;
 }
 
-// A figure of the stock preview: isolated, its minus kept before the digits.
+// A figure of the stock preview, isolated inside the Arabic line.
 QString figure(const QString &text)
 {
-    return lri + QChar(0x200E) + text + pdi;
+    return lri + text + pdi;
 }
 
 QJsonObject line(qint64 id, const QString &name, const QJsonObject &more = {})
