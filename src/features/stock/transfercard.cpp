@@ -41,7 +41,7 @@ QString TransferCard::labelOf(const QJsonValue &status)
     const QString text = posText(status).value_or(QString());
     if (text == QLatin1String("draft"))
         return QStringLiteral("مسودة");
-    // The server's "approved" waits for the receiving branch, so the label says so.
+    // An approved transfer still waits to be completed; staff know it by this label.
     if (text == QLatin1String("approved"))
         return QStringLiteral("بانتظار الموافقة");
     if (text == QLatin1String("completed"))
