@@ -2,6 +2,9 @@
 // what follows an accepted, refused or unanswered sale.
 #include "features/pos/posscreen.h"
 
+#include "features/pos/possoldline.h"
+#include "features/pos/printaftersaleflow.h"
+
 #include "core/services/offlinesyncservice.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
@@ -146,13 +149,24 @@ void PosScreen::afterCelebration(const QJsonObject &record, const PosSaleDraft &
     });
 }
 
-void PosScreen::printAfterSale(const PosSaleDraft &,
-                               const QString &,
-                               const QJsonObject &,
-                               std::optional<qint64>,
+void PosScreen::printAfterSale(const PosSaleDraft &draft,
+                               const QString &invoiceNumber,
+                               const QJsonObject &record,
+                               std::optional<qint64> saleId,
                                std::function<void()> done)
 {
-    done();
+    // The paper shows what was captured with the sale's body, not the cart as it is now.
+    PosAcceptedSale sale;
+    for (const PosCartLine &line : draft.lines) {
+        sale.lines.append(PosSoldLine{
+            line.name, line.saleUnit, line.baseUnit, line.storageUnit, line.cartonUnit, line.qty});
+    }
+    sale.customerName = draft.customerName;
+    sale.invoiceNumber = invoiceNumber;
+    sale.saleData = record;
+    sale.saleId = saleId;
+    sale.total = draft.total;
+    ::printAfterSale(this, m_registry, sale, this, std::move(done));
 }
 
 void PosScreen::endCheckout()
