@@ -94,7 +94,12 @@ void PosScreen::submitSale()
 {
     // The body, the key and what the receipt shows are taken together, and the cart stays as
     // posted until the answer is in.
-    const PosSaleDraft draft = PosSaleDraft::take(*m_state, m_branches->writeBranchFields());
+    PosSaleDraft draft = PosSaleDraft::take(*m_state, m_branches->writeBranchFields());
+    // A post that got no answer may still have reached the server: the same sale sent again
+    // carries the same key, so a server that honours it records the sale once.
+    if (m_unsentSale && m_unsentSale->body == draft.body.toJson())
+        draft.idempotencyKey = m_unsentSale->idempotencyKey;
+    m_unsentSale.reset();
     m_state->setSubmitting(true);
     m_state->setCartLocked(true);
     m_submission = new SaleSubmission(m_api, m_offline, draft, this);
@@ -111,8 +116,10 @@ void PosScreen::submitSale()
         m_state->setCartLocked(false);
         endCheckout();
     });
-    connect(m_submission, &SaleSubmission::queued, this, [this](bool stored) {
+    connect(m_submission, &SaleSubmission::queued, this, [this, draft](bool stored) {
         m_state->setCartLocked(false);
+        if (!stored)
+            m_unsentSale = UnsentSale{draft.body.toJson(), draft.idempotencyKey};
         // A sale that did not reach the disk stays on the screen: the cashier is told it was
         // kept nowhere, and the invoice is there to try again.
         if (stored)

@@ -509,6 +509,8 @@ void TestPosSale::unsavedSaleKeepsTheInvoice()
 {
     SaleBench bench;
     QVERIFY(bench.openWithCart());
+    // The branch scope is in before the first post, so both posts carry the same body.
+    QTRY_VERIFY(bench.registry->branches()->loaded());
     bench.registry->offlineSync()->setWriter([](QFile &, const QByteArray &) { return false; });
     bench.screen->state()->setDiscountText(QStringLiteral("500"));
     bench.server.enqueue("POST", QStringLiteral("sales"), FakeReply::dropped());
@@ -521,6 +523,16 @@ void TestPosSale::unsavedSaleKeepsTheInvoice()
     QCOMPARE(toast->message(), SaleSubmission::notStoredText());
     QCOMPARE(toast->kind(), PosToastKind::error);
     QVERIFY(!toast->actionLabel().isEmpty()); // stays until dismissed
+    // Said to be kept nowhere, so it is not replayed from memory either ...
+    QCOMPARE(bench.registry->offlineSync()->queue().size(), 0);
+    // ... and the same sale sent again carries the first post's key: had that post reached
+    // the server, the sale is still recorded once.
+    bench.press(Qt::Key_F12);
+    QVERIFY(bench.closeCelebration());
+    QTRY_VERIFY(!bench.screen->state()->submitting());
+    const QList<RecordedRequest> posts = bench.server.requests("POST", QStringLiteral("sales"));
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
 }
 
 void TestPosSale::cartIsLockedWhileThePostRuns()
