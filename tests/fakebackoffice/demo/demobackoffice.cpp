@@ -21,6 +21,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installSales();
     installPrinting();
     installStock();
+    installSuppliers();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

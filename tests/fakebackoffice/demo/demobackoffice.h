@@ -29,6 +29,7 @@ private:
     void installPrinting();
     // After the catalogue: it answers the stock reads of "inventory" and hands the rest on.
     void installStock();
+    void installSuppliers();
 
     FakeBackOffice &m_server;
 };

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/api/posjson.h"
+
+#include "shared/widgets/posshadowcard.h"
+#include <QDate>
+
+#include <optional>
+
+class PosDateField;
+class PosFormField;
+class PosIconButton;
+class QLabel;
+class QLineEdit;
+
+// One line of a manual purchase invoice on its card: the product name, quantity, purchase
+// price, batch and an optional expiry date, plus the catalogue product and barcode when the
+// line was filled from the product search.
+class ManualInvoiceLine : public PosShadowCard
+{
+    Q_OBJECT
+
+public:
+    explicit ManualInvoiceLine(QWidget *parent = nullptr);
+
+    QLineEdit *nameField() const { return m_name; }
+    QLineEdit *quantityField() const { return m_quantity; }
+    QLineEdit *priceField() const { return m_price; }
+    QLineEdit *batchField() const { return m_batch; }
+    PosDateField *expiryField() const { return m_expiry; }
+    PosIconButton *deleteButton() const { return m_delete; }
+
+    std::optional<qint64> productId() const { return m_productId; }
+    std::optional<QString> barcode() const { return m_barcode; }
+    void setProduct(std::optional<qint64> productId, std::optional<QString> barcode);
+    std::optional<QDate> expiryDate() const;
+
+    // A typed figure: every "," removed, white space around ignored; 0 when it does not read
+    // (and for texts naming NaN or an infinity).
+    static double readFigure(const QString &text);
+    double quantity() const;
+    double price() const;
+    // The line has no product name yet.
+    bool isBlank() const;
+
+    // Shows the line's place (counting from 1) and whether it may be deleted.
+    void setPosition(int number, bool deletable);
+    int position() const { return m_number; }
+
+    // `trade_name`, `pos_product_id` when set, `barcode` when set and not empty,
+    // `expected_qty`, `unit_cost`, `batch_number` when not blank, `expiry_date` when set.
+    PosJsonObject toPayload() const;
+
+signals:
+    void figuresEdited();
+    void deleteRequested();
+
+private:
+    QLineEdit *m_name;
+    QLineEdit *m_quantity;
+    QLineEdit *m_price;
+    QLineEdit *m_batch;
+    PosDateField *m_expiry;
+    PosIconButton *m_delete;
+    QLabel *m_badge;
+    std::optional<qint64> m_productId;
+    std::optional<QString> m_barcode;
+    int m_number = 1;
+};
