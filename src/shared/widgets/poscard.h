@@ -34,9 +34,15 @@ struct PosCard
     Text title;
     PosTint dot; // a dot of 8 at the end of the title's line, when valid
     QList<Text> lines;
+    // Texts stacked at the trailing end, before the action and the chevron (an amount over
+    // what is left of it), each flush with the card's end edge.
+    QList<Text> trailing;
 
     // A text button; clicking it emits PosCardDelegate::actionClicked.
     QString action;
+    // When set, the action is this glyph on a round button instead of its text (a row's menu);
+    // `action` still names it.
+    QString actionIcon;
     PosTint actionColor{&PosColors::brand};
     ActionPlace actionPlace = ActionPlace::trailing;
     bool actionEnabled = true;
@@ -48,6 +54,7 @@ struct PosCard
     PosTint hoverFill; // clickable cards under the mouse; `fill` when invalid
     PosTint pressFill;
     PosTint border{&PosColors::line, 0.7};
+    bool divider = false; // a thin line under the card, but the last (rows of a plain list)
     int radius = 14;
     QMargins padding{16, 12, 16, 12};
     int spacing = 14; // between the icon, the texts and the trailing part
