@@ -9,6 +9,7 @@
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
+#include "features/suppliers/suppliershubscreen.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ QWidget *returns(PosRegistry *registry, const QString &)
     return new ReturnsScreen(registry->api());
 }
 
+QWidget *suppliersHub(PosRegistry *registry, const QString &)
+{
+    return new SuppliersHubScreen(registry);
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
@@ -57,7 +63,7 @@ const Entry kEntries[] = {
     {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, placeholder},
     {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, checkout},
     {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, placeholder},
-    {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},
+    {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, suppliersHub},
     {"المخزون", stockBox, stockBox, {"inventory"}, placeholder},
     {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, placeholder},
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},

@@ -20,6 +20,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installCustomers();
     installSales();
     installPrinting();
+    installSupplierHub();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)
