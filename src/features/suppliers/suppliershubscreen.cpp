@@ -336,11 +336,9 @@ QWidget *SuppliersHubScreen::buildSupportsTab()
         QStringLiteral("دعم جديد"), QString::fromLatin1(SupplierIcons::add), tab);
     m_newSupport->setObjectName(QStringLiteral("suppliersNewSupport"));
     connect(m_newSupport, &QAbstractButton::clicked, this, [this] { openSupport(); });
-    // At the left end, whichever way the page reads.
+    // At the left end of the right-to-left page.
     row->addStretch(1);
     row->addWidget(m_newSupport);
-    row->setDirection(layoutDirection() == Qt::RightToLeft ? QBoxLayout::RightToLeft
-                                                           : QBoxLayout::LeftToRight);
     column->addLayout(row);
     m_supportList = new SupplierRowList(SupplierCards::supportCard, tab);
     m_supportList->setObjectName(QStringLiteral("supplierSupportsList"));
