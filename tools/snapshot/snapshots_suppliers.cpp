@@ -4,24 +4,29 @@
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
-#include "features/suppliers/newsupplierdialog.h"
-#include "features/suppliers/supplierdetaildialog.h"
-#include "features/suppliers/supplierdetailpage.h"
-#include "features/suppliers/supplierreportstab.h"
-#include "features/suppliers/suppliershubscreen.h"
-#include "shared/widgets/postabbar.h"
+#include "features/suppliers/manualinvoiceline.h"
+#include "features/suppliers/manualpurchaseinvoicescreen.h"
+#include "features/suppliers/supplierpaymentscreen.h"
+#include "features/suppliers/supplierproductsearch.h"
+#include "features/suppliers/suppliersupportscreen.h"
+#include "shared/widgets/posdatefield.h"
+#include "shared/widgets/posmoneyfield.h"
+#include "shared/widgets/possearchfield.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <functional>
 
 namespace {
 
-const QSize pageSize(1100, 720);
+const QSize windowSize(1100, 780);
 
 bool waitFor(const std::function<bool()> &condition, int ms = 3000)
 {
@@ -32,7 +37,34 @@ bool waitFor(const std::function<bool()> &condition, int ms = 3000)
     return condition();
 }
 
-void signInOwner(SnapshotContext &context)
+QWidget *newWindow()
+{
+    auto *window = new QWidget;
+    window->resize(windowSize);
+    return window;
+}
+
+template<typename Form>
+Form *formOn(QWidget *window)
+{
+    return window->findChild<Form *>();
+}
+
+// The form loaded, with `fill` applied to it.
+QWidget *payment(SnapshotContext &context,
+                 std::optional<qint64> supplier,
+                 const std::function<void(SupplierPaymentScreen *)> &fill = {})
+{
+    QWidget *window = newWindow();
+    auto *form = SupplierPaymentScreen::open(window, context.registry, supplier);
+    waitFor([form] { return !form->isLoading(); });
+    if (fill)
+        fill(form);
+    return window;
+}
+
+// Signs the demo owner in, so the branch scope is loaded as in the shell.
+void signIn(SnapshotContext &context)
 {
     AuthProvider *auth = context.registry->auth();
     waitFor([auth] { return auth->ready(); });
@@ -42,115 +74,302 @@ void signInOwner(SnapshotContext &context)
     waitFor([scope] { return scope->loaded() && !scope->loading(); });
 }
 
-void answerEmpty(SnapshotContext &context)
+void scrollToEnd(PosFormDialog *form)
 {
-    const QJsonObject empty{{QStringLiteral("items"), QJsonArray()}};
-    for (const char *route : {"supplier-balances", "supplier-payments", "supplier-supports"})
-        context.server->on("GET", QString::fromLatin1(route), FakeReply::ok(empty));
+    QScrollBar *bar = form->findChild<QScrollArea *>()->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
-QString hubShown(QWidget *window)
+template<typename Form>
+QWidget *opened(SnapshotContext &context,
+                std::optional<qint64> supplier,
+                const std::function<void(Form *)> &fill = {})
 {
-    auto *hub = window->findChild<SuppliersHubScreen *>();
-    if (!hub || hub->isLoading())
-        return QStringLiteral("the suppliers page is still loading");
-    if (hub->tabBar()->currentIndex() == SuppliersHubScreen::reportsTab
-        && (!hub->reports() || hub->reports()->isLoading()))
-        return QStringLiteral("the reports tab is still loading");
-    return {};
+    signIn(context);
+    QWidget *window = newWindow();
+    auto *form = Form::open(window, context.registry, supplier);
+    waitFor([form] { return !form->isLoading(); });
+    if (fill)
+        fill(form);
+    return window;
 }
 
-SnapshotEntry hubEntry(const QString &name, int tab, bool empty)
+// Types into the product search and waits for its answer.
+void searchFor(SupplierProductSearch *search, const QString &text)
 {
-    return SnapshotEntry{
-        name,
-        pageSize,
-        [tab, empty](SnapshotContext &context) -> QWidget * {
-            if (empty)
-                answerEmpty(context);
-            signInOwner(context);
-            auto *hub = new SuppliersHubScreen(context.registry);
-            hub->tabBar()->setCurrentIndex(tab);
-            return hub;
-        },
-        600,
-        hubShown,
+    search->field()->lineEdit()->setText(text);
+    waitFor([search] { return !search->results().isEmpty(); });
+}
+
+QString loaded(QWidget *window)
+{
+    const auto *form = formOn<PosFormDialog>(window);
+    if (!form)
+        return QStringLiteral("no form");
+    return form->isLoading() ? QStringLiteral("still loading") : QString();
+}
+
+const SnapshotRegistration paymentEmpty{SnapshotEntry{
+    QStringLiteral("supplier-payment-empty"),
+    windowSize,
+    [](SnapshotContext &context) { return payment(context, std::nullopt); },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration paymentFifo{SnapshotEntry{
+    QStringLiteral("supplier-payment-fifo"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return payment(context, 21, [](SupplierPaymentScreen *form) {
+            form->amountField()->lineEdit()->setText(QStringLiteral("1,200,000"));
+            form->referenceField()->setText(QStringLiteral("TR-2026-77"));
+            form->notesField()->setText(QStringLiteral("تحويل مصرفي"));
+        });
+    },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration paymentUnbalanced{SnapshotEntry{
+    QStringLiteral("supplier-payment-manual-unbalanced"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return payment(context, 21, [](SupplierPaymentScreen *form) {
+            form->amountField()->lineEdit()->setText(QStringLiteral("1,000,000"));
+            form->setFifo(false);
+            form->allocationField(5101)->setText(QStringLiteral("250000"));
+            form->allocationField(5102)->setText(QStringLiteral("600000"));
+            form->allocationField(5103)->clear();
+            form->save();
+        });
+    },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration paymentErrors{SnapshotEntry{
+    QStringLiteral("supplier-payment-errors"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return payment(context, 22, [](SupplierPaymentScreen *form) {
+            form->amountField()->lineEdit()->setText(QStringLiteral("abc"));
+            form->save();
+        });
+    },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration paymentSaving{SnapshotEntry{
+    QStringLiteral("supplier-payment-saving"),
+    windowSize,
+    [](SnapshotContext &context) {
+        context.server->enqueue("POST", QStringLiteral("supplier-payments"), FakeReply::hang());
+        return payment(context, 22, [](SupplierPaymentScreen *form) {
+            form->amountField()->lineEdit()->setText(QStringLiteral("96,250"));
+            form->save();
+        });
+    },
+    400,
+    [](QWidget *window) {
+        const auto *form = formOn<PosFormDialog>(window);
+        return form && form->isSaving() ? QString() : QStringLiteral("not saving");
+    },
+}};
+
+const SnapshotRegistration paymentPreview{SnapshotEntry{
+    QStringLiteral("supplier-payment-fifo-invoices"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return payment(context, 21, [](SupplierPaymentScreen *form) {
+            form->amountField()->lineEdit()->setText(QStringLiteral("1,200,000"));
+            scrollToEnd(form);
+        });
+    },
+    500,
+    loaded,
+}};
+
+const SnapshotRegistration invoiceEmpty{SnapshotEntry{
+    QStringLiteral("supplier-invoice-empty"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<ManualPurchaseInvoiceScreen>(context, std::nullopt);
+    },
+    400,
+    loaded,
+}};
+
+void fillInvoice(ManualPurchaseInvoiceScreen *form)
+{
+    form->invoiceNumberField()->setText(QStringLiteral("NH-7790"));
+    searchFor(form->productSearch(), QStringLiteral("با"));
+    form->addProductToLine(form->productSearch()->results().value(0));
+    ManualInvoiceLine *first = form->lines().constFirst();
+    first->quantityField()->setText(QStringLiteral("24"));
+    first->batchField()->setText(QStringLiteral("B-2291"));
+    first->expiryField()->setDate(QDate::currentDate().addDays(540));
+    ManualInvoiceLine *second = form->addLine();
+    second->nameField()->setText(QStringLiteral("شاش طبي معقم"));
+    second->quantityField()->setText(QStringLiteral("1,500"));
+    second->priceField()->setText(QStringLiteral("250.5"));
+    form->notesField()->setPlainText(QStringLiteral("وصلت مع المندوب"));
+}
+
+const SnapshotRegistration invoiceFilled{SnapshotEntry{
+    QStringLiteral("supplier-invoice-filled"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<ManualPurchaseInvoiceScreen>(context, 22, fillInvoice);
+    },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration invoiceSearch{SnapshotEntry{
+    QStringLiteral("supplier-invoice-search"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<ManualPurchaseInvoiceScreen>(
+            context, 22, [](ManualPurchaseInvoiceScreen *form) {
+                searchFor(form->productSearch(), QStringLiteral("ملغ"));
+            });
+    },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration invoiceErrors{SnapshotEntry{
+    QStringLiteral("supplier-invoice-errors"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<ManualPurchaseInvoiceScreen>(
+            context, 22, [](ManualPurchaseInvoiceScreen *form) {
+                form->lines().constFirst()->nameField()->setText(QStringLiteral("بروفين 400"));
+                form->lines().constFirst()->quantityField()->setText(QStringLiteral("abc"));
+                form->save();
+            });
+    },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration invoiceSaving{SnapshotEntry{
+    QStringLiteral("supplier-invoice-saving"),
+    windowSize,
+    [](SnapshotContext &context) {
+        context.server->enqueue("POST", QStringLiteral("purchase-invoices"), FakeReply::hang());
+        return opened<ManualPurchaseInvoiceScreen>(
+            context, 22, [](ManualPurchaseInvoiceScreen *form) {
+                fillInvoice(form);
+                form->save();
+            });
+    },
+    400,
+    [](QWidget *window) {
+        const auto *form = formOn<PosFormDialog>(window);
+        return form && form->isSaving() ? QString() : QStringLiteral("not saving");
+    },
+}};
+
+const SnapshotRegistration supportEmpty{SnapshotEntry{
+    QStringLiteral("supplier-support-empty"),
+    windowSize,
+    [](SnapshotContext &context) { return opened<SupplierSupportScreen>(context, std::nullopt); },
+    400,
+    loaded,
+}};
+
+// Supplier 21, its second invoice, a product picked from the search, then `type` and its
+// figures.
+std::function<void(SupplierSupportScreen *)>
+support(const QString &type, const QString &value, const QString &quantity = {})
+{
+    return [type, value, quantity](SupplierSupportScreen *form) {
+        form->chooseInvoice(5102);
+        searchFor(form->productSearch(), QStringLiteral("أموكسي"));
+        form->pickProduct(form->productSearch()->results().value(0));
+        form->chooseType(type);
+        form->valueField()->setText(value);
+        form->quantityField()->setText(quantity);
+        form->notesField()->setText(QStringLiteral("عرض الشهر"));
+        scrollToEnd(form);
     };
 }
 
-const SnapshotRegistration suppliers{hubEntry(QStringLiteral("suppliers-tab-suppliers"), 0, false)};
-const SnapshotRegistration payments{hubEntry(QStringLiteral("suppliers-tab-payments"), 1, false)};
-const SnapshotRegistration supports{hubEntry(QStringLiteral("suppliers-tab-supports"), 2, false)};
-const SnapshotRegistration reports{hubEntry(QStringLiteral("suppliers-tab-reports"), 3, false)};
-const SnapshotRegistration suppliersEmpty{
-    hubEntry(QStringLiteral("suppliers-tab-suppliers-empty"), 0, true)};
-const SnapshotRegistration paymentsEmpty{
-    hubEntry(QStringLiteral("suppliers-tab-payments-empty"), 1, true)};
-const SnapshotRegistration supportsEmpty{
-    hubEntry(QStringLiteral("suppliers-tab-supports-empty"), 2, true)};
-const SnapshotRegistration reportsEmpty{SnapshotEntry{
-    QStringLiteral("suppliers-tab-reports-empty"),
-    pageSize,
-    [](SnapshotContext &context) -> QWidget * {
-        answerEmpty(context);
-        context.server->on("GET", QStringLiteral("supplier-support-report"), FakeReply::ok());
-        context.server->on("GET", QStringLiteral("supplier-cost-report"), FakeReply::ok());
-        signInOwner(context);
-        auto *hub = new SuppliersHubScreen(context.registry);
-        hub->tabBar()->setCurrentIndex(SuppliersHubScreen::reportsTab);
-        return hub;
+const SnapshotRegistration supportAmount{SnapshotEntry{
+    QStringLiteral("supplier-support-amount"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<SupplierSupportScreen>(
+            context, 21, support(QStringLiteral("discount_amount"), QStringLiteral("150.5")));
     },
-    600,
-    hubShown,
+    400,
+    loaded,
 }};
 
-const SnapshotRegistration newSupplier{SnapshotEntry{
-    QStringLiteral("suppliers-new-supplier-dialog"),
-    pageSize,
-    [](SnapshotContext &context) -> QWidget * {
-        signInOwner(context);
-        auto *hub = new SuppliersHubScreen(context.registry);
-        hub->resize(pageSize);
-        hub->createSupplier();
-        return hub;
+const SnapshotRegistration supportPercentage{SnapshotEntry{
+    QStringLiteral("supplier-support-percentage"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<SupplierSupportScreen>(
+            context, 21, support(QStringLiteral("discount_percentage"), QStringLiteral("7.5")));
     },
-    600,
-    [](QWidget *window) -> QString {
-        return window->findChild<NewSupplierDialog *>() ? QString()
-                                                        : QStringLiteral("no new-supplier dialog");
-    },
+    400,
+    loaded,
 }};
 
-SnapshotEntry detailEntry(const QString &name, int tab)
-{
-    return SnapshotEntry{
-        name,
-        QSize(1100, 800),
-        [tab](SnapshotContext &context) -> QWidget * {
-            signInOwner(context);
-            auto *window = new QWidget;
-            window->resize(1100, 800);
-            SupplierDetailDialog *dialog
-                = SupplierDetailDialog::open(window, context.registry, 1, nullptr, {});
-            if (dialog)
-                dialog->page()->tabBar()->setCurrentIndex(tab);
-            return window;
-        },
-        600,
-        [](QWidget *window) -> QString {
-            auto *page = window->findChild<SupplierDetailPage *>();
-            return page && !page->isLoading() ? QString()
-                                              : QStringLiteral("the detail page is still loading");
-        },
-    };
-}
+const SnapshotRegistration supportFree{SnapshotEntry{
+    QStringLiteral("supplier-support-free-quantity"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<SupplierSupportScreen>(
+            context, 21, support(QStringLiteral("free_quantity"), QString(), QStringLiteral("12")));
+    },
+    400,
+    loaded,
+}};
 
-const SnapshotRegistration detailInvoices{
-    detailEntry(QStringLiteral("supplier-detail-invoices"), 0)};
-const SnapshotRegistration detailPayments{
-    detailEntry(QStringLiteral("supplier-detail-payments"), 1)};
-const SnapshotRegistration detailSupports{
-    detailEntry(QStringLiteral("supplier-detail-supports"), 2)};
-const SnapshotRegistration detailReports{detailEntry(QStringLiteral("supplier-detail-reports"), 3)};
+const SnapshotRegistration supportDifference{SnapshotEntry{
+    QStringLiteral("supplier-support-price-difference"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<SupplierSupportScreen>(
+            context, 21, support(QStringLiteral("price_difference"), QStringLiteral("2,000")));
+    },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration supportErrors{SnapshotEntry{
+    QStringLiteral("supplier-support-errors"),
+    windowSize,
+    [](SnapshotContext &context) {
+        return opened<SupplierSupportScreen>(context, 21, [](SupplierSupportScreen *form) {
+            form->valueField()->setText(QStringLiteral("10"));
+            form->save();
+        });
+    },
+    400,
+    loaded,
+}};
+
+const SnapshotRegistration supportSaving{SnapshotEntry{
+    QStringLiteral("supplier-support-saving"),
+    windowSize,
+    [](SnapshotContext &context) {
+        context.server->enqueue("POST", QStringLiteral("supplier-supports"), FakeReply::hang());
+        return opened<SupplierSupportScreen>(context, 21, [](SupplierSupportScreen *form) {
+            support(QStringLiteral("discount_amount"), QStringLiteral("500"))(form);
+            form->save();
+        });
+    },
+    400,
+    [](QWidget *window) {
+        const auto *form = formOn<PosFormDialog>(window);
+        return form && form->isSaving() ? QString() : QStringLiteral("not saving");
+    },
+}};
 
 } // namespace

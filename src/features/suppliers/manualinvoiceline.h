@@ -2,12 +2,13 @@
 
 #include "core/api/posjson.h"
 
+#include "shared/widgets/posshadowcard.h"
 #include <QDate>
-#include <QFrame>
 
 #include <optional>
 
 class PosDateField;
+class PosFormField;
 class PosIconButton;
 class QLabel;
 class QLineEdit;
@@ -15,7 +16,7 @@ class QLineEdit;
 // One line of a manual purchase invoice on its card: the product name, quantity, purchase
 // price, batch and an optional expiry date, plus the catalogue product and barcode when the
 // line was filled from the product search.
-class ManualInvoiceLine : public QFrame
+class ManualInvoiceLine : public PosShadowCard
 {
     Q_OBJECT
 
@@ -34,10 +35,13 @@ public:
     void setProduct(std::optional<qint64> productId, std::optional<QString> barcode);
     std::optional<QDate> expiryDate() const;
 
-    // A typed figure: every "," removed, white space around ignored; 0 when it does not read.
+    // A typed figure: every "," removed, white space around ignored; 0 when it does not read
+    // (and for texts naming NaN or an infinity).
     static double readFigure(const QString &text);
     double quantity() const;
     double price() const;
+    // The line has no product name yet.
+    bool isBlank() const;
 
     // Shows the line's place (counting from 1) and whether it may be deleted.
     void setPosition(int number, bool deletable);

@@ -15,14 +15,13 @@ class ManualInvoiceLine;
 class PosApi;
 class PosDateField;
 class PosRegistry;
-class PosSearchField;
+class PosApiError;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPlainTextEdit;
 class QVBoxLayout;
-class PosRowModel;
+class SupplierProductSearch;
 
 // "فاتورة شراء يدوية": a supplier's invoice entered by hand, line by line. Saving creates a
 // pending purchase invoice for the current branch; stock moves only when goods receipt
@@ -66,8 +65,7 @@ public:
 
     std::optional<qint64> chosenSupplier() const { return m_supplierId; }
     const QList<QJsonObject> &suppliers() const { return m_suppliers; }
-    const QList<QJsonObject> &results() const { return m_results; }
-    bool isSearching() const { return m_searching; }
+    SupplierProductSearch *productSearch() const { return m_search; }
     QList<ManualInvoiceLine *> lines() const { return m_lines; }
     // quantity × price over the lines, each read leniently (0 when it does not read).
     double estimateTotal() const;
@@ -76,8 +74,6 @@ public:
     QLineEdit *invoiceNumberField() const { return m_invoiceNumber; }
     PosDateField *dateField() const { return m_date; }
     QPlainTextEdit *notesField() const { return m_notes; }
-    PosSearchField *searchField() const { return m_search; }
-    QListView *resultsView() const { return m_resultsView; }
     QLabel *totalLabel() const { return m_total; }
     QLabel *lineCountBadge() const { return m_lineCount; }
 
@@ -89,29 +85,29 @@ public:
     // What "حفظ الفاتورة" does: checks, then posts once.
     void save();
 
+    static QString chooseSupplierText(); // "اختر المورد"
+    static QString nameRequiredText();   // "اسم المنتج مطلوب لكل بند"
+    static QString quantityText();       // "الكمية يجب أن تكون أكبر من صفر"
+    static QString savedText(); // "تم إنشاء الفاتورة — الاستلام يحدّث المخزون لاحقاً"
+
 private:
     void bootstrap();
     void showSuppliers();
-    void search(const QString &query, quint64 serial);
-    void showResults(const QList<QJsonObject> &rows);
     void renumberLines();
     void refreshTotal();
     void refreshBranchLine();
+    void post(const PosJsonObject &body);
 
     PosApi *m_api;
     BranchProvider *m_branches;
     std::optional<qint64> m_supplierId;
     QList<QJsonObject> m_suppliers;
-    QList<QJsonObject> m_results;
     QList<ManualInvoiceLine *> m_lines;
-    bool m_searching = false;
 
     QComboBox *m_supplierChoice;
     QLineEdit *m_invoiceNumber;
     PosDateField *m_date;
-    PosSearchField *m_search;
-    QListView *m_resultsView;
-    PosRowModel *m_resultsModel;
+    SupplierProductSearch *m_search;
     QLabel *m_lineCount;
     QVBoxLayout *m_lineColumn;
     QPlainTextEdit *m_notes;

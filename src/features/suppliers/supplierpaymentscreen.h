@@ -89,6 +89,18 @@ public:
     QLabel *allocatedLabel() const { return m_allocatedLabel; }
     QLabel *remainingLabel() const { return m_remainingLabel; }
     PosEmptyState *noInvoicesState() const { return m_noInvoices; }
+    // Shown while the chosen supplier's invoices load, and after their load failed.
+    QWidget *invoicesWaiting() const { return m_invoicesWaiting; }
+    QWidget *invoicesFailed() const { return m_invoicesFailedRow; }
+
+    static QString chooseSupplierText();  // "اختر المورد"
+    static QString invalidAmountText();   // "أدخل مبلغاً صحيحاً"
+    static QString noSharesText();        // "حدد توزيع الفواتير أو فعّل FIFO"
+    static QString invoicesPendingText(); // the invoices are still on their way
+    static QString invoicesFailedText();  // the invoices could not be loaded
+    static QString savedText();           // "تم تسجيل الدفعة"
+    // "مجموع التوزيع يجب أن يساوي المبلغ (متبقي …)", the rest in the money format.
+    static QString unbalancedText(double remaining);
 
     // Chooses a supplier as the drop-down does.
     void chooseSupplier(qint64 supplierId);
@@ -104,14 +116,20 @@ private:
     void refreshSummary();
     void failLoad(const PosApiError &error);
     void refuse(const QString &text);
+    void finishFirstLoad();
+    void post(const PosJsonObject &body);
 
     PosApi *m_api;
     std::optional<qint64> m_supplierId;
     QList<QJsonObject> m_suppliers;
     QList<QJsonObject> m_invoices;
     QHash<qint64, QLineEdit *> m_allocationFields;
-    quint64 m_invoiceLoad = 0; // the load whose answer is wanted
+    quint64 m_invoiceLoad = 0;          // the load whose answer is wanted
+    std::optional<qint64> m_invoicesOf; // whose invoices m_invoices are
     bool m_invoicesLoaded = false;
+    bool m_invoicesFailed = false;
+    bool m_firstLoad = true;
+    bool m_loadFailureShown = false;
     bool m_fifo = true;
     bool m_filling = false; // the program writes the shares: not the user's edit
 
@@ -125,5 +143,8 @@ private:
     QLabel *m_allocatedLabel;
     QLabel *m_remainingLabel;
     QVBoxLayout *m_invoiceRows;
+    QWidget *m_invoiceList;
     PosEmptyState *m_noInvoices;
+    QWidget *m_invoicesWaiting;
+    QWidget *m_invoicesFailedRow;
 };

@@ -13,13 +13,14 @@ class BranchProvider;
 class PosApi;
 class PosApiError;
 class PosRegistry;
-class PosRowModel;
-class PosSearchField;
+class PosFormField;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QListView;
+class QVBoxLayout;
 class QWidget;
+class SupplierProductSearch;
 
 // "دعم مورد": a support that a supplier grants on one product of one of its purchase
 // invoices (a discount by amount or by percentage, a free quantity, a price difference),
@@ -84,7 +85,6 @@ public:
     QString supportType() const { return m_supportType; }
     const QList<QJsonObject> &suppliers() const { return m_suppliers; }
     const QList<QJsonObject> &invoices() const { return m_invoices; }
-    const QList<QJsonObject> &results() const { return m_results; }
     bool invoicesLoaded() const { return m_invoicesLoaded; }
 
     double purchaseCost() const;
@@ -96,13 +96,14 @@ public:
     QComboBox *supplierChoice() const { return m_supplierChoice; }
     QComboBox *invoiceChoice() const { return m_invoiceChoice; }
     QComboBox *typeChoice() const { return m_typeChoice; }
-    PosSearchField *searchField() const { return m_search; }
-    QListView *resultsView() const { return m_resultsView; }
+    SupplierProductSearch *productSearch() const { return m_search; }
     QLineEdit *costField() const { return m_cost; }
     QLineEdit *valueField() const { return m_value; }
     QLineEdit *quantityField() const { return m_quantity; }
     QLineEdit *notesField() const { return m_notes; }
-    QLabel *valueCaption() const { return m_valueCaption; }
+    PosFormField *valueBox() const { return m_valueBox; }
+    PosFormField *quantityBox() const { return m_quantityBox; }
+    PosFormField *notesBox() const { return m_notesBox; }
     QLabel *costFigure() const { return m_costFigure; }
     QLabel *supportFigure() const { return m_supportFigure; }
     QLabel *actualFigure() const { return m_actualFigure; }
@@ -117,16 +118,21 @@ public:
     // What "حفظ الدعم" does: checks, then posts once.
     void save();
 
+    static QString incompleteText(); // "أكمل المورد والفاتورة والمنتج"
+    static QString savedText();      // "تم تسجيل الدعم"
+    // An invoice as the choice lists it: its number (else its id), " · ", its total.
+    static QString invoiceText(const QJsonObject &invoice);
+
 private:
     void bootstrap();
     void loadInvoices(bool first);
+    void finishFirstLoad();
     void showSuppliers();
     void showInvoices();
-    void search(const QString &query, quint64 serial);
-    void showResults(const QList<QJsonObject> &rows);
     void refreshType();
     void refreshPreview();
     void failLoad(const PosApiError &error);
+    void post(const PosJsonObject &body);
 
     PosApi *m_api;
     BranchProvider *m_branches;
@@ -137,25 +143,25 @@ private:
     QString m_supportType;
     QList<QJsonObject> m_suppliers;
     QList<QJsonObject> m_invoices;
-    QList<QJsonObject> m_results;
     quint64 m_invoiceLoad = 0;
+    std::optional<qint64> m_invoicesOf;
     bool m_invoicesLoaded = false;
+    bool m_firstLoad = true;
+    bool m_loadFailureShown = false;
 
     QComboBox *m_supplierChoice;
     QComboBox *m_invoiceChoice;
-    PosSearchField *m_search;
-    QLabel *m_searchCaption;
-    QListView *m_resultsView;
-    PosRowModel *m_resultsModel;
+    SupplierProductSearch *m_search;
     QComboBox *m_typeChoice;
     QLineEdit *m_cost;
-    QLabel *m_valueCaption;
+    PosFormField *m_valueBox;
     QLineEdit *m_value;
-    QWidget *m_quantityBox;
+    PosFormField *m_quantityBox;
     QLineEdit *m_quantity;
-    QWidget *m_notesBeside;
-    QWidget *m_notesBelow;
+    PosFormField *m_notesBox;
     QLineEdit *m_notes;
+    QHBoxLayout *m_valueRow;
+    QHBoxLayout *m_notesRow;
     QLabel *m_costFigure;
     QLabel *m_supportFigure;
     QLabel *m_actualFigure;

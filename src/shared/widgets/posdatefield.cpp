@@ -4,6 +4,7 @@
 
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QEvent>
 
 namespace {
 
@@ -51,12 +52,59 @@ void PosDateField::setDate(const QDate &date)
 
 void PosDateField::setDateRange(const QDate &first, const QDate &last)
 {
-    dateEdit()->setDateRange(first, last);
+    const bool wasEmpty = isEmpty();
+    m_first = first;
+    dateEdit()->setDateRange(m_emptyAllowed ? emptyDay() : first, last);
+    if (wasEmpty)
+        clear();
 }
 
 QString PosDateField::serverText() const
 {
+    if (isEmpty())
+        return QString();
     return PosDate::toServer(date());
+}
+
+void PosDateField::allowEmpty(const QString &placeholder, const QDate &suggested)
+{
+    m_emptyAllowed = true;
+    m_suggested = suggested;
+    if (!m_first.isValid())
+        m_first = dateEdit()->minimumDate();
+    dateEdit()->setSpecialValueText(placeholder);
+    dateEdit()->setMinimumDate(emptyDay());
+    dateEdit()->calendarWidget()->installEventFilter(this);
+    clear();
+}
+
+bool PosDateField::isEmpty() const
+{
+    return m_emptyAllowed && date() == emptyDay();
+}
+
+std::optional<QDate> PosDateField::chosenDate() const
+{
+    if (isEmpty())
+        return std::nullopt;
+    return date();
+}
+
+void PosDateField::clear()
+{
+    if (m_emptyAllowed)
+        dateEdit()->setDate(emptyDay());
+}
+
+bool PosDateField::eventFilter(QObject *watched, QEvent *event)
+{
+    // An empty field's calendar would open on the placeholder's day: show the suggested
+    // month instead, without picking a day.
+    if (event->type() == QEvent::Show && isEmpty() && m_suggested.isValid()) {
+        if (auto *calendar = qobject_cast<QCalendarWidget *>(watched))
+            calendar->setCurrentPage(m_suggested.year(), m_suggested.month());
+    }
+    return PosFormField::eventFilter(watched, event);
 }
 
 QLocale PosDateField::editorLocale()

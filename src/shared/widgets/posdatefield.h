@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 class QDateEdit;
 
 // A form field for a date: Qt's date edit with its calendar (right to left), Arabic names
@@ -22,9 +24,28 @@ public:
     QDate date() const;
     void setDate(const QDate &date);
     void setDateRange(const QDate &first, const QDate &last);
-    // "yyyy-MM-dd", the form the server reads.
+    // "yyyy-MM-dd", the form the server reads; empty while the field is empty.
     QString serverText() const;
+
+    // Lets the field be empty (an optional date): it then shows `placeholder`, reads as no
+    // date, and its calendar opens on `suggested`. The field starts empty.
+    void allowEmpty(const QString &placeholder, const QDate &suggested);
+    bool isEmpty() const;
+    // The day picked; none while empty.
+    std::optional<QDate> chosenDate() const;
+    void clear();
 
     // Arabic names with Western digits, for the editor and its calendar.
     static QLocale editorLocale();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The day before the first allowed one stands for "no date" (the edit's special value).
+    QDate emptyDay() const { return m_first.addDays(-1); }
+
+    bool m_emptyAllowed = false;
+    QDate m_first;
+    QDate m_suggested;
 };

@@ -2,11 +2,13 @@
 
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posiconbutton.h"
-#include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/postextbutton.h"
+#include "shared/widgets/postoast.h"
+#include "shared/widgets/postoasthost.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -154,13 +156,15 @@ PosFormDialog::PosFormDialog(QWidget *window,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
     inner->setObjectName(QStringLiteral("posFormContent"));
-    inner->setAutoFillBackground(false);
+    // The card's page colour shows through the scrolling column.
+    m_scroll->setStyleSheet(
+        QStringLiteral("QScrollArea#posFormScroll, QScrollArea#posFormScroll > "
+                       "QWidget, #posFormContent { background: transparent; }"));
     m_content = new QVBoxLayout(inner);
     m_content->setContentsMargins(padding, padding - 4, padding, padding - 4);
-    m_content->setSpacing(14);
+    m_content->setSpacing(2); // the cards' shadows keep them apart
     m_scroll->setWidget(inner);
     m_states->addWidget(m_scroll);
     m_states->setCurrentWidget(m_scroll);
@@ -178,11 +182,9 @@ PosFormDialog::PosFormDialog(QWidget *window,
     m_cancel = new PosTextButton(QStringLiteral("إلغاء"), footer);
     m_cancel->setObjectName(QStringLiteral("posFormCancel"));
     footerRow->addWidget(m_cancel);
-    m_save = new PosPrimaryButton(saveLabel, QStringLiteral("check"), footer);
+    m_save = new PosBusyButton(saveLabel, QStringLiteral("check"), footer);
     m_save->setObjectName(QStringLiteral("posFormSave"));
-    m_save->setButtonHeight(46);
-    m_save->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_save->setOnPressed(this, [this] {
+    connect(m_save, &QAbstractButton::clicked, this, [this] {
         if (!isSaving())
             emit saveRequested();
     });
@@ -259,12 +261,24 @@ void PosFormDialog::setLoading(bool loading)
 void PosFormDialog::setSaving(bool saving)
 {
     setBusy(saving);
-    m_save->setLoading(saving);
+    m_save->setBusy(saving);
 }
 
 QRect PosFormDialog::cardGeometry() const
 {
     return m_card->geometry();
+}
+
+void PosFormDialog::notify(const QString &message, PosToastKind kind)
+{
+    QWidget *window = hostWindow();
+    PosFeedback::show(window, message, kind);
+    // The form's own outcome must be readable while it is open; the next restack of the
+    // window puts the toasts back under the dialogs.
+    if (!isClosing()) {
+        if (PosToastHost *host = PosToastHost::of(window, false))
+            host->raise();
+    }
 }
 
 void PosFormDialog::markSaved()
@@ -292,7 +306,6 @@ void PosFormDialog::refreshButtons()
     const bool idle = !isBusy();
     m_close->setEnabled(idle);
     m_cancel->setEnabled(idle);
-    // The main button shows its spinner while saving; it stays disabled through it.
     m_save->setEnabled(idle);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posmodaloverlay.h"
 
 #include <QMargins>
@@ -9,7 +10,7 @@
 
 class PosElevationEffect;
 class PosIconButton;
-class PosPrimaryButton;
+class PosBusyButton;
 class PosSpinner;
 class PosTextButton;
 class QHBoxLayout;
@@ -74,8 +75,12 @@ public:
     QLabel *titleLabel() const { return m_title; }
     PosIconButton *closeButton() const { return m_close; }
     PosTextButton *cancelButton() const { return m_cancel; }
-    PosPrimaryButton *saveButton() const { return m_save; }
+    PosBusyButton *saveButton() const { return m_save; }
     QRect cardGeometry() const;
+
+    // A toast over the window, shown above this form while it is open (toasts otherwise lie
+    // under the dialog layer, behind the barrier).
+    void notify(const QString &message, PosToastKind kind);
 
     // Ends the form after a save: answered(true).
     void markSaved();
@@ -113,7 +118,7 @@ private:
     QVBoxLayout *m_content;
     QHBoxLayout *m_footerLead;
     PosTextButton *m_cancel;
-    PosPrimaryButton *m_save;
+    PosBusyButton *m_save;
     PosElevationEffect *m_effect;
     QSize m_maxSize{720, 680};
     QMargins m_insets{40, 24, 40, 24};

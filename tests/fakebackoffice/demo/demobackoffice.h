@@ -27,6 +27,7 @@ private:
     void installCustomers();
     void installSales();
     void installPrinting();
+    void installSuppliers();
     void installSupplierHub();
 
     FakeBackOffice &m_server;

@@ -145,8 +145,8 @@ void TestSupplierDetailPage::contactLineAndTitle()
     QFETCH(QString, contact);
     SupplierBench bench;
     QVERIFY(bench.signInOwner());
-    bench.server.on("GET", QStringLiteral("suppliers/4"), account(supplier));
-    Page page(bench, 4);
+    bench.server.on("GET", QStringLiteral("suppliers/21"), account(supplier));
+    Page page(bench, 21);
     QCOMPARE(page.page->titleLabel()->text(), QStringLiteral("تفاصيل المورد"));
     QVERIFY(page.waitLoaded());
     QCOMPARE(page.page->titleLabel()->text(), title);
@@ -172,7 +172,7 @@ void TestSupplierDetailPage::costReportShowsFortyRows()
             {QStringLiteral("summary"),
              SupplierBench::parse(R"({"total_support": "410", "total_actual_cost": 3690})")},
             {QStringLiteral("items"), rows}}));
-    Page page(bench, 1);
+    Page page(bench, 21);
     QVERIFY(page.waitLoaded());
     QCOMPARE(plain(page.page->costSummaryLabel()->text()),
              QStringLiteral("التكلفة الفعلية · دعم 410 · فعلي 3,690"));
@@ -188,7 +188,7 @@ void TestSupplierDetailPage::failureReplacesTheTabs()
     QVERIFY(bench.signInOwner());
     bench.server.enqueue(
         "GET", QStringLiteral("supplier-cost-report"), FakeReply::error(404, QString()));
-    Page page(bench, 1);
+    Page page(bench, 21);
     QVERIFY(page.waitLoaded());
     QCOMPARE(page.page->error(), std::optional<QString>(QStringLiteral("العنصر غير موجود.")));
     QVERIFY(page.page->errorLabel()->isVisible());
@@ -203,7 +203,7 @@ void TestSupplierDetailPage::failureReplacesTheTabs()
 
     // The first request failing stops the rest.
     bench.server.clearRequests();
-    bench.server.enqueue("GET", QStringLiteral("suppliers/1"), FakeReply::error(401, QString()));
+    bench.server.enqueue("GET", QStringLiteral("suppliers/21"), FakeReply::error(401, QString()));
     page.page->load();
     QVERIFY(page.waitLoaded());
     QCOMPARE(page.page->errorLabel()->text(), QStringLiteral("انتهت الجلسة — أعد تسجيل الدخول."));
@@ -215,21 +215,21 @@ void TestSupplierDetailPage::olderLoadIsDropped()
     SupplierBench bench;
     QVERIFY(bench.signInOwner());
     int asked = 0;
-    bench.server.on("GET", QStringLiteral("suppliers/5"), [&asked](const RecordedRequest &) {
+    bench.server.on("GET", QStringLiteral("suppliers/22"), [&asked](const RecordedRequest &) {
         ++asked;
         const QJsonObject supplier{
             {QStringLiteral("name"), asked == 1 ? QStringLiteral("قديم") : QStringLiteral("جديد")}};
         FakeReply reply = account(supplier, asked == 1 ? 5000 : 3000);
         return asked == 1 ? reply.delayed(600) : reply;
     });
-    Page page(bench, 5);
+    Page page(bench, 22);
     QTRY_COMPARE(asked, 1);
     page.page->takeFormAnswer(true); // a payment saved while the first load runs
     QVERIFY(page.waitLoaded());
     QTest::qWait(900);
     QCOMPARE(page.page->titleLabel()->text(), QStringLiteral("جديد"));
     QCOMPARE(page.page->chipValues().at(2)->text(), QStringLiteral("3,000 د.ع"));
-    QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/5/invoices")), 1);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/22/invoices")), 1);
 }
 
 void TestSupplierDetailPage::changedOnlyAfterASave()
@@ -252,7 +252,7 @@ void TestSupplierDetailPage::changedOnlyAfterASave()
     };
 
     // Its own close button, nothing saved: false.
-    SupplierDetailDialog *dialog = opened(1);
+    SupplierDetailDialog *dialog = opened(21);
     QVERIFY(dialog);
     QVERIFY(dialog->card()->width() <= SupplierDetailDialog::maxWidth);
     QVERIFY(dialog->card()->height() <= SupplierDetailDialog::maxHeight);
@@ -265,14 +265,14 @@ void TestSupplierDetailPage::changedOnlyAfterASave()
     QCOMPARE(heard, std::optional<std::optional<bool>>(false));
 
     // A save inside, then Escape: no answer.
-    dialog = opened(2);
+    dialog = opened(22);
     dialog->page()->takeFormAnswer(true);
     QVERIFY(dialog->page()->changed());
     QTest::keyClick(dialog, Qt::Key_Escape);
     QCOMPARE(heard, std::optional<std::optional<bool>>(std::optional<bool>()));
 
     // A save inside, then its close button: true.
-    dialog = opened(3);
+    dialog = opened(23);
     dialog->page()->takeFormAnswer(true);
     QTest::mouseClick(dialog->page()->closeButton(), Qt::LeftButton);
     QCOMPARE(heard, std::optional<std::optional<bool>>(true));

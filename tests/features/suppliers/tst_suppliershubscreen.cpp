@@ -127,9 +127,9 @@ void TestSuppliersHubScreen::showsTotalsAndFirstPages()
     QVERIFY(!hub.screen->error());
     QVERIFY(!hub.screen->errorLabel()->isVisible());
 
-    // The demo store: six suppliers.
-    QCOMPARE(hub.screen->suppliers().size(), 6);
-    QCOMPARE(hub.chips().last(), QStringLiteral("6"));
+    // The demo store: five suppliers, one of them no longer active.
+    QCOMPARE(hub.screen->suppliers().size(), 5);
+    QCOMPARE(hub.chips().last(), QStringLiteral("5"));
     QCOMPARE(hub.screen->payments().size(), 2);
     QCOMPARE(hub.screen->supports().size(), 4);
     QVERIFY(!hub.screen->newSupportButton()->isHidden());
@@ -396,7 +396,7 @@ void TestSuppliersHubScreen::newSupplier()
     QTRY_COMPARE(SupplierBench::toast(hub.screen.get()), QStringLiteral("تم إنشاء المورد"));
     QTRY_COMPARE(bench.server.count("GET", QStringLiteral("supplier-balances")), loads + 1);
     QVERIFY(hub.waitLoaded());
-    QCOMPARE(hub.screen->suppliers().size(), 7);
+    QCOMPARE(hub.screen->suppliers().size(), 6);
 }
 
 void TestSuppliersHubScreen::refusedSupplierIsNotReloaded()
@@ -445,10 +445,10 @@ void TestSuppliersHubScreen::reloadsOnlyOnTrue()
         = [&bench] { return bench.server.count("GET", QStringLiteral("supplier-balances")); };
 
     // The payment form: cancelled, dismissed, then saved.
-    hub.screen->openPayment(1);
+    hub.screen->openPayment(21);
     QList<SupplierPaymentScreen *> forms = SupplierBench::overlays<SupplierPaymentScreen>(window);
     QCOMPARE(forms.size(), 1);
-    QCOMPARE(forms.first()->chosenSupplier(), std::optional<qint64>(1));
+    QCOMPARE(forms.first()->chosenSupplier(), std::optional<qint64>(21));
     forms.first()->reject();
     hub.screen->runRowAction(hub.screen->suppliers().first(), QStringLiteral("pay"));
     forms = SupplierBench::overlays<SupplierPaymentScreen>(window);
@@ -488,7 +488,7 @@ void TestSuppliersHubScreen::detailClosedByItsButtonAfterASaveReloads()
     // Closed by its button without a save: false, no reload.
     hub.screen->runRowAction(hub.screen->suppliers().first(), QStringLiteral("detail"));
     SupplierDetailDialog *detail = SupplierBench::overlays<SupplierDetailDialog>(window).first();
-    QCOMPARE(detail->page()->supplierId(), 1);
+    QCOMPARE(detail->page()->supplierId(), 21);
     QTest::mouseClick(detail->page()->closeButton(), Qt::LeftButton);
     QCOMPARE(detail->result(), PosModalOverlay::Result::no);
     QTest::qWait(200);
@@ -500,12 +500,12 @@ void TestSuppliersHubScreen::detailClosedByItsButtonAfterASaveReloads()
     QTRY_VERIFY(!detail->page()->isLoading());
     QTest::mouseClick(detail->page()->paymentButton(), Qt::LeftButton);
     SupplierPaymentScreen *form = SupplierBench::overlays<SupplierPaymentScreen>(window).first();
-    QCOMPARE(form->chosenSupplier(), std::optional<qint64>(2));
+    QCOMPARE(form->chosenSupplier(), std::optional<qint64>(22));
     form->markSaved();
     QVERIFY(detail->page()->changed());
     QVERIFY(detail->page()->isLoading());
     QTRY_VERIFY(!detail->page()->isLoading());
-    QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/2")), 2);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/22")), 2);
     QTest::mouseClick(detail->page()->closeButton(), Qt::LeftButton);
     QCOMPARE(detail->result(), PosModalOverlay::Result::yes);
     QTRY_COMPARE(bench.server.count("GET", QStringLiteral("supplier-balances")), 2);

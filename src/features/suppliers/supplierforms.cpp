@@ -1,0 +1,145 @@
+#include "features/suppliers/supplierforms.h"
+
+#include "core/api/posanswer.h"
+#include "core/api/poserrortext.h"
+#include "core/theme/postheme.h"
+#include "core/utils/posmoney.h"
+#include "core/utils/postext.h"
+#include "shared/widgets/posshadowcard.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QLocale>
+
+#include <cmath>
+
+namespace SupplierForms {
+
+QList<QJsonObject> rowsOf(const QJsonObject &answer)
+{
+    const QJsonValue data = answer.value(QLatin1String("data"));
+    QList<QJsonObject> rows;
+    for (const QJsonValue &item : data.toObject().value(QLatin1String("items")).toArray()) {
+        if (item.isObject())
+            rows.append(item.toObject());
+    }
+    return rows;
+}
+
+std::optional<qint64> idOf(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::abs(number) > 9e15)
+            return std::nullopt;
+        return qint64(number);
+    }
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 id = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return id;
+    }
+    return std::nullopt;
+}
+
+QString saveFailedText()
+{
+    return QStringLiteral("تعذر الحفظ، حاول مرة أخرى");
+}
+
+std::optional<QString> refusalOf(const QJsonObject &answer)
+{
+    const PosAnswer envelope(answer);
+    if (envelope.statusOk())
+        return std::nullopt;
+    return PosErrorText::ofRefusal(envelope, saveFailedText());
+}
+
+PosShadowCard *newCard(QWidget *parent)
+{
+    return new PosShadowCard(parent);
+}
+
+QComboBox *newChoice(const QString &placeholder, QWidget *parent)
+{
+    auto *choice = new QComboBox(parent);
+    choice->setPlaceholderText(placeholder);
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    choice->setMinimumContentsLength(8);
+    choice->view()->setTextElideMode(Qt::ElideRight);
+    return choice;
+}
+
+void fillSuppliers(QComboBox *choice,
+                   const QList<QJsonObject> &suppliers,
+                   std::optional<qint64> chosen)
+{
+    const QSignalBlocker quiet(choice);
+    choice->clear();
+    bool listed = false;
+    for (const QJsonObject &row : suppliers) {
+        const std::optional<qint64> id = idOf(row.value(QLatin1String("id")));
+        if (!id)
+            continue;
+        listed = listed || id == chosen;
+        choice->addItem(posText(row.value(QLatin1String("name"))).value_or(QString()), *id);
+    }
+    if (chosen && !listed)
+        choice->addItem(QStringLiteral("المورد رقم ") + posIsolateLtr(QString::number(*chosen)),
+                        *chosen);
+    showChoice(choice, chosen);
+}
+
+void showChoice(QComboBox *choice, std::optional<qint64> id)
+{
+    const QSignalBlocker quiet(choice);
+    choice->setCurrentIndex(id ? choice->findData(*id) : -1);
+}
+
+QLineEdit *newFigureEdit(QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    edit->setMinimumHeight(44);
+    return edit;
+}
+
+QString moneyText(double amount)
+{
+    return posIsolateLtr(PosMoney::formatNumber(amount)) + QStringLiteral(" د.ع");
+}
+
+QString decimalText(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))
+        && !text.contains(QLatin1Char('n')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString serverNumberText(const QJsonValue &value)
+{
+    if (value.isString()) {
+        QString text = value.toString();
+        text.remove(QLatin1Char(','));
+        bool ok = false;
+        const double number = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (!ok || !std::isfinite(number))
+            return QStringLiteral("0");
+        // A text of an integer reads as one.
+        bool whole = false;
+        const qint64 integer = text.trimmed().toLongLong(&whole);
+        return whole ? QString::number(integer) : decimalText(number);
+    }
+    const QVariant kind = value.toVariant();
+    if (kind.typeId() == QMetaType::LongLong || kind.typeId() == QMetaType::Int)
+        return QString::number(kind.toLongLong());
+    return decimalText(value.toDouble());
+}
+
+} // namespace SupplierForms

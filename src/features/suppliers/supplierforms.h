@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QComboBox;
+class PosShadowCard;
+class QFrame;
+class QLineEdit;
+class QWidget;
+
+// What the three supplier forms build and read the same way.
+namespace SupplierForms {
+
+// The rows of a list answer, `data` then `items`; nothing when either is missing. Elements
+// that are not objects are left out.
+QList<QJsonObject> rowsOf(const QJsonObject &answer);
+// A row's id: a number cut to an integer, or a text of an integer; none otherwise.
+std::optional<qint64> idOf(const QJsonValue &value);
+
+// Why a save's answer is not a success: none when `status` is true, else the answer's
+// `message` (or its first field error), else "تعذر الحفظ، حاول مرة أخرى".
+std::optional<QString> refusalOf(const QJsonObject &answer);
+QString saveFailedText();
+
+// The white form card with the small shadow, following the theme.
+PosShadowCard *newCard(QWidget *parent);
+// A drop-down whose entries are cut with an ellipsis, for names of any length.
+QComboBox *newChoice(const QString &placeholder, QWidget *parent);
+// Lists the suppliers by name, valued by id, and shows `chosen`; a chosen supplier that is
+// not listed (no longer active, say) gets an entry of its own so the choice stays visible.
+void fillSuppliers(QComboBox *choice,
+                   const QList<QJsonObject> &suppliers,
+                   std::optional<qint64> chosen);
+// Shows the entry valued `id`, or none.
+void showChoice(QComboBox *choice, std::optional<qint64> id);
+// A line edit for a figure: decimal keypad, digits left to right.
+QLineEdit *newFigureEdit(QWidget *parent);
+
+// An amount inside Arabic text: the number isolated left to right, then " د.ع".
+QString moneyText(double amount);
+
+// The shortest text that reads back to `value`, with ".0" on a whole number (300 → "300.0").
+QString decimalText(double value);
+// `value` as the server sent it: an integer without a point (1500), a real with one (1250.5).
+QString serverNumberText(const QJsonValue &value);
+
+} // namespace SupplierForms

@@ -1,0 +1,400 @@
+#include "core/utils/posdate.h"
+#include "features/branch/branchprovider.h"
+#include "features/suppliers/manualinvoiceline.h"
+#include "features/suppliers/manualpurchaseinvoicescreen.h"
+#include "features/suppliers/supplierforms.h"
+#include "features/suppliers/supplierproductsearch.h"
+#include "shared/widgets/posbusybutton.h"
+#include "shared/widgets/posdatefield.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/possearchfield.h"
+#include "shared/widgets/postextbutton.h"
+#include "supplierformbench.h"
+#include "testenvironment.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+const QString route = QStringLiteral("purchase-invoices");
+const QString searchRoute = QStringLiteral("inventory/search");
+
+FakeReply products(int count, const QString &prefix = QStringLiteral("دواء"))
+{
+    QJsonArray items;
+    for (int i = 0; i < count; ++i)
+        items.append(
+            QJsonObject{{QStringLiteral("id"), 800 + i},
+                        {QStringLiteral("trade_name"), QString(prefix + QString::number(i + 1))}});
+    return FakeReply::ok(QJsonObject{{QStringLiteral("items"), items}});
+}
+
+struct Form
+{
+    explicit Form(SupplierFormBench &bench, std::optional<qint64> supplier = 22)
+        : screen(ManualPurchaseInvoiceScreen::open(bench.window.get(),
+                                                   bench.registry.get(),
+                                                   supplier,
+                                                   bench.window.get(),
+                                                   bench.recorder()))
+    {}
+    ManualInvoiceLine *line(int i) const { return screen->lines().at(i); }
+    SupplierProductSearch *search() const { return screen->productSearch(); }
+    void type(const QString &text) const { search()->field()->lineEdit()->setText(text); }
+
+    ManualPurchaseInvoiceScreen *screen;
+};
+
+} // namespace
+
+class TestManualPurchaseInvoiceScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::prepare(QStringLiteral("tst_manualpurchaseinvoicescreen"));
+    }
+
+    void savesTheBodyInOrder();
+    void leavesOutWhatIsNotGiven();
+    void refusesBeforeSending_data();
+    void refusesBeforeSending();
+    void searchRules_data();
+    void searchRules();
+    void onlyTheLatestSearchIsShown();
+    void pickedProductFillsALine_data();
+    void pickedProductFillsALine();
+    void linesAndTheirTotal();
+    void answersTheOpener_data();
+    void answersTheOpener();
+    void savingCannotBeDismissed();
+    void refusedSaveKeepsTheForm();
+};
+
+void TestManualPurchaseInvoiceScreen::savesTheBodyInOrder()
+{
+    SupplierFormBench bench;
+    QVERIFY(bench.signInOwner());
+    QVERIFY(bench.branches()->multiBranchEnabled());
+    const qint64 branch = *bench.branches()->currentBranchId();
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    QCOMPARE(form.screen->subtitle(),
+             QStringLiteral("الفرع: ") + bench.branches()->currentBranchName());
+
+    form.screen->invoiceNumberField()->setText(QStringLiteral(" NH-7790 "));
+    form.screen->notesField()->setPlainText(QStringLiteral(" مع المندوب "));
+    form.type(QStringLiteral("باراسيتامول"));
+    QTRY_VERIFY(!form.search()->results().isEmpty());
+    form.screen->addProductToLine(form.search()->results().constFirst());
+    form.line(0)->quantityField()->setText(QStringLiteral("1,500"));
+    form.line(0)->batchField()->setText(QStringLiteral(" B-22 "));
+    form.line(0)->expiryField()->setDate(QDate(2028, 6, 30));
+    ManualInvoiceLine *second = form.screen->addLine();
+    second->nameField()->setText(QStringLiteral("شاش"));
+    second->priceField()->setText(QStringLiteral("غالي")); // an unreadable price is sent as 0
+    QTest::mouseClick(form.screen->saveButton(), Qt::LeftButton);
+
+    QTRY_COMPARE(bench.server.count("POST", route), 1);
+    QCOMPARE(
+        QString::fromUtf8(bench.posted(route)),
+        QStringLiteral(R"({"pos_supplier_id":22,"invoice_date":"%1","invoice_number":"NH-7790",)"
+                       R"("notes":"مع المندوب","items":[)"
+                       R"({"trade_name":"باراسيتامول 500 ملغ","pos_product_id":101,)"
+                       R"("barcode":"6291041500213","expected_qty":1500.0,"unit_cost":1000.0,)"
+                       R"("batch_number":"B-22","expiry_date":"2028-06-30"},)"
+                       R"({"trade_name":"شاش","expected_qty":1.0,"unit_cost":0.0}],)"
+                       R"("pos_pharmacy_branch_id":%2})")
+            .arg(PosDate::toServer(QDate::currentDate()))
+            .arg(branch));
+    QTRY_COMPARE(bench.answer, std::optional<bool>(true));
+    QCOMPARE(bench.toast(), ManualPurchaseInvoiceScreen::savedText());
+}
+
+void TestManualPurchaseInvoiceScreen::leavesOutWhatIsNotGiven()
+{
+    // Nobody signed in: no branch is known, so the body carries no branch field.
+    SupplierFormBench bench;
+    Form form(bench, 25);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    QCOMPARE(form.screen->subtitle(), QString());
+    // Supplier 25 is not active, and stays chosen.
+    QCOMPARE(form.screen->supplierChoice()->currentData().toLongLong(), qint64(25));
+    form.screen->invoiceNumberField()->setText(QStringLiteral("   "));
+    form.line(0)->nameField()->setText(QStringLiteral("كمامات"));
+    form.line(0)->batchField()->setText(QStringLiteral("  "));
+    form.screen->save();
+    QTRY_COMPARE(bench.server.count("POST", route), 1);
+    QCOMPARE(QString::fromUtf8(bench.posted(route)),
+             QStringLiteral(R"({"pos_supplier_id":25,"invoice_date":"%1","items":[)"
+                            R"({"trade_name":"كمامات","expected_qty":1.0,"unit_cost":0.0}]})")
+                 .arg(PosDate::toServer(QDate::currentDate())));
+}
+
+void TestManualPurchaseInvoiceScreen::refusesBeforeSending_data()
+{
+    QTest::addColumn<std::optional<qint64>>("supplier");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("quantities");
+    QTest::addColumn<QString>("refusal");
+    const QString name = ManualPurchaseInvoiceScreen::nameRequiredText();
+    const QString quantity = ManualPurchaseInvoiceScreen::quantityText();
+    QTest::addRow("no supplier") << std::optional<qint64>() << QStringList{QStringLiteral("أ")}
+                                 << QStringList{QStringLiteral("1")}
+                                 << ManualPurchaseInvoiceScreen::chooseSupplierText();
+    QTest::addRow("the untouched line") << std::optional<qint64>(22) << QStringList{QString()}
+                                        << QStringList{QStringLiteral("1")} << name;
+    QTest::addRow("a name of spaces")
+        << std::optional<qint64>(22) << QStringList{QStringLiteral("   ")}
+        << QStringList{QStringLiteral("1")} << name;
+    QTest::addRow("letters for a quantity")
+        << std::optional<qint64>(22) << QStringList{QStringLiteral("أ")}
+        << QStringList{QStringLiteral("abc")} << quantity;
+    QTest::addRow("zero quantity") << std::optional<qint64>(22) << QStringList{QStringLiteral("أ")}
+                                   << QStringList{QStringLiteral("0")} << quantity;
+    QTest::addRow("an empty second line")
+        << std::optional<qint64>(22) << QStringList{QStringLiteral("أ"), QString()}
+        << QStringList{QStringLiteral("2"), QStringLiteral("1")} << name;
+}
+
+void TestManualPurchaseInvoiceScreen::refusesBeforeSending()
+{
+    QFETCH(std::optional<qint64>, supplier);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, quantities);
+    QFETCH(QString, refusal);
+    SupplierFormBench bench;
+    Form form(bench, supplier);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    for (int i = 0; i < names.size(); ++i) {
+        ManualInvoiceLine *line
+            = i < form.screen->lines().size() ? form.line(i) : form.screen->addLine();
+        line->nameField()->setText(names.at(i));
+        line->quantityField()->setText(quantities.at(i));
+    }
+    form.screen->save();
+    QCOMPARE(bench.toast(), refusal);
+    QTest::qWait(50);
+    QCOMPARE(bench.server.count("POST", route), 0);
+    QVERIFY(form.screen->isOpen() && !form.screen->isSaving());
+}
+
+void TestManualPurchaseInvoiceScreen::searchRules_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("query"); // empty: nothing is asked
+    QTest::addRow("one character") << QStringLiteral("ب") << QString();
+    QTest::addRow("one character in spaces") << QStringLiteral("  ب  ") << QString();
+    QTest::addRow("two characters") << QStringLiteral("با") << QStringLiteral("با");
+    QTest::addRow("trimmed") << QStringLiteral("  بار ") << QStringLiteral("بار");
+}
+
+void TestManualPurchaseInvoiceScreen::searchRules()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, query);
+    SupplierFormBench bench;
+    QVERIFY(bench.signInOwner());
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    form.type(text);
+    // Nothing before the pause.
+    QTest::qWait(PosSearchField::debounceMs - 80);
+    QCOMPARE(bench.server.count("GET", searchRoute), 0);
+    QTest::qWait(250);
+    if (query.isEmpty()) {
+        QCOMPARE(bench.server.count("GET", searchRoute), 0);
+        QVERIFY(form.search()->results().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(bench.server.count("GET", searchRoute), 1);
+    const RecordedRequest sent = bench.server.requests("GET", searchRoute).constFirst();
+    QCOMPARE(sent.queryValue(QStringLiteral("q")), query);
+    QCOMPARE(sent.queryValue(QStringLiteral("pos_pharmacy_branch_id")),
+             QString::number(*bench.branches()->currentBranchId()));
+    QTRY_VERIFY(!form.search()->results().isEmpty());
+}
+
+void TestManualPurchaseInvoiceScreen::onlyTheLatestSearchIsShown()
+{
+    SupplierFormBench bench;
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    // Typing on within the pause asks only for the last text.
+    form.type(QStringLiteral("با"));
+    QTest::qWait(100);
+    form.type(QStringLiteral("بار"));
+    QTRY_COMPARE(bench.server.count("GET", searchRoute), 1);
+    QCOMPARE(bench.server.requests("GET", searchRoute).constFirst().queryValue(QStringLiteral("q")),
+             QStringLiteral("بار"));
+    QTRY_VERIFY(!form.search()->results().isEmpty());
+
+    // An older search answering after a newer one is not shown.
+    bench.server.enqueue("GET", searchRoute, products(3, QStringLiteral("قديم")).delayed(500));
+    bench.server.enqueue("GET", searchRoute, products(12, QStringLiteral("جديد")));
+    form.type(QStringLiteral("قد"));
+    QTRY_COMPARE(bench.server.count("GET", searchRoute), 2);
+    form.type(QStringLiteral("جد"));
+    QTRY_COMPARE(bench.server.count("GET", searchRoute), 3);
+    QTRY_COMPARE(form.search()->results().size(), 12);
+    QTest::qWait(600);
+    QCOMPARE(form.search()->results().size(), 12);
+    QCOMPARE(form.search()->results().constFirst().value(QLatin1String("trade_name")).toString(),
+             QStringLiteral("جديد1"));
+    // Twelve results show the first eight.
+    QCOMPARE(form.search()->resultsView()->model()->rowCount(), 8);
+}
+
+void TestManualPurchaseInvoiceScreen::pickedProductFillsALine_data()
+{
+    QTest::addColumn<QJsonObject>("product");
+    QTest::addColumn<QString>("price");
+    const QString name = QStringLiteral("trade_name");
+    QTest::addRow("average cost first") << QJsonObject{{name, QStringLiteral("أ")},
+                                                       {QStringLiteral("average_cost"), 690.25},
+                                                       {QStringLiteral("last_purchase_price"), 700}}
+                                        << QStringLiteral("690.25");
+    QTest::addRow("then the last purchase price")
+        << QJsonObject{{name, QStringLiteral("أ")}, {QStringLiteral("last_purchase_price"), 1500}}
+        << QStringLiteral("1500");
+    QTest::addRow("then the cost, as text")
+        << QJsonObject{{name, QStringLiteral("أ")},
+                       {QStringLiteral("cost"), QStringLiteral("2,100")}}
+        << QStringLiteral("2100");
+    QTest::addRow("no price keeps what was typed")
+        << QJsonObject{{QStringLiteral("name"), QStringLiteral("أ")}} << QStringLiteral("75");
+}
+
+void TestManualPurchaseInvoiceScreen::pickedProductFillsALine()
+{
+    QFETCH(QJsonObject, product);
+    QFETCH(QString, price);
+    SupplierFormBench bench;
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    form.line(0)->nameField()->setText(QStringLiteral("الأول"));
+    ManualInvoiceLine *blank = form.screen->addLine();
+    form.screen->addLine()->nameField()->setText(QStringLiteral("الثالث"));
+    blank->priceField()->setText(QStringLiteral("75"));
+    blank->quantityField()->setText(QStringLiteral("4"));
+
+    // The first line without a name takes the product: line 2 of 3.
+    form.screen->addProductToLine(product);
+    QCOMPARE(form.screen->lines().size(), 3);
+    QCOMPARE(blank->nameField()->text(), QStringLiteral("أ"));
+    QCOMPARE(blank->priceField()->text(), price);
+    QCOMPARE(blank->quantityField()->text(), QStringLiteral("4"));
+    // Every line named: a new one is added.
+    form.screen->addProductToLine(product);
+    QCOMPARE(form.screen->lines().size(), 4);
+    QCOMPARE(form.line(3)->nameField()->text(), QStringLiteral("أ"));
+}
+
+void TestManualPurchaseInvoiceScreen::linesAndTheirTotal()
+{
+    SupplierFormBench bench;
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    QCOMPARE(form.screen->lines().size(), 1);
+    QCOMPARE(form.line(0)->quantityField()->text(), QStringLiteral("1"));
+    QVERIFY(!form.line(0)->deleteButton()->isVisibleTo(form.line(0)));
+
+    form.line(0)->quantityField()->setText(QStringLiteral("2"));
+    form.line(0)->priceField()->setText(QStringLiteral("1,250.5"));
+    ManualInvoiceLine *second = form.screen->addLine();
+    second->quantityField()->setText(QStringLiteral("3"));
+    QCOMPARE(form.screen->totalLabel()->text(), SupplierForms::moneyText(2501));
+    QCOMPARE(form.screen->lineCountBadge()->text(), QStringLiteral("2"));
+
+    // Deleting the first renumbers the second as 1, which can no longer be deleted.
+    QTest::mouseClick(form.line(0)->deleteButton(), Qt::LeftButton);
+    QCOMPARE(form.screen->lines().size(), 1);
+    QCOMPARE(form.line(0), second);
+    QCOMPARE(second->position(), 1);
+    QVERIFY(!second->deleteButton()->isVisibleTo(second));
+    QCOMPARE(form.screen->totalLabel()->text(), SupplierForms::moneyText(0));
+}
+
+void TestManualPurchaseInvoiceScreen::answersTheOpener_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<std::optional<bool>>("answer");
+    QTest::addRow("saved") << QStringLiteral("save") << std::optional<bool>(true);
+    QTest::addRow("cancel") << QStringLiteral("cancel") << std::optional<bool>(false);
+    QTest::addRow("close button") << QStringLiteral("close") << std::optional<bool>(false);
+    QTest::addRow("barrier") << QStringLiteral("barrier") << std::optional<bool>();
+}
+
+void TestManualPurchaseInvoiceScreen::answersTheOpener()
+{
+    QFETCH(QString, how);
+    QFETCH(std::optional<bool>, answer);
+    SupplierFormBench bench;
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    QTest::qWait(PosFormDialog::transitionMs + 20);
+    form.line(0)->nameField()->setText(QStringLiteral("أ"));
+    if (how == QLatin1String("save"))
+        QTest::mouseClick(form.screen->saveButton(), Qt::LeftButton);
+    else if (how == QLatin1String("cancel"))
+        QTest::mouseClick(form.screen->cancelButton(), Qt::LeftButton);
+    else if (how == QLatin1String("close"))
+        QTest::mouseClick(form.screen->closeButton(), Qt::LeftButton);
+    else
+        SupplierFormBench::tapBarrier(form.screen);
+    QTRY_COMPARE(bench.answers, 1);
+    QCOMPARE(bench.answer, answer);
+}
+
+void TestManualPurchaseInvoiceScreen::savingCannotBeDismissed()
+{
+    SupplierFormBench bench;
+    bench.server.enqueue("POST", route, FakeReply::ok(QJsonObject()).delayed(400));
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    QTest::qWait(PosFormDialog::transitionMs + 20);
+    form.line(0)->nameField()->setText(QStringLiteral("أ"));
+    form.screen->save();
+    QVERIFY(form.screen->isSaving());
+    SupplierFormBench::pressEscape(form.screen);
+    SupplierFormBench::tapBarrier(form.screen);
+    form.screen->cancelButton()->click();
+    form.screen->save();
+    QTest::qWait(100);
+    QCOMPARE(bench.answers, 0);
+    QTRY_COMPARE(bench.answer, std::optional<bool>(true));
+    QCOMPARE(bench.toast(), ManualPurchaseInvoiceScreen::savedText());
+    QCOMPARE(bench.server.count("POST", route), 1);
+}
+
+void TestManualPurchaseInvoiceScreen::refusedSaveKeepsTheForm()
+{
+    SupplierFormBench bench;
+    bench.server.enqueue("POST",
+                         route,
+                         FakeReply::json(QJsonObject{
+                             {QStringLiteral("status"), false},
+                             {QStringLiteral("message"), QStringLiteral("رقم الفاتورة مكرر")}}));
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    form.line(0)->nameField()->setText(QStringLiteral("أ"));
+    form.screen->invoiceNumberField()->setText(QStringLiteral("NH-1"));
+    form.screen->save();
+    QTRY_VERIFY(!form.screen->isSaving());
+    QCOMPARE(bench.toast(), QStringLiteral("رقم الفاتورة مكرر"));
+    QVERIFY(form.screen->isOpen());
+    QCOMPARE(bench.answers, 0);
+    QCOMPARE(form.screen->invoiceNumberField()->text(), QStringLiteral("NH-1"));
+    QCOMPARE(form.line(0)->nameField()->text(), QStringLiteral("أ"));
+}
+
+QTEST_MAIN(TestManualPurchaseInvoiceScreen)
+#include "tst_manualpurchaseinvoicescreen.moc"
