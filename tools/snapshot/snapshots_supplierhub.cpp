@@ -51,7 +51,9 @@ void answerEmpty(SnapshotContext &context)
 
 QString hubShown(QWidget *window)
 {
-    auto *hub = window->findChild<SuppliersHubScreen *>();
+    auto *hub = qobject_cast<SuppliersHubScreen *>(window);
+    if (!hub)
+        hub = window->findChild<SuppliersHubScreen *>();
     if (!hub || hub->isLoading())
         return QStringLiteral("the suppliers page is still loading");
     if (hub->tabBar()->currentIndex() == SuppliersHubScreen::reportsTab
