@@ -135,8 +135,8 @@ PosCard supplierCard(const QJsonObject &balanceRow)
     card.actionIcon = QString::fromLatin1(SupplierIcons::menu);
     card.actionColor = &PosColors::muted;
     card.clickable = true;
-    card.hoverFill = &PosColors::chip;
-    card.pressFill = &PosColors::chip;
+    card.hoverFill = &PosColors::surfaceContainerHigh;
+    card.pressFill = &PosColors::surfaceContainerHigh;
     return card;
 }
 
@@ -276,7 +276,7 @@ PosCard balanceCard(const QJsonObject &balanceRow)
 {
     PosCard card = boxedRow();
     card.border = PosTint();
-    card.fill = &PosColors::chip;
+    card.fill = &PosColors::surfaceContainerHigh;
     card.title = titleText(text(supplierOf(balanceRow).value(QLatin1String("name"))));
     card.trailing.append(
         amountText(money(balanceRow.value(QLatin1String("balance"))), &PosColors::accent));
@@ -312,7 +312,7 @@ PosCard reportCostCard(const QJsonObject &costRow)
 {
     PosCard card = boxedRow();
     card.border = PosTint();
-    card.fill = &PosColors::chip;
+    card.fill = &PosColors::surfaceContainerHigh;
     card.padding = QMargins(12, 6, 12, 6);
     card.title = titleText(text(costRow.value(QLatin1String("product_name"))), 13);
     card.lines.append(subtitleText(reportCostSubtitle(costRow), 11));
