@@ -407,9 +407,13 @@ PosApi::receiveInvoice(qint64 invoiceId, const PosJsonArray &items, std::optiona
     return call(send("POST", key("purchase-invoices/") + id(invoiceId) + key("/receive"), body));
 }
 
-PosCall<QJsonObject> PosApi::createPurchaseInvoice(const PosJsonObject &invoice)
+PosCall<QJsonObject> PosApi::createPurchaseInvoice(const PosJsonObject &invoice,
+                                                   const QString &idempotencyKey)
 {
-    return call(send("POST", key("purchase-invoices"), invoice));
+    PosApiRequest request = send("POST", key("purchase-invoices"), invoice);
+    if (!idempotencyKey.isEmpty())
+        request.idempotencyKey = idempotencyKey.toUtf8();
+    return call(request);
 }
 
 PosCall<QJsonObject> PosApi::stockTransfers()
@@ -482,9 +486,13 @@ PosCall<QJsonObject> PosApi::supplierPayments(std::optional<qint64> supplierId)
     return call(read(key("supplier-payments"), supplierPage(supplierId)));
 }
 
-PosCall<QJsonObject> PosApi::createSupplierPayment(const PosJsonObject &payment)
+PosCall<QJsonObject> PosApi::createSupplierPayment(const PosJsonObject &payment,
+                                                   const QString &idempotencyKey)
 {
-    return call(send("POST", key("supplier-payments"), payment));
+    PosApiRequest request = send("POST", key("supplier-payments"), payment);
+    if (!idempotencyKey.isEmpty())
+        request.idempotencyKey = idempotencyKey.toUtf8();
+    return call(request);
 }
 
 PosCall<QJsonObject> PosApi::supplierSupports(std::optional<qint64> supplierId)
@@ -492,9 +500,13 @@ PosCall<QJsonObject> PosApi::supplierSupports(std::optional<qint64> supplierId)
     return call(read(key("supplier-supports"), supplierPage(supplierId)));
 }
 
-PosCall<QJsonObject> PosApi::createSupplierSupport(const PosJsonObject &support)
+PosCall<QJsonObject> PosApi::createSupplierSupport(const PosJsonObject &support,
+                                                   const QString &idempotencyKey)
 {
-    return call(send("POST", key("supplier-supports"), support));
+    PosApiRequest request = send("POST", key("supplier-supports"), support);
+    if (!idempotencyKey.isEmpty())
+        request.idempotencyKey = idempotencyKey.toUtf8();
+    return call(request);
 }
 
 PosCall<QJsonObject> PosApi::supplierCostReport(std::optional<qint64> supplierId)

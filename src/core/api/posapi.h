@@ -149,7 +149,10 @@ public:
     PosCall<QJsonObject> invoiceDetails(qint64 invoiceId);
     PosCall<QJsonObject>
     receiveInvoice(qint64 invoiceId, const PosJsonArray &items, std::optional<qint64> branchId);
-    PosCall<QJsonObject> createPurchaseInvoice(const PosJsonObject &invoice);
+    // With a key (the supplier forms make one per body), sent as "Idempotency-Key" so an
+    // attempt repeated after a lost answer is recorded once.
+    PosCall<QJsonObject> createPurchaseInvoice(const PosJsonObject &invoice,
+                                               const QString &idempotencyKey = QString());
     PosCall<QJsonObject> stockTransfers();
     PosCall<QJsonObject> createStockTransfer(const PosJsonObject &transfer);
     PosCall<QJsonObject> approveStockTransfer(qint64 transferId);
@@ -163,9 +166,11 @@ public:
     PosCall<QJsonObject> supplierInvoices(qint64 supplierId, bool openOnly = false);
     PosCall<QJsonObject> supplierBalances();
     PosCall<QJsonObject> supplierPayments(std::optional<qint64> supplierId = std::nullopt);
-    PosCall<QJsonObject> createSupplierPayment(const PosJsonObject &payment);
+    PosCall<QJsonObject> createSupplierPayment(const PosJsonObject &payment,
+                                               const QString &idempotencyKey = QString());
     PosCall<QJsonObject> supplierSupports(std::optional<qint64> supplierId = std::nullopt);
-    PosCall<QJsonObject> createSupplierSupport(const PosJsonObject &support);
+    PosCall<QJsonObject> createSupplierSupport(const PosJsonObject &support,
+                                               const QString &idempotencyKey = QString());
     PosCall<QJsonObject> supplierCostReport(std::optional<qint64> supplierId = std::nullopt);
     PosCall<QJsonObject> supplierSupportReport();
     PosCall<QJsonObject> customerShow(qint64 customerId);

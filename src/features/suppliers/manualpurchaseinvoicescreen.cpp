@@ -386,19 +386,20 @@ void ManualPurchaseInvoiceScreen::save()
 void ManualPurchaseInvoiceScreen::post(const PosJsonObject &body)
 {
     setSaving(true);
-    m_api->createPurchaseInvoice(body).then(
-        this,
-        [this](const QJsonObject &answer) {
-            if (const std::optional<QString> refusal = refusalOf(answer)) {
+    m_api->createPurchaseInvoice(body, attemptKey(body.toJson()))
+        .then(
+            this,
+            [this](const QJsonObject &answer) {
+                if (const std::optional<QString> refusal = refusalOf(answer)) {
+                    setSaving(false);
+                    notify(*refusal, PosToastKind::error);
+                    return;
+                }
+                notify(savedText(), PosToastKind::success);
+                markSaved();
+            },
+            [this](const PosApiError &error) {
                 setSaving(false);
-                notify(*refusal, PosToastKind::error);
-                return;
-            }
-            notify(savedText(), PosToastKind::success);
-            markSaved();
-        },
-        [this](const PosApiError &error) {
-            setSaving(false);
-            notify(BranchProvider::friendlyError(error), PosToastKind::error);
-        });
+                notify(BranchProvider::friendlyError(error), PosToastKind::error);
+            });
 }

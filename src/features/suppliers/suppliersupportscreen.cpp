@@ -481,19 +481,20 @@ void SupplierSupportScreen::save()
 void SupplierSupportScreen::post(const PosJsonObject &body)
 {
     setSaving(true);
-    m_api->createSupplierSupport(body).then(
-        this,
-        [this](const QJsonObject &answer) {
-            if (const std::optional<QString> refusal = refusalOf(answer)) {
+    m_api->createSupplierSupport(body, attemptKey(body.toJson()))
+        .then(
+            this,
+            [this](const QJsonObject &answer) {
+                if (const std::optional<QString> refusal = refusalOf(answer)) {
+                    setSaving(false);
+                    notify(*refusal, PosToastKind::error);
+                    return;
+                }
+                notify(savedText(), PosToastKind::success);
+                markSaved();
+            },
+            [this](const PosApiError &error) {
                 setSaving(false);
-                notify(*refusal, PosToastKind::error);
-                return;
-            }
-            notify(savedText(), PosToastKind::success);
-            markSaved();
-        },
-        [this](const PosApiError &error) {
-            setSaving(false);
-            notify(BranchProvider::friendlyError(error), PosToastKind::error);
-        });
+                notify(BranchProvider::friendlyError(error), PosToastKind::error);
+            });
 }

@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QUuid>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -279,6 +280,15 @@ void PosFormDialog::notify(const QString &message, PosToastKind kind)
         if (PosToastHost *host = PosToastHost::of(window, false))
             host->raise();
     }
+}
+
+QString PosFormDialog::attemptKey(const QByteArray &body)
+{
+    if (m_attemptKey.isEmpty() || body != m_attemptBody) {
+        m_attemptBody = body;
+        m_attemptKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    return m_attemptKey;
 }
 
 void PosFormDialog::markSaved()

@@ -82,6 +82,10 @@ public:
     // under the dialog layer, behind the barrier).
     void notify(const QString &message, PosToastKind kind);
 
+    // The idempotency key of a save of `body`: the same body sent again (after a lost answer)
+    // goes under the same key, so the server records it once; a changed body gets a new one.
+    QString attemptKey(const QByteArray &body);
+
     // Ends the form after a save: answered(true).
     void markSaved();
     // The answer once it is known: true, false, or none (dismissed or still open).
@@ -125,4 +129,6 @@ private:
     bool m_band = false;
     bool m_loading = false;
     bool m_answered = false;
+    QByteArray m_attemptBody;
+    QString m_attemptKey;
 };

@@ -72,6 +72,8 @@ private slots:
     void savingCannotBeDismissed();
     void refusedSaveKeepsTheForm_data();
     void refusedSaveKeepsTheForm();
+    void retryAfterALostAnswerIsRecordedOnce();
+    void changedPaymentGetsANewKey();
 };
 
 void TestSupplierPaymentScreen::savesTheBodyInOrder_data()
@@ -468,6 +470,47 @@ void TestSupplierPaymentScreen::refusedSaveKeepsTheForm()
     QCOMPARE(form->amountField()->lineEdit()->text(), QStringLiteral("1000"));
     QCOMPARE(form->referenceField()->text(), QStringLiteral("R-1"));
     QVERIFY(form->saveButton()->isEnabled());
+}
+
+void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce()
+{
+    SupplierFormBench bench;
+    const QString route = QStringLiteral("supplier-payments");
+    bench.server.enqueue("POST", route, FakeReply::dropped());
+    auto *form = SupplierPaymentScreen::open(
+        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    QVERIFY(SupplierFormBench::waitLoaded(form));
+    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    form->save();
+    QTRY_VERIFY(!form->isSaving());
+    QCOMPARE(bench.toast(), PosErrorText::resetAfterSendText());
+
+    // The same payment again goes under the same key: the server records it once.
+    form->save();
+    QTRY_COMPARE(bench.answer, std::optional<bool>(true));
+    const QList<RecordedRequest> sent = bench.server.requests("POST", route);
+    QCOMPARE(sent.size(), 2);
+    QVERIFY(!sent.at(0).header("Idempotency-Key").isEmpty());
+    QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
+    QCOMPARE(bench.server.keptCount("POST", route), 1);
+}
+
+void TestSupplierPaymentScreen::changedPaymentGetsANewKey()
+{
+    SupplierFormBench bench;
+    const QString route = QStringLiteral("supplier-payments");
+    bench.server.enqueue("POST", route, FakeReply::dropped());
+    auto *form = SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22);
+    QVERIFY(SupplierFormBench::waitLoaded(form));
+    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    form->save();
+    QTRY_VERIFY(!form->isSaving());
+    // Another amount is another payment.
+    form->amountField()->lineEdit()->setText(QStringLiteral("2000"));
+    form->save();
+    QTRY_COMPARE(bench.server.count("POST", route), 2);
+    const QList<RecordedRequest> sent = bench.server.requests("POST", route);
+    QVERIFY(sent.at(1).header("Idempotency-Key") != sent.at(0).header("Idempotency-Key"));
 }
 
 QTEST_MAIN(TestSupplierPaymentScreen)
