@@ -34,8 +34,10 @@ struct PosCard
     Text title;
     PosTint dot; // a dot of 8 at the end of the title's line, when valid
     QList<Text> lines;
-    // Texts stacked at the trailing end, before the action and the chevron (an amount over
-    // what is left of it), each flush with the card's end edge.
+    // A text at the trailing end (an amount), above the trailing action when there is one.
+    Text trailingText;
+    // Texts stacked beside the trailing action, inward of it (an amount over what is left of
+    // it), each flush with the end edge of their column.
     QList<Text> trailing;
 
     // A text button; clicking it emits PosCardDelegate::actionClicked.

@@ -139,22 +139,33 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
             trailingHeight = actionHeight;
         }
     }
+    const bool trailingAction
+        = !card.action.isEmpty() && card.actionPlace == PosCard::ActionPlace::trailing;
+    int trailingTextHeight = 0;
+    qreal trailingTextWidth = 0;
+    if (!card.trailingText.text.isEmpty()) {
+        const QFontMetricsF metrics(card.trailingText.font);
+        trailingTextWidth = std::ceil(metrics.horizontalAdvance(card.trailingText.text));
+        trailingTextHeight = int(std::ceil(metrics.height()));
+        trailing = std::max(trailing, int(trailingTextWidth));
+        trailingHeight += trailingTextHeight + (trailingAction ? 4 : 0);
+    }
     if (card.chevron) {
         trailing = std::max(trailing, chevronSide);
         trailingHeight = std::max(trailingHeight, chevronSide);
     }
 
-    // The trailing texts: a column as wide as its widest line, before the action.
-    qreal trailingTextWidth = 0;
-    qreal trailingTextHeight = 0;
+    // The texts beside the action: a column as wide as its widest line, inward of it.
+    qreal besideWidth = 0;
+    qreal besideHeight = 0;
     for (const PosCard::Text &text : card.trailing) {
         if (text.text.isEmpty())
             continue;
         const QFontMetricsF metrics(text.font);
-        trailingTextWidth = std::max(trailingTextWidth, metrics.horizontalAdvance(text.text));
-        trailingTextHeight += text.gapAbove + metrics.height();
+        besideWidth = std::max(besideWidth, metrics.horizontalAdvance(text.text));
+        besideHeight += text.gapAbove + metrics.height();
     }
-    const int trailingTexts = int(std::ceil(trailingTextWidth));
+    const int trailingTexts = int(std::ceil(besideWidth));
     const int trailingEnd = right - (trailing > 0 ? trailing + card.spacing : 0);
 
     const int textLeft = left + (leadSide > 0 ? leadSide + card.spacing : 0);
@@ -192,7 +203,7 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
     }
 
     const int textHeight = int(std::ceil(y));
-    const int trailingBlock = int(std::ceil(trailingTextHeight));
+    const int trailingBlock = int(std::ceil(besideHeight));
     const int content = std::max({textHeight, leadSide, trailingHeight, trailingBlock});
     layout.height = std::max(card.minHeight, card.padding.top() + content + card.padding.bottom());
 
@@ -206,7 +217,7 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
             continue;
         trailingY += text.gapAbove;
         const QFontMetricsF metrics(text.font);
-        const QString shown = metrics.elidedText(text.text, Qt::ElideRight, trailingTextWidth);
+        const QString shown = metrics.elidedText(text.text, Qt::ElideRight, besideWidth);
         Line line{staticText(shown, text.font, direction), QPointF(), text.color, text.font};
         line.at = QPointF(trailingEnd - line.text.size().width(), trailingY);
         layout.lines.push_back(std::move(line));
@@ -216,6 +227,17 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
         layout.action.translate(0, textTop);
     else if (!card.action.isEmpty())
         layout.action.moveTo(right - layout.action.width(), (layout.height - actionHeight) / 2);
+    if (trailingTextHeight > 0) {
+        // The trailing text and the action under it, centred together.
+        const int blockTop = (layout.height - trailingHeight) / 2;
+        Line shown{staticText(card.trailingText.text, card.trailingText.font, direction),
+                   QPointF(right - trailingTextWidth, blockTop),
+                   card.trailingText.color,
+                   card.trailingText.font};
+        layout.lines.push_back(std::move(shown));
+        if (trailingAction)
+            layout.action.moveTo(right - layout.action.width(), blockTop + trailingTextHeight + 4);
+    }
     if (leadSide > 0) {
         const int top = card.leadingOnTop ? card.padding.top() : (layout.height - leadSide) / 2;
         layout.leading = QRect(left, top, leadSide, leadSide);
