@@ -12,6 +12,7 @@
 #include "features/stock/inventorycountscreen.h"
 #include "features/stock/pendingreceivingscreen.h"
 #include "features/stock/stocktransfersscreen.h"
+#include "features/suppliers/suppliershubscreen.h"
 
 namespace {
 
@@ -68,6 +69,11 @@ QWidget *inventoryCountPage(PosRegistry *registry, const QString &)
     return new InventoryCountScreen(registry->api());
 }
 
+QWidget *suppliersHub(PosRegistry *registry, const QString &)
+{
+    return new SuppliersHubScreen(registry);
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
@@ -75,7 +81,7 @@ const Entry kEntries[] = {
     {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, placeholder},
     {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, checkout},
     {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, receivingPage},
-    {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},
+    {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, suppliersHub},
     {"المخزون", stockBox, stockBox, {"inventory"}, placeholder},
     {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, transfersPage},
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},

@@ -36,9 +36,15 @@ struct PosCard
     QList<Text> lines;
     // A text at the trailing end (an amount), above the trailing action when there is one.
     Text trailingText;
+    // Texts stacked beside the trailing action, inward of it (an amount over what is left of
+    // it), each flush with the end edge of their column.
+    QList<Text> trailing;
 
     // A text button; clicking it emits PosCardDelegate::actionClicked.
     QString action;
+    // When set, the action is this glyph on a round button instead of its text (a row's menu);
+    // `action` still names it.
+    QString actionIcon;
     PosTint actionColor{&PosColors::brand};
     ActionPlace actionPlace = ActionPlace::trailing;
     bool actionEnabled = true;
@@ -50,6 +56,7 @@ struct PosCard
     PosTint hoverFill; // clickable cards under the mouse; `fill` when invalid
     PosTint pressFill;
     PosTint border{&PosColors::line, 0.7};
+    bool divider = false; // a thin line under the card, but the last (rows of a plain list)
     int radius = 14;
     QMargins padding{16, 12, 16, 12};
     int spacing = 14; // between the icon, the texts and the trailing part

@@ -18,6 +18,7 @@ namespace {
 constexpr int dotSide = 8;
 constexpr int chevronSide = 20;
 constexpr int actionHeight = 34;
+constexpr int actionIconSide = 20;
 
 QFont actionFont()
 {
@@ -127,8 +128,11 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
     int trailing = 0;
     int trailingHeight = 0;
     if (!card.action.isEmpty()) {
-        layout.actionText = staticText(card.action, actionFont(), direction);
-        const int actionWidth = std::max(64, int(std::ceil(layout.actionText.size().width())) + 24);
+        int actionWidth = actionHeight;
+        if (card.actionIcon.isEmpty()) {
+            layout.actionText = staticText(card.action, actionFont(), direction);
+            actionWidth = std::max(64, int(std::ceil(layout.actionText.size().width())) + 24);
+        }
         layout.action = QRect(0, 0, actionWidth, actionHeight);
         if (card.actionPlace == PosCard::ActionPlace::trailing) {
             trailing = actionWidth;
@@ -151,8 +155,21 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
         trailingHeight = std::max(trailingHeight, chevronSide);
     }
 
+    // The texts beside the action: a column as wide as its widest line, inward of it.
+    qreal besideWidth = 0;
+    qreal besideHeight = 0;
+    for (const PosCard::Text &text : card.trailing) {
+        if (text.text.isEmpty())
+            continue;
+        const QFontMetricsF metrics(text.font);
+        besideWidth = std::max(besideWidth, metrics.horizontalAdvance(text.text));
+        besideHeight += text.gapAbove + metrics.height();
+    }
+    const int trailingTexts = int(std::ceil(besideWidth));
+    const int trailingEnd = right - (trailing > 0 ? trailing + card.spacing : 0);
+
     const int textLeft = left + (leadSide > 0 ? leadSide + card.spacing : 0);
-    const int textRight = right - (trailing > 0 ? trailing + card.spacing : 0);
+    const int textRight = trailingEnd - (trailingTexts > 0 ? trailingTexts + card.spacing : 0);
     const qreal textWidth = std::max(20, textRight - textLeft);
 
     qreal y = 0;
@@ -186,13 +203,26 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
     }
 
     const int textHeight = int(std::ceil(y));
-    const int content = std::max({textHeight, leadSide, trailingHeight});
+    const int trailingBlock = int(std::ceil(besideHeight));
+    const int content = std::max({textHeight, leadSide, trailingHeight, trailingBlock});
     layout.height = std::max(card.minHeight, card.padding.top() + content + card.padding.bottom());
 
     // Texts centred in the card unless the icon sits on top; shift everything laid out so far.
     const int textTop = card.leadingOnTop ? card.padding.top() : (layout.height - textHeight) / 2;
     for (Line &line : layout.lines)
         line.at.ry() += textTop;
+    qreal trailingY = (layout.height - trailingBlock) / 2;
+    for (const PosCard::Text &text : card.trailing) {
+        if (text.text.isEmpty())
+            continue;
+        trailingY += text.gapAbove;
+        const QFontMetricsF metrics(text.font);
+        const QString shown = metrics.elidedText(text.text, Qt::ElideRight, besideWidth);
+        Line line{staticText(shown, text.font, direction), QPointF(), text.color, text.font};
+        line.at = QPointF(trailingEnd - line.text.size().width(), trailingY);
+        layout.lines.push_back(std::move(line));
+        trailingY += metrics.height();
+    }
     if (card.actionPlace == PosCard::ActionPlace::underText)
         layout.action.translate(0, textTop);
     else if (!card.action.isEmpty())
@@ -300,6 +330,10 @@ void PosCardDelegate::paint(QPainter *painter,
         painter->setPen(QPen(card.border.color(), 1));
         painter->drawPath(shape);
     }
+    if (card.divider && index.row() + 1 < index.model()->rowCount()) {
+        painter->fillRect(QRect(box.left(), option.rect.bottom(), box.width(), 1),
+                          PosTheme::withOpacity(PosTheme::colors().line, 0.5));
+    }
 
     // Leading icon
     if (!layout.leading.isNull()) {
@@ -334,7 +368,7 @@ void PosCardDelegate::paint(QPainter *painter,
         painter->drawEllipse(QRectF(mirrored(layout.dot, box)));
     }
 
-    // Action: a text button, veiled under the mouse and while pressed.
+    // Action: a text or glyph button, veiled under the mouse and while pressed.
     if (!card.action.isEmpty()) {
         const QRect action = mirrored(layout.action, box);
         const QColor color = card.actionEnabled
@@ -349,12 +383,18 @@ void PosCardDelegate::paint(QPainter *painter,
             painter->setBrush(PosTheme::withOpacity(color, veil));
             painter->drawRoundedRect(QRectF(action), action.height() / 2.0, action.height() / 2.0);
         }
-        painter->setFont(actionFont());
-        painter->setPen(color);
-        const QSizeF size = layout.actionText.size();
-        painter->drawStaticText(QPointF(action.left() + (action.width() - size.width()) / 2,
-                                        action.top() + (action.height() - size.height()) / 2),
-                                layout.actionText);
+        if (!card.actionIcon.isEmpty()) {
+            const QPointF corner(action.left() + (action.width() - actionIconSide) / 2.0,
+                                 action.top() + (action.height() - actionIconSide) / 2.0);
+            painter->drawPixmap(corner, icon(card.actionIcon, color, actionIconSide, dpr));
+        } else {
+            painter->setFont(actionFont());
+            painter->setPen(color);
+            const QSizeF size = layout.actionText.size();
+            painter->drawStaticText(QPointF(action.left() + (action.width() - size.width()) / 2,
+                                            action.top() + (action.height() - size.height()) / 2),
+                                    layout.actionText);
+        }
     }
     if (card.chevron) {
         const QRect chevron = mirrored(layout.chevron, box);

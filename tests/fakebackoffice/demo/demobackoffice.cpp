@@ -22,6 +22,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installPrinting();
     installStock();
     installSuppliers();
+    installSupplierHub();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

@@ -30,6 +30,7 @@ private:
     // After the catalogue: it answers the stock reads of "inventory" and hands the rest on.
     void installStock();
     void installSuppliers();
+    void installSupplierHub();
 
     FakeBackOffice &m_server;
 };

@@ -70,6 +70,8 @@ private slots:
     void cardActionsAndClicks();
     void pageRefreshAndCaption();
     void cardsRecolourOnAThemeSwitch();
+    void trailingTextsSitBeforeTheAction_data();
+    void trailingTextsSitBeforeTheAction();
 };
 
 void TestPosListBody::showsExactlyOneState()
@@ -240,6 +242,78 @@ void TestPosListBody::cardsRecolourOnAThemeSwitch()
     PosTheme::apply(*app, PosTheme::Mode::dark);
     QCOMPARE(fillAt(), PosTheme::colors(PosTheme::Mode::dark).card);
     PosTheme::apply(*app, PosTheme::Mode::light);
+}
+
+void TestPosListBody::trailingTextsSitBeforeTheAction_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addRow("right to left") << Qt::RightToLeft;
+    QTest::addRow("left to right") << Qt::LeftToRight;
+}
+
+// An amount over what is left of it, at the trailing end: between the texts and the action,
+// and as tall as it needs.
+void TestPosListBody::trailingTextsSitBeforeTheAction()
+{
+    QFETCH(Qt::LayoutDirection, direction);
+    const QColor red(255, 0, 0);
+    PosListBody body;
+    body.setLayoutDirection(direction);
+    body.resize(420, 300);
+    const auto build = [red](const QJsonObject &row) {
+        PosCard card;
+        card.title.text = row.value(QStringLiteral("name")).toString();
+        card.title.font = QFont();
+        card.action = QStringLiteral("خيارات");
+        card.actionIcon = QStringLiteral("more_vert");
+        card.border = PosTint();
+        if (row.value(QStringLiteral("id")).toInt() == 1) {
+            for (int line = 0; line < 4; ++line) {
+                PosCard::Text amount;
+                amount.text = QStringLiteral("██████");
+                amount.font = QFont();
+                amount.color = PosTint(red);
+                card.trailing.append(amount);
+            }
+        }
+        return card;
+    };
+    auto *delegate = new PosCardDelegate(body.listView(), build);
+    body.listView()->setItemDelegate(delegate);
+    body.setRows(rows(2));
+    body.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&body));
+
+    const QModelIndex withTexts = body.model()->index(0, 0);
+    const QRect card = delegate->cardRect(withTexts);
+    const QRect action = delegate->actionRect(withTexts);
+    // Four lines make the card taller than one without them.
+    QVERIFY(card.height() > delegate->cardRect(body.model()->index(1, 0)).height() + 30);
+    QCOMPARE(action.width(), 34); // a glyph button, not a text one
+
+    const QImage shot = body.listView()->viewport()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    int left = shot.width();
+    int right = -1;
+    for (int y = int(card.top() * dpr); y < int(card.bottom() * dpr); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    QVERIFY(right >= 0);
+    const QRect texts(int(left / dpr), card.top(), int((right - left) / dpr) + 1, card.height());
+    QVERIFY(!texts.intersects(action));
+    if (direction == Qt::RightToLeft) {
+        QVERIFY(texts.left() > action.right());
+        QVERIFY(texts.right() < card.center().x());
+    } else {
+        QVERIFY(texts.right() < action.left());
+        QVERIFY(texts.left() > card.center().x());
+    }
 }
 
 QTEST_MAIN(TestPosListBody)

@@ -1,0 +1,423 @@
+#include "features/suppliers/supplierdetailpage.h"
+
+#include "app/posregistry.h"
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/theme/postheme.h"
+#include "core/utils/postext.h"
+#include "features/branch/branchprovider.h"
+#include "features/suppliers/manualpurchaseinvoicescreen.h"
+#include "features/suppliers/suppliercards.h"
+#include "features/suppliers/suppliericons.h"
+#include "features/suppliers/supplierpaymentscreen.h"
+#include "features/suppliers/supplierrowlist.h"
+#include "features/suppliers/suppliersupportscreen.h"
+#include "shared/widgets/posemptystate.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posspinner.h"
+#include "shared/widgets/postabbar.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QList<QJsonObject> itemsOf(const QJsonObject &answer, qsizetype limit = -1)
+{
+    const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
+    QList<QJsonObject> rows;
+    const QJsonArray items = data.value(QLatin1String("items")).toArray();
+    for (const QJsonValue &item : items) {
+        if (limit >= 0 && rows.size() >= limit)
+            break;
+        rows.append(item.toObject());
+    }
+    return rows;
+}
+
+// A total of the account: a bordered box with a small grey label over the amount.
+class AmountChip : public QWidget
+{
+public:
+    AmountChip(const QString &label, QWidget *parent)
+        : QWidget(parent)
+        , m_value(new QLabel(this))
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 10, 14, 10);
+        column->setSpacing(2);
+        auto *caption = new QLabel(label, this);
+        caption->setProperty("posVariant", QStringLiteral("muted"));
+        caption->setFont(PosTheme::font(12));
+        column->addWidget(caption);
+        m_value->setFont(PosTheme::font(17, QFont::ExtraBold));
+        column->addWidget(m_value);
+    }
+
+    QLabel *value() const { return m_value; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(PosTheme::withOpacity(PosTheme::colors().line, 0.8), 1));
+        painter.setBrush(PosTheme::colors().card);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+private:
+    QLabel *m_value;
+};
+
+PosIconButton *headerButton(const char *icon, const QString &tip, QWidget *parent)
+{
+    auto *button = new PosIconButton(QString::fromLatin1(icon), parent);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setSide(40);
+    button->setIconPixelSize(22);
+    return button;
+}
+
+} // namespace
+
+SupplierDetailPage::SupplierDetailPage(PosRegistry *registry, qint64 supplierId, QWidget *parent)
+    : QWidget(parent)
+    , m_registry(registry)
+    , m_api(registry->api())
+    , m_supplierId(supplierId)
+    , m_title(new QLabel(this))
+    , m_states(new QStackedWidget(this))
+    , m_spinner(new PosSpinner)
+    , m_errorLabel(new QLabel)
+    , m_contact(new QLabel)
+    , m_tabs(new PosTabBar)
+    , m_tabBodies(new QStackedWidget)
+{
+    setObjectName(QStringLiteral("supplierDetailPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(12);
+
+    // The header and its buttons stay whatever the load did, so a form saved after a failure
+    // still reloads the page.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(4);
+    m_title->setObjectName(QStringLiteral("supplierDetailTitle"));
+    m_title->setFont(PosTheme::font(20, QFont::ExtraBold));
+    m_title->setTextFormat(Qt::PlainText);
+    header->addWidget(m_title, 1);
+    m_invoiceButton = headerButton(SupplierIcons::receipt, QStringLiteral("فاتورة"), this);
+    m_paymentButton = headerButton(SupplierIcons::payments, QStringLiteral("دفعة"), this);
+    m_supportButton = headerButton(SupplierIcons::loyalty, QStringLiteral("دعم"), this);
+    m_closeButton = headerButton(SupplierIcons::close, QStringLiteral("إغلاق"), this);
+    m_invoiceButton->setObjectName(QStringLiteral("detailInvoiceButton"));
+    m_paymentButton->setObjectName(QStringLiteral("detailPaymentButton"));
+    m_supportButton->setObjectName(QStringLiteral("detailSupportButton"));
+    m_closeButton->setObjectName(QStringLiteral("detailCloseButton"));
+    for (PosIconButton *button : {m_invoiceButton, m_paymentButton, m_supportButton, m_closeButton})
+        header->addWidget(button);
+    column->addLayout(header);
+    column->addWidget(m_states, 1);
+
+    auto *spinnerPage = new QWidget;
+    auto *spinnerBox = new QVBoxLayout(spinnerPage);
+    m_spinner->setFixedSize(32, 32);
+    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_states->addWidget(spinnerPage);
+
+    m_errorLabel->setObjectName(QStringLiteral("supplierDetailError"));
+    m_errorLabel->setProperty("posVariant", QStringLiteral("error"));
+    m_errorLabel->setFont(PosTheme::font(14, QFont::Bold));
+    m_errorLabel->setAlignment(Qt::AlignCenter);
+    m_errorLabel->setWordWrap(true);
+    m_states->addWidget(m_errorLabel);
+
+    auto *content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(10);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(10);
+    for (const QString &label :
+         {QStringLiteral("المشتريات"), QStringLiteral("المدفوع"), QStringLiteral("المتبقي")}) {
+        auto *chip = new AmountChip(label, content);
+        chips->addWidget(chip, 1);
+        m_chipValues.append(chip->value());
+    }
+    contentColumn->addLayout(chips);
+    m_contact->setObjectName(QStringLiteral("supplierContact"));
+    m_contact->setProperty("posVariant", QStringLiteral("muted"));
+    m_contact->setFont(PosTheme::font(13));
+    contentColumn->addWidget(m_contact);
+
+    for (const QString &tab : {QStringLiteral("الفواتير"),
+                               QStringLiteral("المدفوعات"),
+                               QStringLiteral("الدعم"),
+                               QStringLiteral("التقارير")})
+        m_tabs->addTab(tab);
+    m_tabs->setObjectName(QStringLiteral("supplierDetailTabs"));
+    contentColumn->addWidget(m_tabs);
+    contentColumn->addWidget(m_tabBodies, 1);
+
+    m_invoices = new SupplierRowList(SupplierCards::invoiceCard, content);
+    m_invoices->cards()->setMargins(QMargins(0, 4, 0, 4));
+    m_invoices->setEmpty(QString::fromLatin1(SupplierIcons::receipt),
+                         QStringLiteral("لا فواتير"),
+                         QStringLiteral("أنشئ فاتورة شراء يدوية لهذا المورد."),
+                         true);
+    m_payments = new SupplierRowList(SupplierCards::accountPaymentCard, content);
+    m_payments->setEmpty(QString::fromLatin1(SupplierIcons::payments),
+                         QStringLiteral("لا مدفوعات"),
+                         QStringLiteral("لم تُسجّل دفعات لهذا المورد بعد."),
+                         true);
+    m_supports = new SupplierRowList(SupplierCards::accountSupportCard, content);
+    m_supports->setEmpty(QString::fromLatin1(SupplierIcons::loyalty),
+                         QStringLiteral("لا دعم"),
+                         QStringLiteral("سجّل خصماً أو كمية مجانية مرتبطة بفاتورة."),
+                         true);
+    auto *reports = new QWidget;
+    auto *reportsColumn = new QVBoxLayout(reports);
+    reportsColumn->setContentsMargins(0, 8, 0, 0);
+    reportsColumn->setSpacing(8);
+    m_costSummary = new QLabel(reports);
+    m_costSummary->setObjectName(QStringLiteral("supplierCostSummary"));
+    m_costSummary->setFont(PosTheme::font(13, QFont::Bold));
+    reportsColumn->addWidget(m_costSummary);
+    m_costs = new SupplierRowList(SupplierCards::costCard, reports);
+    m_costs->cards()->setMargins(QMargins(0, 3, 0, 3));
+    m_costs->setEmpty(QString::fromLatin1(SupplierIcons::insights),
+                      QStringLiteral("لا بيانات تكلفة"),
+                      QStringLiteral("ستظهر بعد تسجيل دعم مرتبط بمنتجات."),
+                      true);
+    reportsColumn->addWidget(m_costs, 1);
+    for (QWidget *body : {static_cast<QWidget *>(m_invoices),
+                          static_cast<QWidget *>(m_payments),
+                          static_cast<QWidget *>(m_supports),
+                          reports})
+        m_tabBodies->addWidget(body);
+    m_states->addWidget(content);
+
+    connect(m_tabs, &QTabBar::currentChanged, m_tabBodies, &QStackedWidget::setCurrentIndex);
+    connect(m_invoiceButton, &QAbstractButton::clicked, this, &SupplierDetailPage::openInvoice);
+    connect(m_paymentButton, &QAbstractButton::clicked, this, &SupplierDetailPage::openPayment);
+    connect(m_supportButton, &QAbstractButton::clicked, this, &SupplierDetailPage::openSupport);
+    connect(
+        m_closeButton, &QAbstractButton::clicked, this, [this] { emit closeRequested(m_changed); });
+
+    const auto paint = [this] {
+        const PosColors &colors = PosTheme::colors();
+        m_spinner->setColor(colors.brand);
+        for (PosIconButton *button : {m_invoiceButton, m_paymentButton, m_supportButton})
+            button->setIconColor(colors.brandText);
+        m_closeButton->setIconColor(colors.muted);
+        for (SupplierRowList *list : {m_invoices, m_payments, m_supports, m_costs})
+            list->emptyState()->setColor(colors.brand);
+        // "المتبقي" is orange whatever it holds; the other two green.
+        for (int i = 0; i < m_chipValues.size(); ++i) {
+            QPalette palette = m_chipValues.at(i)->palette();
+            palette.setColor(QPalette::WindowText, i == 2 ? colors.accent : colors.brandText);
+            m_chipValues.at(i)->setPalette(palette);
+        }
+    };
+    paint();
+    PosTheme::whenChanged(this, paint);
+
+    render();
+    load();
+}
+
+void SupplierDetailPage::load()
+{
+    const quint64 serial = ++m_serial;
+    m_loading = true;
+    m_error.reset();
+    render();
+    loadAccount(serial);
+}
+
+// Each step stores its answer and only then asks the next; a failure ends the load there.
+void SupplierDetailPage::loadAccount(quint64 serial)
+{
+    m_api->supplierShow(m_supplierId)
+        .then(
+            this,
+            [this, serial](const QJsonObject &answer) {
+                if (serial != m_serial)
+                    return;
+                const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
+                m_supplier = data.value(QLatin1String("supplier")).toObject();
+                m_totals = QJsonObject();
+                for (const char *key : {"total_purchases", "total_paid", "balance"}) {
+                    if (data.contains(QLatin1String(key)))
+                        m_totals.insert(QLatin1String(key), data.value(QLatin1String(key)));
+                }
+                loadInvoices(serial);
+            },
+            [this, serial](const PosApiError &error) {
+                fail(serial, BranchProvider::friendlyError(error));
+            });
+}
+
+void SupplierDetailPage::loadInvoices(quint64 serial)
+{
+    m_api->supplierInvoices(m_supplierId)
+        .then(
+            this,
+            [this, serial](const QJsonObject &answer) {
+                if (serial != m_serial)
+                    return;
+                m_invoiceRows = itemsOf(answer);
+                loadPayments(serial);
+            },
+            [this, serial](const PosApiError &error) {
+                fail(serial, BranchProvider::friendlyError(error));
+            });
+}
+
+void SupplierDetailPage::loadPayments(quint64 serial)
+{
+    m_api->supplierPayments(m_supplierId)
+        .then(
+            this,
+            [this, serial](const QJsonObject &answer) {
+                if (serial != m_serial)
+                    return;
+                m_paymentRows = itemsOf(answer);
+                loadSupports(serial);
+            },
+            [this, serial](const PosApiError &error) {
+                fail(serial, BranchProvider::friendlyError(error));
+            });
+}
+
+void SupplierDetailPage::loadSupports(quint64 serial)
+{
+    m_api->supplierSupports(m_supplierId)
+        .then(
+            this,
+            [this, serial](const QJsonObject &answer) {
+                if (serial != m_serial)
+                    return;
+                m_supportRows = itemsOf(answer);
+                loadCosts(serial);
+            },
+            [this, serial](const PosApiError &error) {
+                fail(serial, BranchProvider::friendlyError(error));
+            });
+}
+
+void SupplierDetailPage::loadCosts(quint64 serial)
+{
+    m_api->supplierCostReport(m_supplierId)
+        .then(
+            this,
+            [this, serial](const QJsonObject &answer) {
+                if (serial != m_serial)
+                    return;
+                m_costReport = PosAnswer(answer).dataObject().value_or(QJsonObject());
+                finish(serial);
+            },
+            [this, serial](const PosApiError &error) {
+                fail(serial, BranchProvider::friendlyError(error));
+            });
+}
+
+void SupplierDetailPage::fail(quint64 serial, const QString &text)
+{
+    if (serial != m_serial)
+        return;
+    m_error = text;
+    finish(serial);
+}
+
+void SupplierDetailPage::finish(quint64 serial)
+{
+    if (serial != m_serial)
+        return;
+    m_loading = false;
+    render();
+}
+
+void SupplierDetailPage::openInvoice()
+{
+    ManualPurchaseInvoiceScreen::open(
+        this, m_registry, m_supplierId, this, [this](std::optional<bool> saved) {
+            takeFormAnswer(saved);
+        });
+}
+
+void SupplierDetailPage::openPayment()
+{
+    SupplierPaymentScreen::open(
+        this, m_registry, m_supplierId, this, [this](std::optional<bool> saved) {
+            takeFormAnswer(saved);
+        });
+}
+
+void SupplierDetailPage::openSupport()
+{
+    SupplierSupportScreen::open(
+        this, m_registry, m_supplierId, this, [this](std::optional<bool> saved) {
+            takeFormAnswer(saved);
+        });
+}
+
+void SupplierDetailPage::takeFormAnswer(std::optional<bool> saved)
+{
+    if (!saved.value_or(false))
+        return;
+    m_changed = true;
+    load();
+}
+
+void SupplierDetailPage::render()
+{
+    const QString name = SupplierCards::text(m_supplier.value(QLatin1String("name")));
+    m_title->setText(name.isEmpty() ? QStringLiteral("تفاصيل المورد") : name);
+    if (m_loading) {
+        m_states->setCurrentIndex(0);
+        return;
+    }
+    if (m_error) {
+        m_errorLabel->setText(*m_error);
+        m_states->setCurrentIndex(1);
+        return;
+    }
+    const char *totals[] = {"total_purchases", "total_paid", "balance"};
+    for (int i = 0; i < m_chipValues.size(); ++i)
+        m_chipValues.at(i)->setText(SupplierCards::money(m_totals.value(QLatin1String(totals[i]))));
+
+    QStringList contact;
+    for (const char *key : {"phone", "address"}) {
+        const QString part = SupplierCards::text(m_supplier.value(QLatin1String(key)));
+        if (!part.isEmpty())
+            contact.append(posIsolateLtrRuns(part));
+    }
+    m_contact->setText(contact.join(QStringLiteral(" · ")));
+    m_contact->setVisible(!contact.isEmpty());
+
+    m_invoices->setRows(m_invoiceRows);
+    m_payments->setRows(m_paymentRows);
+    m_supports->setRows(m_supportRows);
+    const QJsonObject summary = m_costReport.value(QLatin1String("summary")).toObject();
+    m_costSummary->setText(
+        QStringLiteral("التكلفة الفعلية · دعم ")
+        + posIsolateLtr(SupplierCards::number(summary.value(QLatin1String("total_support"))))
+        + QStringLiteral(" · فعلي ")
+        + posIsolateLtr(SupplierCards::number(summary.value(QLatin1String("total_actual_cost")))));
+    QList<QJsonObject> costs;
+    const QJsonArray items = m_costReport.value(QLatin1String("items")).toArray();
+    for (const QJsonValue &item : items) {
+        if (costs.size() >= shownCosts)
+            break;
+        costs.append(item.toObject());
+    }
+    m_costs->setRows(costs);
+    m_states->setCurrentIndex(2);
+}
