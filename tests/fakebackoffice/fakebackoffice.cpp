@@ -111,6 +111,12 @@ void FakeBackOffice::on(const QByteArray &method, const QString &route, const Fa
     on(method, route, [reply](const RecordedRequest &) { return reply; });
 }
 
+FakeBackOffice::Handler FakeBackOffice::handler(const QByteArray &method, const QString &route)
+{
+    const Route *found = findRoute(method, route);
+    return found ? found->handler : Handler();
+}
+
 void FakeBackOffice::enqueue(const QByteArray &method, const QString &route, const FakeReply &reply)
 {
     routeFor(method, route).queued.append(reply);

@@ -5,6 +5,7 @@
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
+#include "features/inventory/inventoryscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
@@ -45,6 +46,11 @@ QWidget *branchesHub(PosRegistry *registry, const QString &)
     return new BranchesHubScreen(registry);
 }
 
+QWidget *inventory(PosRegistry *registry, const QString &)
+{
+    return new InventoryScreen(registry);
+}
+
 QWidget *returns(PosRegistry *registry, const QString &)
 {
     return new ReturnsScreen(registry->api());
@@ -58,7 +64,7 @@ const Entry kEntries[] = {
     {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, checkout},
     {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, placeholder},
     {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},
-    {"المخزون", stockBox, stockBox, {"inventory"}, placeholder},
+    {"المخزون", stockBox, stockBox, {"inventory"}, inventory},
     {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, placeholder},
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},
     {"جرد المخزون", tickedList, tickedList, {"inventory_count"}, placeholder},

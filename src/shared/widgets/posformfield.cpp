@@ -84,6 +84,11 @@ QString PosFormField::caption() const
     return m_caption->text();
 }
 
+void PosFormField::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+}
+
 QLineEdit *PosFormField::lineEdit() const
 {
     return qobject_cast<QLineEdit *>(m_editor);

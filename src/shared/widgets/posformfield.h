@@ -45,6 +45,7 @@ public:
     ~PosFormField() override;
 
     QString caption() const;
+    void setCaption(const QString &caption);
     QWidget *editor() const { return m_editor; }
     // The editor when it is a line edit, else null.
     QLineEdit *lineEdit() const;

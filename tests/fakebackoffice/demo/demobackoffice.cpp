@@ -16,6 +16,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installShifts();
     installSupport();
     installProducts();
+    installInventory();
     installHeld();
     installCustomers();
     installSales();
@@ -28,6 +29,14 @@ QJsonObject DemoBackOffice::fixture(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray DemoBackOffice::fixtureBytes(const QString &name)
+{
+    QFile file(QStringLiteral(":/demo/fixtures/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 void DemoBackOffice::installSystem()
