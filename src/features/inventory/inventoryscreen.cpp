@@ -664,16 +664,23 @@ void InventoryScreen::importExcel()
         return;
     PosFileDialog::openFile(
         this, {.filter = spreadsheetFilter}, this, [this](const std::optional<QString> &path) {
-            if (!path || m_busy)
-                return;
-            setBusy(true);
-            m_api->importProducts(*path).then(
-                this,
-                [this](const QJsonObject &answer) { showImportResult(answer); },
-                [this](const PosApiError &error) {
-                    message(errorText(error));
-                    setBusy(false);
-                });
+            if (path)
+                importFile(*path);
+        });
+}
+
+void InventoryScreen::importFile(const QString &path)
+{
+    if (m_busy)
+        return;
+    setBusy(true);
+    // The file goes as it is: the server reads the spreadsheet.
+    m_api->importProducts(path).then(
+        this,
+        [this](const QJsonObject &answer) { showImportResult(answer); },
+        [this](const PosApiError &error) {
+            message(errorText(error));
+            setBusy(false);
         });
 }
 

@@ -72,6 +72,8 @@ public:
     void deleteLocal(const QJsonObject &row);
     void downloadTemplate();
     void importExcel();
+    // The import once a file is chosen.
+    void importFile(const QString &path);
 
     // The line shown for a failure: the server's `message` when its answer said one, else the
     // one error text of the application.
