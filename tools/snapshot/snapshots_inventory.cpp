@@ -10,12 +10,14 @@
 #include "features/inventory/productformdialog.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posnoticedialog.h"
+#include "shared/widgets/posscrollcolumn.h"
 #include "shared/widgets/posswitch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -95,6 +97,14 @@ QJsonObject editedProduct(bool autoPricing)
                        {QStringLiteral("auto_pricing"), autoPricing},
                        {QStringLiteral("profit_margin"), 15},
                        {QStringLiteral("is_active"), true}};
+}
+
+// Scrolls the form to the pricing section once it is laid out.
+void showPricing(ProductFormDialog *dialog)
+{
+    QTimer::singleShot(600, dialog, [dialog] {
+        dialog->scrollColumn()->ensureVisible(dialog->field(QStringLiteral("min_stock")));
+    });
 }
 
 ProductFormDialog *openForm(InventoryScreen *screen,
@@ -237,7 +247,7 @@ const SnapshotRegistration formEdit{SnapshotEntry{
     QSize(1280, 800),
     [](SnapshotContext &context) -> QWidget * {
         return withDialog(context, [&context](InventoryScreen *screen) {
-            openForm(screen, context, editedProduct(false));
+            showPricing(openForm(screen, context, editedProduct(false)));
         });
     },
     900,

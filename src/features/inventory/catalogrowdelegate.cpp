@@ -6,15 +6,16 @@
 #include "features/inventory/catalogcolumns.h"
 #include "features/inventory/catalogrows.h"
 #include "shared/widgets/posrowmodel.h"
-#include "shared/widgets/postextpaint.h"
 #include "shared/widgets/postextstyles.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QToolTip>
 
 namespace {
 
@@ -42,7 +43,66 @@ CatalogRowDelegate::CatalogRowDelegate(PosImageLoader *images, QAbstractItemView
     : QStyledItemDelegate(view)
     , m_images(images)
     , m_view(view)
-{}
+{
+    m_fonts[nameFont] = PosTextStyles::label(800);
+    m_fonts[lineFont] = PosTextStyles::smallBody();
+    m_fonts[unitFont] = PosTextStyles::smallBody(700);
+    m_fonts[figureFont] = PosTextStyles::label(800);
+    m_fonts[pillFont] = PosTextStyles::smallBody(800);
+}
+
+void CatalogRowDelegate::paintText(QPainter *painter,
+                                   const QRect &area,
+                                   const QString &text,
+                                   Font font,
+                                   const QColor &color,
+                                   Qt::Alignment align,
+                                   Qt::LayoutDirection direction) const
+{
+    if (text.isEmpty() || area.width() <= 0)
+        return;
+    if (m_texts.size() > 20000)
+        m_texts.clear();
+    const QString key = text + QChar(0x1F) + QString::number(area.width()) + QChar(0x1F)
+                        + QString::number(int(font))
+                        + QLatin1Char(direction == Qt::RightToLeft ? 'r' : 'l');
+    auto found = m_texts.find(key);
+    if (found == m_texts.end()) {
+        const QFontMetrics metrics(m_fonts[font]);
+        QStaticText shown(metrics.elidedText(text, Qt::ElideRight, area.width()));
+        shown.setTextFormat(Qt::PlainText);
+        QTextOption option;
+        option.setTextDirection(direction);
+        option.setWrapMode(QTextOption::NoWrap);
+        shown.setTextOption(option);
+        shown.setPerformanceHint(QStaticText::AggressiveCaching);
+        shown.prepare(QTransform(), m_fonts[font]);
+        found = m_texts.insert(key, shown);
+    }
+    const QSizeF size = found->size();
+    const Qt::Alignment horizontal
+        = QStyle::visualAlignment(direction, align) & Qt::AlignHorizontal_Mask;
+    qreal x = area.left();
+    if (horizontal & Qt::AlignHCenter)
+        x = area.left() + (area.width() - size.width()) / 2;
+    else if (horizontal & Qt::AlignRight)
+        x = area.right() + 1 - size.width();
+    const qreal y = area.top() + (area.height() - size.height()) / 2;
+    painter->setFont(m_fonts[font]);
+    painter->setPen(color);
+    painter->drawStaticText(QPointF(x, y), *found);
+}
+
+const QPixmap &
+CatalogRowDelegate::glyph(const QString &name, const QColor &color, int size, qreal dpr) const
+{
+    const QString key = name + QChar(0x1F) + QString::number(color.rgba()) + QChar(0x1F)
+                        + QString::number(size) + QChar(0x1F) + QString::number(dpr);
+    auto found = m_glyphs.find(key);
+    if (found == m_glyphs.end())
+        found = m_glyphs.insert(key, PosIcons::pixmap(name, color, size, dpr));
+    return *found;
+}
 
 void CatalogRowDelegate::setRights(bool edit, bool remove)
 {
@@ -150,6 +210,26 @@ bool CatalogRowDelegate::editorEvent(QEvent *event,
     return false;
 }
 
+bool CatalogRowDelegate::helpEvent(QHelpEvent *event,
+                                   QAbstractItemView *view,
+                                   const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QString tip;
+    if (editRect(option.rect, option.direction).contains(event->pos()))
+        tip = QStringLiteral("تعديل المادة");
+    else if (removeRect(option.rect, option.direction).contains(event->pos()))
+        tip = QStringLiteral("حذف");
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), tip, view);
+    return true;
+}
+
 void CatalogRowDelegate::fetch(const QString &url) const
 {
     if (!m_images || m_waiting.contains(url))
@@ -222,8 +302,14 @@ void CatalogRowDelegate::paint(QPainter *painter,
     const QColor ink = colors.ink;
     const QColor muted = colors.muted;
     // Fixed hues, darkened or lightened until they read on the card.
-    const auto readable
-        = [&colors](const QColor &color) { return PosTheme::readableOn(color, colors.card); };
+    // Fixed hues, darkened or lightened until they read on the card; worked out once a mode.
+    const auto readable = [this, &colors](const QColor &color) {
+        const quint64 key = (quint64(color.rgba()) << 32) | colors.card.rgba();
+        auto found = m_readable.constFind(key);
+        if (found == m_readable.constEnd())
+            found = m_readable.insert(key, PosTheme::readableOn(color, colors.card));
+        return *found;
+    };
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -240,11 +326,10 @@ void CatalogRowDelegate::paint(QPainter *painter,
     };
     const auto text = [&](const QRect &area,
                           const QString &value,
-                          const QFont &font,
+                          Font font,
                           const QColor &color,
                           Qt::Alignment align = Qt::AlignLeading) {
-        painter->setPen(color);
-        PosTextPaint::paintElidedLine(painter, area, value, font, align, direction);
+        paintText(painter, area, value, font, color, align, direction);
     };
 
     // The availability box.
@@ -283,16 +368,16 @@ void CatalogRowDelegate::paint(QPainter *painter,
         const int top = area.center().y() - lines * lineHeight / 2 + 1;
         text(QRect(area.left(), top, area.width(), lineHeight),
              CatalogRows::tradeName(row),
-             PosTextStyles::label(800),
+             nameFont,
              ink);
         text(QRect(area.left(), top + lineHeight, area.width(), lineHeight),
              CatalogRows::secondLine(row),
-             PosTextStyles::smallBody(),
+             lineFont,
              muted);
         if (!units.isEmpty())
             text(QRect(area.left(), top + 2 * lineHeight, area.width(), lineHeight),
                  units,
-                 PosTextStyles::smallBody(700),
+                 unitFont,
                  colors.brandText);
     }
 
@@ -302,30 +387,27 @@ void CatalogRowDelegate::paint(QPainter *painter,
         const QString unit = CatalogRows::storageUnit(row);
         const QColor color = readable(CatalogRows::quantityColor(row));
         if (unit.isEmpty()) {
-            text(area, CatalogRows::quantityText(row), PosTextStyles::label(800), color);
+            text(area, CatalogRows::quantityText(row), figureFont, color);
         } else {
             text(QRect(area.left(), area.center().y() - 17, area.width(), 18),
                  CatalogRows::quantityText(row),
-                 PosTextStyles::label(800),
+                 figureFont,
                  color);
-            text(QRect(area.left(), area.center().y() + 1, area.width(), 16),
-                 unit,
-                 PosTextStyles::smallBody(),
-                 muted);
+            text(
+                QRect(area.left(), area.center().y() + 1, area.width(), 16), unit, lineFont, muted);
         }
     }
 
     text(cell(CatalogColumns::expiry).adjusted(4, 0, -4, 0),
          CatalogRows::expiryText(row),
-         PosTextStyles::smallBody(600),
+         lineFont,
          ink);
 
     // The status pill, in the status colour on the same colour at 12 %.
     {
         const QString status = CatalogRows::statusText(row);
         const QColor color = readable(CatalogRows::statusColor(status));
-        const QFont font = PosTextStyles::smallBody(800);
-        const QFontMetrics metrics(font);
+        const QFontMetrics metrics(m_fonts[pillFont]);
         const QRect area = cell(CatalogColumns::status).adjusted(4, 0, -4, 0);
         const int width = qMin(area.width(), metrics.horizontalAdvance(status) + 26);
         const QRect logicalPill(
@@ -334,12 +416,12 @@ void CatalogRowDelegate::paint(QPainter *painter,
         painter->setPen(Qt::NoPen);
         painter->setBrush(withAlpha(color, 0.12));
         painter->drawRoundedRect(QRectF(pill), 12, 12);
-        text(pill.adjusted(8, 0, -8, 0), status, font, color, Qt::AlignHCenter);
+        text(pill.adjusted(8, 0, -8, 0), status, pillFont, color, Qt::AlignHCenter);
     }
 
     text(cell(CatalogColumns::price).adjusted(4, 0, -4, 0),
          CatalogRows::priceText(row),
-         PosTextStyles::label(800),
+         figureFont,
          ink);
 
     // The action chips: a tinted square with an icon each.

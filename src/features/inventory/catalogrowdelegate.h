@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QSet>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class PosImageLoader;
@@ -57,9 +58,25 @@ protected:
                      QAbstractItemModel *model,
                      const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+    bool helpEvent(QHelpEvent *event,
+                   QAbstractItemView *view,
+                   const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 private:
+    enum Font { nameFont, lineFont, unitFont, figureFont, pillFont, fontCount };
+
     QRect chipRect(const QRect &row, Qt::LayoutDirection direction, int fromEnd) const;
+    // One line of text, cut to `area` and laid out once per text, width and font.
+    void paintText(QPainter *painter,
+                   const QRect &area,
+                   const QString &text,
+                   Font font,
+                   const QColor &color,
+                   Qt::Alignment align,
+                   Qt::LayoutDirection direction) const;
+    // A glyph drawn once per name, colour and size.
+    const QPixmap &glyph(const QString &name, const QColor &color, int size, qreal dpr) const;
     void paintThumb(QPainter *painter, const QRect &cell, const QString &url) const;
     void fetch(const QString &url) const;
 
@@ -69,6 +86,10 @@ private:
     bool m_canRemove = false;
     QSet<qint64> m_toggling;
     QSet<qint64> m_preparing;
+    QFont m_fonts[fontCount];
+    mutable QHash<QString, QStaticText> m_texts;
+    mutable QHash<QString, QPixmap> m_glyphs;
+    mutable QHash<quint64, QColor> m_readable;
     mutable QHash<QString, QPixmap> m_thumbs;
     mutable QSet<QString> m_failed;
     mutable QSet<QString> m_waiting;

@@ -5,6 +5,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
 #include "core/utils/posfilewrite.h"
 #include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
@@ -148,8 +149,17 @@ InventoryScreen::InventoryScreen(PosRegistry *registry, QWidget *parent)
         m_list->setFocusPolicy(Qt::NoFocus);
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         layout->addWidget(m_list, 1);
-        m_list->viewport()->setAutoFillBackground(false);
-        m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+        // An opaque viewport in the card's colour: scrolling then moves the painted rows
+        // instead of painting the whole list and the card under it again.
+        m_list->viewport()->setAutoFillBackground(true);
+        const auto paintCard = [list = m_list] {
+            QPalette palette = list->palette();
+            palette.setColor(QPalette::Base, PosTheme::colors().card);
+            palette.setColor(QPalette::Window, PosTheme::colors().card);
+            list->setPalette(palette);
+        };
+        paintCard();
+        PosTheme::whenChanged(m_list, paintCard);
         auto *card = new PosPanel(table, QMargins(1, 1, 1, 1));
         m_body->addWidget(card);
     }

@@ -70,6 +70,7 @@ public:
     PosIconButton *closeButton() const { return m_close; }
     QLabel *messageBox() const { return m_messageBox; }
     QLabel *heading() const { return m_heading; }
+    PosScrollColumn *scrollColumn() const { return m_scroll; }
 
     // The preview's price for a cost and units text at `margin` percent; none while the cost
     // is not above 0 (the price is then left as it is).

@@ -2,6 +2,7 @@
 #include "features/inventory/productformdialog.h"
 #include "inventorytestbench.h"
 #include "shared/widgets/posformfield.h"
+#include "shared/widgets/posscrollcolumn.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
 #include "testenvironment.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,6 +115,7 @@ private slots:
     void editRefusesAQuantityThatIsNoStock();
     void previewFollowsCostAndSwitch();
     void pickAndRemoveAreMutual();
+    void bodyScrollsToTheFocusedField();
 
     void createsThenUploadsTheImage();
     void editWithoutImageSendsNoImageRequest();
@@ -423,6 +426,22 @@ void TestProductFormDialog::pickAndRemoveAreMutual()
     QVERIFY(InventoryTestBench::answerFileDialog(form.window.get(), QString()));
     QTest::qWait(50);
     QCOMPARE(form.dialog->pickedImagePath(), pngAt(dir));
+}
+
+void TestProductFormDialog::bodyScrollsToTheFocusedField()
+{
+    InventoryTestBench bench;
+    Form form(bench, std::nullopt);
+    form.window->resize(1200, 700);
+    QTest::qWait(300);
+    PosScrollColumn *column = form.dialog->scrollColumn();
+    QVERIFY2(column->scrollBar()->maximum() > 0,
+             qPrintable(QString::number(column->contentHeight())));
+    form.edit("min_stock")->setFocus();
+    QTest::qWait(50);
+    const QPoint at = form.edit("min_stock")->mapTo(column, QPoint(0, 0));
+    QVERIFY2(at.y() >= 0 && at.y() + form.edit("min_stock")->height() <= column->height(),
+             qPrintable(QString::number(at.y())));
 }
 
 void TestProductFormDialog::createsThenUploadsTheImage()
