@@ -16,11 +16,14 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installShifts();
     installSupport();
     installProducts();
-    installInventory();
     installHeld();
     installCustomers();
     installSales();
     installPrinting();
+    installStock();
+    // After the stock movements: it answers the catalogue and its own store products, and
+    // hands every other read of the products on.
+    installInventory();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

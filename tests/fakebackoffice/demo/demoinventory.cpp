@@ -455,26 +455,33 @@ void DemoBackOffice::installInventory()
     auto state = std::make_shared<Inventory>();
     state->build();
 
-    // The checkout's product read keeps its own answer; the catalogue and the store-product
-    // listing are answered here.
-    const FakeBackOffice::Handler checkout = m_server.handler("GET", QStringLiteral("inventory"));
+    // The catalogue, and the store products the product form looks up, are answered here;
+    // every other read of the products keeps the answer it had.
+    const FakeBackOffice::Handler others = m_server.handler("GET", QStringLiteral("inventory"));
     m_server.on(
-        "GET", QStringLiteral("inventory"), [state, checkout](const RecordedRequest &request) {
+        "GET", QStringLiteral("inventory"), [state, others](const RecordedRequest &request) {
             const bool catalogue
                 = request.queryValue(QStringLiteral("catalog")) == QLatin1String("1");
             const bool listing
                 = request.queryValue(QStringLiteral("local_only")) == QLatin1String("1")
                   && request.queryValue(QStringLiteral("include_zero")) == QLatin1String("1");
             if (!catalogue && !listing)
-                return checkout ? checkout(request) : FakeReply::ok(QJsonObject());
+                return others ? others(request) : FakeReply::ok(QJsonObject());
             const QString term = request.queryValue(QStringLiteral("search")).trimmed();
             const QString host = hostOf(request);
             QJsonArray rows;
             if (listing) {
+                // The product form's lookup asks by a barcode or a whole trade name; other
+                // listings (the stocktake, the transfer dialog) belong to the stock movements.
                 for (auto it = state->local.cbegin(); it != state->local.cend(); ++it) {
-                    if (matches(*it, term) && rows.size() < pageSize)
+                    if (!term.isEmpty()
+                        && (it->value(QLatin1String("barcode")).toString() == term
+                            || it->value(QLatin1String("trade_name")).toString() == term)
+                        && rows.size() < pageSize)
                         rows.append(state->ownRow(*it, host));
                 }
+                if (rows.isEmpty() && others)
+                    return others(request);
                 return FakeReply::ok(QJsonObject{{QStringLiteral("items"), rows}});
             }
             QList<QJsonObject> all;
