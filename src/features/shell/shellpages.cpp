@@ -5,6 +5,7 @@
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
+#include "features/inventory/inventoryscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
@@ -49,6 +50,11 @@ QWidget *branchesHub(PosRegistry *registry, const QString &)
     return new BranchesHubScreen(registry);
 }
 
+QWidget *inventory(PosRegistry *registry, const QString &)
+{
+    return new InventoryScreen(registry);
+}
+
 QWidget *returns(PosRegistry *registry, const QString &)
 {
     return new ReturnsScreen(registry->api());
@@ -83,6 +89,8 @@ const Entry kEntries[] = {
     {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, receivingPage},
     {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, suppliersHub},
     {"المخزون", stockBox, stockBox, {"inventory"}, placeholder},
+    {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},
+    {"المخزون", stockBox, stockBox, {"inventory"}, inventory},
     {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, transfersPage},
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},
     {"جرد المخزون", tickedList, tickedList, {"inventory_count"}, inventoryCountPage},

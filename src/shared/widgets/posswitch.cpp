@@ -13,6 +13,52 @@ PosSwitch::PosSwitch(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+#include "shared/widgets/postextstyles.h"
+
+#include <QFontMetrics>
+
+namespace {
+
+constexpr int padding = 12;
+constexpr int trackWidth = 40;
+constexpr int trackHeight = 22;
+constexpr int gap = 12;
+
+} // namespace
+
+PosSwitch::PosSwitch(const QString &title, const QString &note, QWidget *parent)
+    , m_note(note)
+    , m_titleFont(PosTextStyles::label(700))
+    , m_noteFont(PosTextStyles::smallBody())
+    setText(title);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QRect PosSwitch::textRect(const QRect &box) const
+    // The text at the leading edge, the track at the trailing one.
+    const QRect logical(box.left() + padding,
+                        box.top() + padding,
+                        box.width() - 2 * padding - trackWidth - gap,
+                        box.height() - 2 * padding);
+    return QStyle::visualRect(layoutDirection(), box, logical);
+
+int PosSwitch::heightForWidth(int width) const
+    const int textWidth = qMax(40, width - 2 * padding - trackWidth - gap);
+    const QFontMetrics title(m_titleFont);
+    const QFontMetrics note(m_noteFont);
+    const int noteHeight
+        = m_note.isEmpty()
+              ? 0
+              : 2 + note.boundingRect(0, 0, textWidth, 1000, Qt::TextWordWrap, m_note).height();
+    return qMax(trackHeight, title.height() + noteHeight) + 2 * padding;
+
+QSize PosSwitch::sizeHint() const
+    return QSize(360, heightForWidth(360));
+
+QSize PosSwitch::minimumSizeHint() const
+    return QSize(160, heightForWidth(160));
 }
 
 void PosSwitch::paintEvent(QPaintEvent *)
@@ -48,10 +94,44 @@ void PosSwitch::focusInEvent(QFocusEvent *event)
     m_keyboardFocus
         = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
-}
 
 void PosSwitch::focusOutEvent(QFocusEvent *event)
-{
     m_keyboardFocus = false;
     QAbstractButton::focusOutEvent(event);
+    const bool on = isChecked();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor tone = on ? colors.brand : colors.muted;
+    painter.setPen(QPen(PosTheme::withOpacity(tone, 0.35), 1));
+    painter.setBrush(PosTheme::withOpacity(tone, on ? 0.10 : 0.08));
+    painter.drawRoundedRect(box, 12, 12);
+
+    const QRect text = textRect(rect());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(m_titleFont);
+    const QFontMetrics title(m_titleFont);
+    const QRect titleRect(text.left(), text.top(), text.width(), title.height());
+    painter.drawText(titleRect, Qt::AlignLeading | Qt::AlignVCenter, this->text());
+    if (!m_note.isEmpty()) {
+        painter.setPen(colors.muted);
+        painter.setFont(m_noteFont);
+        painter.drawText(QRect(text.left(), titleRect.bottom() + 3, text.width(), 1000),
+                         Qt::AlignLeading | Qt::AlignTop | Qt::TextWordWrap,
+                         m_note);
+
+    // The track at the trailing edge, centred in height; its knob at the end while on.
+    const QRect trackLogical(
+        width() - padding - trackWidth, (height() - trackHeight) / 2, trackWidth, trackHeight);
+    const QRectF track = QStyle::visualRect(layoutDirection(), rect(), trackLogical);
+    painter.setBrush(on ? colors.brand : PosTheme::withOpacity(colors.muted, 0.45));
+        painter.setOpacity(0.5);
+    painter.drawRoundedRect(track, trackHeight / 2.0, trackHeight / 2.0);
+    const qreal knob = trackHeight - 6;
+    // Right to left, "on" sits at the left end, as the track reads from its start.
+    const bool knobAtRight = (layoutDirection() == Qt::LeftToRight) == on;
+    const qreal x = knobAtRight ? track.right() - 3 - knob : track.left() + 3;
+    painter.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
+    if (hasFocus()) {
+        painter.setOpacity(1);
+        painter.setPen(QPen(PosTheme::withOpacity(colors.brand, 0.6), 2));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 11, 11);
 }

@@ -4,6 +4,8 @@
 
 // An on/off switch: a rounded track with a round thumb that slides to the end edge when on
 // (the brand's green), to the start edge when off. Checkable; toggled() tells the change.
+// An on/off switch with its title and an explanatory line beside it, on a rounded box tinted
+// green while on and grey while off. Checkable; toggled() tells the change.
 class PosSwitch : public QAbstractButton
 {
     Q_OBJECT
@@ -20,4 +22,18 @@ protected:
 
 private:
     bool m_keyboardFocus = false;
+    PosSwitch(const QString &title, const QString &note, QWidget *parent = nullptr);
+
+    QString note() const { return m_note; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+    QRect textRect(const QRect &box) const;
+
+    QString m_note;
+    QFont m_titleFont;
+    QFont m_noteFont;
 };

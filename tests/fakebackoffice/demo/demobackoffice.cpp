@@ -23,6 +23,9 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installStock();
     installSuppliers();
     installSupplierHub();
+    // After the stock movements: it answers the catalogue and its own store products, and
+    // hands every other read of the products on.
+    installInventory();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)
@@ -31,6 +34,14 @@ QJsonObject DemoBackOffice::fixture(const QString &name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QByteArray DemoBackOffice::fixtureBytes(const QString &name)
+{
+    QFile file(QStringLiteral(":/demo/fixtures/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 void DemoBackOffice::installSystem()

@@ -14,6 +14,8 @@ public:
 
     // A fixture file of demo/fixtures, parsed ("system.json" → its object).
     static QJsonObject fixture(const QString &name);
+    // A fixture file's bytes as they are ("import-template.xlsx", "images/product-1.png").
+    static QByteArray fixtureBytes(const QString &name);
 
 private:
     void installSystem();
@@ -23,6 +25,7 @@ private:
     void installShifts();
     void installSupport();
     void installProducts();
+    void installInventory();
     void installHeld();
     void installCustomers();
     void installSales();

@@ -1,3 +1,4 @@
+#include "features/inventory/inventoryscreen.h"
 #include "features/shell/openshellpagenotification.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/posshell.h"
@@ -166,7 +167,9 @@ void TestPosShell::entriesFollowRights()
     QCOMPARE(shell->currentLabel(), expected.first());
     QCOMPARE(shell->currentPosition(), 0);
     auto *page = qobject_cast<PlaceholderPage *>(shell->currentPage());
-    if (expected.first() != ShellPages::branches()) {
+    if (expected.first() == ShellPages::inventory()) {
+        QVERIFY(qobject_cast<InventoryScreen *>(shell->currentPage()));
+    } else if (expected.first() != ShellPages::branches()) {
         QVERIFY(page);
         QCOMPARE(page->label(), expected.first());
     }
