@@ -35,6 +35,10 @@ struct PosCard
     PosTint dot; // a dot of 8 at the end of the title's line, when valid
     QList<Text> lines;
 
+    // Texts stacked at the trailing end, one line each, flush with the end edge and centred
+    // as a block (a balance with its status under it). They lie before the action and chevron.
+    QList<Text> trailingLines;
+
     // A text button; clicking it emits PosCardDelegate::actionClicked.
     QString action;
     PosTint actionColor{&PosColors::brand};
@@ -48,6 +52,8 @@ struct PosCard
     PosTint hoverFill; // clickable cards under the mouse; `fill` when invalid
     PosTint pressFill;
     PosTint border{&PosColors::line, 0.7};
+    // A thin line along the bottom of the row, between rows (none under the last one).
+    PosTint divider;
     int radius = 14;
     QMargins padding{16, 12, 16, 12};
     int spacing = 14; // between the icon, the texts and the trailing part
