@@ -5,6 +5,8 @@
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
+#include "features/customers/customersscreen.h"
+#include "features/customers/receivablesscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
@@ -50,6 +52,16 @@ QWidget *returns(PosRegistry *registry, const QString &)
     return new ReturnsScreen(registry->api());
 }
 
+QWidget *customers(PosRegistry *registry, const QString &)
+{
+    return new CustomersScreen(registry->api());
+}
+
+QWidget *receivables(PosRegistry *registry, const QString &)
+{
+    return new ReceivablesScreen(registry->api());
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
@@ -63,8 +75,8 @@ const Entry kEntries[] = {
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},
     {"جرد المخزون", tickedList, tickedList, {"inventory_count"}, placeholder},
     {"المرتجعات", returnArrowOutlined, returnArrow, {"returns"}, returns},
-    {"العملاء", peopleOutline, people, {"customers"}, placeholder},
-    {"الذمم", walletOutlined, wallet, {"customers"}, placeholder},
+    {"العملاء", peopleOutline, people, {"customers"}, customers},
+    {"الذمم", walletOutlined, wallet, {"customers"}, receivables},
     {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
     {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
     {"التقارير", analytics, analytics, {"view_reports"}, placeholder},

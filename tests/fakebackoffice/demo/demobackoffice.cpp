@@ -18,6 +18,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installProducts();
     installHeld();
     installCustomers();
+    installCustomerAccounts(); // after the counter's customers, whose routes it takes over
     installSales();
     installPrinting();
 }

@@ -25,6 +25,7 @@ private:
     void installProducts();
     void installHeld();
     void installCustomers();
+    void installCustomerAccounts();
     void installSales();
     void installPrinting();
 
