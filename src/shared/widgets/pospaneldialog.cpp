@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -36,12 +37,13 @@ protected:
     }
 };
 
-// The header band: the brand's green running into a deeper green, its top corners rounded
-// with the card's.
+// The header band: its colour running into a deeper shade, its top corners rounded with the
+// card's.
 class PanelHeader : public QWidget
 {
 public:
     using QWidget::QWidget;
+    PosTint tint{&PosColors::brand};
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -54,10 +56,10 @@ protected:
         QPainterPath bottom;
         bottom.addRect(area.adjusted(0, area.height() / 2, 0, 0));
         shape = shape.united(bottom);
-        const QColor brand = PosTheme::colors().brand;
+        const QColor base = tint.color();
         QLinearGradient fill(area.topLeft(), area.bottomRight());
-        fill.setColorAt(0, brand);
-        fill.setColorAt(1, brand.darker(130));
+        fill.setColorAt(0, base);
+        fill.setColorAt(1, base.darker(130));
         painter.fillPath(shape, fill);
     }
 };
@@ -96,6 +98,7 @@ PosPanelDialog::PosPanelDialog(QWidget *window,
     , m_header(new PanelHeader(m_card))
     , m_icon(new QLabel(m_header))
     , m_title(new ElidedTitle(title, m_header))
+    , m_subtitle(new QLabel(m_header))
     , m_headerRow(new QHBoxLayout(m_header))
     , m_close(new PosIconButton(QStringLiteral("close"), m_header))
     , m_body(new QVBoxLayout)
@@ -119,7 +122,16 @@ PosPanelDialog::PosPanelDialog(QWidget *window,
     // A long name is cut by the label's width, not allowed to widen the header.
     m_title->setMinimumWidth(1);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_headerRow->addWidget(m_title, 1);
+    m_subtitle->setObjectName(QStringLiteral("posPanelDialogSubtitle"));
+    m_subtitle->setFont(PosTheme::font(12, QFont::DemiBold));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    m_subtitle->hide();
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    m_headerRow->addLayout(titles, 1);
     m_close->setObjectName(QStringLiteral("posPanelDialogClose"));
     m_close->setToolTip(QStringLiteral("إغلاق"));
     m_close->setAccessibleName(QStringLiteral("إغلاق"));
@@ -159,6 +171,29 @@ void PosPanelDialog::setTitle(const QString &title)
     m_title->setToolTip(title);
 }
 
+void PosPanelDialog::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+}
+
+QString PosPanelDialog::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void PosPanelDialog::setHeaderTint(const PosTint &tint)
+{
+    static_cast<PanelHeader *>(m_header)->tint = tint;
+    m_header->update();
+}
+
+void PosPanelDialog::setWindowMargin(int margin)
+{
+    m_windowMargin = margin;
+    placeCard();
+}
+
 void PosPanelDialog::addHeaderAction(QWidget *action)
 {
     m_headerRow->insertWidget(m_headerRow->indexOf(m_close), action);
@@ -177,14 +212,16 @@ void PosPanelDialog::paintHeader()
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::WindowText, onBrand);
     m_title->setPalette(palette);
+    palette.setColor(QPalette::WindowText, PosTheme::withOpacity(onBrand, 0.85));
+    m_subtitle->setPalette(palette);
     m_close->setIconColor(onBrand);
 }
 
 void PosPanelDialog::placeCard()
 {
     const QSize area = size();
-    const int width = qMax(0, qMin(m_maxSize.width(), area.width() - 2 * windowMargin));
-    const int height = qMax(0, qMin(m_maxSize.height(), area.height() - 2 * windowMargin));
+    const int width = qMax(0, qMin(m_maxSize.width(), area.width() - 2 * m_windowMargin));
+    const int height = qMax(0, qMin(m_maxSize.height(), area.height() - 2 * m_windowMargin));
     const QRect place((area.width() - width) / 2, (area.height() - height) / 2, width, height);
     if (m_card->geometry() != place)
         m_card->setGeometry(place);
@@ -203,6 +240,34 @@ QRect PosPanelDialog::contentGeometry() const
 
 void PosPanelDialog::progressChanged(qreal t)
 {
+    // The effect lives only while the card moves: a scroll area inside a card under a
+    // graphics effect is not repainted when it first shows, so once open the card is plain.
+    if (t >= 1) {
+        if (m_effect) {
+            m_card->setGraphicsEffect(nullptr); // deletes it
+            m_effect = nullptr;
+        }
+        return;
+    }
+    if (!m_effect) {
+        m_effect = new PosElevationEffect(this);
+        m_effect->setShadow(PosTheme::shadowMd());
+        m_effect->setRadius(radius);
+        m_card->setGraphicsEffect(m_effect);
+    }
     m_effect->setOpacity(t);
     m_effect->setScale(startScale + (1 - startScale) * t);
+}
+
+QScrollArea *PosPanelDialog::scrollable(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    content->setAutoFillBackground(false);
+    // The card's colour shows through the frame and the viewport; the content keeps its own.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport "
+                                         "{ background: transparent; }"));
+    return scroll;
 }

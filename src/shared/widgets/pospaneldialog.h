@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/theme/postint.h"
 #include "shared/widgets/posmodaloverlay.h"
 
 #include <QSize>
@@ -8,6 +9,7 @@ class PosElevationEffect;
 class PosIconButton;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // A large dialog over the window on the one modal layer (barrier of black at 54 %): a card at
@@ -33,7 +35,7 @@ public:
     static constexpr int transitionMs = 180;
     static constexpr qreal barrierOpacity = 0.54;
     static constexpr int radius = 18;
-    static constexpr int windowMargin = 16;
+    static constexpr int defaultWindowMargin = 16;
     static constexpr qreal startScale = 0.94;
     static inline const QSize defaultMaxSize{960, 740};
 
@@ -46,11 +48,21 @@ public:
     QString title() const;
     void setTitle(const QString &title);
     QLabel *titleLabel() const { return m_title; }
+    // A second line under the title; hidden while empty.
+    void setSubtitle(const QString &subtitle);
+    QString subtitle() const;
+    // The header band's colour (the brand's green by default), deepened along the band.
+    void setHeaderTint(const PosTint &tint);
+    // The least space kept between the card and the window's edges (16 by default).
+    void setWindowMargin(int margin);
     PosIconButton *closeButton() const { return m_close; }
     // The column under the header band that holds the dialog's content.
     QVBoxLayout *body() const { return m_body; }
     QWidget *card() const { return m_card; }
     QSize maxSize() const { return m_maxSize; }
+
+    // `content` in a frameless scroll area through which the card's colour shows.
+    static QScrollArea *scrollable(QWidget *content);
 
     // Puts `action` in the header band, before the close button and after earlier actions.
     void addHeaderAction(QWidget *action);
@@ -76,9 +88,11 @@ private:
     QWidget *m_header;
     QLabel *m_icon;
     QLabel *m_title;
+    QLabel *m_subtitle;
     QHBoxLayout *m_headerRow;
     PosIconButton *m_close;
     QVBoxLayout *m_body;
     PosElevationEffect *m_effect;
     Result m_closeResult = Result::yes;
+    int m_windowMargin = defaultWindowMargin;
 };
