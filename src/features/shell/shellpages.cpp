@@ -2,6 +2,7 @@
 
 #include "app/posregistry.h"
 
+#include "features/addons/addonsscreen.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
@@ -62,6 +63,11 @@ QWidget *receivables(PosRegistry *registry, const QString &)
     return new ReceivablesScreen(registry->api());
 }
 
+QWidget *addons(PosRegistry *registry, const QString &)
+{
+    return new AddonsScreen(registry->api(), registry->auth(), registry->branches());
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
@@ -77,7 +83,7 @@ const Entry kEntries[] = {
     {"المرتجعات", returnArrowOutlined, returnArrow, {"returns"}, returns},
     {"العملاء", peopleOutline, people, {"customers"}, customers},
     {"الذمم", walletOutlined, wallet, {"customers"}, receivables},
-    {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
+    {"متجر الإضافات", puzzle, puzzle, {"addons"}, addons},
     {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
     {"التقارير", analytics, analytics, {"view_reports"}, placeholder},
     {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},

@@ -21,6 +21,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installCustomerAccounts(); // after the counter's customers, whose routes it takes over
     installSales();
     installPrinting();
+    installAddons();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

@@ -26,6 +26,7 @@ private:
     void installHeld();
     void installCustomers();
     void installCustomerAccounts();
+    void installAddons();
     void installSales();
     void installPrinting();
 
