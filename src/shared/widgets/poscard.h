@@ -34,6 +34,8 @@ struct PosCard
     Text title;
     PosTint dot; // a dot of 8 at the end of the title's line, when valid
     QList<Text> lines;
+    // A text at the trailing end (an amount), above the trailing action when there is one.
+    Text trailingText;
 
     // Texts stacked at the trailing end, one line each, flush with the end edge and centred
     // as a block (a balance with its status under it). They lie before the action and chevron.

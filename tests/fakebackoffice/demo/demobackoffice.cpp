@@ -22,6 +22,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installSales();
     installPrinting();
     installAddons();
+    installStock();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)
