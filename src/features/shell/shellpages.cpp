@@ -2,10 +2,13 @@
 
 #include "app/posregistry.h"
 
+#include "features/addons/addonsscreen.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
 #include "features/inventory/inventoryscreen.h"
+#include "features/customers/customersscreen.h"
+#include "features/customers/receivablesscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
@@ -60,6 +63,21 @@ QWidget *returns(PosRegistry *registry, const QString &)
     return new ReturnsScreen(registry->api());
 }
 
+QWidget *customers(PosRegistry *registry, const QString &)
+{
+    return new CustomersScreen(registry->api());
+}
+
+QWidget *receivables(PosRegistry *registry, const QString &)
+{
+    return new ReceivablesScreen(registry->api());
+}
+
+QWidget *addons(PosRegistry *registry, const QString &)
+{
+    return new AddonsScreen(registry->api(), registry->auth(), registry->branches());
+}
+
 QWidget *receivingPage(PosRegistry *registry, const QString &)
 {
     return new PendingReceivingScreen(registry->api(), registry->branches());
@@ -95,9 +113,9 @@ const Entry kEntries[] = {
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},
     {"جرد المخزون", tickedList, tickedList, {"inventory_count"}, inventoryCountPage},
     {"المرتجعات", returnArrowOutlined, returnArrow, {"returns"}, returns},
-    {"العملاء", peopleOutline, people, {"customers"}, placeholder},
-    {"الذمم", walletOutlined, wallet, {"customers"}, placeholder},
-    {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
+    {"العملاء", peopleOutline, people, {"customers"}, customers},
+    {"الذمم", walletOutlined, wallet, {"customers"}, receivables},
+    {"متجر الإضافات", puzzle, puzzle, {"addons"}, addons},
     {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
     {"التقارير", analytics, analytics, {"view_reports"}, placeholder},
     {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},

@@ -6,6 +6,8 @@
 // (the brand's green), to the start edge when off. Checkable; toggled() tells the change.
 // An on/off switch with its title and an explanatory line beside it, on a rounded box tinted
 // green while on and grey while off. Checkable; toggled() tells the change.
+// An on/off switch: a rounded track (green when on) with a round knob, and its title and an
+// optional explanation beside it, at the start side. Checkable; a click anywhere on it toggles.
 class PosSwitch : public QAbstractButton
 {
     Q_OBJECT
@@ -36,4 +38,17 @@ private:
     QString m_note;
     QFont m_titleFont;
     QFont m_noteFont;
+    explicit PosSwitch(const QString &title, QWidget *parent = nullptr);
+
+    void setDescription(const QString &description);
+    QString description() const { return m_description; }
+
+    static constexpr int trackWidth = 40;
+    static constexpr int trackHeight = 22;
+    static constexpr int gap = 12;
+
+    QRect textRect(int width) const;
+    QRect descriptionRect(int width) const;
+
+    QString m_description;
 };

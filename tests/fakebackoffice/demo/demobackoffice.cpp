@@ -18,8 +18,10 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installProducts();
     installHeld();
     installCustomers();
+    installCustomerAccounts(); // after the counter's customers, whose routes it takes over
     installSales();
     installPrinting();
+    installAddons();
     installStock();
     installSuppliers();
     installSupplierHub();

@@ -28,6 +28,8 @@ private:
     void installInventory();
     void installHeld();
     void installCustomers();
+    void installCustomerAccounts();
+    void installAddons();
     void installSales();
     void installPrinting();
     // After the catalogue: it answers the stock reads of "inventory" and hands the rest on.

@@ -1,0 +1,122 @@
+#include "features/addons/addoncard.h"
+
+#include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
+#include "features/addons/addonitem.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posoutlinedbutton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+AddonCard::AddonCard(const QJsonObject &item, QWidget *parent)
+    : PosOutlinedCard(parent)
+    , m_item(item)
+    , m_icon(new QLabel(this))
+    , m_badge(new QLabel(this))
+{
+    setObjectName(QStringLiteral("addonCard"));
+    setCursor(Qt::PointingHandCursor);
+    setRadius(18);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+
+    auto *top = new QHBoxLayout;
+    m_icon->setFixedSize(48, 48);
+    m_icon->setAlignment(Qt::AlignCenter);
+    top->addWidget(m_icon);
+    top->addStretch(1);
+    m_badge->setObjectName(QStringLiteral("addonBadge"));
+    m_badge->setText(AddonItem::badgeText(item));
+    m_badge->setFont(PosTheme::font(11, QFont::Bold));
+    m_badge->setContentsMargins(10, 3, 10, 3);
+    m_badge->setVisible(!m_badge->text().isEmpty());
+    top->addWidget(m_badge, 0, Qt::AlignTop);
+    column->addLayout(top);
+
+    auto *name = new QLabel(this);
+    name->setObjectName(QStringLiteral("addonName"));
+    name->setFont(PosTheme::font(16, QFont::Bold));
+    name->setTextFormat(Qt::PlainText);
+    const QString fullName = AddonItem::name(item);
+    name->setText(fullName);
+    name->setToolTip(fullName);
+    name->setMinimumWidth(1);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    column->addWidget(name);
+
+    auto *text = new QLabel(AddonItem::shortText(item), this);
+    text->setObjectName(QStringLiteral("addonText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setFont(PosTheme::font(13));
+    text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    text->setProperty("posVariant", QStringLiteral("muted"));
+    // Up to three lines.
+    text->setMaximumHeight(3 * text->fontMetrics().lineSpacing() + 2);
+    column->addWidget(text, 1);
+
+    auto *version = new QLabel(QStringLiteral("الإصدار ") + AddonItem::version(item), this);
+    version->setFont(PosTheme::font(11));
+    version->setProperty("posVariant", QStringLiteral("muted"));
+    column->addWidget(version);
+
+    const bool enabled = AddonItem::isEnabled(item);
+    if (const QString label = AddonItem::primaryLabel(item); enabled && !label.isEmpty()) {
+        m_primary = new PosFilledButton(label, QString(), this);
+        m_primary->setObjectName(QStringLiteral("addonPrimary"));
+        m_primary->setMinimumButtonHeight(40);
+        column->addWidget(m_primary);
+        connect(m_primary, &QAbstractButton::clicked, this, &AddonCard::primaryClicked);
+    }
+    if (enabled) {
+        m_main = new PosOutlinedButton(QStringLiteral("Disable"), QString(), this);
+        connect(m_main, &QAbstractButton::clicked, this, &AddonCard::disableClicked);
+    } else {
+        m_main = new PosFilledButton(QStringLiteral("Enable"), QString(), this);
+        connect(m_main, &QAbstractButton::clicked, this, &AddonCard::primaryClicked);
+    }
+    m_main->setObjectName(QStringLiteral("addonMain"));
+    m_main->setMinimumButtonHeight(44);
+    column->addWidget(m_main);
+
+    paintBadge();
+    PosTheme::whenChanged(this, [this] { paintBadge(); });
+}
+
+void AddonCard::paintBadge()
+{
+    const PosColors &colors = PosTheme::colors();
+    const qreal dpr = devicePixelRatioF();
+    m_icon->setPixmap(PosIcons::pixmap(AddonItem::iconName(m_item), colors.brandText, 26, dpr));
+    m_icon->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 12px;")
+            .arg(PosTheme::withOpacity(colors.brand, 0.12).name(QColor::HexArgb)));
+    const QString state = AddonItem::stateCode(m_item);
+    QColor fill(0xF3, 0xF4, 0xF6);
+    QColor ink(0x6B, 0x72, 0x80);
+    if (state == QLatin1String("active")) {
+        fill = QColor(0xD1, 0xFA, 0xE5);
+        ink = QColor(0x06, 0x5F, 0x46);
+    } else if (state == QLatin1String("disabled")) {
+        ink = QColor(0x37, 0x41, 0x51);
+    }
+    m_badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                               .arg(fill.name(), ink.name()));
+    if (m_primary) {
+        m_primary->setFillColor(PosTheme::withOpacity(colors.brand, 0.14));
+        m_primary->setForegroundColor(colors.brandText);
+    }
+    if (!AddonItem::isEnabled(m_item))
+        m_main->setFillColor(colors.brand);
+}
+
+void AddonCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit opened();
+    PosOutlinedCard::mouseReleaseEvent(event);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shared/widgets/poscard.h"
+
+class QListView;
+
+// The look of the customer and debtor lists and of the account panels: rows on the card's
+// own colour separated by thin dividers.
+namespace CustomerListLook {
+
+// The view without frame, selection or background of its own.
+void apply(QListView *view);
+// A row card with a divider under it and no box.
+PosCard row(bool clickable);
+
+} // namespace CustomerListLook

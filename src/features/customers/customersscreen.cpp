@@ -1,0 +1,170 @@
+#include "features/customers/customersscreen.h"
+
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
+#include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
+#include "features/customers/customerdetaildialog.h"
+#include "features/customers/customerformdialog.h"
+#include "features/customers/customerlistlook.h"
+#include "features/customers/customerrecord.h"
+#include "shared/widgets/poscarddelegate.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/posmessagebar.h"
+#include "shared/widgets/posoutlinedcard.h"
+#include "shared/widgets/posrowmodel.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QVBoxLayout>
+
+CustomersScreen::CustomersScreen(PosApi *api, QWidget *parent)
+    : QWidget(parent)
+    , m_api(api)
+    , m_search(new QLineEdit(this))
+    , m_newCustomer(
+          new PosFilledButton(QStringLiteral("عميل جديد"), QStringLiteral("person_add"), this))
+    , m_body(new PosListBody)
+    , m_cards(new PosCardDelegate(m_body->listView(), &CustomersScreen::card))
+{
+    setObjectName(QStringLiteral("customersScreen"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    m_search->setObjectName(QStringLiteral("customersSearch"));
+    m_search->setPlaceholderText(QStringLiteral("بحث عن عميل..."));
+    m_search->setMinimumHeight(48);
+    QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    top->addWidget(m_search, 1);
+    m_newCustomer->setObjectName(QStringLiteral("newCustomerButton"));
+    top->addWidget(m_newCustomer);
+    column->addLayout(top);
+
+    auto *listCard = new PosOutlinedCard(this);
+    auto *cardLayout = new QVBoxLayout(listCard);
+    cardLayout->setContentsMargins(1, 4, 1, 4);
+    // An empty result is the empty card, without a word.
+    m_body->setEmptyWidget(new QWidget);
+    m_body->setSpinnerTint(&PosColors::brandText);
+    QListView *view = m_body->listView();
+    view->setObjectName(QStringLiteral("customersList"));
+    view->setItemDelegate(m_cards);
+    m_cards->setMargins(QMargins());
+    CustomerListLook::apply(view);
+    cardLayout->addWidget(m_body);
+    column->addWidget(listCard, 1);
+
+    const auto paintIcons = [searchIcon] {
+        searchIcon->setIcon(PosIcons::icon(QStringLiteral("search"), PosTheme::colors().muted));
+    };
+    paintIcons();
+    PosTheme::whenChanged(this, paintIcons);
+
+    connect(m_search, &QLineEdit::returnPressed, this, &CustomersScreen::load);
+    connect(m_newCustomer, &QAbstractButton::clicked, this, &CustomersScreen::create);
+    connect(m_cards, &PosCardDelegate::cardClicked, this, [this](const QModelIndex &index) {
+        openDetail(m_body->model()->row(index.row()));
+    });
+    load();
+}
+
+bool CustomersScreen::isLoading() const
+{
+    return m_body->isLoading();
+}
+
+PosCard CustomersScreen::card(const QJsonObject &row)
+{
+    PosCard card = CustomerListLook::row(true);
+    card.icon = QStringLiteral("person");
+    card.iconColor = &PosColors::brandText;
+    card.iconSize = 20;
+    card.badge = 40;
+    card.badgeFill = PosTint(&PosColors::brand, 0.12);
+    card.title.text = CustomerRecord::text(row, QStringLiteral("name"));
+    card.title.font = PosTheme::font(14, QFont::Bold);
+    PosCard::Text subtitle;
+    subtitle.text = CustomerRecord::customerSubtitle(row);
+    subtitle.font = PosTheme::font(12);
+    subtitle.color = &PosColors::muted;
+    subtitle.gapAbove = 2;
+    card.lines.append(subtitle);
+
+    const double balance = CustomerRecord::balance(row);
+    PosCard::Text amount;
+    amount.text = CustomerRecord::money(balance);
+    amount.font = PosTheme::font(14, QFont::Bold);
+    amount.color = CustomerRecord::balanceTint(balance);
+    card.trailingLines.append(amount);
+    if (const std::optional<QString> status = CustomerRecord::accountStatus(row)) {
+        PosCard::Text line;
+        line.text = *status;
+        line.font = PosTheme::font(11);
+        line.color = &PosColors::muted;
+        card.trailingLines.append(line);
+    }
+    return card;
+}
+
+void CustomersScreen::load()
+{
+    const int serial = m_body->beginLoad();
+    m_api->customers(m_search->text().trimmed())
+        .then(
+            this,
+            [this, serial](const QJsonObject &answer) {
+                // A list that cannot be read is shown empty, as a failed load is.
+                m_body->showRows(serial, PosAnswer(answer).rows().value_or(QList<QJsonObject>{}));
+            },
+            [this, serial](const PosApiError &) { m_body->showRows(serial, {}); });
+}
+
+void CustomersScreen::create()
+{
+    auto *form = new CustomerFormDialog(window(), QStringLiteral("عميل جديد"));
+    connect(form, &PosModalOverlay::finished, this, [this, form](PosModalOverlay::Result result) {
+        if (result != PosModalOverlay::Result::yes)
+            return;
+        const std::optional<PosJsonObject> body = CustomerRecord::createBody(form->entry());
+        if (!body)
+            return void(PosMessageBar::show(this, QStringLiteral("الاسم مطلوب")));
+        post(*body);
+    });
+    form->open();
+}
+
+void CustomersScreen::post(const PosJsonObject &body)
+{
+    m_api->createCustomer(body).then(
+        this,
+        [this](const QJsonObject &answer) {
+            const PosAnswer envelope(answer);
+            if (!envelope.statusOk())
+                return void(PosMessageBar::show(
+                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إنشاء العميل"))));
+            load();
+        },
+        [this](const PosApiError &error) { PosMessageBar::show(this, PosErrorText::of(error)); });
+}
+
+CustomerDetailDialog *CustomersScreen::openDetail(const QJsonObject &row)
+{
+    const std::optional<qint64> id = CustomerRecord::id(row);
+    if (!id)
+        return nullptr;
+    auto *detail
+        = new CustomerDetailDialog(window(), m_api, *id, CustomerDetailDialog::Kind::customer);
+    connect(detail, &PosModalOverlay::finished, this, [this](PosModalOverlay::Result result) {
+        if (result == PosModalOverlay::Result::yes)
+            load();
+    });
+    detail->open();
+    return detail;
+}

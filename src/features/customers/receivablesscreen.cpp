@@ -1,0 +1,293 @@
+#include "features/customers/receivablesscreen.h"
+
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
+#include "core/utils/posmoney.h"
+#include "core/utils/posnum.h"
+#include "features/customers/customerdetaildialog.h"
+#include "features/customers/customerlistlook.h"
+#include "features/customers/customerrecord.h"
+#include "shared/widgets/poscarddelegate.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/posoutlinedcard.h"
+#include "shared/widgets/posrowmodel.h"
+#include "shared/widgets/postextbutton.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+// The header band: a green gradient with rounded corners.
+class HeaderBand : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 18, 18);
+        const QColor brand = PosTheme::colors().brand;
+        QLinearGradient fill(rect().topLeft(), rect().bottomRight());
+        fill.setColorAt(0, brand);
+        fill.setColorAt(1, brand.darker(135));
+        painter.fillPath(shape, fill);
+    }
+};
+
+// A figure on the band: a translucent white box, the label small and light over the value in
+// bold white.
+class SumChip : public QWidget
+{
+public:
+    SumChip(const QString &label, QWidget *parent)
+        : QWidget(parent)
+        , m_value(new QLabel(this))
+    {
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(14, 10, 14, 10);
+        column->setSpacing(2);
+        auto *caption = new QLabel(label, this);
+        caption->setFont(PosTheme::font(12, QFont::DemiBold));
+        QPalette light = caption->palette();
+        light.setColor(QPalette::WindowText, QColor(255, 255, 255, 205));
+        caption->setPalette(light);
+        m_value->setFont(PosTheme::font(18, QFont::ExtraBold));
+        QPalette white = m_value->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        m_value->setPalette(white);
+        column->addWidget(caption);
+        column->addWidget(m_value);
+    }
+    QLabel *value() const { return m_value; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 14, 14);
+        painter.fillPath(shape, QColor(255, 255, 255, 38));
+    }
+
+private:
+    QLabel *m_value;
+};
+
+} // namespace
+
+ReceivablesScreen::ReceivablesScreen(PosApi *api, QWidget *parent)
+    : QWidget(parent)
+    , m_api(api)
+    , m_refresh(new PosIconButton(QStringLiteral("refresh")))
+    , m_search(new QLineEdit(this))
+    , m_searchButton(new PosTextButton(QStringLiteral("بحث"), this))
+    , m_body(new PosListBody)
+    , m_cards(new PosCardDelegate(m_body->listView(), &ReceivablesScreen::card))
+{
+    setObjectName(QStringLiteral("receivablesScreen"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    auto *band = new HeaderBand(this);
+    auto *bandColumn = new QVBoxLayout(band);
+    bandColumn->setContentsMargins(18, 14, 18, 16);
+    bandColumn->setSpacing(12);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    auto *wallet = new QLabel(band);
+    wallet->setPixmap(PosIcons::pixmap(
+        QStringLiteral("account_balance_wallet"), Qt::white, 26, devicePixelRatioF()));
+    titleRow->addWidget(wallet);
+    auto *title = new QLabel(QStringLiteral("الذمم المدينة"), band);
+    title->setFont(PosTheme::font(20, QFont::ExtraBold));
+    QPalette white = title->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    title->setPalette(white);
+    titleRow->addWidget(title, 1);
+    m_refresh->setParent(band);
+    m_refresh->setObjectName(QStringLiteral("receivablesRefresh"));
+    m_refresh->setToolTip(QStringLiteral("تحديث"));
+    m_refresh->setIconColor(Qt::white);
+    m_refresh->setIconPixelSize(22);
+    titleRow->addWidget(m_refresh);
+    bandColumn->addLayout(titleRow);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(10);
+    for (const QString &label : {QStringLiteral("إجمالي الذمم"),
+                                 QStringLiteral("عدد المدينين"),
+                                 QStringLiteral("متأخر")}) {
+        auto *chip = new SumChip(label, band);
+        chips->addWidget(chip, 1);
+        m_chipValues.append(chip->value());
+    }
+    bandColumn->addLayout(chips);
+    column->addWidget(band);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(10);
+    m_search->setObjectName(QStringLiteral("receivablesSearch"));
+    m_search->setPlaceholderText(QStringLiteral("بحث في المدينين..."));
+    m_search->setMinimumHeight(48);
+    QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    searchRow->addWidget(m_search, 1);
+    m_searchButton->setObjectName(QStringLiteral("receivablesSearchButton"));
+    searchRow->addWidget(m_searchButton);
+    column->addLayout(searchRow);
+
+    auto *empty = new QLabel(QStringLiteral("لا ذمم مدينة حالياً"));
+    empty->setObjectName(QStringLiteral("receivablesEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setProperty("posVariant", QStringLiteral("muted"));
+    empty->setFont(PosTheme::font(14));
+    m_body->setEmptyWidget(empty);
+    m_body->setSpinnerTint(&PosColors::brandText);
+    QListView *view = m_body->listView();
+    view->setObjectName(QStringLiteral("debtorsList"));
+    view->setItemDelegate(m_cards);
+    m_cards->setMargins(QMargins());
+    CustomerListLook::apply(view);
+    auto *listCard = new PosOutlinedCard(this);
+    auto *cardLayout = new QVBoxLayout(listCard);
+    cardLayout->setContentsMargins(1, 4, 1, 4);
+    cardLayout->addWidget(m_body);
+    column->addWidget(listCard, 1);
+
+    const auto paintIcons = [searchIcon] {
+        searchIcon->setIcon(PosIcons::icon(QStringLiteral("search"), PosTheme::colors().muted));
+    };
+    paintIcons();
+    PosTheme::whenChanged(this, paintIcons);
+
+    connect(m_refresh, &QAbstractButton::clicked, this, &ReceivablesScreen::load);
+    connect(m_searchButton, &QAbstractButton::clicked, this, &ReceivablesScreen::load);
+    connect(m_search, &QLineEdit::returnPressed, this, &ReceivablesScreen::load);
+    connect(m_body, &PosListBody::stateChanged, this, &ReceivablesScreen::render);
+    connect(m_cards, &PosCardDelegate::cardClicked, this, [this](const QModelIndex &index) {
+        openDetail(m_body->model()->row(index.row()));
+    });
+    load();
+    render();
+}
+
+bool ReceivablesScreen::isLoading() const
+{
+    return m_body->isLoading();
+}
+
+QStringList ReceivablesScreen::chipValues() const
+{
+    QStringList values;
+    for (const QLabel *label : m_chipValues)
+        values.append(label->text());
+    return values;
+}
+
+QStringList ReceivablesScreen::chipValues(const QJsonObject &summary)
+{
+    return {
+        PosMoney::format(posDouble(summary.value(QLatin1String("total_receivables")))),
+        QString::number(posInt(summary.value(QLatin1String("debtors_count")))),
+        PosMoney::format(posDouble(summary.value(QLatin1String("overdue_amount")))),
+    };
+}
+
+PosCard ReceivablesScreen::card(const QJsonObject &row)
+{
+    PosCard card = CustomerListLook::row(true);
+    card.icon = QStringLiteral("person");
+    card.iconColor = &PosColors::accent;
+    card.iconSize = 20;
+    card.badge = 40;
+    card.badgeFill = PosTint(&PosColors::accent, 0.12);
+    card.title.text = CustomerRecord::text(row, QStringLiteral("name"));
+    card.title.font = PosTheme::font(14, QFont::Bold);
+    PosCard::Text subtitle;
+    subtitle.text = CustomerRecord::debtorSubtitle(row);
+    subtitle.font = PosTheme::font(12);
+    subtitle.color = &PosColors::muted;
+    subtitle.gapAbove = 2;
+    card.lines.append(subtitle);
+    const double balance = CustomerRecord::balance(row);
+    PosCard::Text amount;
+    amount.text = CustomerRecord::money(balance);
+    amount.font = PosTheme::font(14, QFont::Bold);
+    amount.color = CustomerRecord::balanceTint(balance);
+    card.trailingLines.append(amount);
+    return card;
+}
+
+void ReceivablesScreen::load()
+{
+    const int serial = m_body->beginLoad();
+    m_api->receivablesSummary().then(
+        this,
+        [this, serial](const QJsonObject &answer) {
+            if (!m_body->isLatest(serial))
+                return;
+            // Kept aside until the debtors have answered too: both show together or not at all.
+            const QJsonObject summary = PosAnswer(answer).dataObject().value_or(QJsonObject());
+            m_api->receivablesCustomers(m_search->text().trimmed())
+                .then(
+                    this,
+                    [this, serial, summary](const QJsonObject &debtors) {
+                        if (!m_body->isLatest(serial))
+                            return;
+                        m_summary = summary;
+                        m_body->showRows(serial,
+                                         PosAnswer(debtors).rows().value_or(QList<QJsonObject>{}));
+                    },
+                    [this, serial](const PosApiError &) {
+                        if (!m_body->isLatest(serial))
+                            return;
+                        m_summary = {};
+                        m_body->showRows(serial, {});
+                    });
+        },
+        [this, serial](const PosApiError &) {
+            if (!m_body->isLatest(serial))
+                return;
+            m_summary = {};
+            m_body->showRows(serial, {});
+        });
+}
+
+void ReceivablesScreen::render()
+{
+    const bool loading = m_body->isLoading();
+    m_refresh->setEnabled(!loading);
+    const QStringList values = chipValues(m_summary);
+    for (int i = 0; i < m_chipValues.size(); ++i)
+        m_chipValues.at(i)->setText(values.value(i));
+}
+
+CustomerDetailDialog *ReceivablesScreen::openDetail(const QJsonObject &row)
+{
+    const std::optional<qint64> id = CustomerRecord::id(row);
+    if (!id)
+        return nullptr;
+    auto *detail
+        = new CustomerDetailDialog(window(), m_api, *id, CustomerDetailDialog::Kind::receivable);
+    connect(detail, &PosModalOverlay::finished, this, [this](PosModalOverlay::Result result) {
+        if (result == PosModalOverlay::Result::yes)
+            load();
+    });
+    detail->open();
+    return detail;
+}

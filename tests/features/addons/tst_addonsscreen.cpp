@@ -1,0 +1,489 @@
+#include "core/api/poserrortext.h"
+#include "demobench.h"
+#include "features/addons/addoncard.h"
+#include "features/addons/addonitem.h"
+#include "features/addons/addonsscreen.h"
+#include "features/addons/aihubscreen.h"
+#include "features/addons/backuphubscreen.h"
+#include "features/shell/openshellpagenotification.h"
+#include "shared/widgets/posconfirmdialog.h"
+#include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posmessagebar.h"
+#include "shared/widgets/postoast.h"
+#include "testenvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QString barText(QWidget *context)
+{
+    PosMessageBar *bar = PosMessageBar::current(context);
+    return bar ? bar->text() : QString();
+}
+
+template<typename Dialog>
+Dialog *openDialog(QWidget *window, int timeout = 3000)
+{
+    Dialog *found = nullptr;
+    const bool opened = QTest::qWaitFor(
+        [&] {
+            found = nullptr;
+            for (Dialog *dialog : window->findChildren<Dialog *>()) {
+                if (dialog->isOpen())
+                    found = dialog;
+            }
+            return found != nullptr;
+        },
+        timeout);
+    return opened ? found : nullptr;
+}
+
+// Stands in for the shell: keeps the labels of the pages it is asked to open.
+class ShellStandIn : public QWidget
+{
+public:
+    QStringList opened;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == OpenShellPageNotification::eventType()) {
+            opened.append(static_cast<OpenShellPageNotification *>(event)->label());
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+struct Store
+{
+    explicit Store(DemoBench &bench)
+    {
+        shell.resize(1100, 760);
+        auto *layout = new QVBoxLayout(&shell);
+        screen = new AddonsScreen(
+            bench.registry->api(), bench.registry->auth(), bench.registry->branches());
+        layout->addWidget(screen);
+        shell.show();
+    }
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !screen->isLoading(); }, 5000);
+    }
+    QJsonObject item(const QString &code) const
+    {
+        for (const QJsonObject &item : screen->items()) {
+            if (AddonItem::code(item) == code)
+                return item;
+        }
+        return {};
+    }
+    ShellStandIn shell;
+    AddonsScreen *screen = nullptr;
+};
+
+bool signInAs(DemoBench &bench, bool administrator)
+{
+    DemoSignIn who;
+    who.permissions = DemoBench::permissions(administrator, {QStringLiteral("addons")});
+    return bench.signIn(who) && bench.waitForBranches();
+}
+
+QStringList codesOf(const QList<AddonCard *> &cards)
+{
+    QStringList codes;
+    for (const AddonCard *card : cards)
+        codes.append(AddonItem::code(card->item()));
+    return codes;
+}
+
+} // namespace
+
+class TestAddonsScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_addonsscreen")); }
+
+    void filtersByState_data();
+    void filtersByState();
+    void cardButtonsFollowTheState();
+    void failedOrMalformedCatalogue_data();
+    void failedOrMalformedCatalogue();
+    void everyLoadReloadsTheBranchScope();
+    void enabledCodesOpenTheirTargets_data();
+    void enabledCodesOpenTheirTargets();
+    void enableAnswersOpenTheRightHub_data();
+    void enableAnswersOpenTheRightHub();
+    void codeIsOnePathSegment();
+    void stopIsForAdministratorsAfterConfirmation();
+    void hubClosedWithItsButtonReloads();
+};
+
+void TestAddonsScreen::filtersByState_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("codes");
+
+    QTest::addRow("all") << QStringLiteral("all")
+                         << QStringList{QStringLiteral("ai"),
+                                        QStringLiteral("backup"),
+                                        QStringLiteral("whatsapp"),
+                                        QStringLiteral("email"),
+                                        QStringLiteral("multi_branch"),
+                                        QStringLiteral("smart_reports"),
+                                        QStringLiteral("delivery")};
+    QTest::addRow("active") << QStringLiteral("active")
+                            << QStringList{QStringLiteral("ai"),
+                                           QStringLiteral("backup"),
+                                           QStringLiteral("whatsapp")};
+    QTest::addRow("disabled") << QStringLiteral(
+        "disabled") << QStringList{QStringLiteral("email"), QStringLiteral("multi_branch")};
+}
+
+void TestAddonsScreen::filtersByState()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, codes);
+    DemoBench bench;
+    Store store(bench);
+    QVERIFY(store.settled());
+    store.screen->setFilter(filter);
+    QCOMPARE(codesOf(store.screen->cards()), codes);
+    QVERIFY(!store.screen->isEmptyShown());
+    // The filter survives a reload.
+    store.screen->load();
+    QVERIFY(store.settled());
+    QCOMPARE(store.screen->filter(), filter);
+    QCOMPARE(codesOf(store.screen->cards()), codes);
+
+    // A catalogue with nothing in this state shows the empty text.
+    bench.server.on("GET",
+                    QStringLiteral("addons"),
+                    FakeReply::ok(parse(R"({"items": [{"code": "x", "status": "pending"}]})")));
+    store.screen->load();
+    QVERIFY(store.settled());
+    QCOMPARE(store.screen->isEmptyShown(), filter != QLatin1String("all"));
+}
+
+void TestAddonsScreen::cardButtonsFollowTheState()
+{
+    DemoBench bench(DemoBench::Data::none);
+    bench.server.on("GET", QStringLiteral("addons"), FakeReply::ok(parse(R"({"items": [
+        {"code": "delivery", "is_enabled": true, "status": "active"},
+        {"code": "delivery2", "is_enabled": "true"},
+        {"code": "whatsapp", "is_enabled": true, "setup_required": true},
+        {"code": "email", "is_enabled": true}]})")));
+    Store store(bench);
+    QVERIFY(store.settled());
+    const QList<AddonCard *> cards = store.screen->cards();
+    QCOMPARE(cards.size(), 4);
+    // An enabled add-on without its own behaviour: only "Disable".
+    QVERIFY(!cards.at(0)->primaryButton());
+    QCOMPARE(cards.at(0)->mainButton()->text(), QStringLiteral("Disable"));
+    // Only true counts as enabled.
+    QCOMPARE(cards.at(1)->mainButton()->text(), QStringLiteral("Enable"));
+    QCOMPARE(cards.at(2)->primaryButton()->text(), QStringLiteral("إعداد واتساب"));
+    QCOMPARE(cards.at(3)->primaryButton()->text(), QStringLiteral("إدارة البريد"));
+}
+
+void TestAddonsScreen::failedOrMalformedCatalogue_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("error");
+
+    QTest::addRow("server refused")
+        << FakeReply::error(403, QStringLiteral("x")) << PosErrorText::noAccessText();
+    QTest::addRow("entry not an object")
+        << FakeReply::ok(parse(R"({"items": [{"code": "ai"}, 3]})"))
+        << PosErrorText::unreadableAnswerText();
+    QTest::addRow("items not a list") << FakeReply::ok(parse(R"({"items": {"code": "ai"}})"))
+                                      << PosErrorText::unreadableAnswerText();
+}
+
+void TestAddonsScreen::failedOrMalformedCatalogue()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, error);
+    DemoBench bench(DemoBench::Data::none);
+    bench.server.on("GET", QStringLiteral("addons"), reply);
+    Store store(bench);
+    QVERIFY(store.settled());
+    QVERIFY(!store.screen->errorText().isEmpty());
+    if (error != PosErrorText::noAccessText())
+        QCOMPARE(store.screen->errorText(), error);
+    QVERIFY(store.screen->items().isEmpty());
+    QVERIFY(store.screen->cards().isEmpty());
+    QVERIFY(store.screen->refreshButton()->isEnabled());
+}
+
+void TestAddonsScreen::everyLoadReloadsTheBranchScope()
+{
+    DemoBench bench;
+    QVERIFY(signInAs(bench, true));
+    const int before = bench.server.count("GET", QStringLiteral("branches"));
+    Store store(bench);
+    QVERIFY(!store.screen->refreshButton()->isEnabled());
+    QVERIFY(store.settled());
+    QCOMPARE(bench.server.count("GET", QStringLiteral("branches")), before + 1);
+    QTest::mouseClick(store.screen->refreshButton(), Qt::LeftButton);
+    QVERIFY(store.settled());
+    QCOMPARE(bench.server.count("GET", QStringLiteral("branches")), before + 2);
+    // The catalogue shows once the branch scope has answered too.
+    QCOMPARE(store.screen->items().size(), 7);
+}
+
+void TestAddonsScreen::enabledCodesOpenTheirTargets_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QString>("opens"); // backup, ai, ai-settings, toast, page:<label>, bar:<text>
+
+    QTest::addRow("backup") << QByteArray(R"({"code": "backup", "is_enabled": true})")
+                            << QStringLiteral("backup");
+    QTest::addRow("ai on its chat tab")
+        << QByteArray(R"({"code": "ai", "is_enabled": true})") << QStringLiteral("ai");
+    QTest::addRow("whatsapp") << QByteArray(R"({"code": "whatsapp", "is_enabled": true})")
+                              << QStringLiteral("toast");
+    QTest::addRow("email not configured")
+        << QByteArray(R"({"code": "email", "is_enabled": true, "setup_required": false})")
+        << QStringLiteral("toast");
+    QTest::addRow("smart reports") << QByteArray(R"({"code": "smart_reports", "is_enabled": true})")
+                                   << QStringLiteral("page:التقارير الذكية");
+    QTest::addRow("multi-branch on")
+        << QByteArray(R"({"code": "multi_branch", "is_enabled": true})")
+        << QStringLiteral("page:الفروع");
+    QTest::addRow("multi-branch still off")
+        << QByteArray(R"({"code": "multi_branch", "is_enabled": true})")
+        << QStringLiteral("bar:تعدد الفروع غير مفعّل لهذا المتجر");
+}
+
+void TestAddonsScreen::enabledCodesOpenTheirTargets()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(QString, opens);
+    DemoBench bench;
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("still off")))
+        bench.server.on(
+            "GET",
+            QStringLiteral("branches"),
+            FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("branches-single.json"))));
+    QVERIFY(signInAs(bench, true));
+    Store store(bench);
+    QVERIFY(store.settled());
+    store.screen->requestEnable(parse(item.constData()));
+
+    if (opens == QLatin1String("backup")) {
+        QVERIFY(openDialog<BackupHubScreen>(&store.shell));
+    } else if (opens == QLatin1String("ai")) {
+        AiHubScreen *ai = openDialog<AiHubScreen>(&store.shell);
+        QVERIFY(ai);
+        QCOMPARE(ai->currentTab(), 0);
+    } else if (opens == QLatin1String("toast")) {
+        // The messaging hubs are not in this version: a short note, and nothing opens.
+        QVERIFY(QTest::qWaitFor([&] { return PosFeedback::currentToast(store.screen); }, 2000));
+        QCOMPARE(PosFeedback::currentToast(store.screen)->message(),
+                 AddonsScreen::unavailableHubText());
+    } else if (opens.startsWith(QLatin1String("page:"))) {
+        QVERIFY(QTest::qWaitFor([&] { return !store.shell.opened.isEmpty(); }, 3000));
+        QCOMPARE(store.shell.opened, QStringList{opens.mid(5)});
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return barText(store.screen) == opens.mid(4); }, 3000));
+        QVERIFY(store.shell.opened.isEmpty());
+    }
+    // An enabled add-on with behaviour of its own is opened, not enabled again.
+    QCOMPARE(bench.server.requests().size() > 0, true);
+    for (const RecordedRequest &request : bench.server.requests())
+        QVERIFY2(!request.route.endsWith(QLatin1String("/enable")), qPrintable(request.route));
+}
+
+void TestAddonsScreen::enableAnswersOpenTheRightHub_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("opens"); // none, backup, ai, ai-settings, toast, page:<label>
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<int>("reloads"); // further catalogue loads
+
+    QTest::addRow("plain enable reloads") << QStringLiteral("delivery") << QByteArray("{}")
+                                          << QStringLiteral("none") << QString() << 1;
+    QTest::addRow("ai setup wizard: settings tab")
+        << QStringLiteral("ai") << QByteArray(R"({"setup_wizard": true})")
+        << QStringLiteral("ai-settings") << QString() << 0;
+    QTest::addRow("ai reactivated: chat tab")
+        << QStringLiteral("ai") << QByteArray(R"({"reactivated": true, "message": "عاد"})")
+        << QStringLiteral("ai") << QStringLiteral("عاد") << 1;
+    QTest::addRow("reactivated without message")
+        << QStringLiteral("backup") << QByteArray(R"({"reactivated": true})")
+        << QStringLiteral("backup") << QStringLiteral("تم إعادة تفعيل الإضافة") << 1;
+    QTest::addRow("backup setup wizard")
+        << QStringLiteral("backup") << QByteArray(R"({"setup_wizard": true})")
+        << QStringLiteral("backup") << QString() << 0;
+    QTest::addRow("email setup wizard")
+        << QStringLiteral("email") << QByteArray(R"({"setup_wizard": true})")
+        << QStringLiteral("toast") << QString() << 0;
+    QTest::addRow("smart reports") << QStringLiteral("smart_reports") << QByteArray("{}")
+                                   << QStringLiteral("page:التقارير الذكية") << QString() << 1;
+    QTest::addRow("multi-branch still off") << QStringLiteral("multi_branch") << QByteArray("{}")
+                                            << QStringLiteral("none") << QString() << 1;
+    QTest::addRow("multi-branch on") << QStringLiteral("multi_branch") << QByteArray("{}")
+                                     << QStringLiteral("page:الفروع") << QString() << 1;
+}
+
+void TestAddonsScreen::enableAnswersOpenTheRightHub()
+{
+    QFETCH(QString, code);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, opens);
+    QFETCH(QString, bar);
+    QFETCH(int, reloads);
+    DemoBench bench;
+    if (QString::fromLatin1(QTest::currentDataTag()).contains(QLatin1String("still off")))
+        bench.server.on(
+            "GET",
+            QStringLiteral("branches"),
+            FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("branches-single.json"))));
+    QVERIFY(signInAs(bench, false));
+    bench.server.enqueue(
+        "POST", QStringLiteral("addons/*/enable"), FakeReply::ok(parse(answer.constData())));
+    Store store(bench);
+    QVERIFY(store.settled());
+    const int loads = bench.server.count("GET", QStringLiteral("addons"));
+    store.screen->requestEnable(QJsonObject{{QStringLiteral("code"), code}});
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return bench.server.count("POST",
+                                      QStringLiteral("addons/") + code + QStringLiteral("/enable"))
+                   == 1;
+        },
+        3000));
+
+    if (opens == QLatin1String("backup")) {
+        QVERIFY(openDialog<BackupHubScreen>(&store.shell));
+    } else if (opens.startsWith(QLatin1String("ai"))) {
+        AiHubScreen *ai = openDialog<AiHubScreen>(&store.shell);
+        QVERIFY(ai);
+        QCOMPARE(ai->currentTab(), opens == QLatin1String("ai-settings") ? 1 : 0);
+    } else if (opens == QLatin1String("toast")) {
+        QVERIFY(QTest::qWaitFor([&] { return PosFeedback::currentToast(store.screen); }, 2000));
+    } else if (opens.startsWith(QLatin1String("page:"))) {
+        QVERIFY(QTest::qWaitFor([&] { return !store.shell.opened.isEmpty(); }, 3000));
+        QCOMPARE(store.shell.opened, QStringList{opens.mid(5)});
+    }
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("addons")) == loads + reloads; },
+        3000));
+    QVERIFY(store.settled());
+    QTest::qWait(150);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("addons")), loads + reloads);
+    QCOMPARE(barText(store.screen), bar);
+    if (opens == QLatin1String("none")) {
+        QVERIFY(!openDialog<BackupHubScreen>(&store.shell, 50));
+        QVERIFY(!openDialog<AiHubScreen>(&store.shell, 50));
+        QVERIFY(store.shell.opened.isEmpty());
+    }
+}
+
+void TestAddonsScreen::codeIsOnePathSegment()
+{
+    DemoBench bench(DemoBench::Data::none);
+    bench.server.on("GET", QStringLiteral("addons"), FakeReply::ok(parse(R"({"items": []})")));
+    bench.server.setFallback([](const RecordedRequest &) { return FakeReply::ok(QJsonObject()); });
+    Store store(bench);
+    QVERIFY(store.settled());
+    store.screen->requestEnable(QJsonObject{{QStringLiteral("code"), QStringLiteral("../x y/z?")}});
+    QVERIFY(QTest::qWaitFor([&] { return bench.server.requests().size() >= 2; }, 3000));
+    const RecordedRequest sent = bench.server.requests().at(1);
+    QCOMPARE(sent.method, QByteArray("POST"));
+    QCOMPARE(sent.path, QStringLiteral("/api/v1/pos/addons/..%2Fx%20y%2Fz%3F/enable"));
+}
+
+void TestAddonsScreen::stopIsForAdministratorsAfterConfirmation()
+{
+    const QJsonObject backup
+        = parse(R"({"code": "backup", "name": "النسخ الاحتياطي", "is_enabled": true})");
+    {
+        DemoBench bench;
+        QVERIFY(signInAs(bench, false));
+        Store store(bench);
+        QVERIFY(store.settled());
+        store.screen->confirmDisable(backup);
+        QCOMPARE(barText(store.screen), QStringLiteral("إيقاف الإضافة متاح لمدير المتجر فقط"));
+        QVERIFY(!openDialog<PosConfirmDialog>(&store.shell, 200));
+        QCOMPARE(bench.server.count("POST", QStringLiteral("addons/backup/disable")), 0);
+    }
+    DemoBench bench;
+    QVERIFY(signInAs(bench, true));
+    Store store(bench);
+    QVERIFY(store.settled());
+    // Cancelled: nothing is sent.
+    store.screen->confirmDisable(backup);
+    PosConfirmDialog *question = openDialog<PosConfirmDialog>(&store.shell);
+    QVERIFY(question);
+    QCOMPARE(question->title(), QStringLiteral("تأكيد الإيقاف"));
+    QVERIFY(question->message().contains(QStringLiteral("«النسخ الاحتياطي»")));
+    question->reject();
+    QTest::qWait(200);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("addons/backup/disable")), 0);
+    // Confirmed: stopped with an empty body, said, and reloaded.
+    const int loads = bench.server.count("GET", QStringLiteral("addons"));
+    store.screen->confirmDisable(backup);
+    question = openDialog<PosConfirmDialog>(&store.shell);
+    QVERIFY(question);
+    question->confirm();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("addons")) == loads + 1; }, 3000));
+    const QList<RecordedRequest> sent
+        = bench.server.requests("POST", QStringLiteral("addons/backup/disable"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().body, QByteArray("{}"));
+    QCOMPARE(barText(store.screen), QStringLiteral("تم إيقاف الإضافة"));
+    QVERIFY(store.settled());
+    QCOMPARE(AddonItem::stateCode(store.item(QStringLiteral("backup"))),
+             QStringLiteral("disabled"));
+}
+
+void TestAddonsScreen::hubClosedWithItsButtonReloads()
+{
+    DemoBench bench;
+    QVERIFY(signInAs(bench, true));
+    Store store(bench);
+    QVERIFY(store.settled());
+    const QJsonObject backup = store.item(QStringLiteral("backup"));
+
+    // Escape: no answer, no reload.
+    int loads = bench.server.count("GET", QStringLiteral("addons"));
+    store.screen->requestEnable(backup);
+    BackupHubScreen *hub = openDialog<BackupHubScreen>(&store.shell);
+    QVERIFY(hub);
+    QTest::keyClick(hub, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return !hub->isOpen(); }, 2000));
+    QTest::qWait(200);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("addons")), loads);
+
+    // Its own close button: yes, and the catalogue reloads.
+    store.screen->requestEnable(backup);
+    hub = openDialog<BackupHubScreen>(&store.shell);
+    QVERIFY(hub);
+    QTest::mouseClick(hub->closeButton(), Qt::LeftButton);
+    QCOMPARE(hub->result(), PosModalOverlay::Result::yes);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("addons")) == loads + 1; }, 3000));
+}
+
+QTEST_MAIN(TestAddonsScreen)
+#include "tst_addonsscreen.moc"

@@ -1,0 +1,267 @@
+#include "demobench.h"
+#include "features/addons/backuphubscreen.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posmessagebar.h"
+#include "shared/widgets/posoutlinedbutton.h"
+#include "shared/widgets/pospasswordedit.h"
+#include "shared/widgets/posswitch.h"
+#include "testenvironment.h"
+
+#include <QCheckBox>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QString barText(QWidget *context)
+{
+    PosMessageBar *bar = PosMessageBar::current(context);
+    return bar ? bar->text() : QString();
+}
+
+struct Hub
+{
+    explicit Hub(DemoBench &bench)
+    {
+        window.resize(1000, 760);
+        window.show();
+        hub = new BackupHubScreen(&window, bench.registry->api());
+        hub->open();
+    }
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !hub->isLoading() && !hub->isWorking(); }, 5000);
+    }
+    QWidget window;
+    QPointer<BackupHubScreen> hub;
+};
+
+} // namespace
+
+class TestBackupHub : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_backuphub")); }
+
+    void showsCountAndBackups();
+    void backupCardTexts_data();
+    void backupCardTexts();
+    void createsUnderAPassphrase_data();
+    void createsUnderAPassphrase();
+    void restoreNeedsSelectionAndConfirmation();
+    void restoreRefusedKeepsTheEntry();
+    void restoresAndClearsTheConfirmation();
+    void passphrasesMaskedAndClearedOnClose();
+    void closeButtonAnswersYesEscapeNone();
+};
+
+void TestBackupHub::showsCountAndBackups()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    QCOMPARE(hub.hub->completedBackups(), 3);
+    QCOMPARE(hub.hub->backups().size(), 2);
+    QVERIFY(hub.hub->includePluginData()->isChecked());
+
+    // No backups, no stats, plug-in data off by the store's default.
+    bench.server.enqueue("GET",
+                         QStringLiteral("backup/overview"),
+                         FakeReply::ok(parse(R"({"settings": {"include_plugin_data": false}})")));
+    bench.server.enqueue(
+        "GET", QStringLiteral("backup"), FakeReply::ok(parse(R"({"items": [5]})")));
+    hub.hub->load();
+    QVERIFY(hub.settled());
+    QCOMPARE(hub.hub->completedBackups(), 0);
+    QVERIFY(hub.hub->backups().isEmpty());
+    QVERIFY(!hub.hub->includePluginData()->isChecked());
+    QVERIFY(hub.hub->findChild<QLabel *>(QStringLiteral("backupNone"))->isVisibleTo(hub.hub));
+}
+
+void TestBackupHub::backupCardTexts_data()
+{
+    QTest::addColumn<QByteArray>("backup");
+    QTest::addColumn<QString>("title");
+
+    QTest::addRow("under a KB") << QByteArray(R"({"id": 7, "rows_count": 12, "size_bytes": 1023})")
+                                << QStringLiteral("نسخة #7 · 12 صف · 0 KB");
+    QTest::addRow("two KB") << QByteArray(R"({"id": 8, "size_bytes": 2048})")
+                            << QStringLiteral("نسخة #8 · 0 صف · 2 KB");
+}
+
+void TestBackupHub::backupCardTexts()
+{
+    QFETCH(QByteArray, backup);
+    QFETCH(QString, title);
+    QCOMPARE(BackupHubScreen::backupTitle(parse(backup.constData())), title);
+    QCOMPARE(BackupHubScreen::backupDetails(parse(R"({"created_at": "x", "tables_count": 4})")),
+             QStringLiteral("x\nالجداول: 4"));
+}
+
+void TestBackupHub::createsUnderAPassphrase_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("include");
+    QTest::addColumn<QByteArray>("body"); // empty: refused before sending
+
+    QTest::addRow("seven between blanks") << QStringLiteral("  1234567  ") << true << QByteArray();
+    QTest::addRow("eight between blanks")
+        << QStringLiteral(" 12345678 ") << true
+        << QByteArray(R"({"passphrase":"12345678","include_plugin_data":true})");
+    QTest::addRow("without add-on data")
+        << QStringLiteral("long enough") << false
+        << QByteArray(R"({"passphrase":"long enough","include_plugin_data":false})");
+}
+
+void TestBackupHub::createsUnderAPassphrase()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, include);
+    QFETCH(QByteArray, body);
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    hub.hub->createPassphrase()->setText(typed);
+    hub.hub->includePluginData()->setChecked(include);
+    QTest::mouseClick(hub.hub->createButton(), Qt::LeftButton);
+    if (body.isEmpty()) {
+        QCOMPARE(barText(hub.hub), QStringLiteral("كلمة المرور 8 أحرف على الأقل"));
+        QTest::qWait(150);
+        QCOMPARE(bench.server.count("POST", QStringLiteral("backup/create")), 0);
+        QCOMPARE(hub.hub->createPassphrase()->text(), typed);
+        return;
+    }
+    QVERIFY(hub.hub->isWorking());
+    QVERIFY(!hub.hub->createButton()->isEnabled());
+    QCOMPARE(hub.hub->createButton()->text(), QStringLiteral("جاري العمل..."));
+    QVERIFY(hub.settled());
+    const QList<RecordedRequest> sent
+        = bench.server.requests("POST", QStringLiteral("backup/create"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().body, body);
+    QCOMPARE(barText(hub.hub), QStringLiteral("تم إنشاء نسخة احتياطية لمتجرك فقط"));
+    // The passphrase went with its request; the reload puts the switch back to the default.
+    QVERIFY(hub.hub->createPassphrase()->text().isEmpty());
+    QVERIFY(hub.hub->includePluginData()->isChecked());
+    QCOMPARE(hub.hub->backups().size(), 3);
+    QCOMPARE(hub.hub->completedBackups(), 4);
+}
+
+void TestBackupHub::restoreNeedsSelectionAndConfirmation()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    hub.hub->confirmRestore()->setChecked(true);
+    QTest::mouseClick(hub.hub->restoreButton(), Qt::LeftButton);
+    QCOMPARE(barText(hub.hub), QStringLiteral("اختر نسخة للاستعادة"));
+    hub.hub->select(3);
+    hub.hub->confirmRestore()->setChecked(false);
+    QTest::mouseClick(hub.hub->restoreButton(), Qt::LeftButton);
+    QCOMPARE(barText(hub.hub), QStringLiteral("يجب تأكيد استبدال بيانات المتجر"));
+    QTest::qWait(150);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("backup/restore")), 0);
+}
+
+void TestBackupHub::restoreRefusedKeepsTheEntry()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    hub.hub->select(3);
+    hub.hub->restorePassphrase()->setText(QStringLiteral("wrong one"));
+    hub.hub->confirmRestore()->setChecked(true);
+    hub.hub->restore();
+    QVERIFY(hub.settled());
+    QCOMPARE(barText(hub.hub), QStringLiteral("كلمة مرور النسخة غير صحيحة"));
+    QCOMPARE(hub.hub->restorePassphrase()->text(), QStringLiteral("wrong one"));
+    QVERIFY(hub.hub->confirmRestore()->isChecked());
+    QCOMPARE(hub.hub->selectedBackup(), std::optional<qint64>(3));
+
+    // An empty passphrase goes as it is; the server judges it.
+    hub.hub->restorePassphrase()->clear();
+    hub.hub->restore();
+    QVERIFY(hub.settled());
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("backup/restore")).last().body,
+             QByteArray(R"({"backup_id":3,"passphrase":"","confirm":true})"));
+}
+
+void TestBackupHub::restoresAndClearsTheConfirmation()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    hub.hub->select(2);
+    hub.hub->restorePassphrase()->setText(QStringLiteral(" sanad-2026 "));
+    hub.hub->confirmRestore()->setChecked(true);
+    QTest::mouseClick(hub.hub->restoreButton(), Qt::LeftButton);
+    QVERIFY(!hub.hub->restoreButton()->isEnabled());
+    QVERIFY(!hub.hub->confirmRestore()->isEnabled());
+    QVERIFY(hub.settled());
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("backup/restore")).first().body,
+             QByteArray(R"({"backup_id":2,"passphrase":"sanad-2026","confirm":true})"));
+    QCOMPARE(barText(hub.hub), QStringLiteral("تمت الاستعادة بنجاح"));
+    QVERIFY(hub.hub->restorePassphrase()->text().isEmpty());
+    QVERIFY(!hub.hub->confirmRestore()->isChecked()); // to be ticked again next time
+    QCOMPARE(hub.hub->selectedBackup(), std::optional<qint64>(2));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("backup")), 2);
+}
+
+void TestBackupHub::passphrasesMaskedAndClearedOnClose()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    for (QLineEdit *field : {hub.hub->createPassphrase(), hub.hub->restorePassphrase()}) {
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QVERIFY(field->inputMethodHints() & Qt::ImhSensitiveData);
+        QCOMPARE(field->contextMenuPolicy(), Qt::NoContextMenu);
+        field->setText(QStringLiteral("secret-passphrase"));
+        QVERIFY(!field->displayText().contains(QLatin1String("secret")));
+        QVERIFY(field->styleSheet().contains(QString::number(int(PosPasswordEdit::maskCharacter))));
+    }
+    QLineEdit *create = hub.hub->createPassphrase();
+    QLineEdit *restore = hub.hub->restorePassphrase();
+    hub.hub->dismiss();
+    // Cleared as the hub starts closing, before it goes.
+    QCOMPARE(create->text(), QString());
+    QCOMPARE(restore->text(), QString());
+}
+
+void TestBackupHub::closeButtonAnswersYesEscapeNone()
+{
+    DemoBench bench;
+    {
+        Hub hub(bench);
+        QSignalSpy answers(hub.hub, &PosModalOverlay::finished);
+        QTest::mouseClick(hub.hub->closeButton(), Qt::LeftButton);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().first().value<PosModalOverlay::Result>(),
+                 PosModalOverlay::Result::yes);
+    }
+    {
+        Hub hub(bench);
+        QSignalSpy answers(hub.hub, &PosModalOverlay::finished);
+        QTest::keyClick(hub.hub, Qt::Key_Escape);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.first().first().value<PosModalOverlay::Result>(),
+                 PosModalOverlay::Result::none);
+    }
+}
+
+QTEST_MAIN(TestBackupHub)
+#include "tst_backuphub.moc"

@@ -1,0 +1,241 @@
+#include "demobench.h"
+#include "features/customers/customerdetaildialog.h"
+#include "features/customers/customerdetailpanel.h"
+#include "features/customers/customerpaymentdialog.h"
+#include "features/customers/receivablesscreen.h"
+#include "shared/widgets/poscarddelegate.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/posmessagebar.h"
+#include "shared/widgets/posmoneyfield.h"
+#include "shared/widgets/posrowmodel.h"
+#include "shared/widgets/postextbutton.h"
+#include "testenvironment.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QString barText(QWidget *context)
+{
+    PosMessageBar *bar = PosMessageBar::current(context);
+    return bar ? bar->text() : QString();
+}
+
+using Query = QList<QPair<QString, QString>>;
+
+struct Page
+{
+    explicit Page(DemoBench &bench)
+        : screen(std::make_unique<ReceivablesScreen>(bench.registry->api()))
+    {
+        screen->resize(1100, 780);
+        screen->show();
+    }
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !screen->isLoading(); }, 5000);
+    }
+    std::unique_ptr<ReceivablesScreen> screen;
+};
+
+} // namespace
+
+class TestReceivablesScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_receivablesscreen")); }
+
+    void showsSummaryAndDebtors();
+    void searchesDebtorsOnly();
+    void failuresEmptyTheWholePage_data();
+    void failuresEmptyTheWholePage();
+    void onlyTheLatestLoadIsShown();
+    void collectsAPayment();
+    void detailWithoutCustomer();
+};
+
+void TestReceivablesScreen::showsSummaryAndDebtors()
+{
+    DemoBench bench;
+    Page page(bench);
+    QVERIFY(page.screen->isLoading());
+    QVERIFY(!page.screen->refreshButton()->isEnabled());
+    QVERIFY(page.settled());
+    QVERIFY(page.screen->refreshButton()->isEnabled());
+    // 12,500.75 + 3,250 + 87,000 owed by three debtors, 87,000 of it overdue.
+    QCOMPARE(page.screen->chipValues(),
+             (QStringList{QStringLiteral("102,750.75 د.ع"),
+                          QStringLiteral("3"),
+                          QStringLiteral("87,000 د.ع")}));
+    PosRowModel *model = page.screen->list()->model();
+    QCOMPARE(model->rowCount(), 3);
+    const PosCard first = page.screen->cards()->card(model->index(0, 0));
+    QCOMPARE(first.title.text, QStringLiteral("أحمد كريم"));
+    QCOMPARE(first.trailingLines.first().text, QStringLiteral("12,500.75 د.ع"));
+    QCOMPARE(first.trailingLines.first().color.color(), PosTheme::colors().accent);
+    // Only an address: no separator.
+    const int mustafa = model->rowOf(QStringLiteral("43"));
+    QCOMPARE(page.screen->cards()->card(model->index(mustafa, 0)).lines.first().text,
+             QStringLiteral("الأعظمية"));
+}
+
+void TestReceivablesScreen::searchesDebtorsOnly()
+{
+    DemoBench bench;
+    Page page(bench);
+    QVERIFY(page.settled());
+    QCOMPARE(bench.server.requests("GET", QStringLiteral("receivables/customers")).first().query,
+             (Query{{QStringLiteral("debtors_only"), QStringLiteral("1")}}));
+
+    page.screen->searchEdit()->setText(QStringLiteral("  صيدلية "));
+    QTest::mouseClick(page.screen->searchButton(), Qt::LeftButton);
+    QVERIFY(page.settled());
+    QTest::keyClick(page.screen->searchEdit(), Qt::Key_Return);
+    QVERIFY(page.settled());
+    const QList<RecordedRequest> sent
+        = bench.server.requests("GET", QStringLiteral("receivables/customers"));
+    QCOMPARE(sent.size(), 3);
+    for (int i : {1, 2})
+        QCOMPARE(sent.at(i).query,
+                 (Query{{QStringLiteral("search"), QStringLiteral("صيدلية")},
+                        {QStringLiteral("debtors_only"), QStringLiteral("1")}}));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("receivables/summary")), 3);
+    QCOMPARE(page.screen->list()->model()->rowCount(), 1);
+}
+
+void TestReceivablesScreen::failuresEmptyTheWholePage_data()
+{
+    QTest::addColumn<bool>("summaryFails");
+    QTest::addColumn<int>("debtorRequests");
+
+    QTest::addRow("summary fails: no debtors asked") << true << 0;
+    QTest::addRow("debtors fail after the summary") << false << 1;
+}
+
+void TestReceivablesScreen::failuresEmptyTheWholePage()
+{
+    QFETCH(bool, summaryFails);
+    QFETCH(int, debtorRequests);
+    DemoBench bench;
+    const FakeReply failure = FakeReply::error(500, QStringLiteral("x"));
+    bench.server.enqueue("GET",
+                         summaryFails ? QStringLiteral("receivables/summary")
+                                      : QStringLiteral("receivables/customers"),
+                         failure);
+    Page page(bench);
+    QVERIFY(page.settled());
+    QCOMPARE(bench.server.count("GET", QStringLiteral("receivables/customers")), debtorRequests);
+    QCOMPARE(page.screen->chipValues(),
+             (QStringList{QStringLiteral("0 د.ع"), QStringLiteral("0"), QStringLiteral("0 د.ع")}));
+    QCOMPARE(page.screen->list()->state(), PosListBody::State::empty);
+    QCOMPARE(barText(page.screen.get()), QString());
+
+    // Refresh brings both back.
+    QTest::mouseClick(page.screen->refreshButton(), Qt::LeftButton);
+    QVERIFY(page.settled());
+    QCOMPARE(page.screen->chipValues().at(1), QStringLiteral("3"));
+    QCOMPARE(page.screen->list()->model()->rowCount(), 3);
+}
+
+void TestReceivablesScreen::onlyTheLatestLoadIsShown()
+{
+    DemoBench bench;
+    Page page(bench);
+    QVERIFY(page.settled());
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("receivables/customers"),
+        FakeReply::ok(parse(R"({"items": [{"id": 9, "name": "قديم", "balance": 5}]})"))
+            .delayed(700));
+    page.screen->load();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("receivables/customers")) == 2; },
+        3000));
+    page.screen->searchEdit()->setText(QStringLiteral("صيدلية"));
+    page.screen->load();
+    QVERIFY(page.settled());
+    QTest::qWait(900);
+    QCOMPARE(page.screen->list()->model()->rowCount(), 1); // the search, not the late answer
+    QCOMPARE(page.screen->list()->model()->row(0).value(QLatin1String("id")).toInt(), 44);
+}
+
+void TestReceivablesScreen::collectsAPayment()
+{
+    DemoBench bench;
+    Page page(bench);
+    QVERIFY(page.settled());
+    const int row = page.screen->list()->model()->rowOf(QStringLiteral("41"));
+    CustomerDetailDialog *detail = page.screen->openDetail(page.screen->list()->model()->row(row));
+    QVERIFY(detail);
+    QVERIFY(QTest::qWaitFor([detail] { return !detail->isLoading(); }, 5000));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("receivables/customers/41")), 1);
+    QVERIFY(!detail->editButton());
+    QVERIFY(detail->notesLabel()->isHidden());
+    QCOMPARE(detail->salesPanel()->model()->rowCount(), 2);
+
+    detail->pay();
+    CustomerPaymentDialog *pay = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const auto open = page.screen->findChildren<CustomerPaymentDialog *>();
+            pay = open.isEmpty() ? nullptr : open.last();
+            return pay && pay->isOpen();
+        },
+        3000));
+    QCOMPARE(pay->amountField()->text(), QStringLiteral("12500.75"));
+    pay->confirm();
+    QVERIFY(QTest::qWaitFor([&] { return detail->hasChanged() && !detail->isLoading(); }, 5000));
+    QCOMPARE(barText(detail), QStringLiteral("تم تسجيل الدفعة"));
+    const QList<RecordedRequest> posts
+        = bench.server.requests("POST", QStringLiteral("receivables/customers/41/pay"));
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(posts.first().body, QByteArray(R"({"amount":12500.75,"method":"cash"})"));
+    QCOMPARE(detail->balanceLabel()->text(), QStringLiteral("0 د.ع"));
+    QVERIFY(!detail->collectButton()->isVisibleTo(detail));
+    QCOMPARE(detail->paymentsPanel()->model()->rowCount(), 3);
+
+    // Closed with its button: summary and debtors reload, the debtor is gone.
+    detail->close();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("receivables/summary")) == 2; },
+        5000));
+    QVERIFY(page.settled());
+    QCOMPARE(page.screen->list()->model()->rowCount(), 2);
+    QCOMPARE(page.screen->chipValues().at(1), QStringLiteral("2"));
+}
+
+void TestReceivablesScreen::detailWithoutCustomer()
+{
+    DemoBench bench;
+    bench.server.on("GET", QStringLiteral("receivables/customers/*"), FakeReply::ok(QJsonObject()));
+    Page page(bench);
+    QVERIFY(page.settled());
+    CustomerDetailDialog *detail
+        = page.screen->openDetail(QJsonObject{{QStringLiteral("id"), QStringLiteral("46")}});
+    QVERIFY(detail);
+    QVERIFY(QTest::qWaitFor([detail] { return !detail->isLoading(); }, 5000));
+    QCOMPARE(detail->title(), QStringLiteral("تفاصيل الذمة"));
+    QCOMPARE(detail->phoneLabel()->text(), QStringLiteral("الهاتف: —"));
+    QCOMPARE(detail->addressLabel()->text(), QStringLiteral("العنوان: —"));
+    QCOMPARE(detail->balanceLabel()->text(), QStringLiteral("0 د.ع"));
+    QVERIFY(!detail->collectButton()->isVisibleTo(detail));
+    // A row without a usable id opens nothing.
+    QCOMPARE(page.screen->openDetail(parse(R"({"id": "x"})")), nullptr);
+}
+
+QTEST_MAIN(TestReceivablesScreen)
+#include "tst_receivablesscreen.moc"
