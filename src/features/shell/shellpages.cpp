@@ -5,6 +5,7 @@
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
+#include "features/dashboard/dashboardscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
@@ -35,6 +36,11 @@ QWidget *placeholder(PosRegistry *, const QString &label)
     return new PlaceholderPage(label);
 }
 
+QWidget *homeDashboard(PosRegistry *registry, const QString &)
+{
+    return new DashboardScreen(registry);
+}
+
 QWidget *checkout(PosRegistry *registry, const QString &)
 {
     return new PosScreen(registry);
@@ -54,7 +60,7 @@ using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
 const Entry kEntries[] = {
-    {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, placeholder},
+    {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, homeDashboard},
     {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, checkout},
     {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, placeholder},
     {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},

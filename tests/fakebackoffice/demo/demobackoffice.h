@@ -14,6 +14,8 @@ public:
 
     // A fixture file of demo/fixtures, parsed ("system.json" → its object).
     static QJsonObject fixture(const QString &name);
+    // The "data" of the demo store's dashboard answer, dated from today.
+    static QJsonObject dashboardData();
 
 private:
     void installSystem();
@@ -27,6 +29,7 @@ private:
     void installCustomers();
     void installSales();
     void installPrinting();
+    void installDashboard();
 
     FakeBackOffice &m_server;
 };
