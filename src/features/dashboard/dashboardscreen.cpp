@@ -238,11 +238,11 @@ void DashboardScreen::load()
     render();
     m_registry->api()->dashboard().then(
         this,
-        [this](const QJsonObject &answer) { finishLoad(answer); },
+        [this](const QJsonObject &answer) { applyAnswer(answer); },
         [this](const PosApiError &) { failLoad(); });
 }
 
-void DashboardScreen::finishLoad(const QJsonObject &answer)
+void DashboardScreen::applyAnswer(const QJsonObject &answer)
 {
     const QJsonValue data = answer.value(QLatin1String("data"));
     if (data.isUndefined() || data.isNull())

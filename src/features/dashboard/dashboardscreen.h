@@ -46,6 +46,9 @@ public:
     // Loads the figures again; the page is the spinner until the answer has come.
     void load();
     void setPeriod(DashboardPeriod period);
+    // What a load does with its answer once decoded: an answer without "data" (or with null)
+    // is an empty day, a "data" that is not an object a failed load.
+    void applyAnswer(const QJsonObject &answer);
 
     View view() const;
     bool isLoading() const { return m_loading; }
@@ -83,7 +86,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void finishLoad(const QJsonObject &answer);
     void failLoad();
     void render();
     void renderHeader();

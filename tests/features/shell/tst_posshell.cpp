@@ -165,7 +165,8 @@ void TestPosShell::entriesFollowRights()
     QCOMPARE(shell->currentLabel(), expected.first());
     QCOMPARE(shell->currentPosition(), 0);
     auto *page = qobject_cast<PlaceholderPage *>(shell->currentPage());
-    if (expected.first() != ShellPages::branches()) {
+    // Pages that have landed are no longer placeholders.
+    if (expected.first() != ShellPages::branches() && expected.first() != ShellPages::dashboard()) {
         QVERIFY(page);
         QCOMPARE(page->label(), expected.first());
     }
