@@ -62,10 +62,10 @@ DashboardSalesOverview::DashboardSalesOverview(QWidget *parent)
     m_chart->setEmptyText(QStringLiteral("لا توجد مبيعات بعد"),
                           PosLineChart::EmptyWhen::nothingAboveZero);
     m_chart->setTooltipText([this](int, int index) {
-        const double total = index < m_points.size() ? m_points[index].total : 0.0;
-        const qint64 orders = index >= 0 && index < m_points.size() ? m_points[index].orders : 0;
-        return DashboardFigures::money(total) + QLatin1Char('\n') + QString::number(orders)
-               + QStringLiteral(" فاتورة");
+        const bool known = index >= 0 && index < m_points.size();
+        const DashboardChartPoint point = known ? m_points[index] : DashboardChartPoint{};
+        return QStringLiteral("%1\n%2 فاتورة")
+            .arg(DashboardFigures::money(point.total), QString::number(point.orders));
     });
     body()->addWidget(m_chart);
 

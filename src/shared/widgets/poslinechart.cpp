@@ -20,6 +20,8 @@ constexpr qreal topPad = 8;   // room for the line's width at the top of the axi
 constexpr qreal titleGap = 6; // between the plot's foot and the titles, and between two titles
 constexpr qreal dotRadius = 3.5;
 constexpr qreal dotEdge = 2.5;
+constexpr int strokePiece = 24; // segments per stroked piece of a line
+constexpr qreal denseGap = 6;   // px between neighbouring points below which segments are straight
 constexpr int textFlags = Qt::AlignCenter | Qt::TextForceLeftToRight;
 
 // A round step that cuts `range` into about four bands: 1, 2, 2.5 or 5 times a power of ten.
@@ -331,6 +333,9 @@ void PosLineChart::rebuild() const
     const qreal baseline = toScreen(0, std::clamp(0.0, lo, hi), plot).y();
     const qsizetype reach = qsizetype(std::ceil(xMax())) + 1; // points past the axis are cut
 
+    // Points closer than a few pixels: a curve between them draws the same pixels as straight
+    // segments, at a fraction of the stroking cost.
+    m_dense = plot.width() / xMax() < denseGap;
     const QList<QList<double>> values = shownValues();
     for (const QList<double> &series : values) {
         Drawn drawn;
@@ -339,7 +344,9 @@ void PosLineChart::rebuild() const
         for (qsizetype i = 0; i < shown; ++i)
             drawn.points.append(
                 toScreen(qreal(i), std::isfinite(series[i]) ? series[i] : 0.0, plot));
-        drawn.line = PosMonotoneCurve::path(drawn.points, m_smoothness);
+        const qreal smoothness = m_dense ? 0.0 : m_smoothness;
+        drawn.line = PosMonotoneCurve::path(drawn.points, smoothness);
+        drawn.strokes = PosMonotoneCurve::pieces(drawn.points, smoothness, strokePiece);
         if (!drawn.points.isEmpty()) {
             drawn.area = drawn.line;
             drawn.area.lineTo(drawn.points.last().x(), baseline);
@@ -456,6 +463,8 @@ void PosLineChart::paintEvent(QPaintEvent *)
         if (series.fillTop <= 0 && series.fillBottom <= 0)
             continue;
         const QColor color = seriesColor(s);
+        // A gradient also when both ends are alike: the raster engine fills a large curved
+        // area with a translucent solid colour several times slower than with a gradient.
         QLinearGradient fill(0, plot.top(), 0, plot.bottom());
         fill.setColorAt(0, PosTheme::withOpacity(color, series.fillTop));
         fill.setColorAt(1, PosTheme::withOpacity(color, series.fillBottom));
@@ -464,8 +473,9 @@ void PosLineChart::paintEvent(QPaintEvent *)
     for (int s = 0; s < m_drawn.size(); ++s) {
         QPen line(seriesColor(s), m_series[s].lineWidth);
         line.setCapStyle(Qt::RoundCap);
-        line.setJoinStyle(Qt::RoundJoin);
-        painter.strokePath(m_drawn[s].line, line);
+        line.setJoinStyle(m_dense ? Qt::BevelJoin : Qt::RoundJoin);
+        for (const QPainterPath &piece : std::as_const(m_drawn[s].strokes))
+            painter.strokePath(piece, line);
     }
     if (showsDots()) {
         for (int s = 0; s < m_drawn.size(); ++s) {

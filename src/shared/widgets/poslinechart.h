@@ -117,6 +117,7 @@ private:
     struct Drawn
     {
         QPainterPath line;
+        QList<QPainterPath> strokes; // the line in short pieces, as it is stroked
         QPainterPath area;
         QList<QPointF> points;
     };
@@ -158,6 +159,7 @@ private:
     int m_hoverSeries = -1;
 
     mutable bool m_dirty = true;
+    mutable bool m_dense = false;
     mutable QList<Drawn> m_drawn;
     mutable QList<Title> m_titles;
     mutable QList<QPair<double, QString>> m_gridLines;

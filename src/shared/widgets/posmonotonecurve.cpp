@@ -51,26 +51,59 @@ QList<qreal> slopes(const QList<QPointF> &p)
 
 namespace PosMonotoneCurve {
 
+namespace {
+
+// Segments `from` to `to` (point indexes) of the curve with slopes `m` (none: straight).
+void appendSegments(QPainterPath &path,
+                    const QList<QPointF> &points,
+                    const QList<qreal> &m,
+                    qreal k,
+                    qsizetype from,
+                    qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const QPointF &a = points[i];
+        const QPointF &b = points[i + 1];
+        if (m.isEmpty()) {
+            path.lineTo(b);
+            continue;
+        }
+        const qreal reach = k * (b.x() - a.x());
+        path.cubicTo(QPointF(a.x() + reach, a.y() + reach * m[i]),
+                     QPointF(b.x() - reach, b.y() - reach * m[i + 1]),
+                     b);
+    }
+}
+
+} // namespace
+
 void appendTo(QPainterPath &path, const QList<QPointF> &points, qreal smoothness)
 {
     const qsizetype n = points.size();
     if (n < 2)
         return;
     const qreal k = std::clamp(smoothness, 0.0, 0.5);
-    if (k == 0) {
-        for (qsizetype i = 1; i < n; ++i)
-            path.lineTo(points[i]);
-        return;
-    }
-    const QList<qreal> m = slopes(points);
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        const QPointF &a = points[i];
-        const QPointF &b = points[i + 1];
-        const qreal reach = k * (b.x() - a.x());
-        path.cubicTo(QPointF(a.x() + reach, a.y() + reach * m[i]),
-                     QPointF(b.x() - reach, b.y() - reach * m[i + 1]),
-                     b);
-    }
+    appendSegments(path, points, k == 0 ? QList<qreal>() : slopes(points), k, 0, n - 1);
+}
+
+QList<QPainterPath> pieces(const QList<QPointF> &points, qreal smoothness, int segments)
+{
+    QList<QPainterPath> out;
+    const qsizetype n = points.size();
+    if (n == 0)
+        return out;
+    const qreal k = std::clamp(smoothness, 0.0, 0.5);
+    const QList<qreal> m = n < 2 || k == 0 ? QList<qreal>() : slopes(points);
+    const qsizetype step = std::max(1, segments);
+    qsizetype from = 0;
+    do {
+        const qsizetype to = std::min(from + step, n - 1);
+        QPainterPath piece(points[from]);
+        appendSegments(piece, points, m, k, from, to);
+        out.append(piece);
+        from = to;
+    } while (from < n - 1);
+    return out;
 }
 
 QPainterPath path(const QList<QPointF> &points, qreal smoothness)

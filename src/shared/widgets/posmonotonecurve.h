@@ -22,4 +22,9 @@ QPainterPath path(const QList<QPointF> &points, qreal smoothness);
 // The same curve appended to `path`, which must already stand at the first point.
 void appendTo(QPainterPath &path, const QList<QPointF> &points, qreal smoothness);
 
+// The same curve cut into consecutive paths of at most `segments` segments each, meeting at
+// points (for stroking: the raster engine strokes a few short paths much faster than one long
+// one, and round caps join them without a seam).
+QList<QPainterPath> pieces(const QList<QPointF> &points, qreal smoothness, int segments);
+
 } // namespace PosMonotoneCurve

@@ -78,6 +78,15 @@ void TestPosLineChart::curveNeverLeavesItsSegments()
         }
         QCOMPARE(QPointF(path.elementAt(int(3 * seg + 3))), b);
     }
+    // Cut into pieces for stroking, the curve keeps every handle.
+    const QList<QPainterPath> pieces = PosMonotoneCurve::pieces(data, smoothness, 2);
+    QCOMPARE(pieces.size(), (data.size() - 1 + 1) / 2);
+    int element = 1;
+    for (const QPainterPath &piece : pieces) {
+        for (int e = 1; e < piece.elementCount(); ++e, ++element)
+            QCOMPARE(QPointF(piece.elementAt(e)), QPointF(path.elementAt(element)));
+    }
+    QCOMPARE(element, path.elementCount());
     const QRectF bounds = path.boundingRect();
     QVERIFY(bounds.top() >= *std::min_element(values.begin(), values.end()) - 1e-9);
     QVERIFY(bounds.bottom() <= *std::max_element(values.begin(), values.end()) + 1e-9);
