@@ -11,9 +11,12 @@
 #include "shared/widgets/poslinechart.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -138,6 +141,65 @@ const SnapshotRegistration failure{SnapshotEntry{
         return screen && screen->view() == DashboardScreen::View::failed
                    ? QString()
                    : QStringLiteral("the dashboard has not failed");
+    },
+}};
+
+} // namespace
+
+namespace {
+
+// The shared chart on its own: two series with value labels at the left, and a year of days
+// whose titles thin out.
+QWidget *chartCard(const std::function<void(PosLineChart *)> &fill)
+{
+    auto *host = new QWidget;
+    host->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(16, 16, 16, 16);
+    auto *chart = new PosLineChart(host);
+    chart->setAnimationDuration(0);
+    fill(chart);
+    layout->addWidget(chart);
+    return host;
+}
+
+const SnapshotRegistration twoSeries{SnapshotEntry{
+    QStringLiteral("widgets-line-chart-two-series"),
+    QSize(900, 300),
+    [](SnapshotContext &) -> QWidget * {
+        return chartCard([](PosLineChart *chart) {
+            PosChartSeries sales;
+            PosChartSeries purchases;
+            purchases.fillTop = purchases.fillBottom = 0;
+            const double a[] = {1200, 0, 0, 3400, 2800, 5100, 4700, 900, 0, 2600};
+            const double b[] = {800, 900, 1500, 1200, 2000, 1800, 2500, 2400, 1900, 2100};
+            for (int i = 0; i < 10; ++i) {
+                const QString day = QDate(2025, 3, 10).addDays(i).toString(Qt::ISODate);
+                sales.points.append({day, a[i] * 1000});
+                purchases.points.append({day, b[i] * 1000});
+            }
+            chart->setTitleText([](int, const QString &label) { return label.mid(5, 5); });
+            chart->setValueAxis(44, [](double v) -> QString {
+                return v >= 1e6 ? QString::number(v / 1e6, 'f', 1) + QLatin1Char('M')
+                                : QString::number(v / 1e3, 'f', 0) + QLatin1Char('K');
+            });
+            chart->setSeries({sales, purchases});
+        });
+    },
+}};
+
+const SnapshotRegistration yearOfDays{SnapshotEntry{
+    QStringLiteral("widgets-line-chart-365"),
+    QSize(1600, 400),
+    [](SnapshotContext &) -> QWidget * {
+        return chartCard([](PosLineChart *chart) {
+            QList<PosChartPoint> points;
+            for (int i = 0; i < 365; ++i)
+                points.append({QDate(2025, 1, 1).addDays(i).toString(Qt::ISODate),
+                               1.2e6 * (1 + 0.35 * std::sin(i / 9.0) + 0.15 * std::sin(i / 2.3))});
+            chart->setTitleText([](int, const QString &label) { return label.mid(5, 5); });
+            chart->setPoints(points);
+        });
     },
 }};
 

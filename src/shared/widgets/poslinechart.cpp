@@ -405,6 +405,8 @@ void PosLineChart::rebuild() const
         if (c.step % stride != 0)
             continue;
         const qreal centre = toScreen(c.index, 0, plot).x();
+        // The first and last titles are pulled inside the widget; one that would then run
+        // into its neighbour gives way.
         const qreal left = std::clamp(centre - c.width / 2, 0.0, std::max(0.0, width() - c.width));
         if (left < lastRight + titleGap)
             continue;
