@@ -246,6 +246,16 @@ QList<QPair<int, QString>> PosLineChart::shownTitles() const
     return out;
 }
 
+QString PosLineChart::tooltipFor(int series, int index) const
+{
+    if (series < 0 || series >= m_series.size() || index < 0
+        || index >= m_series[series].points.size())
+        return {};
+    if (m_tooltipText)
+        return m_tooltipText(series, index);
+    return QLocale::c().toString(m_series[series].points[index].value, 'f', 0);
+}
+
 bool PosLineChart::isAnimating() const
 {
     return m_animation->state() == QAbstractAnimation::Running;
@@ -508,9 +518,7 @@ void PosLineChart::paintTooltip(QPainter &painter) const
     painter.setBrush(Qt::white);
     painter.drawEllipse(at, dotRadius + 1.5, dotRadius + 1.5);
 
-    const double value = m_series[m_hoverSeries].points[m_hoverIndex].value;
-    const QString text = m_tooltipText ? m_tooltipText(m_hoverSeries, m_hoverIndex)
-                                       : QLocale::c().toString(value, 'f', 0);
+    const QString text = tooltipFor(m_hoverSeries, m_hoverIndex);
     if (text.isEmpty())
         return;
     const QFont font = PosTheme::font(12, QFont::ExtraBold);

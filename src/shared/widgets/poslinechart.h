@@ -97,6 +97,8 @@ public:
     QList<QPair<int, QString>> shownTitles() const;
     bool isAnimating() const;
     int hoveredIndex() const { return m_hoverIndex; }
+    // The tooltip shown for a point.
+    QString tooltipFor(int series, int index) const;
 
     QSize sizeHint() const override { return QSize(480, 220); }
     QSize minimumSizeHint() const override { return QSize(120, 80); }

@@ -42,6 +42,8 @@ private slots:
     void aBranchChangeMakesANewPageThatLoadsAgain();
     void sectionsFollowTheWidth_data();
     void sectionsFollowTheWidth();
+    void headerNamesTheEmployee_data();
+    void headerNamesTheEmployee();
     void headerSearchWidth_data();
     void headerSearchWidth();
     void submittedSearchesAreRecorded();
@@ -194,6 +196,9 @@ void TestDashboardScreen::periodChipsSwitchTheChartWithoutARequest()
     for (const auto &title : overview->chart()->shownTitles())
         titled.append(title.first);
     QCOMPARE(titled, (QList<int>{0, 3, 6, 9, 12, 15, 18, 21}));
+    // The demo sold 150,000 in three invoices at 14:00 (the hour sent as a number).
+    QCOMPARE(overview->chart()->tooltipFor(0, 14), QStringLiteral("150,000 د.ع\n3 فاتورة"));
+    QCOMPARE(overview->chart()->tooltipFor(0, 3), QStringLiteral("0 د.ع\n0 فاتورة"));
 
     overview->chip(DashboardPeriod::month)->click();
     QCOMPARE(overview->caption(), QStringLiteral("الأشهر"));
@@ -299,6 +304,46 @@ void TestDashboardScreen::sectionsFollowTheWidth()
         QCOMPARE(screen->operationsChips()->tileWidth(width), (width - 50) / 6.0);
     else
         QCOMPARE(screen->operationsChips()->tileWidth(width), (width - 10) / 2.0);
+}
+
+void TestDashboardScreen::headerNamesTheEmployee_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("roleLabel");
+    QTest::addColumn<QString>("avatar");
+    QTest::addColumn<QString>("subline");
+    QTest::addRow("role shown") << QStringLiteral("سارة") << QStringLiteral("كاشير")
+                                << QStringLiteral("س") << QStringLiteral("كاشير");
+    QTest::addRow("no role: the store") << QStringLiteral("Ahmad") << QString()
+                                        << QStringLiteral("A") << QStringLiteral("صيدلية النور");
+    QTest::addRow("empty name") << QString() << QStringLiteral("مدير") << QStringLiteral("؟")
+                                << QStringLiteral("مدير");
+}
+
+void TestDashboardScreen::headerNamesTheEmployee()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, roleLabel);
+    QFETCH(QString, avatar);
+    QFETCH(QString, subline);
+    cleanup();
+    m_bench = std::make_unique<DemoBench>();
+    // One branch: no branch part in the sub-line.
+    QJsonObject branches = DemoBackOffice::fixture(QStringLiteral("branches.json"));
+    branches.insert(QStringLiteral("multi_branch_enabled"), false);
+    m_bench->server.on("GET", QStringLiteral("branches"), FakeReply::ok(branches));
+    DemoSignIn who;
+    who.name = name;
+    who.roleLabel = roleLabel;
+    who.permissions = DemoBench::permissions(false, {QStringLiteral("dashboard")});
+    QVERIFY(m_bench->signIn(who));
+    QVERIFY(m_bench->waitForBranches());
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    QCOMPARE(screen->header()->name(), name);
+    QCOMPARE(screen->header()->avatarLetter(), avatar);
+    QCOMPARE(screen->header()->subline(), subline);
+    QCOMPARE(DashboardScreen::employeeName(nullptr), QStringLiteral("مستخدم"));
 }
 
 void TestDashboardScreen::headerSearchWidth_data()
