@@ -154,7 +154,7 @@ void DashboardRows::paintRow(QPainter &painter, int row, const QRectF &box) cons
         painter.drawText(
             place(r),
             int(align | Qt::AlignVCenter),
-            QFontMetricsF(font).elidedText(posIsolateLtrRuns(value), Qt::ElideRight, r.width()));
+            posIsolateLtrRuns(QFontMetricsF(font).elidedText(value, Qt::ElideRight, r.width())));
     };
     const auto icon = [&](const QString &name, const QColor &tone, const QRectF &at, bool disc) {
         const QRectF where = place(at);

@@ -129,7 +129,7 @@ void DashboardTile::paintEvent(QPaintEvent *)
               painter.drawText(
                   place(box),
                   int(leading | Qt::AlignVCenter),
-                  metrics.elidedText(posIsolateLtrRuns(value), Qt::ElideRight, box.width()));
+                  posIsolateLtrRuns(metrics.elidedText(value, Qt::ElideRight, box.width())));
           };
     const auto iconTile = [&](const QRectF &box, const QColor &fill, qreal iconSize) {
         const QRectF at = place(box);
