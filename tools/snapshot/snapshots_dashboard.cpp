@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -184,6 +186,18 @@ const SnapshotRegistration twoSeries{SnapshotEntry{
                                 : QString::number(v / 1e3, 'f', 0) + QLatin1Char('K');
             });
             chart->setSeries({sales, purchases});
+            // The pointer over the fifth day of the first series shows its tooltip.
+            QTimer::singleShot(100, chart, [chart] {
+                const QRectF plot = chart->plotRect();
+                const QPointF at(plot.left() + plot.width() * 5 / 9, plot.top() + 10);
+                QMouseEvent move(QEvent::MouseMove,
+                                 at,
+                                 chart->mapToGlobal(at),
+                                 Qt::NoButton,
+                                 Qt::NoButton,
+                                 Qt::NoModifier);
+                QCoreApplication::sendEvent(chart, &move);
+            });
         });
     },
 }};

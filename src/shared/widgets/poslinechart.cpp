@@ -65,7 +65,10 @@ PosLineChart::PosLineChart(QWidget *parent)
     m_animation->setDuration(150);
     m_animation->setEasingCurve(QEasingCurve::Linear);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { invalidate(); });
-    PosTheme::whenChanged(this, [this] { update(); });
+    PosTheme::whenChanged(this, [this] {
+        m_layer = QPixmap();
+        update();
+    });
 }
 
 PosLineChart::~PosLineChart() = default;
@@ -121,7 +124,7 @@ void PosLineChart::setSmoothness(qreal smoothness)
 void PosLineChart::setDotsUpTo(int count)
 {
     m_dotsUpTo = count;
-    update();
+    invalidate();
 }
 
 void PosLineChart::setMaxXSpan(int span)
@@ -180,7 +183,7 @@ void PosLineChart::setEmptyText(const QString &text, EmptyWhen when)
 {
     m_emptyText = text;
     m_emptyWhen = when;
-    update();
+    invalidate();
 }
 
 void PosLineChart::setAnimationDuration(int ms)
@@ -305,6 +308,7 @@ void PosLineChart::updateRange()
 void PosLineChart::invalidate()
 {
     m_dirty = true;
+    m_layer = QPixmap();
     update();
 }
 
@@ -402,9 +406,14 @@ void PosLineChart::rebuild() const
         QString text = m_titleText ? m_titleText(index, label) : label;
         if (text.isEmpty())
             continue;
-        const qreal w = metrics.horizontalAdvance(text) + 2;
-        widest = std::max(widest, w);
-        candidates.append({k, index, std::move(text), w});
+        candidates.append({k, index, std::move(text), 0});
+    }
+    // The widest title sets the stride; with many titles an even sample of them tells it
+    // (titles of one chart are alike: dates, hours, months), and only the kept ones are measured.
+    const qsizetype sampleStep = std::max<qsizetype>(1, candidates.size() / 48);
+    for (qsizetype i = 0; i < candidates.size(); i += sampleStep) {
+        candidates[i].width = metrics.horizontalAdvance(candidates[i].text) + 2;
+        widest = std::max(widest, candidates[i].width);
     }
     const qreal stepPixels = m_titleInterval / xMax() * plot.width();
     const int stride
@@ -414,6 +423,8 @@ void PosLineChart::rebuild() const
     for (Candidate &c : candidates) {
         if (c.step % stride != 0)
             continue;
+        if (c.width == 0)
+            c.width = metrics.horizontalAdvance(c.text) + 2;
         const qreal centre = toScreen(c.index, 0, plot).x();
         // The first and last titles are pulled inside the widget; one that would then run
         // into its neighbour gives way.
@@ -429,6 +440,7 @@ void PosLineChart::rebuild() const
 void PosLineChart::resizeEvent(QResizeEvent *event)
 {
     m_dirty = true;
+    m_layer = QPixmap();
     QWidget::resizeEvent(event);
 }
 
@@ -436,16 +448,33 @@ void PosLineChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setLayoutDirection(Qt::LeftToRight);
-    const PosColors &colors = PosTheme::colors();
-
     if (isEmpty()) {
         if (!m_emptyText.isEmpty()) {
             painter.setFont(PosTheme::font(13, QFont::Medium));
-            painter.setPen(colors.muted);
+            painter.setPen(PosTheme::colors().muted);
             painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_emptyText);
         }
         return;
     }
+    // The chart itself is drawn once per change of data, size, theme or animation step and
+    // kept; a repaint for the pointer's tooltip (or a parent's repaint) is then a copy.
+    const qreal dpr = devicePixelRatioF();
+    if (m_layer.isNull() || m_layer.devicePixelRatio() != dpr) {
+        m_layer = QPixmap(size() * dpr);
+        m_layer.setDevicePixelRatio(dpr);
+        m_layer.fill(Qt::transparent);
+        QPainter layer(&m_layer);
+        layer.setLayoutDirection(Qt::LeftToRight);
+        paintChart(layer);
+    }
+    painter.drawPixmap(0, 0, m_layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintTooltip(painter);
+}
+
+void PosLineChart::paintChart(QPainter &painter) const
+{
+    const PosColors &colors = PosTheme::colors();
     if (m_dirty)
         rebuild();
     const QRectF plot = plotRect();
@@ -503,8 +532,6 @@ void PosLineChart::paintEvent(QPaintEvent *)
     painter.setPen(colors.muted);
     for (const Title &title : std::as_const(m_titles))
         painter.drawText(title.rect, textFlags, title.text);
-
-    paintTooltip(painter);
 }
 
 void PosLineChart::paintTooltip(QPainter &painter) const

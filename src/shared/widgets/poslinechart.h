@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPair>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -131,6 +132,7 @@ private:
     void rebuild() const;
     QPointF toScreen(qreal x, double y, const QRectF &plot) const;
     QColor seriesColor(int index) const;
+    void paintChart(QPainter &painter) const;
     void paintTooltip(QPainter &painter) const;
 
     QList<PosChartSeries> m_series;
@@ -161,6 +163,7 @@ private:
     int m_hoverSeries = -1;
 
     mutable bool m_dirty = true;
+    QPixmap m_layer; // the chart as last drawn; null: draw it again
     mutable bool m_dense = false;
     mutable QList<Drawn> m_drawn;
     mutable QList<Title> m_titles;
