@@ -29,6 +29,8 @@ private:
     void installCustomers();
     void installSales();
     void installPrinting();
+    // After the catalogue: it answers the stock reads of "inventory" and hands the rest on.
+    void installStock();
     void installDashboard();
 
     FakeBackOffice &m_server;
