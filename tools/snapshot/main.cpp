@@ -90,7 +90,8 @@ int main(int argc, char *argv[])
     // The screens are captured from an X server: the user's when there is one, else our own.
     std::optional<VirtualDisplay> display;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        display.emplace();
+        // Room for the widest entries (1920 px) beside the window origin.
+        display.emplace(VirtualDisplay::Options{QSize(2000, 1200), true});
         if (!display->started()) {
             QTextStream(stderr) << "luneth-snapshot: " << display->error() << '\n';
             return 1;

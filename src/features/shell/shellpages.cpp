@@ -9,6 +9,7 @@
 #include "features/inventory/inventoryscreen.h"
 #include "features/customers/customersscreen.h"
 #include "features/customers/receivablesscreen.h"
+#include "features/dashboard/dashboardscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
@@ -41,6 +42,11 @@ struct Entry
 QWidget *placeholder(PosRegistry *, const QString &label)
 {
     return new PlaceholderPage(label);
+}
+
+QWidget *homeDashboard(PosRegistry *registry, const QString &)
+{
+    return new DashboardScreen(registry);
 }
 
 QWidget *checkout(PosRegistry *registry, const QString &)
@@ -102,7 +108,7 @@ using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
 const Entry kEntries[] = {
-    {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, placeholder},
+    {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, homeDashboard},
     {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, checkout},
     {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, receivingPage},
     {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, suppliersHub},

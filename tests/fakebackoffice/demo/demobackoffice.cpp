@@ -28,6 +28,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     // After the stock movements: it answers the catalogue and its own store products, and
     // hands every other read of the products on.
     installInventory();
+    installDashboard();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

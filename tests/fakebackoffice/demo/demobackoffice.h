@@ -16,6 +16,8 @@ public:
     static QJsonObject fixture(const QString &name);
     // A fixture file's bytes as they are ("import-template.xlsx", "images/product-1.png").
     static QByteArray fixtureBytes(const QString &name);
+    // The "data" of the demo store's dashboard answer, dated from today.
+    static QJsonObject dashboardData();
 
 private:
     void installSystem();
@@ -36,6 +38,7 @@ private:
     void installStock();
     void installSuppliers();
     void installSupplierHub();
+    void installDashboard();
 
     FakeBackOffice &m_server;
 };

@@ -170,6 +170,8 @@ void TestPosShell::entriesFollowRights()
     if (expected.first() == ShellPages::inventory()) {
         QVERIFY(qobject_cast<InventoryScreen *>(shell->currentPage()));
     } else if (expected.first() != ShellPages::branches()) {
+    // Pages that have landed are no longer placeholders.
+    if (expected.first() != ShellPages::branches() && expected.first() != ShellPages::dashboard()) {
         QVERIFY(page);
         QCOMPARE(page->label(), expected.first());
     }

@@ -1,0 +1,417 @@
+#include "demobench.h"
+#include "features/auth/authprovider.h"
+#include "features/branch/branchprovider.h"
+#include "features/dashboard/dashboardheader.h"
+#include "features/dashboard/dashboardrows.h"
+#include "features/dashboard/dashboardsalesoverview.h"
+#include "features/dashboard/dashboardscreen.h"
+#include "features/dashboard/dashboardtile.h"
+#include "features/dashboard/dashboardtilegrid.h"
+#include "features/notifications/notificationcenter.h"
+#include "features/sales/saledetailsheet.h"
+#include "features/shell/posshell.h"
+#include "features/shell/shellpages.h"
+#include "shared/widgets/poschip.h"
+#include "shared/widgets/posemptystate.h"
+#include "shared/widgets/poslinechart.h"
+#include "testenvironment.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestDashboardScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_dashboardscreen")); }
+    void init();
+    void cleanup();
+
+    void loadsOnceAndShowsTheDay();
+    void failureShowsTheFixedTextsAndRetries_data();
+    void failureShowsTheFixedTextsAndRetries();
+    void anAnswerWithoutDataShowsEveryEmptyText();
+    void periodChipsSwitchTheChartWithoutARequest();
+    void recentInvoiceOpensItsSale();
+    void aBranchChangeMakesANewPageThatLoadsAgain();
+    void sectionsFollowTheWidth_data();
+    void sectionsFollowTheWidth();
+    void headerNamesTheEmployee_data();
+    void headerNamesTheEmployee();
+    void headerSearchWidth_data();
+    void headerSearchWidth();
+    void submittedSearchesAreRecorded();
+
+private:
+    DashboardScreen *open(int width = 1600);
+    int dashboardRequests() const
+    {
+        return int(m_bench->server.requests("GET", QStringLiteral("dashboard")).size());
+    }
+
+    std::unique_ptr<DemoBench> m_bench;
+    std::unique_ptr<DashboardScreen> m_screen;
+};
+
+void TestDashboardScreen::init()
+{
+    m_bench = std::make_unique<DemoBench>();
+    DemoSignIn owner;
+    owner.permissions = DemoBench::permissions(false, {QStringLiteral("dashboard")});
+    owner.role = QStringLiteral("admin");
+    owner.roleLabel = QStringLiteral("مالك");
+    QVERIFY(m_bench->signIn(owner));
+}
+
+void TestDashboardScreen::cleanup()
+{
+    m_screen.reset();
+    m_bench.reset();
+}
+
+DashboardScreen *TestDashboardScreen::open(int width)
+{
+    m_screen = std::make_unique<DashboardScreen>(m_bench->registry.get());
+    m_screen->resize(width, 900);
+    m_screen->show();
+    return m_screen.get();
+}
+
+void TestDashboardScreen::loadsOnceAndShowsTheDay()
+{
+    DashboardScreen *screen = open();
+    QCOMPARE(screen->view(), DashboardScreen::View::loading);
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    const auto requests = m_bench->server.requests("GET", QStringLiteral("dashboard"));
+    QCOMPARE(requests.size(), 1);
+    QVERIFY(requests.first().query.isEmpty());
+
+    // The demo day, as the sections show it.
+    QCOMPARE(screen->header()->name(), QStringLiteral("سارة"));
+    QCOMPARE(screen->header()->avatarLetter(), QStringLiteral("س"));
+    QVERIFY(screen->header()->subline().startsWith(QStringLiteral("مالك")));
+    QCOMPARE(screen->header()->unread(), 3);
+    auto *firstCard = static_cast<DashboardTile *>(screen->figureCards()->tiles().first());
+    QCOMPARE(firstCard->value(), QStringLiteral("412,500 د.ع"));
+    QCOMPARE(firstCard->badge(), QStringLiteral("-4%"));
+    auto *drawer = static_cast<DashboardTile *>(screen->operationsChips()->tiles().last());
+    QCOMPARE(drawer->label(), QStringLiteral("رصيد الصندوق"));
+    QCOMPARE(drawer->value(), QStringLiteral("1,287,500 د.ع"));
+    QCOMPARE(screen->salesOverview()->caption(), QStringLiteral("هذا الأسبوع"));
+    QCOMPARE(screen->salesOverview()->chart()->series().first().points.size(), 7);
+    QVERIFY(screen->salesOverview()->chart()->showsDots());
+    QCOMPARE(screen->bestSellers()->rowCount(), 5);
+    QCOMPARE(screen->lowStock()->rowCount(), 5);
+    QCOMPARE(screen->recentInvoices()->rowCount(), 6);
+    QCOMPARE(screen->alerts()->rowCount(), 6);
+
+    // The bell opens the notification center with the figures, and loads nothing here.
+    screen->header()->bell()->click();
+    QTRY_VERIFY(screen->findChild<NotificationCenter *>());
+    QCOMPARE(dashboardRequests(), 1);
+}
+
+void TestDashboardScreen::failureShowsTheFixedTextsAndRetries_data()
+{
+    QTest::addColumn<FakeReply>("failure");
+    QTest::addRow("server error") << FakeReply::error(500, QStringLiteral("رسالة الخادم"));
+    QTest::addRow("refused") << FakeReply::error(422, QStringLiteral("رسالة الخادم"));
+    QTest::addRow("data is a list") << FakeReply::ok(QJsonArray{1, 2});
+    QTest::addRow("not an object") << FakeReply::raw(200, "application/json", "[1]");
+}
+
+void TestDashboardScreen::failureShowsTheFixedTextsAndRetries()
+{
+    QFETCH(FakeReply, failure);
+    m_bench->server.enqueue("GET", QStringLiteral("dashboard"), failure);
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::failed);
+    PosEmptyState *state = screen->failureView();
+    QVERIFY(state->isVisible());
+    QCOMPARE(state->title(), QStringLiteral("تعذر تحديث اللوحة"));
+    QCOMPARE(state->message(), QStringLiteral("تعذر تحميل لوحة التحكم"));
+    QVERIFY(!screen->header()->isVisible());
+
+    // The retry brings the spinner and one more request; the demo answers it.
+    const PosEmptyState::Layout layout = state->currentLayout();
+    QVERIFY(layout.button);
+    QTest::mouseClick(state, Qt::LeftButton, {}, layout.buttonRect.center().toPoint());
+    QCOMPARE(screen->view(), DashboardScreen::View::loading);
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    QCOMPARE(dashboardRequests(), 2);
+    QCOMPARE(screen->recentInvoices()->rowCount(), 6);
+
+    // A refresh that fails replaces the figures shown with the failure view again.
+    m_bench->server.enqueue("GET", QStringLiteral("dashboard"), failure);
+    screen->load();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::failed);
+    QVERIFY(!screen->figures().isEmpty()); // kept, not shown
+}
+
+void TestDashboardScreen::anAnswerWithoutDataShowsEveryEmptyText()
+{
+    m_bench->server.on("GET",
+                       QStringLiteral("dashboard"),
+                       FakeReply::json(QJsonObject{{QStringLiteral("status"), true}}));
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    const QList<std::pair<DashboardRows *, QString>> panels{
+        {screen->bestSellers(),
+         QStringLiteral("لا بيانات بعد — نفّذ عملية بيع جديدة لظهور الأكثر مبيعاً")},
+        {screen->lowStock(), QStringLiteral("لا يوجد نقص حالياً")},
+        {screen->recentInvoices(), QStringLiteral("لا فواتير بعد")},
+        {screen->alerts(), QStringLiteral("لا تنبيهات حالياً")},
+    };
+    for (const auto &[rows, text] : panels) {
+        QVERIFY(rows->isEmptyShown());
+        QCOMPARE(rows->emptyText(), text);
+    }
+    QVERIFY(screen->salesOverview()->chart()->isEmpty());
+    for (QWidget *tile : screen->figureCards()->tiles())
+        QVERIFY(static_cast<DashboardTile *>(tile)->value().startsWith(QLatin1Char('0')));
+}
+
+void TestDashboardScreen::periodChipsSwitchTheChartWithoutARequest()
+{
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    DashboardSalesOverview *overview = screen->salesOverview();
+    QVERIFY(overview->chip(DashboardPeriod::week)->isChecked());
+
+    overview->chip(DashboardPeriod::today)->click();
+    QCOMPARE(screen->period(), DashboardPeriod::today);
+    QVERIFY(overview->chip(DashboardPeriod::today)->isChecked());
+    QVERIFY(!overview->chip(DashboardPeriod::week)->isChecked());
+    QCOMPARE(overview->caption(), QStringLiteral("اليوم (ساعات)"));
+    QCOMPARE(overview->points().size(), 24);
+    QVERIFY(!overview->chart()->showsDots());
+    QTRY_VERIFY(!overview->chart()->isAnimating());
+    QList<int> titled;
+    for (const auto &title : overview->chart()->shownTitles())
+        titled.append(title.first);
+    QCOMPARE(titled, (QList<int>{0, 3, 6, 9, 12, 15, 18, 21}));
+    // The demo sold 150,000 in three invoices at 14:00 (the hour sent as a number).
+    QCOMPARE(overview->chart()->tooltipFor(0, 14), QStringLiteral("150,000 د.ع\n3 فاتورة"));
+    QCOMPARE(overview->chart()->tooltipFor(0, 3), QStringLiteral("0 د.ع\n0 فاتورة"));
+
+    overview->chip(DashboardPeriod::month)->click();
+    QCOMPARE(overview->caption(), QStringLiteral("الأشهر"));
+    const QList<DashboardChartPoint> months = overview->points();
+    QCOMPARE(months.size(), 12);
+    overview->chip(DashboardPeriod::year)->click();
+    QCOMPARE(overview->caption(), QStringLiteral("الفترة السنوية"));
+    QCOMPARE(overview->points().size(), months.size());
+    QCOMPARE(overview->points().last().label, months.last().label);
+    overview->chip(DashboardPeriod::year)->click(); // the chosen chip again: still that period
+    QCOMPARE(screen->period(), DashboardPeriod::year);
+
+    // A reload keeps the period.
+    screen->load();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    QCOMPARE(screen->period(), DashboardPeriod::year);
+    QCOMPARE(dashboardRequests(), 2);
+}
+
+void TestDashboardScreen::recentInvoiceOpensItsSale()
+{
+    QJsonObject data = DemoBackOffice::dashboardData();
+    QJsonArray sales = data.value(QStringLiteral("recent_sales")).toArray();
+    sales.append(QJsonObject{{QStringLiteral("invoice_number"), QStringLiteral("بلا رقم")}});
+    data.insert(QStringLiteral("recent_sales"), QJsonArray{sales[1], sales[6]});
+    m_bench->server.on("GET", QStringLiteral("dashboard"), FakeReply::ok(data));
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    DashboardRows *rows = screen->recentInvoices();
+    QSignalSpy asked(rows, &DashboardRows::saleRequested);
+
+    // A row without an id does nothing.
+    QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(1).center());
+    QCOMPARE(asked.count(), 0);
+    QVERIFY(!screen->findChild<SaleDetailSheet *>());
+
+    QTest::mouseClick(rows, Qt::LeftButton, {}, rows->rowRect(0).center());
+    QCOMPARE(asked.count(), 1);
+    auto *sheet = screen->findChild<SaleDetailSheet *>();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->saleId(), 9001);
+    QTRY_VERIFY(m_bench->server.requests("GET", QStringLiteral("sales/9001")).size() == 1);
+    QCOMPARE(dashboardRequests(), 1);
+}
+
+void TestDashboardScreen::aBranchChangeMakesANewPageThatLoadsAgain()
+{
+    PosShell shell(m_bench->registry.get(), PosShellOptions{0});
+    shell.resize(1600, 900);
+    shell.show();
+    QVERIFY(m_bench->waitForBranches());
+    QTRY_VERIFY(qobject_cast<DashboardScreen *>(shell.currentPage()));
+    auto *first = qobject_cast<DashboardScreen *>(shell.currentPage());
+    QTRY_COMPARE(first->view(), DashboardScreen::View::shown);
+    // The branch scope's first load may already have made the page once more.
+    QTest::qWait(100);
+    first = qobject_cast<DashboardScreen *>(shell.currentPage());
+    QTRY_COMPARE(first->view(), DashboardScreen::View::shown);
+    first->setPeriod(DashboardPeriod::month);
+    const int before = dashboardRequests();
+
+    bool switched = false;
+    m_bench->branches()->selectBranch(2, this, [&switched](bool ok) { switched = ok; });
+    QTRY_VERIFY(switched);
+    QTRY_VERIFY(shell.currentPage() != first
+                && qobject_cast<DashboardScreen *>(shell.currentPage()));
+    auto *second = qobject_cast<DashboardScreen *>(shell.currentPage());
+    QTRY_COMPARE(second->view(), DashboardScreen::View::shown);
+    QCOMPARE(dashboardRequests(), before + 1);
+    QCOMPARE(second->period(), DashboardPeriod::week);
+    QVERIFY(second->header()->subline().endsWith(QStringLiteral(" • ")
+                                                 + m_bench->branches()->currentBranchName()));
+}
+
+void TestDashboardScreen::sectionsFollowTheWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("chips");
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::addRow("1000") << 1000 << 2 << 2 << false;
+    QTest::addRow("1099") << 1099 << 2 << 2 << false;
+    QTest::addRow("1150") << 1150 << 6 << 2 << true;
+    QTest::addRow("1250") << 1250 << 6 << 7 << true;
+}
+
+void TestDashboardScreen::sectionsFollowTheWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, chips);
+    QFETCH(int, cards);
+    QFETCH(bool, sideBySide);
+    DashboardScreen *screen = open(width + 2 * DashboardScreen::sidePadding);
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    // The content is the page less its padding and whatever the scroll bar takes.
+    QTRY_VERIFY(screen->contentWidth() > 0);
+    screen->resize(screen->width() + width - screen->contentWidth(), 900);
+    QTRY_COMPARE(screen->contentWidth(), width);
+    QCOMPARE(screen->operationsChips()->columns(), chips);
+    QCOMPARE(screen->figureCards()->columns(), cards);
+    QCOMPARE(screen->panelsSideBySideNow(), sideBySide);
+    if (chips == 6)
+        QCOMPARE(screen->operationsChips()->tileWidth(width), (width - 50) / 6.0);
+    else
+        QCOMPARE(screen->operationsChips()->tileWidth(width), (width - 10) / 2.0);
+}
+
+void TestDashboardScreen::headerNamesTheEmployee_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("roleLabel");
+    QTest::addColumn<QString>("avatar");
+    QTest::addColumn<QString>("subline");
+    QTest::addRow("role shown") << QStringLiteral("سارة") << QStringLiteral("كاشير")
+                                << QStringLiteral("س") << QStringLiteral("كاشير");
+    QTest::addRow("no role: the store") << QStringLiteral("Ahmad") << QString()
+                                        << QStringLiteral("A") << QStringLiteral("صيدلية النور");
+    QTest::addRow("empty name") << QString() << QStringLiteral("مدير") << QStringLiteral("؟")
+                                << QStringLiteral("مدير");
+}
+
+void TestDashboardScreen::headerNamesTheEmployee()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, roleLabel);
+    QFETCH(QString, avatar);
+    QFETCH(QString, subline);
+    cleanup();
+    m_bench = std::make_unique<DemoBench>();
+    // One branch: no branch part in the sub-line.
+    QJsonObject branches = DemoBackOffice::fixture(QStringLiteral("branches.json"));
+    branches.insert(QStringLiteral("multi_branch_enabled"), false);
+    m_bench->server.on("GET", QStringLiteral("branches"), FakeReply::ok(branches));
+    DemoSignIn who;
+    who.name = name;
+    who.roleLabel = roleLabel;
+    who.permissions = DemoBench::permissions(false, {QStringLiteral("dashboard")});
+    QVERIFY(m_bench->signIn(who));
+    QVERIFY(m_bench->waitForBranches());
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    QCOMPARE(screen->header()->name(), name);
+    QCOMPARE(screen->header()->avatarLetter(), avatar);
+    QCOMPARE(screen->header()->subline(), subline);
+    QCOMPARE(DashboardScreen::employeeName(nullptr), QStringLiteral("مستخدم"));
+}
+
+void TestDashboardScreen::headerSearchWidth_data()
+{
+    QTest::addColumn<int>("inner");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<int>("field");
+    QTest::addRow("compact 500") << 500 << false << 140;
+    QTest::addRow("compact 400") << 400 << false << 120;
+    QTest::addRow("compact 700") << 700 << false << 168;
+    QTest::addRow("compact focused") << 500 << true << 140;
+    QTest::addRow("720 resting") << 720 << false << 168;
+    QTest::addRow("720 focused") << 720 << true << 320;
+}
+
+void TestDashboardScreen::headerSearchWidth()
+{
+    QFETCH(int, inner);
+    QFETCH(bool, focused);
+    QFETCH(int, field);
+    QCOMPARE(DashboardHeader::searchWidthFor(inner, focused), field);
+
+    DashboardHeader header;
+    header.resize(inner + 32, 72);
+    header.setSearchFocused(focused);
+    QCOMPARE(header.isCompact(), inner < 720);
+    QCOMPARE(header.searchTargetWidth(), field);
+    QCOMPARE(header.searchField()->width(), field); // not shown: no animation
+}
+
+void TestDashboardScreen::submittedSearchesAreRecorded()
+{
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    QLineEdit *field = screen->header()->searchField();
+    screen->activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(screen->isSearchFocused());
+    QCOMPARE(field->placeholderText(), QStringLiteral("بحث فوري / باركود..."));
+
+    QTest::keyClicks(field, QStringLiteral("  x "));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(50);
+    QVERIFY(screen->recentSearches().isEmpty());
+    field->clear();
+    field->insert(QStringLiteral("بنادول"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(screen->recentSearches(), QStringList{QStringLiteral("بنادول")});
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("Panadol"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(screen->recentSearches().size(), 2);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("PANADOL"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(screen->recentSearches().first(), QStringLiteral("PANADOL"));
+    QCOMPARE(screen->recentSearches().size(), 2);
+    QCOMPARE(field->text(), QStringLiteral("PANADOL")); // the field keeps its text
+    QVERIFY(screen->recentSearchChips()->isVisible());
+    QCOMPARE(screen->recentSearchChips()->findChildren<QAbstractButton *>().size(), 2);
+    QCOMPARE(dashboardRequests(), 1);
+
+    // Away from the field, the chips go.
+    screen->salesOverview()->chip(DashboardPeriod::week)->setFocus();
+    QTRY_VERIFY(!screen->isSearchFocused());
+    QVERIFY(!screen->recentSearchChips()->isVisible());
+    QCOMPARE(field->placeholderText(), QStringLiteral("بحث"));
+}
+
+QTEST_MAIN(TestDashboardScreen)
+#include "tst_dashboardscreen.moc"
