@@ -6,6 +6,7 @@
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
 #include "features/pos/posscreen.h"
+#include "features/reports/reportsscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
@@ -50,6 +51,11 @@ QWidget *returns(PosRegistry *registry, const QString &)
     return new ReturnsScreen(registry->api());
 }
 
+QWidget *classicReports(PosRegistry *registry, const QString &)
+{
+    return new ReportsScreen(registry->api(), registry->branches());
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
@@ -67,7 +73,7 @@ const Entry kEntries[] = {
     {"الذمم", walletOutlined, wallet, {"customers"}, placeholder},
     {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
     {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
-    {"التقارير", analytics, analytics, {"view_reports"}, placeholder},
+    {"التقارير", analytics, analytics, {"view_reports"}, classicReports},
     {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},
     {"سجل التدقيق", history, history, {"system_logs"}, placeholder},
     {"الإعدادات", gear, gear, {"settings"}, placeholder},
