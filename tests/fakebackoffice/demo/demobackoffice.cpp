@@ -20,6 +20,9 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installCustomers();
     installSales();
     installPrinting();
+    // After printing, whose returns report it takes over with the other eleven types.
+    installReports();
+    installSmartReports();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

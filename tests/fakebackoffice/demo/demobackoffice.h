@@ -27,6 +27,8 @@ private:
     void installCustomers();
     void installSales();
     void installPrinting();
+    void installReports();
+    void installSmartReports();
 
     FakeBackOffice &m_server;
 };
