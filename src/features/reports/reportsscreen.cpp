@@ -187,6 +187,7 @@ ReportsScreen::ReportsScreen(PosApi *api, BranchProvider *branches, QWidget *par
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_result->addWidget(m_list);
     column->addWidget(new PosSurface(m_result, QMargins(0, 6, 0, 6)), 1);
 

@@ -10,6 +10,7 @@
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
+#include "features/smart_reports/smartreportshubscreen.h"
 
 namespace {
 
@@ -56,6 +57,11 @@ QWidget *classicReports(PosRegistry *registry, const QString &)
     return new ReportsScreen(registry->api(), registry->branches());
 }
 
+QWidget *smartReportsHub(PosRegistry *registry, const QString &)
+{
+    return new SmartReportsHubScreen(registry);
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
@@ -74,7 +80,7 @@ const Entry kEntries[] = {
     {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
     {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
     {"التقارير", analytics, analytics, {"view_reports"}, classicReports},
-    {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},
+    {"التقارير الذكية", insights, insights, {"view_reports"}, smartReportsHub},
     {"سجل التدقيق", history, history, {"system_logs"}, placeholder},
     {"الإعدادات", gear, gear, {"settings"}, placeholder},
     {"حول البرنامج", infoOutline, info, {}, placeholder},

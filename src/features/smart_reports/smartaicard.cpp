@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +44,20 @@ QLabel *textLabel(const QString &text, const QFont &font, bool muted = false)
 QLabel *heading()
 {
     return textLabel(QStringLiteral("الملخص الذكي"), PosTextStyles::cairo(16, 800));
+}
+
+// Signed numbers and percentages kept whole inside the Arabic line ("-3.2%" would otherwise
+// show its sign and its percent on the wrong sides).
+QString withIsolatedNumbers(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(R"([-+]?\d[\d,.]*%?)"));
+    QString out;
+    qsizetype last = 0;
+    for (const QRegularExpressionMatch &match : number.globalMatch(text)) {
+        out += text.mid(last, match.capturedStart() - last) + posIsolateLtr(match.captured());
+        last = match.capturedEnd();
+    }
+    return out + text.mid(last);
 }
 
 // The entries of a list value, each as text; none when it is not a non-empty list.
@@ -126,7 +141,7 @@ SmartAiCard::SmartAiCard(bool loading,
         connect(again, &PosTextButton::clicked, this, &SmartAiCard::generateRequested);
         header->addWidget(again);
         column->addLayout(header);
-        auto *text = textLabel(summaryText(*summary), PosTextStyles::body());
+        auto *text = textLabel(withIsolatedNumbers(summaryText(*summary)), PosTextStyles::body());
         text->setObjectName(QStringLiteral("smartAiText"));
         column->addWidget(text);
         const auto addList = [&](const QString &title, const QStringList &entries) {
@@ -134,7 +149,8 @@ SmartAiCard::SmartAiCard(bool loading,
                 return;
             column->addWidget(textLabel(title, PosTextStyles::body(800)));
             for (const QString &entry : entries)
-                column->addWidget(textLabel(QStringLiteral("• ") + entry, PosTextStyles::body()));
+                column->addWidget(textLabel(QStringLiteral("• ") + withIsolatedNumbers(entry),
+                                            PosTextStyles::body()));
         };
         addList(QStringLiteral("رؤى"), lines(summary->value(QStringLiteral("insights"))));
         addList(QStringLiteral("توصيات"), lines(summary->value(QStringLiteral("recommendations"))));

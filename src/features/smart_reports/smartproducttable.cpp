@@ -52,15 +52,18 @@ SmartProductTable::SmartProductTable(const QString &title,
             line->setStyleSheet(QStringLiteral("color: #EEF0F2;"));
             column->addWidget(line);
         }
+        auto *entry = new QVBoxLayout;
+        entry->setSpacing(0);
         auto *name = new QLabel(rowTitle(row));
         name->setObjectName(QStringLiteral("smartTableRowTitle"));
         name->setFont(PosTextStyles::body(600));
-        column->addWidget(name);
+        entry->addWidget(name);
         auto *detail = new QLabel(rowDetail(row));
         detail->setObjectName(QStringLiteral("smartTableRowDetail"));
         detail->setFont(PosTextStyles::smallBody());
         detail->setProperty("posVariant", QStringLiteral("muted"));
-        column->addWidget(detail);
+        entry->addWidget(detail);
+        column->addLayout(entry);
     }
     outer->addWidget(new PosSurface(content, QMargins(16, 14, 16, 14)));
 }

@@ -8,7 +8,9 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -19,6 +21,13 @@ QCalendarWidget *newCalendar(const QDate &first, const QDate &last)
     calendar->setLayoutDirection(Qt::RightToLeft);
     calendar->setFirstDayOfWeek(Qt::Saturday);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    // The days are drawn on the card's colour, not on whatever lies under the dialog.
+    calendar->setAutoFillBackground(true);
+    if (auto *days = calendar->findChild<QTableView *>()) {
+        days->viewport()->setAutoFillBackground(true);
+        days->setAutoFillBackground(true);
+    }
     calendar->setGridVisible(false);
     calendar->setDateRange(first, last);
     return calendar;
@@ -67,6 +76,14 @@ PosDateRangeDialog::PosDateRangeDialog(QWidget *window,
     addConfirmButton(QStringLiteral("تطبيق"));
     setRange(initial);
 
+    // The calendars' day tables are scroll areas: painted once more when the card has grown in,
+    // so they hold the card's final look rather than a frame of its entrance.
+    connect(transition(), &QVariantAnimation::finished, this, [this] {
+        for (QCalendarWidget *calendar : {m_start, m_end}) {
+            for (QWidget *child : calendar->findChildren<QWidget *>())
+                child->update();
+        }
+    });
     connect(m_start, &QCalendarWidget::selectionChanged, this, &PosDateRangeDialog::followStart);
     connect(m_end, &QCalendarWidget::selectionChanged, this, &PosDateRangeDialog::showRange);
     connect(this, &PosModalOverlay::finished, this, [this](Result result) {
