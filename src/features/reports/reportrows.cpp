@@ -280,7 +280,7 @@ Line line(Layout layout, const QJsonObject &row)
         out.icon = QStringLiteral("event_busy");
         out.iconColor = orange;
         out.title = nestedName(row, QStringLiteral("product"));
-        if (out.title == QLatin1String("—"))
+        if (out.title == QStringLiteral("—"))
             out.title = filled(field(row, "batch_number")).value_or(QStringLiteral("دفعة"));
         out.subtitle = QStringLiteral("الانتهاء: ") + posIsolateLtr(date(field(row, "expiry_date")))
                        + QStringLiteral("  |  الكمية: ")
@@ -292,9 +292,9 @@ Line line(Layout layout, const QJsonObject &row)
         out.icon = QStringLiteral("point_of_sale");
         out.iconColor = blue;
         out.title = nestedName(row, QStringLiteral("cashDrawer"));
-        if (out.title == QLatin1String("—"))
+        if (out.title == QStringLiteral("—"))
             out.title = nestedName(row, QStringLiteral("cash_drawer"));
-        if (out.title == QLatin1String("—"))
+        if (out.title == QStringLiteral("—"))
             out.title = QStringLiteral("وردية #") + textOf(field(row, "id"));
         out.subtitle = QStringLiteral("الموظف: ") + nestedName(row, QStringLiteral("employee"))
                        + bar + posIsolateLtr(date(field(row, "opened_at")));
