@@ -256,12 +256,12 @@ void ReportsScreen::load()
         m_api->report(m_type, scope)
             .then(
                 this,
-                [this](const QJsonObject &answer) { applyAnswer(answer); },
+                [this](const QJsonObject &answer) { showAnswer(answer); },
                 [this](const PosApiError &error) { fail(error); });
     });
 }
 
-void ReportsScreen::applyAnswer(const QJsonObject &answer)
+void ReportsScreen::showAnswer(const QJsonObject &answer)
 {
     // Neither `status` nor `message` is read: the server's `data` is the report.
     const QJsonValue data = PosAnswer(answer).data();

@@ -52,9 +52,10 @@ public:
     void chooseType(const QString &type);
     // Fetches the chosen report; what the show button runs.
     void load();
+    // Shows a report answer of the chosen type, as load() does when it arrives.
+    void showAnswer(const QJsonObject &answer);
 
 private:
-    void applyAnswer(const QJsonObject &answer);
     void fail(const PosApiError &error);
     void render();
     void renderSummary();
