@@ -337,7 +337,8 @@ void ReportsScreen::renderSummary()
     for (const QString &key : ReportRows::figureOrder(figures)) {
         const ReportRows::Figure figure = ReportRows::figure(key, figures.value(key));
         auto *card = new MetricCard(figure.title, figure.value, figure.icon, figure.color, index++);
-        card->setFixedWidth(summaryCardWidth);
+        // 220 wide, or as wide as a year's takings need: an amount is never cut.
+        card->setFixedWidth(std::max(summaryCardWidth, MetricCard::widthFor(figure.value)));
         card->setFixedHeight(summaryHeight);
         strip->addWidget(card);
     }

@@ -323,8 +323,11 @@ void SmartReportsHubScreen::renderHeader()
     m_branchRow->setVisible(m_branches->canViewAllBranches());
     const bool all = m_branches->isAllBranchesMode();
     m_branchFilter->setChecked(all);
-    m_branchFilter->setText(all ? QStringLiteral("كل الفروع") : QStringLiteral("الفرع الحالي"));
-    m_branchFilter->updateGeometry();
+    const QString filterText = all ? QStringLiteral("كل الفروع") : QStringLiteral("الفرع الحالي");
+    if (m_branchFilter->text() != filterText) {
+        m_branchFilter->setText(filterText);
+        m_branchFilter->updateGeometry();
+    }
 
     const bool compare = m_state->canCompareBranches();
     if (m_sections->keys().isEmpty() || compare != m_sectionsWithBranches) {

@@ -77,7 +77,8 @@ PosFlowLayout *tiles(QVBoxLayout *column, const QList<Tile> &list, int width)
     for (const Tile &tile : list) {
         auto *card = new MetricCard(tile.title, tile.value, tile.icon, tile.color, index++);
         card->setSubtitle(tile.subtitle);
-        card->setFixedWidth(width);
+        // The tiles' width, or what a large amount needs: a figure is never cut.
+        card->setFixedWidth(std::max(width, MetricCard::widthFor(tile.value)));
         flow->addWidget(card);
     }
     column->addWidget(host);
@@ -203,7 +204,7 @@ QWidget *summary(const QJsonObject &overview,
                                             entry.kind,
                                             QString::fromUtf8(entry.unit));
         tile->setObjectName(QStringLiteral("smartTile-") + QLatin1String(entry.key));
-        tile->setFixedWidth(260);
+        tile->setFixedWidth(std::max(260, MetricCard::widthFor(tile->value())));
         if (entry.opens && actions.openSection) {
             const Section target = *entry.opens;
             const auto open = actions.openSection;
@@ -221,7 +222,7 @@ QWidget *summary(const QJsonObject &overview,
                                  6);
     stock->setObjectName(QStringLiteral("smartTile-alerts"));
     stock->setSubtitle(QStringLiteral("اضغط لعرض المخزون"));
-    stock->setFixedWidth(260);
+    stock->setFixedWidth(std::max(260, MetricCard::widthFor(stock->value())));
     if (actions.openSection) {
         const auto open = actions.openSection;
         stock->setOnTap(actions.context, [open] { open(Section::inventory); });
