@@ -82,7 +82,6 @@ SmartAiCard::SmartAiCard(bool loading,
                         : State::prompt)
 {
     setObjectName(QStringLiteral("smartAiCard"));
-    PosLightIsland::apply(this);
     auto *effect = new PosElevationEffect(this);
     effect->setShadow(PosTheme::shadowSm());
     effect->setRadius(18);
@@ -157,6 +156,8 @@ SmartAiCard::SmartAiCard(bool loading,
         break;
     }
     }
+    // White (or pale green) in both themes: its texts keep the light look, children included.
+    PosLightIsland::apply(this);
 }
 
 QString SmartAiCard::summaryText(const QJsonObject &summary)

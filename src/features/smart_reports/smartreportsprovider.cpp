@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <memory>
 
