@@ -23,6 +23,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     // After printing, whose returns report it takes over with the other eleven types.
     installReports();
     installSmartReports();
+    installStock();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

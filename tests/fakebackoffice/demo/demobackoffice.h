@@ -29,6 +29,8 @@ private:
     void installPrinting();
     void installReports();
     void installSmartReports();
+    // After the catalogue: it answers the stock reads of "inventory" and hands the rest on.
+    void installStock();
 
     FakeBackOffice &m_server;
 };
