@@ -11,9 +11,11 @@
 #include "features/customers/receivablesscreen.h"
 #include "features/dashboard/dashboardscreen.h"
 #include "features/pos/posscreen.h"
+#include "features/reports/reportsscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
+#include "features/smart_reports/smartreportshubscreen.h"
 #include "features/stock/inventorycountscreen.h"
 #include "features/stock/pendingreceivingscreen.h"
 #include "features/stock/stocktransfersscreen.h"
@@ -75,13 +77,15 @@ QWidget *customers(PosRegistry *registry, const QString &)
 }
 
 QWidget *receivables(PosRegistry *registry, const QString &)
-{
     return new ReceivablesScreen(registry->api());
-}
 
 QWidget *addons(PosRegistry *registry, const QString &)
-{
     return new AddonsScreen(registry->api(), registry->auth(), registry->branches());
+QWidget *classicReports(PosRegistry *registry, const QString &)
+    return new ReportsScreen(registry->api(), registry->branches());
+
+QWidget *smartReportsHub(PosRegistry *registry, const QString &)
+    return new SmartReportsHubScreen(registry);
 }
 
 QWidget *receivingPage(PosRegistry *registry, const QString &)
@@ -123,8 +127,8 @@ const Entry kEntries[] = {
     {"الذمم", walletOutlined, wallet, {"customers"}, receivables},
     {"متجر الإضافات", puzzle, puzzle, {"addons"}, addons},
     {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
-    {"التقارير", analytics, analytics, {"view_reports"}, placeholder},
-    {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},
+    {"التقارير", analytics, analytics, {"view_reports"}, classicReports},
+    {"التقارير الذكية", insights, insights, {"view_reports"}, smartReportsHub},
     {"سجل التدقيق", history, history, {"system_logs"}, placeholder},
     {"الإعدادات", gear, gear, {"settings"}, placeholder},
     {"حول البرنامج", infoOutline, info, {}, placeholder},

@@ -180,6 +180,12 @@ qreal MetricCard::contentHeight() const
     return qMax<qreal>(iconBox, column);
 }
 
+int MetricCard::widthFor(const QString &value)
+{
+    return int(std::ceil(QFontMetricsF(valueFont()).horizontalAdvance(value))) + 2 * padding
+           + iconBox + iconGap + 4;
+}
+
 QSize MetricCard::sizeHint() const
 {
     const int height = qMax(cardMinimumHeight, int(std::ceil(contentHeight())) + 2 * padding);

@@ -47,6 +47,9 @@ public:
     // The current animated scale (1.0 at rest, 1.02 hovered).
     qreal currentScale() const;
 
+    // The width a tile needs to show `value` whole beside its icon box.
+    static int widthFor(const QString &value);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

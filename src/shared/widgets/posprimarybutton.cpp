@@ -65,6 +65,11 @@ void PosPrimaryButton::setButtonHeight(int height)
     setFixedHeight(height);
 }
 
+void PosPrimaryButton::setSpinnerColor(const QColor &color)
+{
+    m_spinner->setColor(color);
+}
+
 PosShadow PosPrimaryButton::shadow() const
 {
     return m_effect->shadow();

@@ -27,6 +27,8 @@ public:
     bool isLoading() const { return m_loading; }
 
     void setButtonHeight(int height);
+    // The spinner's colour (white by default), for buttons on a light fill.
+    void setSpinnerColor(const QColor &color);
 
     // The shadow currently under the button (transparent without an action).
     PosShadow shadow() const;

@@ -22,6 +22,9 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installSales();
     installPrinting();
     installAddons();
+    // After printing, whose returns report it takes over with the other eleven types.
+    installReports();
+    installSmartReports();
     installStock();
     installSuppliers();
     installSupplierHub();

@@ -34,6 +34,8 @@ private:
     void installAddons();
     void installSales();
     void installPrinting();
+    void installReports();
+    void installSmartReports();
     // After the catalogue: it answers the stock reads of "inventory" and hands the rest on.
     void installStock();
     void installSuppliers();
