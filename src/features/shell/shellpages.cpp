@@ -2,11 +2,15 @@
 
 #include "app/posregistry.h"
 
+#include "features/about/aboutscreen.h"
+#include "features/audit/auditlogscreen.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
+#include "features/employees/employeesscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/returns/returnsscreen.h"
+#include "features/settings/settingsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
 
@@ -50,6 +54,26 @@ QWidget *returns(PosRegistry *registry, const QString &)
     return new ReturnsScreen(registry->api());
 }
 
+QWidget *employeesPage(PosRegistry *registry, const QString &)
+{
+    return new EmployeesScreen(registry);
+}
+
+QWidget *auditLogPage(PosRegistry *registry, const QString &)
+{
+    return new AuditLogScreen(registry->api());
+}
+
+QWidget *settingsPage(PosRegistry *registry, const QString &)
+{
+    return new SettingsScreen(registry);
+}
+
+QWidget *aboutPage(PosRegistry *, const QString &)
+{
+    return new AboutScreen;
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
@@ -66,12 +90,12 @@ const Entry kEntries[] = {
     {"العملاء", peopleOutline, people, {"customers"}, placeholder},
     {"الذمم", walletOutlined, wallet, {"customers"}, placeholder},
     {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
-    {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
+    {"الموظفون", nameBadge, nameBadge, {"employees"}, employeesPage},
     {"التقارير", analytics, analytics, {"view_reports"}, placeholder},
     {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},
-    {"سجل التدقيق", history, history, {"system_logs"}, placeholder},
-    {"الإعدادات", gear, gear, {"settings"}, placeholder},
-    {"حول البرنامج", infoOutline, info, {}, placeholder},
+    {"سجل التدقيق", history, history, {"system_logs"}, auditLogPage},
+    {"الإعدادات", gear, gear, {"settings"}, settingsPage},
+    {"حول البرنامج", infoOutline, info, {}, aboutPage},
 };
 
 bool isShown(const Condition &condition, const AuthProvider *auth, const BranchProvider *branches)

@@ -20,6 +20,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installCustomers();
     installSales();
     installPrinting();
+    installAdmin();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

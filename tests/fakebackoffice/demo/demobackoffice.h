@@ -27,6 +27,7 @@ private:
     void installCustomers();
     void installSales();
     void installPrinting();
+    void installAdmin();
 
     FakeBackOffice &m_server;
 };
