@@ -184,8 +184,14 @@ AboutScreen::AboutScreen(QWidget *parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
     column->addWidget(buildBrandCard());
-    column->addWidget(buildAppCard());
-    column->addWidget(buildDeveloperCard());
+    // The white cards line up with the brand card, whose shadow lies inside its margins.
+    const QMargins room = BrandCard::shadowRoom();
+    for (QWidget *card : {buildAppCard(), buildDeveloperCard()}) {
+        auto *holder = new QHBoxLayout;
+        holder->setContentsMargins(room.left(), 0, room.right(), 0);
+        holder->addWidget(card);
+        column->addLayout(holder);
+    }
     column->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll);

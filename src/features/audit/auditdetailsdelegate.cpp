@@ -1,5 +1,7 @@
 #include "features/audit/auditdetailsdelegate.h"
 
+#include "core/utils/postext.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -37,7 +39,11 @@ void AuditDetailsDelegate::paint(QPainter *painter,
 {
     const int padding = 10;
     const QRect box = option.rect.adjusted(padding, 4, -padding, -4);
-    const QStringList lines = shownLines(index.data().toString(), option.font, box.width());
+    // Wrapped first, then each line keeps its own left-to-right runs whole.
+    QString text = index.data().toString();
+    text.remove(QChar(0x2066));
+    text.remove(QChar(0x2069));
+    const QStringList lines = shownLines(text, option.font, box.width());
     const QFontMetrics metrics(option.font);
     const int height = int(lines.size()) * metrics.lineSpacing();
     int y = box.top() + (box.height() - height) / 2;

@@ -3,15 +3,16 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
+#include "core/utils/postext.h"
 #include "features/audit/auditdetailsdelegate.h"
 #include "features/audit/auditentrytext.h"
 #include "shared/widgets/poscelldelegate.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/posrowmodel.h"
-#include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -31,9 +32,12 @@ QList<QJsonObject> entriesOf(const QJsonObject &answer)
     return entries;
 }
 
+// Dates, addresses and codes read left to right inside the right-to-left table.
 PosRowModel::Column column(const char *title, QString (*text)(const QJsonObject &))
 {
-    return PosRowModel::Column{QString::fromUtf8(title), QString(), text};
+    return PosRowModel::Column{QString::fromUtf8(title), QString(), [text](const QJsonObject &row) {
+                                   return posIsolateLtrRuns(text(row));
+                               }};
 }
 
 } // namespace
@@ -81,6 +85,7 @@ AuditLogScreen::AuditLogScreen(PosApi *api, QWidget *parent)
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setShowGrid(false);
+    m_table->viewport()->setAutoFillBackground(false);
     m_table->setWordWrap(false);
     m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->verticalHeader()->hide();
@@ -88,11 +93,17 @@ AuditLogScreen::AuditLogScreen(PosApi *api, QWidget *parent)
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setStretchLastSection(false);
-    const int widths[] = {180, 150, 240, 130, 180, detailsWidth};
+    const int widths[] = {230, 150, 240, 130, 180, detailsWidth};
     for (int i = 0; i < 6; ++i)
         m_table->setColumnWidth(i, widths[i]);
     m_table->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Fixed);
-    layout->addWidget(new PosSurface(m_body, QMargins(8, 8, 8, 8)), 1);
+    // A card of the theme, so the table follows the light and dark modes.
+    auto *card = new QFrame(this);
+    card->setProperty("posVariant", QStringLiteral("card"));
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(8, 8, 8, 8);
+    cardLayout->addWidget(m_body);
+    layout->addWidget(card, 1);
 
     connect(m_refresh, &QAbstractButton::clicked, this, &AuditLogScreen::load);
     QTimer::singleShot(0, this, &AuditLogScreen::load);

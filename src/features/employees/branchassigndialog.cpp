@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 BranchAssignDialog::BranchAssignDialog(QWidget *window,
@@ -54,12 +53,9 @@ BranchAssignDialog::BranchAssignDialog(QWidget *window,
         }
     }
     column->addStretch(1);
-    auto *scroll = new QScrollArea(card());
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedHeight(listHeight);
-    scroll->setWidget(list);
-    body()->addWidget(scroll);
+    list->setParent(card());
+    list->setFixedHeight(listHeight);
+    body()->addWidget(list);
     addCancelButton(QStringLiteral("إلغاء"));
     addConfirmButton(QStringLiteral("حفظ"));
     connect(this, &PosModalOverlay::finished, this, [this](Result result) {

@@ -8,9 +8,9 @@
 #include "shared/widgets/postextstyles.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -31,9 +31,15 @@ NewEmployeeDialog::NewEmployeeDialog(QWidget *window,
 {
     setObjectName(QStringLiteral("newEmployeeDialog"));
     setContentWidth(columnWidth);
-    auto *column = new QVBoxLayout(m_column);
-    column->setContentsMargins(0, 0, 8, 0);
-    column->setSpacing(12);
+    // The fields on one side and the rights on the other: the whole form fits the card
+    // without scrolling.
+    auto *columns = new QHBoxLayout(m_column);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(20);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(10);
+    columns->addLayout(column, 1);
+    m_fields = column;
 
     m_name = addField(QStringLiteral("الاسم"), new QLineEdit);
     m_email = addField(QStringLiteral("البريد (داخلي)"), new QLineEdit);
@@ -60,22 +66,23 @@ NewEmployeeDialog::NewEmployeeDialog(QWidget *window,
     }
     m_role->setCurrentIndex(0);
     column->addWidget(new PosFormField(QStringLiteral("الدور الأساسي"), m_role, m_column));
+    column->addStretch(1);
 
+    auto *rights = new QVBoxLayout;
+    rights->setSpacing(6);
     auto *heading = new QLabel(QStringLiteral("الصلاحيات"), m_column);
     heading->setFont(PosTextStyles::cairo(15, 800));
-    column->addWidget(heading);
+    rights->addWidget(heading);
     const PermissionSet defaults = PermissionSet::newEmployeeDefaults();
     // Rights the granter cannot hand out start off, whatever the defaults say.
     m_rights = new PermissionChecklist(
         defaults.limitedTo(grantable, PermissionSet()), grantable, m_column);
-    column->addWidget(m_rights);
+    rights->addWidget(m_rights, 1);
+    columns->addLayout(rights, 1);
 
-    auto *scroll = new QScrollArea(card());
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedHeight(columnHeight);
-    scroll->setWidget(m_column);
-    body()->addWidget(scroll);
+    m_column->setParent(card());
+    m_column->setFixedHeight(columnHeight);
+    body()->addWidget(m_column);
     addCancelButton(QStringLiteral("إلغاء"));
     addConfirmButton(QStringLiteral("حفظ"));
 
@@ -100,7 +107,7 @@ NewEmployeeDialog::NewEmployeeDialog(QWidget *window,
 
 QLineEdit *NewEmployeeDialog::addField(const QString &caption, QLineEdit *editor)
 {
-    m_column->layout()->addWidget(new PosFormField(caption, editor, m_column));
+    m_fields->addWidget(new PosFormField(caption, editor, m_column));
     return editor;
 }
 

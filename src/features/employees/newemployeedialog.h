@@ -10,6 +10,7 @@ class PermissionChecklist;
 class PosSecretEdit;
 class QComboBox;
 class QLineEdit;
+class QVBoxLayout;
 
 // "إضافة موظف": name, internal e-mail, password and PIN (both hidden), the role and the
 // rights of a new employee. Hands back the request body on "حفظ", nothing otherwise; the
@@ -53,6 +54,7 @@ private:
     QLineEdit *addField(const QString &caption, QLineEdit *editor);
 
     QWidget *m_column;
+    QVBoxLayout *m_fields;
     QLineEdit *m_name;
     QLineEdit *m_email;
     PosSecretEdit *m_password;

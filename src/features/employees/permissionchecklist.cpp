@@ -18,7 +18,7 @@ PermissionChecklist::PermissionChecklist(const PermissionSet &initial,
         auto *box = new QCheckBox(PermissionSet::label(key), this);
         box->setObjectName(QStringLiteral("permission_") + key);
         box->setFont(PosTextStyles::body(600));
-        box->setMinimumHeight(34);
+        box->setMinimumHeight(26);
         box->setChecked(initial.isOn(key));
         box->setEnabled(grantable.isOn(key));
         if (!grantable.isOn(key))

@@ -4,7 +4,6 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 PermissionsDialog::PermissionsDialog(QWidget *window,
@@ -16,12 +15,9 @@ PermissionsDialog::PermissionsDialog(QWidget *window,
 {
     setObjectName(QStringLiteral("permissionsDialog"));
     setContentWidth(listWidth);
-    auto *scroll = new QScrollArea(card());
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFixedHeight(listHeight);
-    scroll->setWidget(m_list);
-    body()->addWidget(scroll);
+    m_list->setParent(card());
+    m_list->setFixedHeight(listHeight);
+    body()->addWidget(m_list);
     addCancelButton(QStringLiteral("إلغاء"));
     addConfirmButton(QStringLiteral("حفظ"));
     connect(this, &PosModalOverlay::finished, this, [this, current, grantable](Result result) {

@@ -14,6 +14,7 @@
 #include "features/settings/storeprofilecard.h"
 #include "features/settings/storesettingsrecord.h"
 #include "shared/widgets/posformfield.h"
+#include "shared/widgets/poslightisland.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posoutlinedbutton.h"
 #include "shared/widgets/posprimarybutton.h"
@@ -129,11 +130,13 @@ QWidget *SettingsScreen::buildForm()
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 24);
-    column->setSpacing(16);
+    // The cards keep room for their shadows inside their own margins.
+    column->setContentsMargins(12, 20, 12, 16);
+    column->setSpacing(4);
 
     auto *title = new QLabel(QStringLiteral("إعدادات المتجر"), content);
     title->setFont(PosTextStyles::largeTitle(900));
+    title->setContentsMargins(10, 0, 10, 8);
     column->addWidget(title);
 
     // Shown only after a failed read, with the way to read again.
@@ -156,7 +159,10 @@ QWidget *SettingsScreen::buildForm()
         "QWidget#settingsReadFailure { background: #FEF2F2; border: 1px solid #FECACA;"
         " border-radius: 12px; } QLabel { color: #991B1B; }"));
     m_failure->hide();
-    column->addWidget(m_failure);
+    auto *failureHolder = new QVBoxLayout;
+    failureHolder->setContentsMargins(10, 0, 10, 8);
+    failureHolder->addWidget(m_failure);
+    column->addLayout(failureHolder);
 
     column->addWidget(m_profile);
     column->addWidget(m_link);
@@ -167,6 +173,15 @@ QWidget *SettingsScreen::buildForm()
     column->addWidget(m_aboutTile);
     column->addStretch(1);
     scroll->setWidget(content);
+    // The cards are white in both modes: what was put on them keeps the light look, and the
+    // switch lines the card's ink.
+    const QList<SettingsCard *> cards = content->findChildren<SettingsCard *>();
+    for (SettingsCard *card : cards) {
+        PosLightIsland::apply(card);
+        const QList<PosSwitch *> switches = card->findChildren<PosSwitch *>();
+        for (PosSwitch *line : switches)
+            line->setTextColor(QColor(0x1F, 0x29, 0x37));
+    }
     return scroll;
 }
 
@@ -180,12 +195,10 @@ QWidget *SettingsScreen::buildMarginCard()
     m_margin->lineEdit()->setObjectName(QStringLiteral("marginField"));
     m_margin->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_margin->lineEdit()->setLayoutDirection(Qt::LeftToRight);
-    auto *suffix = new QLabel(QStringLiteral("%"));
-    suffix->setFont(PosTextStyles::body(700));
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_margin, 1);
-    row->addWidget(suffix, 0, Qt::AlignBottom);
-    card->column()->addLayout(row);
+    // The "%" sign at the end of the number.
+    m_margin->lineEdit()->addAction(PosIcons::icon("percent", QColor(0x6B, 0x72, 0x80)),
+                                    QLineEdit::TrailingPosition);
+    card->column()->addWidget(m_margin);
     m_autoPrice = new PosSwitch(QStringLiteral("تسعير تلقائي من التكلفة + الهامش"));
     m_autoPrice->setObjectName(QStringLiteral("autoPriceSwitch"));
     m_autoPrice->setChecked(true);

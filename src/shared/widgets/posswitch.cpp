@@ -19,6 +19,12 @@ PosSwitch::PosSwitch(const QString &text, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void PosSwitch::setTextColor(const QColor &color)
+{
+    m_textColor = color;
+    update();
+}
+
 QSize PosSwitch::sizeHint() const
 {
     const int label = fontMetrics().horizontalAdvance(text());
@@ -39,7 +45,10 @@ QRectF PosSwitch::trackRect() const
 
 void PosSwitch::paintEvent(QPaintEvent *)
 {
-    const PosColors &c = PosTheme::colors();
+    // The off state is drawn from the widget's own text colour, so the line reads on a white
+    // card in the dark mode as well as on the dark page.
+    const QColor ink = m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
+    const QColor brand = PosTheme::colors().brand;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
@@ -47,9 +56,8 @@ void PosSwitch::paintEvent(QPaintEvent *)
 
     const QRectF track = trackRect();
     const bool on = isChecked();
-    const QColor fill = on ? c.brand : c.surfaceContainerHighest;
-    painter.setPen(on ? Qt::NoPen : QPen(c.outline, 1.5));
-    painter.setBrush(fill);
+    painter.setPen(on ? Qt::NoPen : QPen(PosTheme::withOpacity(ink, 0.45), 1.5));
+    painter.setBrush(on ? brand : PosTheme::withOpacity(ink, 0.08));
     painter.drawRoundedRect(
         track.adjusted(0.75, 0.75, -0.75, -0.75), trackHeight / 2.0, trackHeight / 2.0);
     // The knob sits at the track's trailing end when on, in the reading direction.
@@ -60,17 +68,17 @@ void PosSwitch::paintEvent(QPaintEvent *)
                                    : track.left() + inset + knob / 2.0,
                          track.center().y());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? c.onBrand : c.outline);
+    painter.setBrush(on ? QColor(Qt::white) : PosTheme::withOpacity(ink, 0.55));
     painter.drawEllipse(centre, knob / 2.0, knob / 2.0);
     if (isEnabled() && (underMouse() || m_keyboardFocus || isDown())) {
-        painter.setBrush(PosTheme::withOpacity(on ? c.brand : c.ink, isDown() ? 0.16 : 0.08));
+        painter.setBrush(PosTheme::withOpacity(on ? brand : ink, isDown() ? 0.16 : 0.08));
         painter.drawEllipse(centre, 18, 18);
     }
 
     // The label fills the rest of the line from the leading edge.
     const QRect physicalText(0, 0, width() - trackWidth - 16, height());
     const QRect textRect = QStyle::visualRect(layoutDirection(), rect(), physicalText);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(ink);
     painter.setFont(font());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width());
     painter.drawText(textRect, int(Qt::AlignVCenter | Qt::AlignLeading), shown);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QColor>
 
 // A switch line: its label at the leading edge and a sliding on/off track at the trailing
 // edge; a click anywhere on the line flips it. Checkable, so toggled() reports every change
@@ -17,6 +18,10 @@ public:
 
     explicit PosSwitch(const QString &text, QWidget *parent = nullptr);
 
+    // The label's colour (and the off state's, drawn from it); the palette's text colour when
+    // none is given. For lines on a surface that keeps one look in both modes.
+    void setTextColor(const QColor &color);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -30,4 +35,5 @@ private:
     QRectF trackRect() const;
 
     bool m_keyboardFocus = false;
+    QColor m_textColor;
 };
