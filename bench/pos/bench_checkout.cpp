@@ -4,7 +4,10 @@
 //   keystroke one character typed into the search field with 40 result cards shown, to the
 //            grid repainted with the new highlight;
 //   scan     a 13-digit code and Enter as a scanner types them, against the demo back-office
-//            on loopback, from the Enter key event to the added line painted.
+//            on loopback, from the Enter key event to the added line painted;
+//   f12      F12 on a cart of 50 lines, against the demo back-office on loopback, from the key
+//            to the celebration dialog painted, and the longest single pass of the event loop
+//            on the way (printing after the sale turned off).
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/pos/bench_checkout [add-runs]
 #include "app/posregistry.h"
@@ -20,6 +23,7 @@
 #include "features/pos/posscreenstate.h"
 #include "features/pos/topactions.h"
 #include "memorycredentialstore.h"
+#include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
 
 #include <QApplication>
@@ -62,6 +66,21 @@ protected:
 
 private:
     bool m_inside = false;
+};
+
+// Notes when any celebration dialog has painted.
+class CelebrationPaintWatch : public QObject
+{
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<PosCelebrationDialog *>(watched))
+            painted = true;
+        return false;
+    }
 };
 
 bool waitFor(const std::function<bool()> &condition, int ms = 5000)
@@ -232,5 +251,50 @@ int main(int argc, char **argv)
     report(out, "scan end to end (loopback)", scans, "< 30 ms");
     out << "searches sent: " << server.count("GET", QStringLiteral("inventory/search"))
         << " for 50 scans\n";
+
+    // 4. F12 on a cart of 50 lines.
+    server.on("GET",
+              QStringLiteral("settings"),
+              FakeReply::ok(QJsonObject{{QStringLiteral("auto_print_enabled"), false}}));
+    auth->setOpenShift(QJsonObject{{QStringLiteral("id"), 501}});
+    CelebrationPaintWatch watch;
+    app.installEventFilter(&watch);
+    std::vector<double> sales;
+    std::vector<double> holds;
+    for (int run = 0; run < 30; ++run) {
+        QList<PosCartLine> lines;
+        for (qint64 id = 1; id <= 50; ++id)
+            lines.append(PosCartLine{.productId = id,
+                                     .name = QStringLiteral("سطر %1").arg(id),
+                                     .unitPrice = 1000,
+                                     .qty = 2});
+        state->replaceCart(lines);
+        drain();
+        screen.cartTable()->listView()->setFocus();
+        drain();
+        watch.painted = false;
+        double longest = 0;
+        QElapsedTimer pass;
+        timer.start();
+        key(QApplication::focusWidget(), Qt::Key_F12, QString());
+        longest = timer.nsecsElapsed() / 1e6;
+        while (!watch.painted && timer.elapsed() < 5000) {
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longest = std::max(longest, pass.nsecsElapsed() / 1e6);
+        }
+        if (!watch.painted)
+            return 4;
+        sales.push_back(timer.nsecsElapsed() / 1e6);
+        holds.push_back(longest);
+        auto *dialog = screen.window()->findChild<PosCelebrationDialog *>();
+        if (dialog)
+            dialog->dismiss();
+        if (!waitFor([state] { return !state->submitting(); }))
+            return 5;
+        drain();
+    }
+    report(out, "F12 on 50 lines to the celebration painted (loopback)", sales, "< 50 ms");
+    report(out, "F12: longest single event-loop pass on the way", holds, "< 8 ms");
     return 0;
 }

@@ -70,10 +70,27 @@ bool OfflineSyncService::enqueueSale(const PosJsonObject &sale, const QString &i
     item.storeId = m_boundStoreId;
     item.queuedAt = QDateTime::currentDateTimeUtc();
     item.idempotencyKey = idempotencyKey.isEmpty() ? PosApi::newIdempotencyKey() : idempotencyKey;
-    m_queue.append(item);
+    // The same sale queued again (a retried post) stays one sale.
+    const bool known = std::any_of(m_queue.cbegin(), m_queue.cend(), [&item](const auto &queued) {
+        return queued.idempotencyKey == item.idempotencyKey;
+    });
+    if (!known)
+        m_queue.append(item);
     const bool stored = persist();
     emit changed();
     return stored;
+}
+
+bool OfflineSyncService::withdrawSale(const QString &idempotencyKey)
+{
+    const qsizetype removed = m_queue.removeIf([&idempotencyKey](const OfflineQueueItem &item) {
+        return item.idempotencyKey == idempotencyKey;
+    });
+    if (removed == 0)
+        return false;
+    persist();
+    emit changed();
+    return true;
 }
 
 void OfflineSyncService::markOffline()

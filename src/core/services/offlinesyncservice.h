@@ -69,6 +69,10 @@ public:
     // Returns false when the sale could not be written to disk; it is still queued in memory
     // and replayed while the application runs, and storageFailing() tells the UI.
     bool enqueueSale(const PosJsonObject &sale, const QString &idempotencyKey = QString());
+    // Takes a sale back out of the queue by its idempotency key, for a caller that tells the
+    // cashier the sale was not kept: a sale said to be lost must not be posted later behind
+    // the cashier's back. False when no such sale is queued.
+    bool withdrawSale(const QString &idempotencyKey);
     void markOffline();
     void markOnline();
 

@@ -180,4 +180,11 @@ private:
     QPointer<SaleSubmission> m_submission;
     // From checkout() until its sequence has ended (shift and customer dialogs included).
     bool m_checkoutRunning = false;
+    // The sale whose post got no answer and that could not be queued, kept on the screen.
+    struct UnsentSale
+    {
+        QByteArray body;
+        QString idempotencyKey;
+    };
+    std::optional<UnsentSale> m_unsentSale;
 };

@@ -2,6 +2,9 @@
 // what follows an accepted, refused or unanswered sale.
 #include "features/pos/posscreen.h"
 
+#include "features/pos/possoldline.h"
+#include "features/pos/printaftersaleflow.h"
+
 #include "core/services/offlinesyncservice.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
@@ -91,7 +94,12 @@ void PosScreen::submitSale()
 {
     // The body, the key and what the receipt shows are taken together, and the cart stays as
     // posted until the answer is in.
-    const PosSaleDraft draft = PosSaleDraft::take(*m_state, m_branches->writeBranchFields());
+    PosSaleDraft draft = PosSaleDraft::take(*m_state, m_branches->writeBranchFields());
+    // A post that got no answer may still have reached the server: the same sale sent again
+    // carries the same key, so a server that honours it records the sale once.
+    if (m_unsentSale && m_unsentSale->body == draft.body.toJson())
+        draft.idempotencyKey = m_unsentSale->idempotencyKey;
+    m_unsentSale.reset();
     m_state->setSubmitting(true);
     m_state->setCartLocked(true);
     m_submission = new SaleSubmission(m_api, m_offline, draft, this);
@@ -108,8 +116,10 @@ void PosScreen::submitSale()
         m_state->setCartLocked(false);
         endCheckout();
     });
-    connect(m_submission, &SaleSubmission::queued, this, [this](bool stored) {
+    connect(m_submission, &SaleSubmission::queued, this, [this, draft](bool stored) {
         m_state->setCartLocked(false);
+        if (!stored)
+            m_unsentSale = UnsentSale{draft.body.toJson(), draft.idempotencyKey};
         // A sale that did not reach the disk stays on the screen: the cashier is told it was
         // kept nowhere, and the invoice is there to try again.
         if (stored)
@@ -146,13 +156,24 @@ void PosScreen::afterCelebration(const QJsonObject &record, const PosSaleDraft &
     });
 }
 
-void PosScreen::printAfterSale(const PosSaleDraft &,
-                               const QString &,
-                               const QJsonObject &,
-                               std::optional<qint64>,
+void PosScreen::printAfterSale(const PosSaleDraft &draft,
+                               const QString &invoiceNumber,
+                               const QJsonObject &record,
+                               std::optional<qint64> saleId,
                                std::function<void()> done)
 {
-    done();
+    // The paper shows what was captured with the sale's body, not the cart as it is now.
+    PosAcceptedSale sale;
+    for (const PosCartLine &line : draft.lines) {
+        sale.lines.append(PosSoldLine{
+            line.name, line.saleUnit, line.baseUnit, line.storageUnit, line.cartonUnit, line.qty});
+    }
+    sale.customerName = draft.customerName;
+    sale.invoiceNumber = invoiceNumber;
+    sale.saleData = record;
+    sale.saleId = saleId;
+    sale.total = draft.total;
+    ::printAfterSale(this, m_registry, sale, this, std::move(done));
 }
 
 void PosScreen::endCheckout()

@@ -73,6 +73,10 @@ void SaleSubmission::fail(const PosApiError &error)
 void SaleSubmission::keepOffline()
 {
     const bool stored = m_offline->enqueueSale(m_draft.body, m_draft.idempotencyKey);
+    // The cashier is told this sale was kept nowhere and keeps the invoice to try again: it
+    // must not also be replayed from memory.
+    if (!stored)
+        m_offline->withdrawSale(m_draft.idempotencyKey);
     m_offline->markOffline();
     QWidget *toastOn = m_page ? m_page.data() : m_window.data();
     if (toastOn) {

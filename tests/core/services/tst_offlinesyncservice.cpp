@@ -532,6 +532,12 @@ void TestOfflineSyncService::idempotencyKeysAreKept()
         QVERIFY(service.enqueueSale(sale(2)));
         made = service.queue().at(1).idempotencyKey;
         QCOMPARE(made.size(), 36);
+        // A retried post queued again under its key stays one sale; a withdrawn one is gone.
+        QVERIFY(service.enqueueSale(sale(1), QStringLiteral("from-the-checkout")));
+        QVERIFY(service.enqueueSale(sale(3), QStringLiteral("withdrawn")));
+        QCOMPARE(productsOf(service.queue()), (QList<int>{1, 2, 3}));
+        QVERIFY(service.withdrawSale(QStringLiteral("withdrawn")));
+        QVERIFY(!service.withdrawSale(QStringLiteral("withdrawn")));
     }
     OfflineSyncService reloaded(queuePath());
     QCOMPARE(reloaded.queue().at(0).idempotencyKey, QStringLiteral("from-the-checkout"));

@@ -8,7 +8,9 @@
 #include "features/pos/salesubmission.h"
 #include "features/pos/topactions.h"
 #include "features/shift/openshiftdialog.h"
+#include "pdftools.h"
 #include "postestbench.h"
+#include "privatecups.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posformfield.h"
@@ -46,6 +48,14 @@ QString toastText(QWidget *context)
 // The checkout with an open shift and a cart of one line of 17500.
 struct SaleBench : PosTestBench
 {
+    // Printing after a sale has tests of its own; these sales print nothing.
+    SaleBench()
+    {
+        server.on("GET",
+                  QStringLiteral("settings"),
+                  FakeReply::ok(QJsonObject{{QStringLiteral("auto_print_enabled"), false}}));
+    }
+
     bool openWithCart(bool shift = true)
     {
         if (!open(false))
@@ -80,7 +90,12 @@ class TestPosSale : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_possale")); }
+    // The scheduler starts before anything asks CUPS for its server, which the library keeps.
+    void initTestCase()
+    {
+        TestEnvironment::prepare(QStringLiteral("tst_possale"));
+        m_cupsStarted = m_cups.start();
+    }
     void init() { QSettings().clear(); }
 
     void bodyByMethod_data();
@@ -98,11 +113,16 @@ private slots:
     void timedOutPostIsQueuedWithItsBytes();
     void statusFalseChangesNothing();
     void creditStaysCreditWithoutACustomer();
+    void acceptedSaleIsPrintedAsItWasSold();
 
     void refusalIsNotQueued();
     void unsavedSaleKeepsTheInvoice();
     void cartIsLockedWhileThePostRuns();
     void failedPostIsQueuedAfterThePageIsGone();
+
+private:
+    PrivateCups m_cups;
+    bool m_cupsStarted = false;
 };
 
 void TestPosSale::bodyByMethod_data()
@@ -433,6 +453,41 @@ void TestPosSale::creditStaysCreditWithoutACustomer()
              42);
 }
 
+void TestPosSale::acceptedSaleIsPrintedAsItWasSold()
+{
+    if (!m_cupsStarted)
+        QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: ") + m_cups.why()));
+    PrivateCups &cups = m_cups;
+    QVERIFY(cups.addCaptureQueue(QStringLiteral("POS-80")));
+    SaleBench bench;
+    bench.server.on("GET",
+                    QStringLiteral("settings"),
+                    FakeReply::ok(QJsonObject{
+                        {QStringLiteral("receipt_printer_name"), QStringLiteral("POS-80")},
+                        {QStringLiteral("print_medication_instructions"), false}}));
+    QVERIFY(bench.openWithCart());
+    PosScreenState *state = bench.screen->state();
+    state->addLine(line(102, 2500, 2));
+    bench.press(Qt::Key_F12);
+    QVERIFY(bench.closeCelebration());
+    // The cart is already empty: the paper shows what was sold, and the checkout is busy
+    // until the printing is over.
+    QVERIFY(state->cartEmpty());
+    QVERIFY(state->submitting());
+    QTRY_VERIFY_WITH_TIMEOUT(!state->submitting(), 10000);
+    const QList<PrivateCups::Job> jobs = cups.waitForJobs(QStringLiteral("POS-80"), 1);
+    QCOMPARE(jobs.size(), 1);
+    const QString receipt = PdfTools::text(jobs.at(0).pdf);
+    for (const QString &expected : {QStringLiteral("INV-9001"),
+                                    QStringLiteral("101"),
+                                    QStringLiteral("102"),
+                                    QStringLiteral("x1.0"),
+                                    QStringLiteral("x2.0"),
+                                    QStringLiteral("22,500")})
+        QVERIFY2(receipt.contains(expected), qPrintable(expected + QLatin1Char('\n') + receipt));
+    cups.removeAllQueues();
+}
+
 void TestPosSale::refusalIsNotQueued()
 {
     SaleBench bench;
@@ -454,6 +509,8 @@ void TestPosSale::unsavedSaleKeepsTheInvoice()
 {
     SaleBench bench;
     QVERIFY(bench.openWithCart());
+    // The branch scope is in before the first post, so both posts carry the same body.
+    QTRY_VERIFY(bench.registry->branches()->loaded());
     bench.registry->offlineSync()->setWriter([](QFile &, const QByteArray &) { return false; });
     bench.screen->state()->setDiscountText(QStringLiteral("500"));
     bench.server.enqueue("POST", QStringLiteral("sales"), FakeReply::dropped());
@@ -466,6 +523,16 @@ void TestPosSale::unsavedSaleKeepsTheInvoice()
     QCOMPARE(toast->message(), SaleSubmission::notStoredText());
     QCOMPARE(toast->kind(), PosToastKind::error);
     QVERIFY(!toast->actionLabel().isEmpty()); // stays until dismissed
+    // Said to be kept nowhere, so it is not replayed from memory either ...
+    QCOMPARE(bench.registry->offlineSync()->queue().size(), 0);
+    // ... and the same sale sent again carries the first post's key: had that post reached
+    // the server, the sale is still recorded once.
+    bench.press(Qt::Key_F12);
+    QVERIFY(bench.closeCelebration());
+    QTRY_VERIFY(!bench.screen->state()->submitting());
+    const QList<RecordedRequest> posts = bench.server.requests("POST", QStringLiteral("sales"));
+    QCOMPARE(posts.size(), 2);
+    QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
 }
 
 void TestPosSale::cartIsLockedWhileThePostRuns()
