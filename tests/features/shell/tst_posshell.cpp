@@ -1,3 +1,4 @@
+#include "features/about/aboutscreen.h"
 #include "features/shell/openshellpagenotification.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/posshell.h"
@@ -165,7 +166,9 @@ void TestPosShell::entriesFollowRights()
     QCOMPARE(shell->currentLabel(), expected.first());
     QCOMPARE(shell->currentPosition(), 0);
     auto *page = qobject_cast<PlaceholderPage *>(shell->currentPage());
-    if (expected.first() != ShellPages::branches()) {
+    if (expected.first() == ShellPages::about()) {
+        QVERIFY(qobject_cast<AboutScreen *>(shell->currentPage()));
+    } else if (expected.first() != ShellPages::branches()) {
         QVERIFY(page);
         QCOMPARE(page->label(), expected.first());
     }
