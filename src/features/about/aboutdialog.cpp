@@ -2,8 +2,8 @@
 
 #include "core/theme/postheme.h"
 #include "features/about/aboutscreen.h"
-#include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posshadowpainter.h"
 #include "shared/widgets/postextstyles.h"
 
 #include <QHBoxLayout>
@@ -38,13 +38,9 @@ AboutDialog::AboutDialog(QWidget *window)
     , m_card(new AboutCard(this))
     , m_page(new AboutScreen)
     , m_close(new PosIconButton(QStringLiteral("close")))
-    , m_effect(new PosElevationEffect(this))
 {
     setObjectName(QStringLiteral("aboutDialog"));
     setAccessibleName(QStringLiteral("حول البرنامج"));
-    m_effect->setShadow(PosTheme::shadowMd());
-    m_effect->setRadius(18);
-    m_card->setGraphicsEffect(m_effect);
 
     auto *column = new QVBoxLayout(m_card);
     column->setContentsMargins(0, 12, 0, 0);
@@ -79,8 +75,17 @@ QRect AboutDialog::contentGeometry() const
     return m_card->geometry();
 }
 
-void AboutDialog::progressChanged(qreal t)
+void AboutDialog::progressChanged(qreal)
 {
-    m_effect->setOpacity(t);
-    m_effect->setScale(0.94 + 0.06 * t);
+    // Only the barrier fades: the page scrolls, and a scroll area under a graphics effect
+    // is not repainted, so the card carries no effect and shows at once.
+    update();
+}
+
+void AboutDialog::paintEvent(QPaintEvent *event)
+{
+    PosModalOverlay::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PosShadowPainter::paint(&painter, QRectF(m_card->geometry()), 18, PosTheme::shadowMd());
 }

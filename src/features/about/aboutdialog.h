@@ -3,7 +3,6 @@
 #include "shared/widgets/posmodaloverlay.h"
 
 class AboutScreen;
-class PosElevationEffect;
 class PosIconButton;
 
 // The About page in a dialog over the window (opened from the settings page): 40 from the
@@ -29,10 +28,10 @@ protected:
     QRect contentGeometry() const override;
     void progressChanged(qreal t) override;
     void followWindow(const QSize &windowSize) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QWidget *m_card;
     AboutScreen *m_page;
     PosIconButton *m_close;
-    PosElevationEffect *m_effect;
 };

@@ -11,9 +11,7 @@
 
 #include <cmath>
 
-namespace {
-
-QMargins shadowRoom()
+QMargins SettingsCard::shadowRoom()
 {
     const QMarginsF reach = PosShadowPainter::reach(PosTheme::shadowSm());
     return QMargins(int(std::ceil(reach.left())),
@@ -21,8 +19,6 @@ QMargins shadowRoom()
                     int(std::ceil(reach.right())),
                     int(std::ceil(reach.bottom())));
 }
-
-} // namespace
 
 SettingsCard::SettingsCard(const QString &heading, const QString &note, QWidget *parent)
     : QWidget(parent)

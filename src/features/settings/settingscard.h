@@ -18,6 +18,9 @@ public:
 
     SettingsCard(const QString &heading, const QString &note, QWidget *parent = nullptr);
 
+    // The room around the card that its shadow takes.
+    static QMargins shadowRoom();
+
     QVBoxLayout *column() const { return m_column; }
     QLabel *headingLabel() const { return m_heading; }
 

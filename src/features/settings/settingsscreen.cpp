@@ -136,7 +136,8 @@ QWidget *SettingsScreen::buildForm()
 
     auto *title = new QLabel(QStringLiteral("إعدادات المتجر"), content);
     title->setFont(PosTextStyles::largeTitle(900));
-    title->setContentsMargins(10, 0, 10, 8);
+    title->setContentsMargins(
+        SettingsCard::shadowRoom().right(), 0, SettingsCard::shadowRoom().left(), 8);
     column->addWidget(title);
 
     // Shown only after a failed read, with the way to read again.
@@ -160,7 +161,8 @@ QWidget *SettingsScreen::buildForm()
         " border-radius: 12px; } QLabel { color: #991B1B; }"));
     m_failure->hide();
     auto *failureHolder = new QVBoxLayout;
-    failureHolder->setContentsMargins(10, 0, 10, 8);
+    const QMargins room = SettingsCard::shadowRoom();
+    failureHolder->setContentsMargins(room.left(), 0, room.right(), 8);
     failureHolder->addWidget(m_failure);
     column->addLayout(failureHolder);
 

@@ -97,6 +97,7 @@ private slots:
     }
 
     void saveSendsTheFormWithThePickedLogo();
+    void demoStoreServesTheUploadedLogo();
     void removeThenSaveSendsTheRemoval();
     void pickingAfterRemovingSendsTheFile();
     void removeButtonFollowsTheLogo();
@@ -157,6 +158,33 @@ void TestSettingsProfile::saveSendsTheFormWithThePickedLogo()
     QCOMPARE(card->logoUrl(), QStringLiteral("http://127.0.0.1:1/logo-2.png"));
     QCOMPARE(card->pickedLogoPath(), QString());
     QVERIFY(!card->removeLogoRequested());
+}
+
+void TestSettingsProfile::demoStoreServesTheUploadedLogo()
+{
+    // The demo back-office keeps the uploaded picture and answers with its address, from where
+    // the tile loads it without the sign-in token.
+    DemoBench bench;
+    DemoSignIn owner;
+    owner.permissions = DemoBench::permissions(true);
+    owner.role = QStringLiteral("admin");
+    QVERIFY(bench.signIn(owner));
+    SettingsScreen screen(bench.registry.get());
+    screen.resize(900, 800);
+    screen.show();
+    QTRY_VERIFY(!screen.isLoading());
+    StoreProfileCard *card = screen.profileCard();
+    QCOMPARE(card->nameField()->text(), QStringLiteral("صيدلية النور"));
+    card->setPickedLogo(m_picture);
+    card->save();
+    QTRY_VERIFY(!card->isSaving());
+    QVERIFY(card->logoUrl().contains(QStringLiteral("/demo-files/logo")));
+    QCOMPARE(bench.auth()->pharmacyLogo(), card->logoUrl());
+    QTRY_COMPARE(card->logoBox()->shown(), LogoBox::Shown::networkImage);
+    const QList<RecordedRequest> logo
+        = bench.server.requests("GET", QStringLiteral("demo-files/logo"));
+    QCOMPARE(logo.size(), 1);
+    QVERIFY(!logo.first().hasHeader("Authorization"));
 }
 
 void TestSettingsProfile::removeThenSaveSendsTheRemoval()
