@@ -91,6 +91,18 @@ LogoBox::Shown LogoBox::shown() const
     return Shown::addPhoto;
 }
 
+bool LogoBox::hasPicture() const
+{
+    switch (shown()) {
+    case Shown::localImage:
+        return !m_local.isNull();
+    case Shown::networkImage:
+        return !m_network.isNull();
+    default:
+        return false;
+    }
+}
+
 bool LogoBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_tile)

@@ -31,6 +31,8 @@ public:
     setState(const QString &networkUrl, const QString &localPath, bool pickable, bool removable);
 
     Shown shown() const;
+    // The picture of the local or network image is at hand (a network one may still load).
+    bool hasPicture() const;
     bool isPickable() const { return m_pickable; }
     PosTextButton *removeButton() const { return m_remove; }
     QWidget *tile() const { return m_tile; }

@@ -180,7 +180,8 @@ void TestSettingsProfile::demoStoreServesTheUploadedLogo()
     QTRY_VERIFY(!card->isSaving());
     QVERIFY(card->logoUrl().contains(QStringLiteral("/demo-files/logo")));
     QCOMPARE(bench.auth()->pharmacyLogo(), card->logoUrl());
-    QTRY_COMPARE(card->logoBox()->shown(), LogoBox::Shown::networkImage);
+    QCOMPARE(card->logoBox()->shown(), LogoBox::Shown::networkImage);
+    QTRY_VERIFY(card->logoBox()->hasPicture());
     const QList<RecordedRequest> logo
         = bench.server.requests("GET", QStringLiteral("demo-files/logo"));
     QCOMPARE(logo.size(), 1);
