@@ -111,6 +111,17 @@ void FakeBackOffice::on(const QByteArray &method, const QString &route, const Fa
     on(method, route, [reply](const RecordedRequest &) { return reply; });
 }
 
+FakeBackOffice::Handler FakeBackOffice::handler(const QByteArray &method,
+                                                const QString &route) const
+{
+    const QStringList pattern = route.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const Route &candidate : m_routes) {
+        if (candidate.method == method && candidate.pattern == pattern)
+            return candidate.handler;
+    }
+    return {};
+}
+
 void FakeBackOffice::enqueue(const QByteArray &method, const QString &route, const FakeReply &reply)
 {
     routeFor(method, route).queued.append(reply);

@@ -38,6 +38,9 @@ public:
     // The standing answer of a route ("GET", "system/status").
     void on(const QByteArray &method, const QString &route, Handler handler);
     void on(const QByteArray &method, const QString &route, const FakeReply &reply);
+    // The standing answer of a route, empty when it has none: a demo module that answers
+    // some requests of a route itself hands the others on to it.
+    Handler handler(const QByteArray &method, const QString &route) const;
     // One-off answers for a route, used in order before its standing answer.
     void enqueue(const QByteArray &method, const QString &route, const FakeReply &reply);
     // Answers that match no route: default 404 envelope.

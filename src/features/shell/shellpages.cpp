@@ -13,6 +13,9 @@
 #include "features/settings/settingsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
+#include "features/stock/inventorycountscreen.h"
+#include "features/stock/pendingreceivingscreen.h"
+#include "features/stock/stocktransfersscreen.h"
 
 namespace {
 
@@ -74,18 +77,33 @@ QWidget *aboutPage(PosRegistry *, const QString &)
     return new AboutScreen;
 }
 
+QWidget *receivingPage(PosRegistry *registry, const QString &)
+{
+    return new PendingReceivingScreen(registry->api(), registry->branches());
+}
+
+QWidget *transfersPage(PosRegistry *registry, const QString &)
+{
+    return new StockTransfersScreen(registry->api(), registry->auth(), registry->branches());
+}
+
+QWidget *inventoryCountPage(PosRegistry *registry, const QString &)
+{
+    return new InventoryCountScreen(registry->api());
+}
+
 using namespace ShellIcons;
 
 // The page list in its fixed order. Each page that lands replaces its placeholder here.
 const Entry kEntries[] = {
     {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, placeholder},
     {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, checkout},
-    {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, placeholder},
+    {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, receivingPage},
     {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},
     {"المخزون", stockBox, stockBox, {"inventory"}, placeholder},
-    {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, placeholder},
+    {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, transfersPage},
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},
-    {"جرد المخزون", tickedList, tickedList, {"inventory_count"}, placeholder},
+    {"جرد المخزون", tickedList, tickedList, {"inventory_count"}, inventoryCountPage},
     {"المرتجعات", returnArrowOutlined, returnArrow, {"returns"}, returns},
     {"العملاء", peopleOutline, people, {"customers"}, placeholder},
     {"الذمم", walletOutlined, wallet, {"customers"}, placeholder},

@@ -34,6 +34,8 @@ struct PosCard
     Text title;
     PosTint dot; // a dot of 8 at the end of the title's line, when valid
     QList<Text> lines;
+    // A text at the trailing end (an amount), above the trailing action when there is one.
+    Text trailingText;
 
     // A text button; clicking it emits PosCardDelegate::actionClicked.
     QString action;

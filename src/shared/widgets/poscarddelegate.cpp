@@ -135,6 +135,17 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
             trailingHeight = actionHeight;
         }
     }
+    const bool trailingAction
+        = !card.action.isEmpty() && card.actionPlace == PosCard::ActionPlace::trailing;
+    int trailingTextHeight = 0;
+    qreal trailingTextWidth = 0;
+    if (!card.trailingText.text.isEmpty()) {
+        const QFontMetricsF metrics(card.trailingText.font);
+        trailingTextWidth = std::ceil(metrics.horizontalAdvance(card.trailingText.text));
+        trailingTextHeight = int(std::ceil(metrics.height()));
+        trailing = std::max(trailing, int(trailingTextWidth));
+        trailingHeight += trailingTextHeight + (trailingAction ? 4 : 0);
+    }
     if (card.chevron) {
         trailing = std::max(trailing, chevronSide);
         trailingHeight = std::max(trailingHeight, chevronSide);
@@ -186,6 +197,17 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
         layout.action.translate(0, textTop);
     else if (!card.action.isEmpty())
         layout.action.moveTo(right - layout.action.width(), (layout.height - actionHeight) / 2);
+    if (trailingTextHeight > 0) {
+        // The trailing text and the action under it, centred together.
+        const int blockTop = (layout.height - trailingHeight) / 2;
+        Line shown{staticText(card.trailingText.text, card.trailingText.font, direction),
+                   QPointF(right - trailingTextWidth, blockTop),
+                   card.trailingText.color,
+                   card.trailingText.font};
+        layout.lines.push_back(std::move(shown));
+        if (trailingAction)
+            layout.action.moveTo(right - layout.action.width(), blockTop + trailingTextHeight + 4);
+    }
     if (leadSide > 0) {
         const int top = card.leadingOnTop ? card.padding.top() : (layout.height - leadSide) / 2;
         layout.leading = QRect(left, top, leadSide, leadSide);

@@ -20,6 +20,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installCustomers();
     installSales();
     installPrinting();
+    installStock();
     installAdmin();
 }
 

@@ -28,6 +28,8 @@ private:
     void installSales();
     void installPrinting();
     void installAdmin();
+    // After the catalogue: it answers the stock reads of "inventory" and hands the rest on.
+    void installStock();
 
     FakeBackOffice &m_server;
 };

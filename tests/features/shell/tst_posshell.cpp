@@ -5,6 +5,7 @@
 #include "features/shell/shellpages.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/sidebarentry.h"
+#include "features/stock/inventorycountscreen.h"
 #include "features/system/systemstatusprovider.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posiconbutton.h"
@@ -192,8 +193,7 @@ void TestPosShell::multiBranchOnKeepsTheOpenPageByLabel()
     QCOMPARE(shell->currentLabel(), ShellPages::inventoryCount());
     QCOMPARE(shell->currentPosition(), 7);
     QVERIFY(shell->currentPage() != before);
-    QCOMPARE(qobject_cast<PlaceholderPage *>(shell->currentPage())->label(),
-             ShellPages::inventoryCount());
+    QVERIFY(qobject_cast<InventoryCountScreen *>(shell->currentPage()));
     QCOMPARE(shell->sidebar()->entries().at(7)->isSelected(), true);
 }
 

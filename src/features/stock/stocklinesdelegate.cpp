@@ -1,0 +1,41 @@
+#include "features/stock/stocklinesdelegate.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+StockLinesDelegate::StockLinesDelegate(QList<Line> lines, int rowHeight, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_lines(std::move(lines))
+    , m_rowHeight(rowHeight)
+{}
+
+void StockLinesDelegate::paint(QPainter *painter,
+                               const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    const QRect area = option.rect.adjusted(12, 6, -12, -6);
+    int height = 0;
+    for (const Line &line : m_lines)
+        height += QFontMetrics(line.font).height();
+    int y = area.top() + std::max(0, (area.height() - height) / 2);
+    painter->save();
+    // Leading alignment follows the row, also when the view is drawn through an effect
+    // (a dialog card), where the painter does not start in the widget's direction.
+    painter->setLayoutDirection(option.direction);
+    for (const Line &line : m_lines) {
+        const QFontMetrics metrics(line.font);
+        painter->setFont(line.font);
+        painter->setPen(line.color.color());
+        painter->drawText(
+            QRect(area.left(), y, area.width(), metrics.height()),
+            Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+            metrics.elidedText(index.data(line.role).toString(), Qt::ElideRight, area.width()));
+        y += metrics.height();
+    }
+    painter->restore();
+}
+
+QSize StockLinesDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    return QSize(240, m_rowHeight);
+}

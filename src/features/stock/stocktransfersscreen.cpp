@@ -1,0 +1,185 @@
+#include "features/stock/stocktransfersscreen.h"
+
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
+#include "features/auth/authprovider.h"
+#include "features/branch/branchprovider.h"
+#include "features/stock/createtransferdialog.h"
+#include "features/stock/stockicons.h"
+#include "features/stock/transfercarddelegate.h"
+#include "shared/widgets/posemptystate.h"
+#include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posiconnames.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/poslistpage.h"
+#include "shared/widgets/posrowmodel.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+StockTransfersScreen::StockTransfersScreen(PosApi *api,
+                                           AuthProvider *auth,
+                                           BranchProvider *branches,
+                                           QWidget *parent)
+    : QWidget(parent)
+    , m_api(api)
+    , m_auth(auth)
+    , m_branches(branches)
+    , m_page(new PosListPage(QStringLiteral("تحويل بين الفروع"), this))
+    , m_create(
+          new PosFilledButton(QStringLiteral("إنشاء تحويل"), QLatin1String(StockIcons::add), this))
+{
+    setObjectName(QStringLiteral("stockTransfersScreen"));
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_page);
+
+    connect(m_page, &PosListPage::refreshRequested, this, &StockTransfersScreen::load);
+    m_create->setObjectName(QStringLiteral("transfersCreate"));
+    connect(m_create, &PosFilledButton::clicked, this, &StockTransfersScreen::create);
+    m_page->addAction(m_create);
+    m_page->setCaption(QString())->setObjectName(QStringLiteral("transfersCurrentBranch"));
+
+    PosEmptyState *empty = m_page->body()->emptyState();
+    empty->setIconName(QLatin1String(PosIconNames::emptyList));
+    empty->setTitle(QStringLiteral("لا توجد تحويلات"));
+
+    QListView *list = listView();
+    list->setObjectName(QStringLiteral("transfersList"));
+    m_cards = new TransferCardDelegate(
+        list, [this](const QJsonObject &row) { return TransferCard::of(row, m_auth->isAdmin()); });
+    list->setItemDelegate(m_cards);
+    connect(m_cards,
+            &TransferCardDelegate::actionClicked,
+            this,
+            [this](const QModelIndex &index, const QString &action) {
+                act(index.data(PosRowModel::RowRole).toJsonObject(), action);
+            });
+
+    // The current-branch line and the administrator's buttons follow the signed-in state.
+    connect(m_auth, &AuthProvider::changed, this, &StockTransfersScreen::followScope);
+    connect(m_branches, &BranchProvider::changed, this, &StockTransfersScreen::followScope);
+    followScope();
+    QTimer::singleShot(0, this, &StockTransfersScreen::load);
+}
+
+bool StockTransfersScreen::isLoading() const
+{
+    return m_page->body()->isLoading();
+}
+
+QList<QJsonObject> StockTransfersScreen::transfers() const
+{
+    return m_page->body()->model()->rows();
+}
+
+QListView *StockTransfersScreen::listView() const
+{
+    return m_page->body()->listView();
+}
+
+CreateTransferDialog *StockTransfersScreen::dialog() const
+{
+    return window()->findChild<CreateTransferDialog *>();
+}
+
+void StockTransfersScreen::followScope()
+{
+    m_page->caption()->setText(QStringLiteral("الفرع الحالي: ") + m_branches->currentBranchName());
+    m_create->setVisible(m_auth->isAdmin());
+    m_cards->invalidate();
+}
+
+void StockTransfersScreen::load()
+{
+    // Not scoped by the current branch: the store's transfers go from one branch to another.
+    const int serial = m_page->body()->beginLoad();
+    m_api->stockTransfers().then(
+        this,
+        [this, serial](const QJsonObject &answer) {
+            m_page->body()->showRows(serial,
+                                     PosAnswer(answer).rows().value_or(QList<QJsonObject>()));
+        },
+        [this, serial](const PosApiError &error) {
+            m_page->body()->showError(serial, BranchProvider::friendlyError(error));
+        });
+}
+
+void StockTransfersScreen::act(const QJsonObject &row, const QString &action)
+{
+    const std::optional<qint64> id = BranchProvider::parseId(row.value(QStringLiteral("id")));
+    if (!id)
+        return;
+    const auto call = action == QLatin1String("approve")    ? m_api->approveStockTransfer(*id)
+                      : action == QLatin1String("complete") ? m_api->completeStockTransfer(*id)
+                                                            : m_api->cancelStockTransfer(*id);
+    call.then(
+        this,
+        [this](const QJsonObject &answer) {
+            const PosAnswer envelope(answer);
+            if (!envelope.statusOk()) {
+                PosFeedback::show(this,
+                                  envelope.message().value_or(QStringLiteral("تعذر التنفيذ")),
+                                  PosToastKind::error);
+                return;
+            }
+            PosFeedback::show(
+                this, envelope.message().value_or(QStringLiteral("تم")), PosToastKind::success);
+            load();
+        },
+        [this](const PosApiError &error) {
+            PosFeedback::show(this, BranchProvider::friendlyError(error), PosToastKind::error);
+        });
+}
+
+void StockTransfersScreen::create()
+{
+    m_branches->ensureLoaded(this, [this] {
+        const QList<QJsonObject> branches = m_branches->items();
+        if (branches.size() < 2) {
+            PosFeedback::show(
+                this, QStringLiteral("يلزم فرعان على الأقل لإنشاء تحويل"), PosToastKind::warning);
+            return;
+        }
+        std::optional<qint64> from = m_branches->currentBranchId();
+        if (!from)
+            from = BranchProvider::parseId(branches.first().value(QStringLiteral("id")));
+        auto *dialog = new CreateTransferDialog(window(), m_api, branches, from);
+        connect(dialog,
+                &CreateTransferDialog::submitted,
+                this,
+                [this](const std::optional<TransferDraft> &draft) {
+                    if (draft)
+                        post(*draft);
+                });
+        dialog->open();
+    });
+}
+
+void StockTransfersScreen::post(const TransferDraft &draft)
+{
+    m_api->createStockTransfer(draft.body())
+        .then(
+            this,
+            [this](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (!envelope.statusOk()) {
+                    PosFeedback::show(this,
+                                      envelope.message().value_or(QStringLiteral("فشل الإنشاء")),
+                                      PosToastKind::error);
+                    return;
+                }
+                PosFeedback::show(
+                    this, QStringLiteral("تم إنشاء مسودة التحويل"), PosToastKind::success);
+                load();
+            },
+            [this](const PosApiError &error) {
+                PosFeedback::show(this, BranchProvider::friendlyError(error), PosToastKind::error);
+            });
+}

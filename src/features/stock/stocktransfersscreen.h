@@ -1,0 +1,53 @@
+#pragma once
+
+#include "features/stock/transferdraft.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+class AuthProvider;
+class BranchProvider;
+class CreateTransferDialog;
+class PosApi;
+class PosFilledButton;
+class PosListPage;
+class QListView;
+class TransferCardDelegate;
+
+// "تحويل بين الفروع": the store's transfers of stock between branches. Administrators move a
+// transfer on (approve, complete, cancel) and create new ones from the products in stock of
+// a source branch. The list is the store's, whatever branch is current.
+class StockTransfersScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    StockTransfersScreen(PosApi *api,
+                         AuthProvider *auth,
+                         BranchProvider *branches,
+                         QWidget *parent = nullptr);
+
+    bool isLoading() const;
+    QList<QJsonObject> transfers() const;
+    PosListPage *listPage() const { return m_page; }
+    QListView *listView() const;
+    TransferCardDelegate *cardDelegate() const { return m_cards; }
+    PosFilledButton *createButton() const { return m_create; }
+    CreateTransferDialog *dialog() const;
+
+    void load();
+    void act(const QJsonObject &row, const QString &action);
+    void create();
+    void post(const TransferDraft &draft);
+
+private:
+    void followScope();
+
+    PosApi *m_api;
+    AuthProvider *m_auth;
+    BranchProvider *m_branches;
+    PosListPage *m_page;
+    PosFilledButton *m_create;
+    TransferCardDelegate *m_cards;
+};
