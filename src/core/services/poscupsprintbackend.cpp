@@ -113,7 +113,12 @@ PosCupsPrintBackend::printNow(const QByteArray &pdf, const QString &printer, con
 void PosCupsPrintBackend::listPrinters(QObject *context, ListHandler done)
 {
     QtConcurrent::run(&m_pool, &PosCupsPrintBackend::listNow)
-        .then(context, [done = std::move(done)](const PosPrinterList &list) { done(list); });
+        .then(m_answers.get(),
+              [context = QPointer<QObject>(context),
+               done = std::move(done)](const PosPrinterList &list) {
+                  if (context)
+                      done(list);
+              });
 }
 
 void PosCupsPrintBackend::printPdf(const QByteArray &pdf,
@@ -123,5 +128,10 @@ void PosCupsPrintBackend::printPdf(const QByteArray &pdf,
                                    PrintHandler done)
 {
     QtConcurrent::run(&m_pool, &PosCupsPrintBackend::printNow, pdf, printer, jobName)
-        .then(context, [done = std::move(done)](const PosPrintOutcome &outcome) { done(outcome); });
+        .then(m_answers.get(),
+              [context = QPointer<QObject>(context),
+               done = std::move(done)](const PosPrintOutcome &outcome) {
+                  if (context)
+                      done(outcome);
+              });
 }

@@ -2,7 +2,10 @@
 
 #include "core/services/posprintbackend.h"
 
+#include <QObject>
 #include <QThreadPool>
+
+#include <memory>
 
 // Printing through CUPS with libcups. Every call to the scheduler may block (a busy or far
 // queue), so listing and sending run on worker threads and answer on the caller's thread.
@@ -27,4 +30,8 @@ public:
 
 private:
     QThreadPool m_pool;
+    // Where answers come back to, on the thread that made the backend: a caller's context may
+    // be gone by the time the scheduler answers, and a future's continuation must not be
+    // bound to an object that can die first.
+    std::unique_ptr<QObject> m_answers = std::make_unique<QObject>();
 };

@@ -10,9 +10,13 @@
 #include "features/customers/customersscreen.h"
 #include "features/customers/receivablesscreen.h"
 #include "features/dashboard/dashboardscreen.h"
+#include "features/about/aboutscreen.h"
+#include "features/audit/auditlogscreen.h"
+#include "features/employees/employeesscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/reports/reportsscreen.h"
 #include "features/returns/returnsscreen.h"
+#include "features/settings/settingsscreen.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
 #include "features/smart_reports/smartreportshubscreen.h"
@@ -86,6 +90,17 @@ QWidget *classicReports(PosRegistry *registry, const QString &)
 
 QWidget *smartReportsHub(PosRegistry *registry, const QString &)
     return new SmartReportsHubScreen(registry);
+QWidget *employeesPage(PosRegistry *registry, const QString &)
+    return new EmployeesScreen(registry);
+
+QWidget *auditLogPage(PosRegistry *registry, const QString &)
+    return new AuditLogScreen(registry->api());
+
+QWidget *settingsPage(PosRegistry *registry, const QString &)
+    return new SettingsScreen(registry);
+
+QWidget *aboutPage(PosRegistry *, const QString &)
+    return new AboutScreen;
 }
 
 QWidget *receivingPage(PosRegistry *registry, const QString &)
@@ -132,6 +147,15 @@ const Entry kEntries[] = {
     {"سجل التدقيق", history, history, {"system_logs"}, placeholder},
     {"الإعدادات", gear, gear, {"settings"}, placeholder},
     {"حول البرنامج", infoOutline, info, {}, placeholder},
+    {"العملاء", peopleOutline, people, {"customers"}, placeholder},
+    {"الذمم", walletOutlined, wallet, {"customers"}, placeholder},
+    {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
+    {"الموظفون", nameBadge, nameBadge, {"employees"}, employeesPage},
+    {"التقارير", analytics, analytics, {"view_reports"}, placeholder},
+    {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},
+    {"سجل التدقيق", history, history, {"system_logs"}, auditLogPage},
+    {"الإعدادات", gear, gear, {"settings"}, settingsPage},
+    {"حول البرنامج", infoOutline, info, {}, aboutPage},
 };
 
 bool isShown(const Condition &condition, const AuthProvider *auth, const BranchProvider *branches)

@@ -1,6 +1,7 @@
 #include "shared/widgets/posswitch.h"
 
 #include "core/theme/postheme.h"
+#include "shared/widgets/postextstyles.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -94,6 +95,25 @@ QRect PosSwitch::descriptionRect(int width) const
     return QSize(width, heightForWidth(width));
 
     return QSize(trackWidth + gap + 80, trackHeight + 8);
+PosSwitch::PosSwitch(const QString &text, QWidget *parent)
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    setFont(PosTextStyles::body(600));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+void PosSwitch::setTextColor(const QColor &color)
+    m_textColor = color;
+
+    const int label = fontMetrics().horizontalAdvance(text());
+    return QSize(label + 16 + trackWidth + 8, lineHeight);
+
+    return QSize(trackWidth + 80, lineHeight);
+
+QRectF PosSwitch::trackRect() const
+    const QRect physical(
+        width() - trackWidth - 4, (height() - trackHeight) / 2, trackWidth, trackHeight);
+    return QStyle::visualRect(layoutDirection(), rect(), physical);
 }
 
 void PosSwitch::paintEvent(QPaintEvent *)
@@ -122,6 +142,38 @@ void PosSwitch::paintEvent(QPaintEvent *)
     const qreal x = atRight ? track.right() - 3 - side : track.left() + 3;
     painter.setBrush(Qt::white);
     painter.drawEllipse(QRectF(x, track.top() + 3, side, side));
+    // The off state is drawn from the widget's own text colour, so the line reads on a white
+    // card in the dark mode as well as on the dark page.
+    const QColor ink = m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
+    const QColor brand = PosTheme::colors().brand;
+        painter.setOpacity(0.5);
+
+    const QRectF track = trackRect();
+    const bool on = isChecked();
+    painter.setPen(on ? Qt::NoPen : QPen(PosTheme::withOpacity(ink, 0.45), 1.5));
+    painter.setBrush(on ? brand : PosTheme::withOpacity(ink, 0.08));
+    painter.drawRoundedRect(
+        track.adjusted(0.75, 0.75, -0.75, -0.75), trackHeight / 2.0, trackHeight / 2.0);
+    // The knob sits at the track's trailing end when on, in the reading direction.
+    const bool knobRight = on != (layoutDirection() == Qt::RightToLeft);
+    const qreal knob = on ? trackHeight - 6 : trackHeight - 10;
+    const qreal inset = (trackHeight - knob) / 2.0;
+    const QPointF centre(knobRight ? track.right() - inset - knob / 2.0
+                                   : track.left() + inset + knob / 2.0,
+                         track.center().y());
+    painter.setBrush(on ? QColor(Qt::white) : PosTheme::withOpacity(ink, 0.55));
+    painter.drawEllipse(centre, knob / 2.0, knob / 2.0);
+    if (isEnabled() && (underMouse() || m_keyboardFocus || isDown())) {
+        painter.setBrush(PosTheme::withOpacity(on ? brand : ink, isDown() ? 0.16 : 0.08));
+        painter.drawEllipse(centre, 18, 18);
+
+    // The label fills the rest of the line from the leading edge.
+    const QRect physicalText(0, 0, width() - trackWidth - 16, height());
+    const QRect textRect = QStyle::visualRect(layoutDirection(), rect(), physicalText);
+    painter.setPen(ink);
+    painter.setFont(font());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width());
+    painter.drawText(textRect, int(Qt::AlignVCenter | Qt::AlignLeading), shown);
 }
 
 void PosSwitch::focusInEvent(QFocusEvent *event)
@@ -202,4 +254,7 @@ void PosSwitch::focusOutEvent(QFocusEvent *event)
                                descriptionRect(width()).height()),
                          align,
                          m_description);
+}
+
+{
 }

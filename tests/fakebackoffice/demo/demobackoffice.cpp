@@ -32,6 +32,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     // hands every other read of the products on.
     installInventory();
     installDashboard();
+    installAdmin();
 }
 
 QJsonObject DemoBackOffice::fixture(const QString &name)

@@ -36,6 +36,7 @@ private:
     void installPrinting();
     void installReports();
     void installSmartReports();
+    void installAdmin();
     // After the catalogue: it answers the stock reads of "inventory" and hands the rest on.
     void installStock();
     void installSuppliers();

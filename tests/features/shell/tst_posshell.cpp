@@ -1,4 +1,5 @@
 #include "features/inventory/inventoryscreen.h"
+#include "features/about/aboutscreen.h"
 #include "features/shell/openshellpagenotification.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/posshell.h"
@@ -172,6 +173,8 @@ void TestPosShell::entriesFollowRights()
     } else if (expected.first() != ShellPages::branches()) {
     // Pages that have landed are no longer placeholders.
     if (expected.first() != ShellPages::branches() && expected.first() != ShellPages::dashboard()) {
+    if (expected.first() == ShellPages::about()) {
+        QVERIFY(qobject_cast<AboutScreen *>(shell->currentPage()));
         QVERIFY(page);
         QCOMPARE(page->label(), expected.first());
     }

@@ -1,0 +1,81 @@
+#include "features/about/aboutinforow.h"
+
+#include "core/theme/posicons.h"
+#include "core/utils/postext.h"
+#include "shared/widgets/postextstyles.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+AboutInfoRow::AboutInfoRow(const QString &icon,
+                           const QString &label,
+                           const QString &value,
+                           QWidget *parent)
+    : QWidget(parent)
+    , m_value(new QLabel(posIsolateLtrRuns(value), this))
+    , m_open(new QLabel(this))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(12);
+    auto *tile = new QLabel(this);
+    tile->setFixedSize(36, 36);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(QStringLiteral("background: #F3F4F6; border-radius: 10px;"));
+    tile->setPixmap(PosIcons::pixmap(icon, QColor(0x0B, 0x6E, 0x4F), 20, devicePixelRatioF()));
+    row->addWidget(tile);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto *caption = new QLabel(label, this);
+    caption->setFont(PosTextStyles::smallBody(500));
+    caption->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    texts->addWidget(caption);
+    m_value->setFont(PosTextStyles::body(800));
+    m_value->setTextInteractionFlags(Qt::NoTextInteraction);
+    texts->addWidget(m_value);
+    row->addLayout(texts, 1);
+    m_open->setPixmap(PosIcons::pixmap(
+        QStringLiteral("open_in_new"), QColor(0x24, 0x71, 0xA3), 18, devicePixelRatioF()));
+    row->addWidget(m_open);
+    render();
+}
+
+QString AboutInfoRow::value() const
+{
+    QString text = m_value->text();
+    text.remove(QChar(0x2066));
+    text.remove(QChar(0x2069));
+    return text;
+}
+
+void AboutInfoRow::setAction(std::function<void()> action)
+{
+    m_action = std::move(action);
+    render();
+}
+
+void AboutInfoRow::render()
+{
+    const bool link = bool(m_action);
+    QFont font = m_value->font();
+    font.setUnderline(link);
+    m_value->setFont(font);
+    m_value->setStyleSheet(link ? QStringLiteral("color: #2471A3;")
+                                : QStringLiteral("color: #1F2937;"));
+    m_open->setVisible(link);
+    setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void AboutInfoRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_action && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint())) {
+        // The action may take itself away (the page disables its links while one opens).
+        const std::function<void()> action = m_action;
+        action();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}

@@ -1,0 +1,383 @@
+#include "features/settings/settingsscreen.h"
+
+#include "app/posregistry.h"
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/services/posprinterservice.h"
+#include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
+#include "features/about/aboutdialog.h"
+#include "features/auth/authprovider.h"
+#include "features/settings/marketplacelinkcard.h"
+#include "features/settings/printersettingscard.h"
+#include "features/settings/settingscard.h"
+#include "features/settings/storeprofilecard.h"
+#include "features/settings/storesettingsrecord.h"
+#include "shared/widgets/posformfield.h"
+#include "shared/widgets/poslightisland.h"
+#include "shared/widgets/posmessagebar.h"
+#include "shared/widgets/posoutlinedbutton.h"
+#include "shared/widgets/posprimarybutton.h"
+#include "shared/widgets/posspinner.h"
+#include "shared/widgets/possurface.h"
+#include "shared/widgets/posswitch.h"
+#include "shared/widgets/postextstyles.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Page { spinnerPage, formPage };
+
+QString timeoutTooShortText()
+{
+    return QStringLiteral("أدخل مدة لا تقل عن دقيقة واحدة");
+}
+
+// The About tile: a card that opens the About dialog when tapped.
+class AboutTile : public PosSurface
+{
+public:
+    AboutTile(std::function<void()> open, QWidget *parent = nullptr)
+        : PosSurface(parent)
+        , m_open(std::move(open))
+    {
+        setObjectName(QStringLiteral("settingsAboutTile"));
+        setCursor(Qt::PointingHandCursor);
+        setPadding(QMargins(18, 14, 18, 14));
+        auto *content = new QWidget;
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(14);
+        const auto glyph = [content](const char *name, const QColor &color, int size) {
+            auto *label = new QLabel(content);
+            label->setPixmap(
+                PosIcons::pixmap(QLatin1String(name), color, size, content->devicePixelRatioF()));
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return label;
+        };
+        row->addWidget(glyph("info_outline", QColor(0x0B, 0x6E, 0x4F), 26));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto *title = new QLabel(QStringLiteral("معلومات عن البرنامج"), content);
+        title->setFont(PosTextStyles::cairo(15, 800));
+        auto *subtitle = new QLabel(QStringLiteral("الإصدار · بيانات المطور"), content);
+        subtitle->setFont(PosTextStyles::smallBody());
+        subtitle->setProperty("posVariant", QStringLiteral("muted"));
+        for (QLabel *label : {title, subtitle}) {
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            texts->addWidget(label);
+        }
+        row->addLayout(texts, 1);
+        row->addWidget(glyph("chevron_left", QColor(0x9C, 0xA3, 0xAF), 22));
+        setChild(content);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_open();
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+} // namespace
+
+SettingsScreen::SettingsScreen(PosRegistry *registry, QWidget *parent)
+    : QWidget(parent)
+    , m_api(registry->api())
+    , m_auth(registry->auth())
+    , m_printer(registry->printer())
+    , m_stack(new QStackedWidget(this))
+    , m_spinner(new PosSpinner)
+    , m_profile(new StoreProfileCard(registry->api(), registry->auth(), registry->images()))
+    , m_link(new MarketplaceLinkCard(registry->api()))
+    , m_printers(new PrinterSettingsCard(registry->printer()))
+{
+    setObjectName(QStringLiteral("settingsScreen"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *spinnerHolder = new QWidget;
+    auto *spinnerLayout = new QVBoxLayout(spinnerHolder);
+    m_spinner->setFixedSize(36, 36);
+    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    m_stack->addWidget(spinnerHolder);
+    m_stack->addWidget(buildForm());
+    outer->addWidget(m_stack);
+
+    connect(m_auth, &AuthProvider::changed, this, &SettingsScreen::followRights);
+    followRights();
+    load();
+}
+
+QWidget *SettingsScreen::buildForm()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("settingsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    // The cards keep room for their shadows inside their own margins.
+    column->setContentsMargins(12, 20, 12, 16);
+    column->setSpacing(4);
+
+    auto *title = new QLabel(QStringLiteral("إعدادات المتجر"), content);
+    title->setFont(PosTextStyles::largeTitle(900));
+    title->setContentsMargins(
+        SettingsCard::shadowRoom().right(), 0, SettingsCard::shadowRoom().left(), 8);
+    column->addWidget(title);
+
+    // Shown only after a failed read, with the way to read again.
+    m_failure = new QWidget(content);
+    m_failure->setObjectName(QStringLiteral("settingsReadFailure"));
+    auto *failureRow = new QHBoxLayout(m_failure);
+    failureRow->setContentsMargins(14, 10, 14, 10);
+    auto *failureText = new QLabel(
+        QStringLiteral("تعذر تحميل الإعدادات من الخادم. الحفظ متوقف حتى تنجح القراءة."), m_failure);
+    failureText->setWordWrap(true);
+    failureText->setFont(PosTextStyles::body(700));
+    failureRow->addWidget(failureText, 1);
+    auto *retry = new PosOutlinedButton(
+        QStringLiteral("إعادة المحاولة"), QStringLiteral("refresh"), m_failure);
+    retry->setObjectName(QStringLiteral("settingsRetry"));
+    connect(retry, &QAbstractButton::clicked, this, &SettingsScreen::load);
+    failureRow->addWidget(retry);
+    m_failure->setAttribute(Qt::WA_StyledBackground);
+    m_failure->setStyleSheet(QStringLiteral(
+        "QWidget#settingsReadFailure { background: #FEF2F2; border: 1px solid #FECACA;"
+        " border-radius: 12px; } QLabel { color: #991B1B; }"));
+    m_failure->hide();
+    auto *failureHolder = new QVBoxLayout;
+    const QMargins room = SettingsCard::shadowRoom();
+    failureHolder->setContentsMargins(room.left(), 0, room.right(), 8);
+    failureHolder->addWidget(m_failure);
+    column->addLayout(failureHolder);
+
+    column->addWidget(m_profile);
+    column->addWidget(m_link);
+    column->addWidget(buildMarginCard());
+    column->addWidget(m_printers);
+    column->addWidget(buildOperatingCard());
+    m_aboutTile = new AboutTile([this] { openAbout(); });
+    column->addWidget(m_aboutTile);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    // The cards are white in both modes: what was put on them keeps the light look, and the
+    // switch lines the card's ink.
+    const QList<SettingsCard *> cards = content->findChildren<SettingsCard *>();
+    for (SettingsCard *card : cards) {
+        PosLightIsland::apply(card);
+        const QList<PosSwitch *> switches = card->findChildren<PosSwitch *>();
+        for (PosSwitch *line : switches)
+            line->setTextColor(QColor(0x1F, 0x29, 0x37));
+    }
+    return scroll;
+}
+
+QWidget *SettingsScreen::buildMarginCard()
+{
+    auto *card = new SettingsCard(
+        QStringLiteral("إعدادات هامش الربح"),
+        QStringLiteral("يتم استخدام هذه النسبة تلقائياً لحساب سعر البيع بناءً على سعر الشراء."));
+    card->setObjectName(QStringLiteral("marginCard"));
+    m_margin = new PosFormField(QStringLiteral("هامش الربح الافتراضي %"));
+    m_margin->lineEdit()->setObjectName(QStringLiteral("marginField"));
+    m_margin->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_margin->lineEdit()->setLayoutDirection(Qt::LeftToRight);
+    // The "%" sign at the end of the number.
+    m_margin->lineEdit()->addAction(PosIcons::icon("percent", QColor(0x6B, 0x72, 0x80)),
+                                    QLineEdit::TrailingPosition);
+    card->column()->addWidget(m_margin);
+    m_autoPrice = new PosSwitch(QStringLiteral("تسعير تلقائي من التكلفة + الهامش"));
+    m_autoPrice->setObjectName(QStringLiteral("autoPriceSwitch"));
+    m_autoPrice->setChecked(true);
+    card->column()->addWidget(m_autoPrice);
+    m_example = new QLabel;
+    m_example->setObjectName(QStringLiteral("marginExample"));
+    m_example->setWordWrap(true);
+    m_example->setFont(PosTextStyles::body(600));
+    m_example->setContentsMargins(14, 10, 14, 10);
+    m_example->setStyleSheet(
+        QStringLiteral("background: #FFF4EB; color: #9A3412; border-radius: 12px;"));
+    card->column()->addWidget(m_example);
+    m_margin->lineEdit()->setText(QStringLiteral("10"));
+    connect(m_margin->lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_example->setText(StoreSettingsRecord::marginExample(text));
+    });
+    m_example->setText(StoreSettingsRecord::marginExample(m_margin->text()));
+    return card;
+}
+
+QWidget *SettingsScreen::buildOperatingCard()
+{
+    auto *card = new SettingsCard(QStringLiteral("إعدادات التشغيل"), QString());
+    card->setObjectName(QStringLiteral("operatingCard"));
+    m_returns = new PosSwitch(QStringLiteral("السماح بالمرتجعات"));
+    m_returns->setObjectName(QStringLiteral("returnsSwitch"));
+    m_pinLock = new PosSwitch(QStringLiteral("قفل PIN"));
+    m_pinLock->setObjectName(QStringLiteral("pinLockSwitch"));
+    m_returns->setChecked(true);
+    m_pinLock->setChecked(true);
+    m_timeout = new PosFormField(QStringLiteral("مهلة الجلسة (دقائق)"));
+    m_timeout->lineEdit()->setObjectName(QStringLiteral("timeoutField"));
+    m_timeout->lineEdit()->setText(QStringLiteral("30"));
+    // A time-out of no minutes would lock the till at once, or never: refused here.
+    m_timeout->setValidator([](const QString &text) -> std::optional<QString> {
+        if (StoreSettingsRecord::isTimeoutTooShort(text))
+            return timeoutTooShortText();
+        return std::nullopt;
+    });
+    m_header = new PosFormField(QStringLiteral("ترويسة الإيصال"));
+    m_header->lineEdit()->setObjectName(QStringLiteral("receiptHeaderField"));
+    m_footer = new PosFormField(QStringLiteral("تذييل الإيصال"));
+    m_footer->lineEdit()->setObjectName(QStringLiteral("receiptFooterField"));
+    m_save = new PosPrimaryButton(QStringLiteral("حفظ إعدادات التشغيل"), QStringLiteral("save"));
+    m_save->setObjectName(QStringLiteral("settingsSave"));
+    m_save->setOnPressed(this, [this] { save(); });
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             m_returns, m_pinLock, m_timeout, m_header, m_footer, m_save})
+        card->column()->addWidget(control);
+    return card;
+}
+
+void SettingsScreen::followRights()
+{
+    const bool admin = m_auth->isAdmin();
+    m_profile->setEditable(admin);
+    m_link->setEditable(admin);
+    m_printers->setEditable(admin);
+    render();
+}
+
+void SettingsScreen::render()
+{
+    const bool admin = m_auth->isAdmin();
+    m_stack->setCurrentIndex(m_loading ? spinnerPage : formPage);
+    m_spinner->setVisible(m_loading);
+    m_failure->setVisible(m_readFailed && !m_loading);
+    for (QWidget *control : std::initializer_list<QWidget *>{m_margin->lineEdit(),
+                                                             m_autoPrice,
+                                                             m_returns,
+                                                             m_pinLock,
+                                                             m_timeout->lineEdit(),
+                                                             m_header->lineEdit(),
+                                                             m_footer->lineEdit()})
+        control->setEnabled(admin);
+    m_save->setVisible(admin);
+    m_save->setText(m_saving ? QStringLiteral("جارٍ الحفظ...")
+                             : QStringLiteral("حفظ إعدادات التشغيل"));
+    m_save->setEnabled(m_read && !m_saving);
+    m_profile->setSaveAllowed(m_read);
+}
+
+StoreSettingsRecord SettingsScreen::record() const
+{
+    StoreSettingsRecord record;
+    record.allowReturns = m_returns->isChecked();
+    record.pinLockEnabled = m_pinLock->isChecked();
+    record.autoPriceFromMargin = m_autoPrice->isChecked();
+    record.sessionTimeout = m_timeout->text();
+    record.receiptHeader = m_header->text();
+    record.receiptFooter = m_footer->text();
+    record.defaultProfitMargin = m_margin->text();
+    m_printers->collectInto(record);
+    return record;
+}
+
+void SettingsScreen::fill(const StoreSettingsRecord &record)
+{
+    m_returns->setChecked(record.allowReturns);
+    m_pinLock->setChecked(record.pinLockEnabled);
+    m_autoPrice->setChecked(record.autoPriceFromMargin);
+    m_timeout->lineEdit()->setText(record.sessionTimeout);
+    m_timeout->clearError();
+    m_header->lineEdit()->setText(record.receiptHeader);
+    m_footer->lineEdit()->setText(record.receiptFooter);
+    m_margin->lineEdit()->setText(record.defaultProfitMargin);
+    m_printers->fill(record);
+}
+
+void SettingsScreen::load()
+{
+    const int serial = ++m_loadSerial;
+    m_loading = true;
+    render();
+    const auto finish = [this] {
+        m_loading = false;
+        render();
+        m_printers->refreshPrinters();
+    };
+    m_api->settings().then(
+        this,
+        [this, serial, finish](const QJsonObject &answer) {
+            if (serial != m_loadSerial)
+                return;
+            const PosAnswer envelope(answer);
+            const QJsonValue data = envelope.data();
+            // Absent or null data reads as no keys; data of another shape is no reading.
+            if (!data.isObject() && !data.isNull() && !data.isUndefined()) {
+                m_readFailed = true;
+                finish();
+                return;
+            }
+            const QJsonObject values = data.toObject();
+            fill(StoreSettingsRecord::fromApi(values));
+            m_printer->applySettings(values);
+            m_profile->setProfile(values.value(QStringLiteral("pharmacy")).toObject());
+            m_link->setMarketplace(values.value(QStringLiteral("marketplace")).toObject());
+            m_read = true;
+            m_readFailed = false;
+            finish();
+        },
+        [this, serial, finish](const PosApiError &) {
+            if (serial != m_loadSerial)
+                return;
+            m_readFailed = true;
+            finish();
+        });
+}
+
+void SettingsScreen::save()
+{
+    if (m_saving || !m_read || !m_auth->isAdmin())
+        return;
+    if (!m_timeout->validate()) {
+        m_timeout->lineEdit()->setFocus();
+        return;
+    }
+    const StoreSettingsRecord values = record();
+    m_saving = true;
+    render();
+    m_api->updateSettings(values.body())
+        .then(
+            this,
+            [this, values](const QJsonObject &) {
+                m_printer->applySettings(values.printerKeys());
+                m_saving = false;
+                render();
+                PosMessageBar::show(this, QStringLiteral("تم حفظ الإعدادات"));
+            },
+            [this](const PosApiError &) {
+                m_saving = false;
+                render();
+                PosMessageBar::show(this, QStringLiteral("تعذر الحفظ"));
+            });
+}
+
+void SettingsScreen::openAbout()
+{
+    (new AboutDialog(window()))->open();
+}

@@ -1,0 +1,343 @@
+#include "core/services/posprinterservice.h"
+#include "features/about/aboutdialog.h"
+#include "features/about/aboutscreen.h"
+#include "features/settings/marketplacelinkcard.h"
+#include "features/settings/printersettingscard.h"
+#include "features/settings/settingsscreen.h"
+#include "features/settings/storeprofilecard.h"
+#include "features/settings/storesettingsrecord.h"
+#include "privatecups.h"
+#include "settingstestbench.h"
+#include "shared/widgets/posformfield.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posoutlinedbutton.h"
+#include "shared/widgets/posprimarybutton.h"
+#include "shared/widgets/posswitch.h"
+#include "testenvironment.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+using Bench = SettingsTestBench;
+
+namespace {
+
+const char *storeRecord = R"({
+    "allow_returns": true, "pin_lock_enabled": true, "session_timeout_minutes": 45,
+    "receipt_header": "أهلاً بكم", "receipt_footer": "شكراً", "default_profit_margin": 12.5,
+    "auto_price_from_margin": false, "receipt_printer_name": "POS-80",
+    "medication_printer_name": "Labels-58", "printer_paper_width": 58,
+    "auto_print_enabled": false, "print_invoice_enabled": true,
+    "print_medication_instructions": false,
+    "pharmacy": {"name": "صيدلية الشفاء", "address": "البصرة", "description": "وصف",
+                 "logo": null},
+    "marketplace": {"linked": true, "vendor_name": "متجر الشفاء"}})";
+
+struct Page
+{
+    explicit Page(PosRegistry *registry)
+        : screen(std::make_unique<SettingsScreen>(registry))
+    {
+        screen->resize(900, 800);
+        screen->show();
+    }
+    bool waitLoaded() const
+    {
+        return QTest::qWaitFor([this] { return !screen->isLoading(); }, 5000);
+    }
+    QString message() const { return Bench::messageOver(screen.get()); }
+
+    std::unique_ptr<SettingsScreen> screen;
+};
+
+} // namespace
+
+class TestSettingsScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestEnvironment::prepare(QStringLiteral("tst_settingsscreen"));
+        // The page lists the printers after every read: a scheduler of the test's own answers.
+        if (!m_cups.start())
+            QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: ") + m_cups.why()));
+    }
+
+    void readFillsTheFormAndThePrinterService();
+    void answerWithoutKeysShowsTheDefaults();
+    void failedReadKeepsSavesOffUntilARetryReads();
+    void wrongShapeCountsAsAFailedRead();
+    void saveSendsTheWholeRecordAndTheServiceFollows();
+    void failedSaveKeepsThePrinterSettings();
+    void timeoutUnderOneMinuteIsRefused_data();
+    void timeoutUnderOneMinuteIsRefused();
+    void nonAdministratorReads();
+    void aboutTileOpensTheAboutDialog();
+
+private:
+    PrivateCups m_cups;
+};
+
+void TestSettingsScreen::readFillsTheFormAndThePrinterService()
+{
+    Bench bench;
+    bench.answerSettings(Bench::parse(storeRecord));
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.screen->isLoading());
+    QVERIFY(page.waitLoaded());
+
+    SettingsScreen *s = page.screen.get();
+    QVERIFY(s->returnsSwitch()->isChecked());
+    QVERIFY(s->pinLockSwitch()->isChecked());
+    QVERIFY(!s->autoPriceSwitch()->isChecked());
+    QCOMPARE(s->timeoutField()->text(), QStringLiteral("45"));
+    QCOMPARE(s->headerField()->text(), QStringLiteral("أهلاً بكم"));
+    QCOMPARE(s->footerField()->text(), QStringLiteral("شكراً"));
+    QCOMPARE(s->marginField()->text(), QStringLiteral("12.5"));
+    PrinterSettingsCard *printers = s->printerCard();
+    QCOMPARE(printers->paperChoice()->currentText(), QStringLiteral("58مم"));
+    QVERIFY(!printers->autoPrintSwitch()->isChecked());
+    QVERIFY(!printers->medicationSwitch()->isChecked());
+    QCOMPARE(printers->receiptPrinterName(), QStringLiteral("POS-80"));
+    QCOMPARE(s->profileCard()->nameField()->text(), QStringLiteral("صيدلية الشفاء"));
+    QCOMPARE(s->profileCard()->addressField()->text(), QStringLiteral("البصرة"));
+    QCOMPARE(s->profileCard()->descriptionEdit()->toPlainText(), QStringLiteral("وصف"));
+    QVERIFY(s->linkCard()->isLinked());
+    QCOMPARE(s->linkCard()->linkedText(), QStringLiteral("مرتبط بمتجر: متجر الشفاء"));
+    QVERIFY(s->saveButton()->isEnabled());
+    QVERIFY(!s->readFailure()->isVisible());
+
+    // The printer service follows the server's values from the read on.
+    const PosPrinterSettings applied = bench.registry->printer()->settings();
+    QCOMPARE(applied.receiptPrinterName, QStringLiteral("POS-80"));
+    QCOMPARE(applied.medicationPrinterName, QStringLiteral("Labels-58"));
+    QCOMPARE(applied.printerPaperWidth, PosPrinterWidth::mm58);
+    QVERIFY(!applied.autoPrintEnabled);
+    QVERIFY(!applied.printMedicationInstructionsEnabled);
+    // The printers are listed after the read.
+    QTRY_VERIFY(!printers->isListing());
+}
+
+void TestSettingsScreen::answerWithoutKeysShowsTheDefaults()
+{
+    Bench bench;
+    bench.answerSettings({});
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    SettingsScreen *s = page.screen.get();
+    QVERIFY(!s->returnsSwitch()->isChecked());
+    QVERIFY(!s->pinLockSwitch()->isChecked());
+    QVERIFY(s->autoPriceSwitch()->isChecked());
+    QVERIFY(s->printerCard()->autoPrintSwitch()->isChecked());
+    QCOMPARE(s->printerCard()->paperChoice()->currentText(), QStringLiteral("80مم"));
+    QCOMPARE(s->timeoutField()->text(), QStringLiteral("30"));
+    QCOMPARE(s->marginField()->text(), QStringLiteral("10"));
+    // The bound store's name stands in for a missing one.
+    QCOMPARE(s->profileCard()->nameField()->text(), QStringLiteral("صيدلية النور"));
+    QCOMPARE(s->profileCard()->logoUrl(), QString());
+    QVERIFY(!s->linkCard()->isLinked());
+    QVERIFY(s->hasRead());
+}
+
+void TestSettingsScreen::failedReadKeepsSavesOffUntilARetryReads()
+{
+    Bench bench;
+    bench.server.enqueue(
+        "GET", QStringLiteral("settings"), FakeReply::error(500, QStringLiteral("x")));
+    bench.answerSettings(Bench::parse(storeRecord));
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    SettingsScreen *s = page.screen.get();
+    QVERIFY(!s->hasRead());
+    QVERIFY(s->readFailure()->isVisible());
+    // The start values are on screen; neither save may write them over the store's record.
+    QCOMPARE(s->timeoutField()->text(), QStringLiteral("30"));
+    QVERIFY(!s->saveButton()->isEnabled());
+    QVERIFY(!s->profileCard()->saveButton()->isEnabled());
+    s->saveButton()->click();
+    s->save();
+    s->profileCard()->save();
+    QTest::qWait(100);
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 0);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("settings/pharmacy")), 0);
+
+    auto *retry = s->readFailure()->findChild<QAbstractButton *>(QStringLiteral("settingsRetry"));
+    QVERIFY(retry);
+    retry->click();
+    QTRY_VERIFY(s->hasRead());
+    QVERIFY(page.waitLoaded());
+    QVERIFY(!s->readFailure()->isVisible());
+    QCOMPARE(s->timeoutField()->text(), QStringLiteral("45"));
+    QVERIFY(s->saveButton()->isEnabled());
+    QVERIFY(s->profileCard()->saveButton()->isEnabled());
+}
+
+void TestSettingsScreen::wrongShapeCountsAsAFailedRead()
+{
+    Bench bench;
+    bench.server.on(
+        "GET", QStringLiteral("settings"), FakeReply::ok(QJsonArray{QJsonValue(1), QJsonValue(2)}));
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    QVERIFY(!page.screen->hasRead());
+    QVERIFY(!page.screen->saveButton()->isEnabled());
+    // The printer service keeps its start values.
+    QCOMPARE(bench.registry->printer()->settings(), PosPrinterSettings());
+}
+
+void TestSettingsScreen::saveSendsTheWholeRecordAndTheServiceFollows()
+{
+    Bench bench;
+    bench.answerSettings(Bench::parse(storeRecord));
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    SettingsScreen *s = page.screen.get();
+    s->returnsSwitch()->click();
+    s->timeoutField()->lineEdit()->setText(QStringLiteral("abc"));
+    s->headerField()->lineEdit()->setText(QStringLiteral("  ترويسة  "));
+    s->marginField()->lineEdit()->setText(QStringLiteral("12,5"));
+    QCOMPARE(Bench::messageOver(s), QString());
+    s->printerCard()->paperChoice()->setCurrentIndex(1);
+    s->printerCard()->autoPrintSwitch()->click();
+
+    s->saveButton()->click();
+    QVERIFY(s->isSaving());
+    QVERIFY(!s->saveButton()->isEnabled());
+    QCOMPARE(s->saveButton()->text(), QStringLiteral("جارٍ الحفظ..."));
+    QTRY_VERIFY(!s->isSaving());
+    QCOMPARE(page.message(), QStringLiteral("تم حفظ الإعدادات"));
+
+    const QList<RecordedRequest> sent = bench.server.requests("PUT", QStringLiteral("settings"));
+    QCOMPARE(sent.size(), 1);
+    // The stored printer "POS-80" is not installed here, yet it goes back unchanged.
+    QCOMPARE(sent.first().body,
+             QByteArray(R"({"allow_returns":false,"pin_lock_enabled":true,)"
+                        R"("session_timeout_minutes":30,"receipt_header":"ترويسة",)"
+                        R"("receipt_footer":"شكراً","default_profit_margin":12.5,)"
+                        R"("auto_price_from_margin":false,"receipt_printer_name":"POS-80",)"
+                        R"("medication_printer_name":"Labels-58","printer_paper_width":"80",)"
+                        R"("auto_print_enabled":true,"print_invoice_enabled":true,)"
+                        R"("print_medication_instructions":false})"));
+    const PosPrinterSettings applied = bench.registry->printer()->settings();
+    QCOMPARE(applied.printerPaperWidth, PosPrinterWidth::mm80);
+    QVERIFY(applied.autoPrintEnabled);
+    QCOMPARE(applied.receiptPrinterName, QStringLiteral("POS-80"));
+    // Saving does not read again.
+    QCOMPARE(bench.server.count("GET", QStringLiteral("settings")), 1);
+}
+
+void TestSettingsScreen::failedSaveKeepsThePrinterSettings()
+{
+    Bench bench;
+    bench.answerSettings(Bench::parse(storeRecord));
+    bench.server.on("PUT", QStringLiteral("settings"), FakeReply::error(422, QStringLiteral("x")));
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    const PosPrinterSettings before = bench.registry->printer()->settings();
+    page.screen->printerCard()->paperChoice()->setCurrentIndex(1);
+    page.screen->saveButton()->click();
+    QTRY_VERIFY(!page.screen->isSaving());
+    QCOMPARE(page.message(), QStringLiteral("تعذر الحفظ"));
+    QCOMPARE(bench.registry->printer()->settings(), before);
+    // The form keeps the user's values.
+    QCOMPARE(page.screen->printerCard()->paperChoice()->currentText(), QStringLiteral("80مم"));
+    QVERIFY(page.screen->saveButton()->isEnabled());
+}
+
+void TestSettingsScreen::timeoutUnderOneMinuteIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("sent");
+    QTest::addRow("zero") << "0" << false;
+    QTest::addRow("negative") << "-5" << false;
+    QTest::addRow("one minute") << "1" << true;
+}
+
+void TestSettingsScreen::timeoutUnderOneMinuteIsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, sent);
+    Bench bench;
+    bench.answerSettings({});
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    page.screen->timeoutField()->lineEdit()->setText(typed);
+    page.screen->saveButton()->click();
+    QTest::qWait(150);
+    QTRY_VERIFY(!page.screen->isSaving());
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), sent ? 1 : 0);
+    QCOMPARE(page.screen->timeoutField()->error(),
+             sent ? QString() : QStringLiteral("أدخل مدة لا تقل عن دقيقة واحدة"));
+}
+
+void TestSettingsScreen::nonAdministratorReads()
+{
+    Bench bench;
+    bench.answerSettings(
+        Bench::parse(R"({"receipt_header": "أهلاً", "marketplace": {"linked": false}})"));
+    QVERIFY(bench.signIn(false));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    SettingsScreen *s = page.screen.get();
+    QCOMPARE(s->headerField()->text(), QStringLiteral("أهلاً"));
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{s->returnsSwitch(),
+                                          s->pinLockSwitch(),
+                                          s->autoPriceSwitch(),
+                                          s->timeoutField()->lineEdit(),
+                                          s->headerField()->lineEdit(),
+                                          s->marginField()->lineEdit(),
+                                          s->printerCard()->paperChoice(),
+                                          s->printerCard()->receiptChoice(),
+                                          s->printerCard()->medicationChoice(),
+                                          s->printerCard()->autoPrintSwitch(),
+                                          s->profileCard()->nameField()->lineEdit()})
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    QVERIFY(!s->saveButton()->isVisible());
+    QVERIFY(!s->printerCard()->testButton()->isVisible());
+    QVERIFY(!s->profileCard()->saveButton()->isVisible());
+    QVERIFY(s->profileCard()->readOnlyNote()->isVisible());
+    QVERIFY(s->linkCard()->readOnlyNote()->isVisible());
+    // The list of printers stays the viewer's own.
+    QVERIFY(s->printerCard()->showAllSwitch()->isEnabled());
+    QTRY_VERIFY(s->printerCard()->refreshButton()->isEnabled());
+    s->save();
+    QTest::qWait(100);
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 0);
+}
+
+void TestSettingsScreen::aboutTileOpensTheAboutDialog()
+{
+    Bench bench;
+    bench.answerSettings({});
+    QVERIFY(bench.signIn(false));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    QWidget *tile = page.screen->aboutTile();
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    AboutDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = page.screen->findChild<AboutDialog *>()) != nullptr);
+    QVERIFY(dialog->page());
+    // 40 from the sides and 28 from the top and bottom of a 900 × 800 window, within 640 × 820.
+    QTRY_COMPARE(dialog->card()->geometry(), QRect(130, 28, 640, 744));
+    dialog->closeButton()->click();
+    QTRY_VERIFY(!page.screen->findChild<AboutDialog *>());
+}
+
+QTEST_MAIN(TestSettingsScreen)
+#include "tst_settingsscreen.moc"
