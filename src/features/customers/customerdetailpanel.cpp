@@ -93,9 +93,9 @@ PosCard CustomerDetailPanel::creditSaleCard(const QJsonObject &sale)
         CustomerRecord::creditSaleTitle(sale), PosTheme::font(14, QFont::Bold), &PosColors::ink);
     card.lines.append(
         line(CustomerRecord::creditSaleRemaining(sale), PosTheme::font(12), &PosColors::muted, 2));
-    card.trailingLines.append(line(CustomerRecord::creditSaleTotal(sale),
-                                   PosTheme::font(13, QFont::Bold),
-                                   &PosColors::bodyInk));
+    card.trailing.append(line(CustomerRecord::creditSaleTotal(sale),
+                              PosTheme::font(13, QFont::Bold),
+                              &PosColors::bodyInk));
     return card;
 }
 

@@ -18,7 +18,7 @@ PosCard row(bool clickable)
     PosCard card;
     card.border = PosTint();
     card.fill = PosTint(Qt::transparent);
-    card.divider = PosTint(&PosColors::line, 0.6);
+    card.divider = true;
     card.radius = 0;
     card.padding = QMargins(14, 10, 14, 10);
     card.spacing = 12;

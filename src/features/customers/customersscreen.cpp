@@ -102,13 +102,13 @@ PosCard CustomersScreen::card(const QJsonObject &row)
     amount.text = CustomerRecord::money(balance);
     amount.font = PosTheme::font(14, QFont::Bold);
     amount.color = CustomerRecord::balanceTint(balance);
-    card.trailingLines.append(amount);
+    card.trailing.append(amount);
     if (const std::optional<QString> status = CustomerRecord::accountStatus(row)) {
         PosCard::Text line;
         line.text = *status;
         line.font = PosTheme::font(11);
         line.color = &PosColors::muted;
-        card.trailingLines.append(line);
+        card.trailing.append(line);
     }
     return card;
 }

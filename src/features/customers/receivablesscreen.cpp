@@ -229,7 +229,7 @@ PosCard ReceivablesScreen::card(const QJsonObject &row)
     amount.text = CustomerRecord::money(balance);
     amount.font = PosTheme::font(14, QFont::Bold);
     amount.color = CustomerRecord::balanceTint(balance);
-    card.trailingLines.append(amount);
+    card.trailing.append(amount);
     return card;
 }
 

@@ -275,6 +275,7 @@ void ProductFormDialog::buildForm()
         = new PosSwitch(QStringLiteral("تسعير تلقائي من التكلفة + هامش المتجر"),
                         QStringLiteral("عند التفعيل يُحسب سعر البيع تلقائياً ولا تحتاج إدخاله يدوياً"),
                         m_form);
+    m_autoSwitch->setBoxed(true);
     m_autoSwitch->setObjectName(QStringLiteral("productAutoPricing"));
     pricing->addWidget(m_autoSwitch);
     PosFormField *cost = addField(QStringLiteral("average_cost"),
@@ -322,6 +323,7 @@ void ProductFormDialog::buildForm()
         = new PosSwitch(QStringLiteral("المنتج نشط وقابل للبيع"),
                         QStringLiteral("إلغاء التفعيل يخفيه من نقطة البيع دون حذف بياناته"),
                         m_form);
+    m_activeSwitch->setBoxed(true);
     m_activeSwitch->setObjectName(QStringLiteral("productActive"));
     stock->addWidget(m_activeSwitch);
     column->addWidget(stock);

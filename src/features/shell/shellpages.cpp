@@ -2,22 +2,21 @@
 
 #include "app/posregistry.h"
 
+#include "features/about/aboutscreen.h"
 #include "features/addons/addonsscreen.h"
+#include "features/audit/auditlogscreen.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchprovider.h"
-#include "features/inventory/inventoryscreen.h"
 #include "features/customers/customersscreen.h"
 #include "features/customers/receivablesscreen.h"
 #include "features/dashboard/dashboardscreen.h"
-#include "features/about/aboutscreen.h"
-#include "features/audit/auditlogscreen.h"
 #include "features/employees/employeesscreen.h"
+#include "features/inventory/inventoryscreen.h"
 #include "features/pos/posscreen.h"
 #include "features/reports/reportsscreen.h"
 #include "features/returns/returnsscreen.h"
 #include "features/settings/settingsscreen.h"
-#include "features/shell/placeholderpage.h"
 #include "features/shell/shellicons.h"
 #include "features/smart_reports/smartreportshubscreen.h"
 #include "features/stock/inventorycountscreen.h"
@@ -44,11 +43,6 @@ struct Entry
     Condition shownWhen;
     NavItem::PageFactory page;
 };
-
-QWidget *placeholder(PosRegistry *, const QString &label)
-{
-    return new PlaceholderPage(label);
-}
 
 QWidget *homeDashboard(PosRegistry *registry, const QString &)
 {
@@ -81,25 +75,42 @@ QWidget *customers(PosRegistry *registry, const QString &)
 }
 
 QWidget *receivables(PosRegistry *registry, const QString &)
+{
     return new ReceivablesScreen(registry->api());
+}
 
 QWidget *addons(PosRegistry *registry, const QString &)
+{
     return new AddonsScreen(registry->api(), registry->auth(), registry->branches());
+}
+
 QWidget *classicReports(PosRegistry *registry, const QString &)
+{
     return new ReportsScreen(registry->api(), registry->branches());
+}
 
 QWidget *smartReportsHub(PosRegistry *registry, const QString &)
+{
     return new SmartReportsHubScreen(registry);
+}
+
 QWidget *employeesPage(PosRegistry *registry, const QString &)
+{
     return new EmployeesScreen(registry);
+}
 
 QWidget *auditLogPage(PosRegistry *registry, const QString &)
+{
     return new AuditLogScreen(registry->api());
+}
 
 QWidget *settingsPage(PosRegistry *registry, const QString &)
+{
     return new SettingsScreen(registry);
+}
 
 QWidget *aboutPage(PosRegistry *, const QString &)
+{
     return new AboutScreen;
 }
 
@@ -125,14 +136,12 @@ QWidget *suppliersHub(PosRegistry *registry, const QString &)
 
 using namespace ShellIcons;
 
-// The page list in its fixed order. Each page that lands replaces its placeholder here.
+// The page list in its fixed order.
 const Entry kEntries[] = {
     {"لوحة التحكم", dashboard, dashboard, {"dashboard"}, homeDashboard},
     {"نقطة البيع", pointOfSale, pointOfSale, {"pos"}, checkout},
     {"استلام المشتريات", deliveryTruck, deliveryTruck, {"receive_purchases"}, receivingPage},
     {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, suppliersHub},
-    {"المخزون", stockBox, stockBox, {"inventory"}, placeholder},
-    {"إدارة الموردين", handshake, handshake, {"receive_purchases"}, placeholder},
     {"المخزون", stockBox, stockBox, {"inventory"}, inventory},
     {"تحويل بين الفروع", twoArrows, twoArrows, {"inventory", true}, transfersPage},
     {"الفروع", branchTree, branchTree, {nullptr, true, true}, branchesHub},
@@ -141,18 +150,9 @@ const Entry kEntries[] = {
     {"العملاء", peopleOutline, people, {"customers"}, customers},
     {"الذمم", walletOutlined, wallet, {"customers"}, receivables},
     {"متجر الإضافات", puzzle, puzzle, {"addons"}, addons},
-    {"الموظفون", nameBadge, nameBadge, {"employees"}, placeholder},
+    {"الموظفون", nameBadge, nameBadge, {"employees"}, employeesPage},
     {"التقارير", analytics, analytics, {"view_reports"}, classicReports},
     {"التقارير الذكية", insights, insights, {"view_reports"}, smartReportsHub},
-    {"سجل التدقيق", history, history, {"system_logs"}, placeholder},
-    {"الإعدادات", gear, gear, {"settings"}, placeholder},
-    {"حول البرنامج", infoOutline, info, {}, placeholder},
-    {"العملاء", peopleOutline, people, {"customers"}, placeholder},
-    {"الذمم", walletOutlined, wallet, {"customers"}, placeholder},
-    {"متجر الإضافات", puzzle, puzzle, {"addons"}, placeholder},
-    {"الموظفون", nameBadge, nameBadge, {"employees"}, employeesPage},
-    {"التقارير", analytics, analytics, {"view_reports"}, placeholder},
-    {"التقارير الذكية", insights, insights, {"view_reports"}, placeholder},
     {"سجل التدقيق", history, history, {"system_logs"}, auditLogPage},
     {"الإعدادات", gear, gear, {"settings"}, settingsPage},
     {"حول البرنامج", infoOutline, info, {}, aboutPage},

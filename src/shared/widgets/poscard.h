@@ -40,10 +40,6 @@ struct PosCard
     // it), each flush with the end edge of their column.
     QList<Text> trailing;
 
-    // Texts stacked at the trailing end, one line each, flush with the end edge and centred
-    // as a block (a balance with its status under it). They lie before the action and chevron.
-    QList<Text> trailingLines;
-
     // A text button; clicking it emits PosCardDelegate::actionClicked.
     QString action;
     // When set, the action is this glyph on a round button instead of its text (a row's menu);
@@ -61,8 +57,6 @@ struct PosCard
     PosTint pressFill;
     PosTint border{&PosColors::line, 0.7};
     bool divider = false; // a thin line under the card, but the last (rows of a plain list)
-    // A thin line along the bottom of the row, between rows (none under the last one).
-    PosTint divider;
     int radius = 14;
     QMargins padding{16, 12, 16, 12};
     int spacing = 14; // between the icon, the texts and the trailing part

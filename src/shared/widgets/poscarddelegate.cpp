@@ -167,17 +167,6 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
     }
     const int trailingTexts = int(std::ceil(besideWidth));
     const int trailingEnd = right - (trailing > 0 ? trailing + card.spacing : 0);
-    // The trailing texts, before whatever already lies at the end.
-    const int endTaken = trailing;
-    qreal trailingTextsWidth = 0;
-    qreal trailingTextsHeight = 0;
-    for (const PosCard::Text &text : card.trailingLines) {
-        trailingTextsWidth
-            = std::max(trailingTextsWidth, QFontMetricsF(text.font).horizontalAdvance(text.text));
-        trailingTextsHeight += text.gapAbove + QFontMetricsF(text.font).height();
-    if (!card.trailingLines.isEmpty()) {
-        trailing += (trailing > 0 ? card.spacing : 0) + int(std::ceil(trailingTextsWidth));
-        trailingHeight = std::max(trailingHeight, int(std::ceil(trailingTextsHeight)));
 
     const int textLeft = left + (leadSide > 0 ? leadSide + card.spacing : 0);
     const int textRight = trailingEnd - (trailingTexts > 0 ? trailingTexts + card.spacing : 0);
@@ -256,17 +245,6 @@ PosCardDelegate::Layout PosCardDelegate::buildLayout(const QJsonObject &row, int
     if (card.dot.isValid()) {
         layout.dot = QRect(
             textRight - dotSide, textTop + int(titleHeight - dotSide) / 2, dotSide, dotSide);
-    }
-    if (!card.trailingLines.isEmpty()) {
-        const int end = right - (endTaken > 0 ? endTaken + card.spacing : 0);
-        qreal at = (layout.height - trailingTextsHeight) / 2;
-        for (const PosCard::Text &text : card.trailingLines) {
-            at += text.gapAbove;
-            Line shown{staticText(text.text, text.font, direction), {}, text.color, text.font};
-            shown.at = QPointF(end - shown.text.size().width(), at);
-            layout.lines.push_back(std::move(shown));
-            at += QFontMetricsF(text.font).height();
-        }
     }
     if (card.chevron)
         layout.chevron = QRect(
@@ -355,10 +333,6 @@ void PosCardDelegate::paint(QPainter *painter,
     if (card.divider && index.row() + 1 < index.model()->rowCount()) {
         painter->fillRect(QRect(box.left(), option.rect.bottom(), box.width(), 1),
                           PosTheme::withOpacity(PosTheme::colors().line, 0.5));
-    if (card.divider.isValid() && index.row() + 1 < index.model()->rowCount(index.parent())) {
-        painter->setPen(QPen(card.divider.color(), 1));
-        const qreal y = option.rect.bottom() + 0.5;
-        painter->drawLine(QPointF(option.rect.left(), y), QPointF(option.rect.right() + 1, y));
     }
 
     // Leading icon

@@ -1,39 +1,43 @@
 #pragma once
 
 #include <QAbstractButton>
-
-// An on/off switch: a rounded track with a round thumb that slides to the end edge when on
-// (the brand's green), to the start edge when off. Checkable; toggled() tells the change.
-// An on/off switch with its title and an explanatory line beside it, on a rounded box tinted
-// green while on and grey while off. Checkable; toggled() tells the change.
-// An on/off switch: a rounded track (green when on) with a round knob, and its title and an
-// optional explanation beside it, at the start side. Checkable; a click anywhere on it toggles.
 #include <QColor>
 
-// A switch line: its label at the leading edge and a sliding on/off track at the trailing
-// edge; a click anywhere on the line flips it. Checkable, so toggled() reports every change
-// made by the user or by setChecked(). Disabled, it shows its position faded and ignores
-// clicks. Colours are read from the theme at paint.
+// An on/off switch: a rounded track (the brand's green when on) with a round knob at the
+// trailing edge, its title and an optional explanation at the leading edge. A click anywhere on
+// it toggles; checkable, so toggled() reports every change, by the user or by setChecked().
+// Without a title it is the bare track, for rows that lay out their own texts. Boxed, it sits on
+// a rounded box tinted green while on and grey while off. Disabled, it shows its position faded.
+// Colours are read from the theme at paint.
 class PosSwitch : public QAbstractButton
 {
     Q_OBJECT
 
 public:
-    explicit PosSwitch(QWidget *parent = nullptr);
-
-    QSize sizeHint() const override { return QSize(46, 28); }
-    static constexpr int trackWidth = 44;
-    static constexpr int trackHeight = 24;
+    static constexpr int trackWidth = 40;
+    static constexpr int trackHeight = 22;
+    static constexpr int gap = 12;
+    // The height of a titled line: a comfortable target for a finger or a mouse.
     static constexpr int lineHeight = 44;
 
-    explicit PosSwitch(const QString &text, QWidget *parent = nullptr);
+    explicit PosSwitch(QWidget *parent = nullptr);
+    explicit PosSwitch(const QString &title, QWidget *parent = nullptr);
+    PosSwitch(const QString &title, const QString &description, QWidget *parent = nullptr);
 
-    // The label's colour (and the off state's, drawn from it); the palette's text colour when
-    // none is given. For lines on a surface that keeps one look in both modes.
+    void setDescription(const QString &description);
+    QString description() const { return m_description; }
+
+    void setBoxed(bool boxed);
+    bool isBoxed() const { return m_boxed; }
+
+    // The title's colour; the palette's text colour when none is given. For lines on a
+    // surface that keeps one look in both modes.
     void setTextColor(const QColor &color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return !text().isEmpty(); }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -41,36 +45,13 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    bool m_keyboardFocus = false;
-    PosSwitch(const QString &title, const QString &note, QWidget *parent = nullptr);
-
-    QString note() const { return m_note; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-    QRect textRect(const QRect &box) const;
-
-    QString m_note;
-    QFont m_titleFont;
-    QFont m_noteFont;
-    explicit PosSwitch(const QString &title, QWidget *parent = nullptr);
-
-    void setDescription(const QString &description);
-    QString description() const { return m_description; }
-
-    static constexpr int trackWidth = 40;
-    static constexpr int trackHeight = 22;
-    static constexpr int gap = 12;
-
-    QRect textRect(int width) const;
-    QRect descriptionRect(int width) const;
+    int padding() const;
+    int textWidth(int width) const;
+    int titleHeight(int width) const;
+    int descriptionHeight(int width) const;
 
     QString m_description;
-    // The track, in widget coordinates: at the trailing edge, centred vertically.
-    QRectF trackRect() const;
-
     QColor m_textColor;
+    bool m_boxed = false;
+    bool m_keyboardFocus = false;
 };

@@ -1,5 +1,5 @@
-#include "features/inventory/inventoryscreen.h"
 #include "features/about/aboutscreen.h"
+#include "features/inventory/inventoryscreen.h"
 #include "features/shell/openshellpagenotification.h"
 #include "features/shell/placeholderpage.h"
 #include "features/shell/posshell.h"
@@ -167,17 +167,13 @@ void TestPosShell::entriesFollowRights()
     // The first permitted page opens at once.
     QCOMPARE(shell->currentLabel(), expected.first());
     QCOMPARE(shell->currentPosition(), 0);
-    auto *page = qobject_cast<PlaceholderPage *>(shell->currentPage());
-    if (expected.first() == ShellPages::inventory()) {
+    // Every page has landed: the first one opens as its own screen.
+    QVERIFY(shell->currentPage());
+    QVERIFY(!qobject_cast<PlaceholderPage *>(shell->currentPage()));
+    if (expected.first() == ShellPages::inventory())
         QVERIFY(qobject_cast<InventoryScreen *>(shell->currentPage()));
-    } else if (expected.first() != ShellPages::branches()) {
-    // Pages that have landed are no longer placeholders.
-    if (expected.first() != ShellPages::branches() && expected.first() != ShellPages::dashboard()) {
-    if (expected.first() == ShellPages::about()) {
+    if (expected.first() == ShellPages::about())
         QVERIFY(qobject_cast<AboutScreen *>(shell->currentPage()));
-        QVERIFY(page);
-        QCOMPARE(page->label(), expected.first());
-    }
 }
 
 void TestPosShell::multiBranchOnKeepsTheOpenPageByLabel()
