@@ -151,17 +151,17 @@ void TestCustomersScreen::rowsShowBalanceAndStatus()
     const auto card = [&](int row) { return page.screen->cards()->card(model->index(row, 0)); };
 
     PosCard owes = card(0);
-    QCOMPARE(owes.trailingLines.size(), 2);
-    QCOMPARE(owes.trailingLines.at(0).text, QStringLiteral("12,500.75 د.ع"));
-    QCOMPARE(owes.trailingLines.at(0).color.color(), PosTheme::colors().accent);
-    QCOMPARE(owes.trailingLines.at(1).text, QStringLiteral("مدين"));
+    QCOMPARE(owes.trailing.size(), 2);
+    QCOMPARE(owes.trailing.at(0).text, QStringLiteral("12,500.75 د.ع"));
+    QCOMPARE(owes.trailing.at(0).color.color(), PosTheme::colors().accent);
+    QCOMPARE(owes.trailing.at(1).text, QStringLiteral("مدين"));
     PosCard settled = card(1);
-    QCOMPARE(settled.trailingLines.size(), 1); // no status: the balance alone
-    QCOMPARE(settled.trailingLines.at(0).color.color(), PosTheme::colors().brandText);
+    QCOMPARE(settled.trailing.size(), 1); // no status: the balance alone
+    QCOMPARE(settled.trailing.at(0).color.color(), PosTheme::colors().brandText);
     PosCard nameless = card(2);
     QCOMPARE(nameless.title.text, QString());
-    QCOMPARE(nameless.trailingLines.size(), 1);
-    QCOMPARE(nameless.trailingLines.at(0).color.color(), PosTheme::colors().brandText);
+    QCOMPARE(nameless.trailing.size(), 1);
+    QCOMPARE(nameless.trailing.at(0).color.color(), PosTheme::colors().brandText);
 }
 
 void TestCustomersScreen::onlyTheLatestLoadIsShown()

@@ -85,8 +85,8 @@ void TestReceivablesScreen::showsSummaryAndDebtors()
     QCOMPARE(model->rowCount(), 3);
     const PosCard first = page.screen->cards()->card(model->index(0, 0));
     QCOMPARE(first.title.text, QStringLiteral("أحمد كريم"));
-    QCOMPARE(first.trailingLines.first().text, QStringLiteral("12,500.75 د.ع"));
-    QCOMPARE(first.trailingLines.first().color.color(), PosTheme::colors().accent);
+    QCOMPARE(first.trailing.first().text, QStringLiteral("12,500.75 د.ع"));
+    QCOMPARE(first.trailing.first().color.color(), PosTheme::colors().accent);
     // Only an address: no separator.
     const int mustafa = model->rowOf(QStringLiteral("43"));
     QCOMPARE(page.screen->cards()->card(model->index(mustafa, 0)).lines.first().text,

@@ -207,7 +207,8 @@ void TestPosShell::multiBranchOffFallsBackToTheFirstEntryAfterTheFrame()
     // What the shell remembered when the first entry came in.
     std::optional<QString> rememberedThen;
     connect(shell, &PosShell::pageCreated, this, [&](QWidget *, const QString &label) {
-        if (label == ShellPages::dashboard())
+        // The reload may change the scope twice (the setting, then the list): the first counts.
+        if (label == ShellPages::dashboard() && !rememberedThen)
             rememberedThen = shell->rememberedLabel();
     });
     m_bench->answerMultiBranch(false);
