@@ -17,8 +17,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -277,8 +279,15 @@ void PosFormDialog::notify(const QString &message, PosToastKind kind)
     // The form's own outcome must be readable while it is open; the next restack of the
     // window puts the toasts back under the dialogs.
     if (!isClosing()) {
-        if (PosToastHost *host = PosToastHost::of(window, false))
+        if (PosToastHost *host = PosToastHost::of(window, false)) {
             host->raise();
+            // The window's first toast makes its host just now, and that schedules a restack
+            // after the frame, which would put this one under the form: raise it again then.
+            QTimer::singleShot(0, this, [this, host = QPointer<PosToastHost>(host)] {
+                if (host && !isClosing())
+                    host->raise();
+            });
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posformdialog.h"
 #include "shared/widgets/postoast.h"
+#include "shared/widgets/postoasthost.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -53,6 +54,15 @@ public:
     {
         const PosToast *current = PosFeedback::currentToast(window.get());
         return current ? current->message() : QString();
+    }
+
+    // The toast lies above the form, so the form's own message is readable (the window's
+    // children stack in their order).
+    bool toastAbove(const QWidget *form) const
+    {
+        const QObjectList order = window->children();
+        const auto *host = window->findChild<PosToastHost *>(QString(), Qt::FindDirectChildrenOnly);
+        return host && order.indexOf(host) > order.indexOf(form);
     }
 
     static bool waitLoaded(const PosFormDialog *form)

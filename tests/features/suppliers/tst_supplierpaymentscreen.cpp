@@ -297,6 +297,8 @@ void TestSupplierPaymentScreen::refusesBeforeSending()
     QTest::qWait(50);
     QCOMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 0);
     QVERIFY(form->isOpen());
+    // The window's first toast, and still above the form once the frame has passed.
+    QVERIFY(bench.toastAbove(form));
 }
 
 void TestSupplierPaymentScreen::answersTheOpener_data()
