@@ -9,6 +9,7 @@
 #include "features/suppliers/supplierdetailpage.h"
 #include "features/suppliers/supplierreportstab.h"
 #include "features/suppliers/suppliershubscreen.h"
+#include "shared/widgets/posemptystate.h"
 #include "shared/widgets/postabbar.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,11 @@ QString hubShown(QWidget *window)
     if (hub->tabBar()->currentIndex() == SuppliersHubScreen::reportsTab
         && (!hub->reports() || hub->reports()->isLoading()))
         return QStringLiteral("the reports tab is still loading");
+    // An empty tab's placeholder fades in after the load.
+    for (const PosEmptyState *empty : hub->findChildren<PosEmptyState *>()) {
+        if (empty->isVisibleTo(hub) && empty->contentOpacity() < 1.0)
+            return QStringLiteral("a placeholder is still fading in");
+    }
     return {};
 }
 
