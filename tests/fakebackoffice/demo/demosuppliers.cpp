@@ -38,6 +38,21 @@ FakeReply refusal(const QString &field, const QString &message)
     return FakeReply::error(422, message, QJsonObject{{field, QJsonArray{message}}});
 }
 
+// Notes that ask the demo for a failure, to see how a form takes it: "#رفض" is refused,
+// "#مهلة" never answered and "#لا" answered with `status` false.
+std::optional<FakeReply> askedFailure(const QJsonObject &body)
+{
+    const QString notes = body.value(QLatin1String("notes")).toString();
+    if (notes.contains(QStringLiteral("#رفض")))
+        return FakeReply::error(422, QStringLiteral("رفض الخادم الطلب."));
+    if (notes.contains(QStringLiteral("#مهلة")))
+        return FakeReply::hang();
+    if (notes.contains(QStringLiteral("#لا")))
+        return FakeReply::json({{QStringLiteral("status"), false},
+                                {QStringLiteral("message"), QStringLiteral("تعذر التسجيل الآن.")}});
+    return std::nullopt;
+}
+
 std::optional<qint64> idOf(const QJsonValue &value)
 {
     if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble()))
@@ -117,6 +132,8 @@ void DemoBackOffice::installSuppliers()
     m_server.on(
         "POST", QStringLiteral("supplier-payments"), [state](const RecordedRequest &request) {
             const QJsonObject body = request.jsonBody();
+            if (std::optional<FakeReply> failure = askedFailure(body))
+                return *failure;
             const std::optional<qint64> supplierId
                 = idOf(body.value(QLatin1String("pos_supplier_id")));
             const std::optional<QJsonObject> supplier
@@ -196,6 +213,8 @@ void DemoBackOffice::installSuppliers()
     m_server.on(
         "POST", QStringLiteral("purchase-invoices"), [state](const RecordedRequest &request) {
             const QJsonObject body = request.jsonBody();
+            if (std::optional<FakeReply> failure = askedFailure(body))
+                return *failure;
             const std::optional<qint64> supplierId
                 = idOf(body.value(QLatin1String("pos_supplier_id")));
             if (!supplierId || !state->supplier(*supplierId))
@@ -243,6 +262,8 @@ void DemoBackOffice::installSuppliers()
         QStringLiteral("supplier-supports"),
         [state, productNames](const RecordedRequest &request) {
             const QJsonObject body = request.jsonBody();
+            if (std::optional<FakeReply> failure = askedFailure(body))
+                return *failure;
             const std::optional<qint64> supplierId
                 = idOf(body.value(QLatin1String("pos_supplier_id")));
             const std::optional<QJsonObject> supplier

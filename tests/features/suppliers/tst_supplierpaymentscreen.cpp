@@ -74,6 +74,8 @@ private slots:
     void refusedSaveKeepsTheForm();
     void retryAfterALostAnswerIsRecordedOnce();
     void changedPaymentGetsANewKey();
+    void demoFailsWhenAsked_data();
+    void demoFailsWhenAsked();
 };
 
 void TestSupplierPaymentScreen::savesTheBodyInOrder_data()
@@ -513,6 +515,39 @@ void TestSupplierPaymentScreen::changedPaymentGetsANewKey()
     QTRY_COMPARE(bench.server.count("POST", route), 2);
     const QList<RecordedRequest> sent = bench.server.requests("POST", route);
     QVERIFY(sent.at(1).header("Idempotency-Key") != sent.at(0).header("Idempotency-Key"));
+}
+
+void TestSupplierPaymentScreen::demoFailsWhenAsked_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("toast"); // empty: no answer, still saving
+    QTest::addRow("refused") << QStringLiteral("#رفض") << QStringLiteral("رفض الخادم الطلب.");
+    QTest::addRow("status false") << QStringLiteral("#لا") << QStringLiteral("تعذر التسجيل الآن.");
+    QTest::addRow("never answered") << QStringLiteral("#مهلة") << QString();
+}
+
+// The demo's own failures, which the snapshots and a hand-run demo use to show each outcome.
+void TestSupplierPaymentScreen::demoFailsWhenAsked()
+{
+    QFETCH(QString, notes);
+    QFETCH(QString, toast);
+    SupplierFormBench bench;
+    auto *form = SupplierPaymentScreen::open(
+        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    QVERIFY(SupplierFormBench::waitLoaded(form));
+    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    form->notesField()->setText(notes);
+    form->save();
+    QTRY_COMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 1);
+    if (toast.isEmpty()) {
+        QTest::qWait(300);
+        QVERIFY(form->isSaving());
+    } else {
+        QTRY_VERIFY(!form->isSaving());
+        QCOMPARE(bench.toast(), toast);
+    }
+    QVERIFY(form->isOpen());
+    QCOMPARE(bench.answers, 0);
 }
 
 QTEST_MAIN(TestSupplierPaymentScreen)
