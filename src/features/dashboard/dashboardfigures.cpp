@@ -41,6 +41,22 @@ QString count(const QJsonValue &value)
     return QString::number(posInt(value));
 }
 
+// A whole number written out without passing through an integer type, so a huge value from
+// the server cannot overflow; "-0" is written as "0".
+QString whole(double value)
+{
+    const double rounded = std::round(value);
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+}
+
+// A best seller's quantity: "NaN" and "Infinity" texts read as numbers by the lenient reader
+// count as nothing, so they neither show nor stretch every other bar to empty.
+double quantityOf(const QJsonObject &seller)
+{
+    const double quantity = posDouble(seller.value(QLatin1String("qty")));
+    return std::isfinite(quantity) ? quantity : 0.0;
+}
+
 } // namespace
 
 DashboardFigures::DashboardFigures(const QJsonObject &data)
@@ -70,9 +86,7 @@ std::optional<double> DashboardFigures::pct(const QJsonValue &value)
 
 QString DashboardFigures::growthText(double growth)
 {
-    const auto whole = qint64(std::round(growth));
-    return (growth >= 0 ? QStringLiteral("+") : QString()) + QString::number(whole)
-           + QLatin1Char('%');
+    return (growth >= 0 ? QStringLiteral("+") : QString()) + whole(growth) + QLatin1Char('%');
 }
 
 QString DashboardFigures::asSent(const QJsonValue &value)
@@ -154,7 +168,7 @@ double DashboardFigures::largestBestSellerQuantity() const
 {
     double largest = 0;
     for (const QJsonObject &seller : list(key("best_sellers")))
-        largest = std::max(largest, posDouble(seller.value(key("qty"))));
+        largest = std::max(largest, quantityOf(seller));
     return largest;
 }
 
@@ -335,10 +349,10 @@ QList<DashboardBestSeller> DashboardFigures::bestSellers() const
     for (const QJsonObject &seller : list(key("best_sellers"))) {
         if (out.size() == shownBestSellers)
             break;
-        const double quantity = posDouble(seller.value(key("qty")));
+        const double quantity = quantityOf(seller);
         out.append({textOf(seller.value(key("trade_name"))).value_or(QString()),
                     largest > 0 ? std::clamp(quantity / largest, 0.0, 1.0) : 0.0,
-                    QString::number(qint64(std::round(quantity)))});
+                    whole(quantity)});
     }
     return out;
 }
@@ -368,7 +382,8 @@ QList<DashboardInvoice> DashboardFigures::recentInvoices() const
         const QString created = textOf(sale.value(key("created_at"))).value_or(QString());
         invoice.time = created.size() >= 16 ? created.mid(11, 5) : created;
         const QJsonValue id = sale.value(key("id"));
-        if (id.isDouble() && std::isfinite(id.toDouble()))
+        // Only an id that fits a whole number opens the sale; a larger one names no sale.
+        if (id.isDouble() && std::abs(id.toDouble()) < 9.2e18)
             invoice.saleId = qint64(id.toDouble());
         else if (id.isString()) {
             // A whole-number text is taken as the id too, so such a row still opens.

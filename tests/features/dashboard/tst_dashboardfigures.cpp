@@ -111,6 +111,12 @@ void TestDashboardFigures::growth_data()
     QTest::addRow("text") << QJsonValue(QStringLiteral("7.5")) << true << QStringLiteral("+8%");
     QTest::addRow("text with per cent") << QJsonValue(QStringLiteral("7.5%")) << false << QString();
     QTest::addRow("text with commas") << QJsonValue(QStringLiteral("1,200")) << false << QString();
+    // The lenient reader spells these as numbers; a badge cannot show them.
+    QTest::addRow("NaN") << QJsonValue(QStringLiteral("NaN")) << false << QString();
+    QTest::addRow("Infinity") << QJsonValue(QStringLiteral("-Infinity")) << false << QString();
+    QTest::addRow("beyond any integer")
+        << QJsonValue(1e20) << true << QStringLiteral("+100000000000000000000%");
+    QTest::addRow("small loss") << QJsonValue(-0.4) << true << QStringLiteral("0%");
     QTest::addRow("true") << QJsonValue(true) << false << QString();
     QTest::addRow("null") << QJsonValue() << false << QString();
     QTest::addRow("missing") << QJsonValue(QJsonValue::Undefined) << false << QString();
@@ -325,6 +331,14 @@ void TestDashboardFigures::bestSellersAgainstTheLargestQuantity_data()
     QTest::addRow("no quantity anywhere: empty bars")
         << QByteArray(R"({"best_sellers": [{"trade_name": "x"}, {"qty": -4}]})")
         << QList<qreal>{0.0, 0.0} << QStringList{QStringLiteral("0"), QStringLiteral("-4")};
+    QTest::addRow("NaN and Infinity count as nothing")
+        << QByteArray(R"({"best_sellers": [{"qty": "NaN"}, {"qty": "Infinity"}, {"qty": 4},
+               {"qty": 1e20}]})")
+        << QList<qreal>{0.0, 0.0, 4e-20, 1.0}
+        << QStringList{QStringLiteral("0"),
+                       QStringLiteral("0"),
+                       QStringLiteral("4"),
+                       QStringLiteral("100000000000000000000")};
 }
 
 void TestDashboardFigures::bestSellersAgainstTheLargestQuantity()
@@ -368,6 +382,9 @@ void TestDashboardFigures::recentInvoices_data()
     QTest::addRow("an id as a text still opens")
         << QByteArray(R"({"id": "43"})") << QStringLiteral("#43") << QStringLiteral("0") << false
         << QString() << qint64(43);
+    QTest::addRow("an id beyond any whole number opens nothing")
+        << QByteArray(R"({"id": 1e300})") << QStringLiteral("#1e+300") << QStringLiteral("0")
+        << false << QString() << qint64(-1);
     QTest::addRow("neither number nor id")
         << QByteArray(R"({"id": null})") << QStringLiteral("#—") << QStringLiteral("0") << false
         << QString() << qint64(-1);

@@ -19,8 +19,11 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -40,6 +43,8 @@ private slots:
     void periodChipsSwitchTheChartWithoutARequest();
     void recentInvoiceOpensItsSale();
     void aBranchChangeMakesANewPageThatLoadsAgain();
+    void pullingDownAtTheTopReloads();
+    void sublineFollowsTheAllBranchesView();
     void sectionsFollowTheWidth_data();
     void sectionsFollowTheWidth();
     void headerNamesTheEmployee_data();
@@ -273,6 +278,75 @@ void TestDashboardScreen::aBranchChangeMakesANewPageThatLoadsAgain()
                                                  + m_bench->branches()->currentBranchName()));
 }
 
+void TestDashboardScreen::pullingDownAtTheTopReloads()
+{
+    DashboardScreen *screen = open(1280);
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    QWidget *viewport = screen->scrollArea()->viewport();
+    const auto wheel = [viewport](int notches) {
+        for (int i = 0; i < notches; ++i) {
+            const QPointF at(viewport->width() / 2.0, 40);
+            QWheelEvent event(at,
+                              viewport->mapToGlobal(at),
+                              QPoint(),
+                              QPoint(0, 120),
+                              Qt::NoButton,
+                              Qt::NoModifier,
+                              Qt::NoScrollPhase,
+                              false);
+            QCoreApplication::sendEvent(viewport, &event);
+        }
+    };
+    QCOMPARE(screen->scrollArea()->verticalScrollBar()->value(), 0);
+    // Two notches past the top are a fling that reached it, not a pull.
+    wheel(2);
+    QCOMPARE(screen->view(), DashboardScreen::View::shown);
+    QCOMPARE(dashboardRequests(), 1);
+
+    // Scrolling down in between starts the pull over.
+    QWheelEvent down(QPointF(10, 40),
+                     viewport->mapToGlobal(QPointF(10, 40)),
+                     QPoint(),
+                     QPoint(0, -120),
+                     Qt::NoButton,
+                     Qt::NoModifier,
+                     Qt::NoScrollPhase,
+                     false);
+    QCoreApplication::sendEvent(viewport, &down);
+    screen->scrollArea()->verticalScrollBar()->setValue(0);
+    wheel(2);
+    QCOMPARE(dashboardRequests(), 1);
+
+    // A third notch pulls: the whole page becomes the spinner until the answer is in.
+    wheel(1);
+    QCOMPARE(screen->view(), DashboardScreen::View::loading);
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    QCOMPARE(dashboardRequests(), 2);
+}
+
+void TestDashboardScreen::sublineFollowsTheAllBranchesView()
+{
+    cleanup();
+    m_bench = std::make_unique<DemoBench>();
+    DemoSignIn admin;
+    admin.permissions = DemoBench::permissions(true);
+    admin.role = QStringLiteral("admin");
+    admin.roleLabel = QStringLiteral("مالك");
+    QVERIFY(m_bench->signIn(admin));
+    QVERIFY(m_bench->waitForBranches());
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    BranchProvider *branches = m_bench->branches();
+    QCOMPARE(screen->header()->subline(),
+             QStringLiteral("مالك • ") + branches->currentBranchName());
+
+    // The header follows the branch scope by itself, without a new load.
+    branches->setViewAllBranches(true);
+    QTRY_VERIFY(branches->isAllBranchesMode());
+    QTRY_COMPARE(screen->header()->subline(), QStringLiteral("مالك • كل الفروع"));
+    QCOMPARE(dashboardRequests(), 1);
+}
+
 void TestDashboardScreen::sectionsFollowTheWidth_data()
 {
     QTest::addColumn<int>("width");
@@ -405,6 +479,21 @@ void TestDashboardScreen::submittedSearchesAreRecorded()
     QVERIFY(screen->recentSearchChips()->isVisible());
     QCOMPARE(screen->recentSearchChips()->findChildren<QAbstractButton *>().size(), 2);
     QCOMPARE(dashboardRequests(), 1);
+
+    // Of eight stored searches the first six stand under the header, the newest first.
+    for (int i = 3; i <= 8; ++i) {
+        field->setText(QStringLiteral("بحث %1").arg(i));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(screen->recentSearches().size(), i);
+    }
+    const QList<QAbstractButton *> chips
+        = screen->recentSearchChips()->findChildren<QAbstractButton *>();
+    QCOMPARE(chips.size(), 6);
+    QCOMPARE(chips.first()->text(), QStringLiteral("بحث 8"));
+    // A chip fills the field; it records nothing.
+    chips.last()->click();
+    QCOMPARE(field->text(), screen->recentSearches().at(5));
+    QCOMPARE(screen->recentSearches().size(), 8);
 
     // Away from the field, the chips go.
     screen->salesOverview()->chip(DashboardPeriod::week)->setFocus();
