@@ -534,9 +534,13 @@ void SmartReportsHubScreen::writeExport(const QString &html)
 void SmartReportsHubScreen::share(const QString &choice)
 {
     const bool email = choice == QLatin1String("email");
-    if (!email && choice != QLatin1String("whatsapp"))
+    // One share at a time: a second choice while the first is asked or sent would post the
+    // report twice.
+    if (m_sharing || (!email && choice != QLatin1String("whatsapp")))
         return;
+    setSharing(true);
     const auto failed = [this](const PosApiError &error) {
+        setSharing(false);
         PosFeedback::show(this, SmartReportsProvider::friendlyError(error), PosToastKind::error);
     };
     m_api->addonStatus(email ? QStringLiteral("email") : QStringLiteral("whatsapp"))
@@ -545,6 +549,8 @@ void SmartReportsHubScreen::share(const QString &choice)
             [this, email, failed](const QJsonObject &answer) {
                 const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
                 const bool enabled = data.value(QStringLiteral("enabled")) == QJsonValue(true);
+                if (!email || !enabled)
+                    setSharing(false);
                 if (!email) {
                     if (enabled)
                         PosFeedback::show(
@@ -568,6 +574,7 @@ void SmartReportsHubScreen::share(const QString &choice)
                 m_api->emailSendReport(body).then(
                     this,
                     [this](const QJsonObject &) {
+                        setSharing(false);
                         PosFeedback::show(this,
                                           QStringLiteral("تم جدولة إرسال التقرير عبر البريد"),
                                           PosToastKind::success);
@@ -575,4 +582,10 @@ void SmartReportsHubScreen::share(const QString &choice)
                     failed);
             },
             failed);
+}
+
+void SmartReportsHubScreen::setSharing(bool sharing)
+{
+    m_sharing = sharing;
+    m_share->setEnabled(!sharing);
 }

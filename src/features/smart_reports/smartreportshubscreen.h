@@ -51,6 +51,7 @@ public:
     PosPrimaryButton *exportIconButton() const { return m_exportNarrow; }
     PosIconButton *refreshButton() const { return m_refresh; }
     QMenu *shareMenu() const { return m_shareMenu; }
+    QToolButton *shareButton() const { return m_share; }
     QString subtitle() const;
 
     // The section an alert's code opens.
@@ -82,6 +83,7 @@ private:
                      const std::function<QWidget *()> &build);
     void toggleAllBranches();
     void writeExport(const QString &html);
+    void setSharing(bool sharing);
 
     SmartReportsProvider *m_state;
     AuthProvider *m_auth;
@@ -108,4 +110,5 @@ private:
     QHash<int, CachedBody> m_bodies;
     QPointer<QWidget> m_aiSlot;
     QString m_aiKey;
+    bool m_sharing = false;
 };

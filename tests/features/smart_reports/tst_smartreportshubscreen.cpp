@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -100,6 +101,7 @@ private slots:
     void narrowPageHasTheIconExport();
     void emailFollowsTheAddOn_data();
     void emailFollowsTheAddOn();
+    void secondShareWhileOneRunsSendsNothing();
     void overviewFailureOffersRetry();
     void sectionFailures();
 };
@@ -323,6 +325,32 @@ void TestSmartReportsHubScreen::emailFollowsTheAddOn()
         QCOMPARE(
             page.bench.server.requests("POST", QStringLiteral("email/send-report")).first().body,
             QByteArray(R"({"report_type":"profit","attach_csv":true})"));
+}
+
+void TestSmartReportsHubScreen::secondShareWhileOneRunsSendsNothing()
+{
+    Page page;
+    page.bench.server.on(
+        "GET",
+        QStringLiteral("addons/email/status"),
+        FakeReply::ok(QJsonObject{{QStringLiteral("enabled"), true}}).delayed(200));
+    QVERIFY(page.open());
+    page.screen->share(QStringLiteral("email"));
+    QVERIFY(!page.screen->shareButton()->isEnabled());
+    page.screen->share(QStringLiteral("email"));
+    page.screen->share(QStringLiteral("whatsapp"));
+    QTRY_COMPARE(page.toast(), QStringLiteral("تم جدولة إرسال التقرير عبر البريد"));
+    QCOMPARE(page.bench.server.count("GET", QStringLiteral("addons/email/status")), 1);
+    QCOMPARE(page.bench.server.count("GET", QStringLiteral("addons/whatsapp/status")), 0);
+    QCOMPARE(page.bench.server.count("POST", QStringLiteral("email/send-report")), 1);
+    QVERIFY(page.screen->shareButton()->isEnabled());
+
+    // A failed ask frees the control again.
+    page.bench.server.on(
+        "GET", QStringLiteral("addons/email/status"), FakeReply::error(500, QStringLiteral("x")));
+    page.screen->share(QStringLiteral("email"));
+    QTRY_COMPARE(page.toast(), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
+    QVERIFY(page.screen->shareButton()->isEnabled());
 }
 
 void TestSmartReportsHubScreen::overviewFailureOffersRetry()
