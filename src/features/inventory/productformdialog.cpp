@@ -8,6 +8,7 @@
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
 #include "features/inventory/productimagebox.h"
+#include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posfiledialog.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posformfield.h"
@@ -104,8 +105,9 @@ ProductFormDialog::ProductFormDialog(QWidget *window,
     refreshImage();
 
     addCancelButton(QStringLiteral("إلغاء"))->setObjectName(QStringLiteral("productFormCancel"));
-    addConfirmButton(QString(), QStringLiteral("save"))
-        ->setObjectName(QStringLiteral("productFormSave"));
+    // While saving, a small spinner stands where the save icon was.
+    m_saveButton = new PosBusyButton(QString(), QStringLiteral("save"), card());
+    addConfirmButton(m_saveButton)->setObjectName(QStringLiteral("productFormSave"));
     applyMode();
 
     connect(this, &PosModalOverlay::finished, this, [this](Result result) {
@@ -610,8 +612,7 @@ void ProductFormDialog::refreshBusy()
     m_close->setEnabled(!m_saving);
     m_pickImage->setEnabled(!m_saving);
     m_removeImageButton->setEnabled(!m_saving);
-    if (PosFilledButton *save = confirmButton())
-        save->setIconName(m_saving ? QStringLiteral("hourglass_top") : QStringLiteral("save"));
+    m_saveButton->setBusy(m_saving);
     m_messageBox->setText(m_message);
     m_messageBox->setVisible(!m_message.isEmpty());
 }

@@ -11,6 +11,7 @@
 
 class PosApi;
 class PosApiError;
+class PosBusyButton;
 class PosFormField;
 class PosIconButton;
 class PosImageLoader;
@@ -147,6 +148,7 @@ private:
     ProductImageBox *m_imageBox = nullptr;
     PosTextButton *m_pickImage = nullptr;
     PosTextButton *m_removeImageButton = nullptr;
+    PosBusyButton *m_saveButton = nullptr;
     PosSwitch *m_autoSwitch = nullptr;
     PosSwitch *m_activeSwitch = nullptr;
     QHash<QString, PosFormField *> m_fields;

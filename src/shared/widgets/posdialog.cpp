@@ -134,7 +134,13 @@ PosTextButton *PosDialog::addCancelButton(const QString &text)
 
 PosFilledButton *PosDialog::addConfirmButton(const QString &text, const QString &iconName)
 {
-    m_confirm = new PosFilledButton(text, iconName, m_card);
+    return addConfirmButton(new PosFilledButton(text, iconName, m_card));
+}
+
+PosFilledButton *PosDialog::addConfirmButton(PosFilledButton *button)
+{
+    m_confirm = button;
+    m_confirm->setParent(m_card);
     m_confirm->setObjectName(QStringLiteral("posDialogConfirm"));
     connect(m_confirm, &QAbstractButton::clicked, this, &PosDialog::confirm);
     m_actions->insertWidget(m_actions->count() - 1, m_confirm);

@@ -54,6 +54,9 @@ public:
     PosTextButton *addCancelButton(const QString &text);
     // The main action: a filled button that runs confirm().
     PosFilledButton *addConfirmButton(const QString &text, const QString &iconName = QString());
+    // The same with a button of the dialog's own making (one that shows a spinner, say);
+    // the dialog takes it over.
+    PosFilledButton *addConfirmButton(PosFilledButton *button);
     PosTextButton *cancelButton() const { return m_cancel; }
     PosFilledButton *confirmButton() const { return m_confirm; }
 

@@ -478,21 +478,31 @@ void TestInventoryScreen::deleteAsksThenDeletes_data()
 {
     QTest::addColumn<int>("answer"); // 0 none (outside), 1 no, 2 yes
     QTest::addColumn<bool>("deleted");
-    QTest::addRow("confirmed") << 2 << true;
-    QTest::addRow("cancelled") << 1 << false;
-    QTest::addRow("dismissed") << 0 << false;
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("bar");
+    QTest::addRow("confirmed") << 2 << true << FakeReply::ok() << QString();
+    QTest::addRow("cancelled") << 1 << false << FakeReply::ok() << QString();
+    QTest::addRow("dismissed") << 0 << false << FakeReply::ok() << QString();
+    const QString sold = QStringLiteral("لا يمكن حذف منتج له مبيعات");
+    QTest::addRow("refused") << 2 << false << FakeReply::error(422, sold) << sold;
+    QTest::addRow("status false") << 2 << false
+                                  << FakeReply::json(QJsonObject{{QStringLiteral("status"), false},
+                                                                 {QStringLiteral("message"), sold}})
+                                  << sold;
 }
 
 void TestInventoryScreen::deleteAsksThenDeletes()
 {
     QFETCH(int, answer);
     QFETCH(bool, deleted);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, bar);
     Bench bench;
     bench.server.on(
         "GET",
         QStringLiteral("inventory"),
         FakeReply::ok(catalogueData(QJsonArray{product(7, QStringLiteral("70"), true)})));
-    bench.server.on("DELETE", QStringLiteral("inventory/*"), FakeReply::ok());
+    bench.server.on("DELETE", QStringLiteral("inventory/*"), reply);
     QVERIFY(bench.signInOwner());
     Page page(bench);
     QVERIFY(page.waitLoaded());
@@ -504,14 +514,24 @@ void TestInventoryScreen::deleteAsksThenDeletes()
     QCOMPARE(question->message(), QStringLiteral("هل تريد حذف «منتج 7» من مخزون المتجر؟"));
     QCOMPARE(question->confirmButton()->text(), QStringLiteral("تأكيد"));
     question->finish(PosModalOverlay::Result(answer));
-    QTest::qWait(200);
-    QCOMPARE(bench.server.count("DELETE", QStringLiteral("inventory/70")), deleted ? 1 : 0);
+    const bool asked = answer == 2;
+    if (asked) {
+        QVERIFY(QTest::qWaitFor(
+            [&] { return bench.server.count("DELETE", QStringLiteral("inventory/70")) == 1; },
+            3000));
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(bench.server.count("DELETE", QStringLiteral("inventory/70")), 0);
+    }
     if (deleted) {
         QVERIFY(QTest::qWaitFor([&] { return catalogueReads(bench).size() == reads + 1; }, 3000));
-        QCOMPARE(page.bar(), QString()); // no success message
     } else {
+        // A refused delete leaves the page as it was and says why.
+        if (asked)
+            QVERIFY(QTest::qWaitFor([&] { return !page.bar().isEmpty(); }, 3000));
         QCOMPARE(catalogueReads(bench).size(), reads);
     }
+    QCOMPARE(page.bar(), bar); // no success message
 }
 
 void TestInventoryScreen::editActivatesFirstThenOpensTheWholeRecord()
