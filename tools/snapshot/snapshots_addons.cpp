@@ -8,6 +8,7 @@
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "shared/widgets/posconfirmdialog.h"
+#include "shared/widgets/posoutlinedbutton.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <functional>
@@ -120,6 +122,11 @@ const SnapshotRegistration backupRestore{
                   backups->select(3);
                   backups->restorePassphrase()->setText(QStringLiteral("sanad-2026"));
                   backups->confirmRestore()->setChecked(true);
+                  // Down to the restore section, with the chosen backup above it.
+                  QTimer::singleShot(100, backups, [backups] {
+                      if (auto *scroll = backups->findChild<QScrollArea *>())
+                          scroll->ensureWidgetVisible(backups->restoreButton(), 0, 16);
+                  });
               });
           }))};
 
@@ -134,19 +141,23 @@ const SnapshotRegistration aiChat{
           }))};
 
 const SnapshotRegistration aiAttachment{
-    entry("addons-ai-attachment", hub([](QWidget *window, PosRegistry *registry) {
+    entry("addons-ai-attachment",
+          hub([](QWidget *window, PosRegistry *registry) {
               auto *ai = new AiHubScreen(window, registry->api(), registry->branches(), false);
               ai->open();
               const QString path = QDir::temp().filePath(QStringLiteral("luneth-snapshot-box.png"));
               QImage image(64, 64, QImage::Format_RGB32);
               image.fill(QColor(0x24, 0x71, 0xA3));
               image.save(path);
-              QTimer::singleShot(300, ai, [ai, path] {
+              // A question sent with its photo, and a second photo waiting for the next one.
+              QTimer::singleShot(300, ai, [ai, path] { ai->attachFile(path); });
+              QTimer::singleShot(600, ai, [ai, path] {
                   ai->questionEdit()->setText(QStringLiteral("هل هذا متوفر؟"));
                   ai->send();
                   ai->attachFile(path);
               });
-          }))};
+          }),
+          1500)};
 
 const SnapshotRegistration aiSettings{
     entry("addons-ai-settings", hub([](QWidget *window, PosRegistry *registry) {

@@ -176,6 +176,12 @@ void TestReceivablesScreen::onlyTheLatestLoadIsShown()
 void TestReceivablesScreen::collectsAPayment()
 {
     DemoBench bench;
+    // Signed in with a branch scope, which receivables never carry.
+    DemoSignIn admin;
+    admin.permissions = DemoBench::permissions(true);
+    QVERIFY(bench.signIn(admin));
+    QVERIFY(bench.waitForBranches());
+    bench.server.clearRequests();
     Page page(bench);
     QVERIFY(page.settled());
     const int row = page.screen->list()->model()->rowOf(QStringLiteral("41"));
@@ -216,6 +222,17 @@ void TestReceivablesScreen::collectsAPayment()
     QVERIFY(page.settled());
     QCOMPARE(page.screen->list()->model()->rowCount(), 2);
     QCOMPARE(page.screen->chipValues().at(1), QStringLiteral("2"));
+
+    int checked = 0;
+    for (const RecordedRequest &request : bench.server.requests()) {
+        if (!request.route.startsWith(QLatin1String("receivables")))
+            continue;
+        ++checked;
+        for (const auto &[key, value] : request.query)
+            QVERIFY2(!key.contains(QLatin1String("branch")), qPrintable(request.route + key));
+        QVERIFY2(!request.body.contains("branch"), qPrintable(request.route));
+    }
+    QCOMPARE(checked, 7); // two loads of the page, two of the detail, and the payment
 }
 
 void TestReceivablesScreen::detailWithoutCustomer()
