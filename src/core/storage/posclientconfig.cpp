@@ -34,4 +34,13 @@ AboutLinks aboutLinks()
     };
 }
 
+QString smtpPresetHost(const QString &provider)
+{
+    if (provider == QLatin1String("gmail"))
+        return configured("smtp/gmail_host", QStringLiteral("smtp.gmail.com"));
+    if (provider == QLatin1String("outlook"))
+        return configured("smtp/outlook_host", QStringLiteral("smtp.office365.com"));
+    return {};
+}
+
 } // namespace PosClientConfig

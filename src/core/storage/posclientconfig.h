@@ -21,4 +21,8 @@ struct AboutLinks
 };
 AboutLinks aboutLinks(); // "client/about/…"
 
+// The SMTP submission host of an e-mail provider preset ("gmail", "outlook"); empty for any
+// other code, which has no built-in preset.
+QString smtpPresetHost(const QString &provider); // "client/smtp/<provider>_host"
+
 } // namespace PosClientConfig

@@ -10,6 +10,8 @@
 #include "features/addons/addonitem.h"
 #include "features/addons/aihubscreen.h"
 #include "features/addons/backuphubscreen.h"
+#include "features/addons/emailhubscreen.h"
+#include "features/addons/whatsapphubscreen.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "features/shell/openshellpagenotification.h"
@@ -412,8 +414,10 @@ void AddonsScreen::openHub(const QString &code, bool startOnSettings)
         return watchHub(new BackupHubScreen(window(), m_api));
     if (code == AddonItem::ai)
         return watchHub(new AiHubScreen(window(), m_api, m_branches, startOnSettings));
-    // The e-mail and WhatsApp hubs are not part of this version.
-    PosFeedback::show(this, unavailableHubText(), PosToastKind::info);
+    if (code == AddonItem::email)
+        return watchHub(new EmailHubScreen(window(), m_api, startOnSettings));
+    if (code == AddonItem::whatsapp)
+        return watchHub(new WhatsAppHubScreen(window(), m_api));
 }
 
 void AddonsScreen::watchHub(PosPanelDialog *hub)

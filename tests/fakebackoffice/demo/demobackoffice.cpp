@@ -22,6 +22,7 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installSales();
     installPrinting();
     installAddons();
+    installMessaging();
     // After printing, whose returns report it takes over with the other eleven types.
     installReports();
     installSmartReports();

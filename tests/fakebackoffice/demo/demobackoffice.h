@@ -32,6 +32,7 @@ private:
     void installCustomers();
     void installCustomerAccounts();
     void installAddons();
+    void installMessaging();
     void installSales();
     void installPrinting();
     void installReports();

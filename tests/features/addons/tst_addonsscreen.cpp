@@ -5,6 +5,8 @@
 #include "features/addons/addonsscreen.h"
 #include "features/addons/aihubscreen.h"
 #include "features/addons/backuphubscreen.h"
+#include "features/addons/emailhubscreen.h"
+#include "features/addons/whatsapphubscreen.h"
 #include "features/shell/openshellpagenotification.h"
 #include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posfeedback.h"
@@ -251,17 +253,21 @@ void TestAddonsScreen::everyLoadReloadsTheBranchScope()
 void TestAddonsScreen::enabledCodesOpenTheirTargets_data()
 {
     QTest::addColumn<QByteArray>("item");
-    QTest::addColumn<QString>("opens"); // backup, ai, ai-settings, toast, page:<label>, bar:<text>
+    QTest::addColumn<QString>(
+        "opens"); // backup, ai, whatsapp, email, email-setup, page:<label>, bar:<text>
 
     QTest::addRow("backup") << QByteArray(R"({"code": "backup", "is_enabled": true})")
                             << QStringLiteral("backup");
     QTest::addRow("ai on its chat tab")
         << QByteArray(R"({"code": "ai", "is_enabled": true})") << QStringLiteral("ai");
     QTest::addRow("whatsapp") << QByteArray(R"({"code": "whatsapp", "is_enabled": true})")
-                              << QStringLiteral("toast");
+                              << QStringLiteral("whatsapp");
     QTest::addRow("email not configured")
         << QByteArray(R"({"code": "email", "is_enabled": true, "setup_required": false})")
-        << QStringLiteral("toast");
+        << QStringLiteral("email-setup");
+    QTest::addRow("email configured")
+        << QByteArray(R"({"code": "email", "is_enabled": true, "configured": true})")
+        << QStringLiteral("email");
     QTest::addRow("smart reports") << QByteArray(R"({"code": "smart_reports", "is_enabled": true})")
                                    << QStringLiteral("page:التقارير الذكية");
     QTest::addRow("multi-branch on")
@@ -293,11 +299,12 @@ void TestAddonsScreen::enabledCodesOpenTheirTargets()
         AiHubScreen *ai = openDialog<AiHubScreen>(&store.shell);
         QVERIFY(ai);
         QCOMPARE(ai->currentTab(), 0);
-    } else if (opens == QLatin1String("toast")) {
-        // The messaging hubs are not in this version: a short note, and nothing opens.
-        QVERIFY(QTest::qWaitFor([&] { return PosFeedback::currentToast(store.screen); }, 2000));
-        QCOMPARE(PosFeedback::currentToast(store.screen)->message(),
-                 AddonsScreen::unavailableHubText());
+    } else if (opens == QLatin1String("whatsapp")) {
+        QVERIFY(openDialog<WhatsAppHubScreen>(&store.shell));
+    } else if (opens.startsWith(QLatin1String("email"))) {
+        EmailHubScreen *email = openDialog<EmailHubScreen>(&store.shell);
+        QVERIFY(email);
+        QCOMPARE(email->setupMode(), opens == QLatin1String("email-setup"));
     } else if (opens.startsWith(QLatin1String("page:"))) {
         QVERIFY(QTest::qWaitFor([&] { return !store.shell.opened.isEmpty(); }, 3000));
         QCOMPARE(store.shell.opened, QStringList{opens.mid(5)});
@@ -315,7 +322,8 @@ void TestAddonsScreen::enableAnswersOpenTheRightHub_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QString>("opens"); // none, backup, ai, ai-settings, toast, page:<label>
+    QTest::addColumn<QString>(
+        "opens"); // none, backup, ai, ai-settings, whatsapp, email, email-setup, page:<label>
     QTest::addColumn<QString>("bar");
     QTest::addColumn<int>("reloads"); // further catalogue loads
 
@@ -335,7 +343,10 @@ void TestAddonsScreen::enableAnswersOpenTheRightHub_data()
         << QStringLiteral("backup") << QString() << 0;
     QTest::addRow("email setup wizard")
         << QStringLiteral("email") << QByteArray(R"({"setup_wizard": true})")
-        << QStringLiteral("toast") << QString() << 0;
+        << QStringLiteral("email-setup") << QString() << 0;
+    QTest::addRow("whatsapp setup wizard")
+        << QStringLiteral("whatsapp") << QByteArray(R"({"setup_wizard": true})")
+        << QStringLiteral("whatsapp") << QString() << 0;
     QTest::addRow("smart reports") << QStringLiteral("smart_reports") << QByteArray("{}")
                                    << QStringLiteral("page:التقارير الذكية") << QString() << 1;
     QTest::addRow("multi-branch still off") << QStringLiteral("multi_branch") << QByteArray("{}")
@@ -378,8 +389,12 @@ void TestAddonsScreen::enableAnswersOpenTheRightHub()
         AiHubScreen *ai = openDialog<AiHubScreen>(&store.shell);
         QVERIFY(ai);
         QCOMPARE(ai->currentTab(), opens == QLatin1String("ai-settings") ? 1 : 0);
-    } else if (opens == QLatin1String("toast")) {
-        QVERIFY(QTest::qWaitFor([&] { return PosFeedback::currentToast(store.screen); }, 2000));
+    } else if (opens == QLatin1String("whatsapp")) {
+        QVERIFY(openDialog<WhatsAppHubScreen>(&store.shell));
+    } else if (opens.startsWith(QLatin1String("email"))) {
+        EmailHubScreen *email = openDialog<EmailHubScreen>(&store.shell);
+        QVERIFY(email);
+        QCOMPARE(email->setupMode(), opens == QLatin1String("email-setup"));
     } else if (opens.startsWith(QLatin1String("page:"))) {
         QVERIFY(QTest::qWaitFor([&] { return !store.shell.opened.isEmpty(); }, 3000));
         QCOMPARE(store.shell.opened, QStringList{opens.mid(5)});

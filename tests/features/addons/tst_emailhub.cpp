@@ -1,0 +1,528 @@
+#include "demobench.h"
+#include "features/addons/emailhubscreen.h"
+#include "shared/widgets/posbusybutton.h"
+#include "shared/widgets/poschip.h"
+#include "shared/widgets/poschoicechips.h"
+#include "shared/widgets/posdialog.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posformfield.h"
+#include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posmessagebar.h"
+#include "shared/widgets/posoutlinedbutton.h"
+#include "shared/widgets/posrowmodel.h"
+#include "shared/widgets/posswitch.h"
+#include "shared/widgets/postextbutton.h"
+#include "testenvironment.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QJsonObject parse(const char *json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QString barText(QWidget *context)
+{
+    PosMessageBar *bar = PosMessageBar::current(context);
+    return bar ? bar->text() : QString();
+}
+
+struct Hub
+{
+    explicit Hub(DemoBench &bench, bool setupMode = false)
+    {
+        window.resize(1000, 800);
+        window.show();
+        hub = new EmailHubScreen(&window, bench.registry->api(), setupMode);
+        hub->open();
+    }
+    bool settled()
+    {
+        return QTest::qWaitFor(
+            [this] { return !hub->isLoading() && !hub->isSaving() && !hub->isTesting(); }, 5000);
+    }
+    template<typename T>
+    T *dialog(const char *name)
+    {
+        T *found = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                found = window.findChild<T *>(QString::fromLatin1(name));
+                return found && found->isOpen();
+            },
+            3000);
+        return found;
+    }
+    QWidget window;
+    QPointer<EmailHubScreen> hub;
+};
+
+// An overview whose settings are empty, with the given providers.
+FakeReply blankOverview(const QJsonArray &providers = {})
+{
+    return FakeReply::ok(QJsonObject{{QStringLiteral("settings"), QJsonObject()},
+                                     {QStringLiteral("providers"), providers}});
+}
+
+} // namespace
+
+class TestEmailHub : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_emailhub")); }
+
+    void showsTheConfiguredAccount();
+    void blankSettingsTakeTheGmailPreset_data();
+    void blankSettingsTakeTheGmailPreset();
+    void providersAndPortMoveTheForm();
+    void saveSendsTheForm_data();
+    void saveSendsTheForm();
+    void failedSaveKeepsTheForm();
+    void testSavesThenTestsThenReloads_data();
+    void testSavesThenTestsThenReloads();
+    void reportNowAndSchedules();
+    void failedScheduleDeleteIsTold();
+    void failedLoadKeepsTheWayOut();
+    void passwordNeverLoggedNorStored();
+};
+
+void TestEmailHub::showsTheConfiguredAccount()
+{
+    DemoBench bench;
+    Hub hub(bench, true);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    QVERIFY(h->setupMode());
+    QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: متصل"));
+    QCOMPARE(h->lastTestLabel()->text(), QStringLiteral("آخر اختبار: 2026-12-15 09:42:10"));
+    QCOMPARE(h->provider(), QStringLiteral("gmail"));
+    QVERIFY(h->providerChips()->chip(QStringLiteral("gmail"))->isChecked());
+    QCOMPARE(h->recipientsEdit()->text(), QStringLiteral("owner@alnoor.iq, accounts@alnoor.iq"));
+    // A configured password is not asked again until the user wants to change it.
+    QVERIFY(!h->passwordShown());
+    QVERIFY(!h->passwordEdit()->isVisibleTo(h));
+    QVERIFY(h->changePasswordButton()->isVisibleTo(h));
+    // A preset provider with a host: the host is not edited by hand.
+    QVERIFY(!h->hostEdit()->isEnabled());
+    QCOMPARE(h->testEmailEdit()->text(), h->fromEmailEdit()->text());
+    QCOMPARE(h->figuresLabel()->text(),
+             QStringLiteral("مرسل اليوم: 6 · هذا الشهر: 148 · فشل (30 يوم): 2"));
+    QVERIFY(h->lastEmailLabel()->text().startsWith(QStringLiteral("آخر رسالة: ")));
+    QCOMPARE(h->scheduleList()->model()->rowCount(), 3);
+    QCOMPARE(EmailHubScreen::scheduleTitle(
+                 static_cast<PosRowModel *>(h->scheduleList()->model())->row(1)),
+             QStringLiteral("inventory · weekly @ 08:30"));
+    QVERIFY(!h->noSchedulesLabel()->isVisibleTo(h));
+
+    QTest::mouseClick(h->changePasswordButton(), Qt::LeftButton);
+    QVERIFY(h->passwordShown());
+    QVERIFY(h->passwordEdit()->isVisibleTo(h));
+}
+
+void TestEmailHub::blankSettingsTakeTheGmailPreset_data()
+{
+    QTest::addColumn<QByteArray>("providers");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("encryption");
+
+    QTest::addRow("server preset")
+        << QByteArray(R"([{"code": "gmail", "host": "mail.example.iq", "port": 2525,
+                          "encryption": "none"}])")
+        << QStringLiteral("mail.example.iq") << QStringLiteral("2525") << QStringLiteral("none");
+    QTest::addRow("server preset without a host")
+        << QByteArray(R"([{"code": "gmail", "port": 2525}])") << QStringLiteral("smtp.gmail.com")
+        << QStringLiteral("587") << QStringLiteral("tls");
+    QTest::addRow("no presets") << QByteArray("[]") << QStringLiteral("smtp.gmail.com")
+                                << QStringLiteral("587") << QStringLiteral("tls");
+}
+
+void TestEmailHub::blankSettingsTakeTheGmailPreset()
+{
+    QFETCH(QByteArray, providers);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, encryption);
+    DemoBench bench;
+    bench.server.enqueue("GET",
+                         QStringLiteral("email/overview"),
+                         blankOverview(QJsonDocument::fromJson(providers).array()));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    QCOMPARE(h->hostEdit()->text(), host);
+    QCOMPARE(h->portEdit()->text(), port);
+    QCOMPARE(h->encryption(), encryption);
+    QCOMPARE(h->encryptionChoice()->currentData().toString(), encryption);
+    QVERIFY(h->fromEmailEdit()->text().isEmpty());
+    QVERIFY(h->testEmailEdit()->text().isEmpty());
+    QVERIFY(h->passwordShown());
+    QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: غير مفعّل"));
+    QCOMPARE(h->lastTestLabel()->text(), QStringLiteral("آخر اختبار: —"));
+    QCOMPARE(h->figuresLabel()->text(),
+             QStringLiteral("مرسل اليوم: 0 · هذا الشهر: 0 · فشل (30 يوم): 0"));
+    QVERIFY(!h->lastEmailLabel()->isVisibleTo(h));
+    QVERIFY(h->noSchedulesLabel()->isVisibleTo(h));
+    QVERIFY(h->enabledSwitch()->isChecked());
+}
+
+void TestEmailHub::providersAndPortMoveTheForm()
+{
+    DemoBench bench;
+    QSettings().setValue(QStringLiteral("client/smtp/outlook_host"),
+                         QStringLiteral("smtp.outlook.example"));
+    bench.server.enqueue("GET", QStringLiteral("email/overview"), blankOverview());
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+
+    // The built-in host of a preset is the client's setting.
+    QTest::mouseClick(h->providerChips()->chip(QStringLiteral("outlook")), Qt::LeftButton);
+    QCOMPARE(h->provider(), QStringLiteral("outlook"));
+    QCOMPARE(h->hostEdit()->text(), QStringLiteral("smtp.outlook.example"));
+    QVERIFY(!h->hostEdit()->isEnabled());
+    auto *passwordField = qobject_cast<PosFormField *>(h->passwordEdit()->parentWidget());
+    QVERIFY(passwordField);
+    QCOMPARE(passwordField->caption(), QStringLiteral("كلمة المرور"));
+
+    // The port carries the encryption with it: 465 is SSL, 587 TLS, others leave it.
+    QLineEdit *port = h->portEdit();
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("465"));
+    QCOMPARE(h->encryption(), QStringLiteral("ssl"));
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral("25"));
+    QCOMPARE(h->encryption(), QStringLiteral("ssl"));
+    QCOMPARE(h->encryptionChoice()->currentData().toString(), QStringLiteral("ssl"));
+    port->selectAll();
+    QTest::keyClicks(port, QStringLiteral(" 587 "));
+    QCOMPARE(h->encryption(), QStringLiteral("tls"));
+
+    // Custom keeps what is there and lets the host be typed.
+    QTest::mouseClick(h->providerChips()->chip(QStringLiteral("custom")), Qt::LeftButton);
+    QCOMPARE(h->hostEdit()->text(), QStringLiteral("smtp.outlook.example"));
+    QVERIFY(h->hostEdit()->isEnabled());
+    h->hostEdit()->setText(QStringLiteral("mail.my-store.iq"));
+    // Tapping a preset, even the chosen one, overwrites host, port and encryption again.
+    QTest::mouseClick(h->providerChips()->chip(QStringLiteral("gmail")), Qt::LeftButton);
+    h->portEdit()->setText(QStringLiteral("2525"));
+    QTest::mouseClick(h->providerChips()->chip(QStringLiteral("gmail")), Qt::LeftButton);
+    QCOMPARE(h->hostEdit()->text(), QStringLiteral("smtp.gmail.com"));
+    QCOMPARE(h->portEdit()->text(), QStringLiteral("587"));
+    QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailGmailNote"))->isVisibleTo(h));
+    QSettings().remove(QStringLiteral("client/smtp/outlook_host"));
+}
+
+void TestEmailHub::saveSendsTheForm_data()
+{
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("username");
+    QTest::addColumn<QByteArray>("tail"); // the body from "additional_recipients" on
+
+    QTest::addRow("configured password kept")
+        << true << false << QStringLiteral(" 465 ") << QStringLiteral(" smtp-user ")
+        << QByteArray(R"("additional_recipients":"a@x.iq, b@x.iq","is_enabled":false})");
+    QTest::addRow("changed to an empty one")
+        << true << true << QStringLiteral("abc") << QString()
+        << QByteArray(
+               R"("additional_recipients":"a@x.iq, b@x.iq","is_enabled":false,"smtp_password":""})");
+    QTest::addRow("none configured: sent as typed")
+        << false << false << QString() << QString()
+        << QByteArray(
+               R"("additional_recipients":"a@x.iq, b@x.iq","is_enabled":false,"smtp_password":" p@ss "})");
+}
+
+void TestEmailHub::saveSendsTheForm()
+{
+    QFETCH(bool, configured);
+    QFETCH(bool, change);
+    QFETCH(QString, port);
+    QFETCH(QString, username);
+    QFETCH(QByteArray, tail);
+    DemoBench bench;
+    QJsonObject settings{{QStringLiteral("provider"), QStringLiteral("custom")},
+                         {QStringLiteral("from_email"), QStringLiteral(" shop@x.iq ")},
+                         {QStringLiteral("smtp_host"), QStringLiteral("mail.x.iq")},
+                         {QStringLiteral("password_configured"), configured},
+                         {QStringLiteral("is_enabled"), true}};
+    bench.server.enqueue("GET",
+                         QStringLiteral("email/overview"),
+                         FakeReply::ok(QJsonObject{{QStringLiteral("settings"), settings}}));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    QCOMPARE(h->passwordShown(), !configured);
+    if (change)
+        QTest::mouseClick(h->changePasswordButton(), Qt::LeftButton);
+    else if (!configured)
+        h->passwordEdit()->setText(QStringLiteral(" p@ss "));
+    h->portEdit()->setText(port);
+    h->usernameEdit()->setText(username);
+    h->recipientsEdit()->setText(QStringLiteral("  a@x.iq, b@x.iq "));
+    QTest::mouseClick(h->enabledSwitch(), Qt::LeftButton);
+    QTest::mouseClick(h->saveButton(), Qt::LeftButton);
+    QVERIFY(h->isSaving());
+    QVERIFY(!h->saveButton()->isEnabled());
+    QVERIFY(hub.settled());
+
+    const QList<RecordedRequest> sent = bench.server.requests("PUT", QStringLiteral("email/settings"));
+    QCOMPARE(sent.size(), 1);
+    const QByteArray portText = port.trimmed() == QLatin1String("465") ? "465" : "587";
+    const QByteArray user = username.trimmed().isEmpty() ? "shop@x.iq" : "smtp-user";
+    const QByteArray encryption = port.trimmed() == QLatin1String("465") ? "ssl" : "tls";
+    QCOMPARE(sent.first().body,
+             QByteArray(R"({"provider":"custom","smtp_host":"mail.x.iq","smtp_port":)") + portText
+                 + R"(,"smtp_encryption":")" + encryption + R"(","smtp_username":")" + user
+                 + R"(","from_email":"shop@x.iq","from_name":"",)" + tail);
+    QCOMPARE(barText(h), QStringLiteral("تم حفظ إعدادات البريد"));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 2);
+}
+
+void TestEmailHub::failedSaveKeepsTheForm()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    h->fromEmailEdit()->setText(QStringLiteral("not-an-address"));
+    h->fromNameEdit()->setText(QStringLiteral("اسم جديد"));
+    h->save();
+    QVERIFY(hub.settled());
+    QCOMPARE(barText(h), QStringLiteral("البريد الإلكتروني غير صالح"));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 1);
+    QCOMPARE(h->fromEmailEdit()->text(), QStringLiteral("not-an-address"));
+    QCOMPARE(h->fromNameEdit()->text(), QStringLiteral("اسم جديد"));
+    QVERIFY(h->saveButton()->isEnabled());
+}
+
+void TestEmailHub::testSavesThenTestsThenReloads_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("answer"); // the test's answer; empty: the demo's
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("bar");
+
+    QTest::addRow("demo success") << QStringLiteral(" me@x.iq ") << QByteArray()
+                                  << QByteArray(R"({"test_email":"me@x.iq"})")
+                                  << QStringLiteral("تم إرسال رسالة الاختبار بنجاح");
+    QTest::addRow("no message") << QString() << QByteArray(R"({"status": true})")
+                                << QByteArray("{}") << QStringLiteral("تم الاختبار");
+    QTest::addRow("refused") << QStringLiteral("fail@x.iq") << QByteArray()
+                             << QByteArray(R"({"test_email":"fail@x.iq"})")
+                             << QStringLiteral("فشل الاتصال بخادم SMTP: بيانات الدخول غير صحيحة");
+}
+
+void TestEmailHub::testSavesThenTestsThenReloads()
+{
+    QFETCH(QString, address);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, bar);
+    DemoBench bench;
+    if (!answer.isEmpty())
+        bench.server.enqueue("POST", QStringLiteral("email/test"), FakeReply::json(parse(answer)));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    h->testEmailEdit()->setText(address);
+    QTest::mouseClick(h->testButton(), Qt::LeftButton);
+    QVERIFY(h->isTesting());
+    QVERIFY(!h->testButton()->isEnabled());
+    QVERIFY(hub.settled());
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("email/settings")), 1);
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("email/test")).first().body, body);
+    QCOMPARE(barText(h), bar);
+    // Load, the save's reload, the test's reload; the state comes from the server.
+    QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 3);
+    QCOMPARE(h->testEmailEdit()->text(), h->fromEmailEdit()->text());
+    if (bar.startsWith(QStringLiteral("فشل")))
+        QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: فشل الاتصال"));
+
+    // A test whose save fails is still sent, and still reloads.
+    h->fromEmailEdit()->setText(QStringLiteral("broken"));
+    h->test();
+    QVERIFY(hub.settled());
+    QCOMPARE(bench.server.count("POST", QStringLiteral("email/test")), 2);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 4);
+}
+
+void TestEmailHub::reportNowAndSchedules()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+
+    // Report now: the first type, then another that the server refuses; nothing reloads.
+    h->sendNow();
+    PosDialog *dialog = hub.dialog<PosDialog>("emailSendNowDialog");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QComboBox *>()->count(), 4);
+    dialog->confirm();
+    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("تمت جدولة إرسال التقرير"); }));
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("email/send-report")).first().body,
+             QByteArray(R"({"report_type":"daily_sales","attach_csv":true})"));
+    QTest::qWait(300);
+    h->sendNow();
+    dialog = hub.dialog<PosDialog>("emailSendNowDialog");
+    QVERIFY(dialog);
+    dialog->findChild<QComboBox *>()->setCurrentIndex(3);
+    dialog->confirm();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return barText(h) == QStringLiteral("لا توجد بيانات لهذا التقرير بعد"); }));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 1);
+
+    // Cancelling sends nothing.
+    QTest::qWait(300);
+    h->addSchedule();
+    dialog = hub.dialog<PosDialog>("emailScheduleDialog");
+    QVERIFY(dialog);
+    dialog->reject();
+    QTest::qWait(300);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("email/schedules")), 0);
+
+    // A new schedule goes with its fixed keys, in order, and the list reloads.
+    h->addSchedule();
+    dialog = hub.dialog<PosDialog>("emailScheduleDialog");
+    QVERIFY(dialog);
+    dialog->findChild<QComboBox *>(QStringLiteral("emailScheduleFrequency"))->setCurrentIndex(1);
+    dialog->findChild<QLineEdit *>(QStringLiteral("emailScheduleTime"))
+        ->setText(QStringLiteral(" 7:5 "));
+    dialog->confirm();
+    QVERIFY(QTest::qWaitFor([&] { return h->scheduleList()->model()->rowCount() == 4; }));
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("email/schedules")).first().body,
+             QByteArray(R"({"report_type":"daily_sales","frequency":"weekly","send_time":"7:5",)"
+                        R"("is_enabled":true,"attach_csv":true})"));
+
+    // Deleting one goes by its id and reloads.
+    h->deleteSchedule(2);
+    QVERIFY(QTest::qWaitFor([&] { return h->scheduleList()->model()->rowCount() == 3; }));
+    QCOMPARE(bench.server.requests("DELETE", QStringLiteral("email/schedules/2")).size(), 1);
+
+    // Without report types both dialogs ask for "daily".
+    bench.server.enqueue("GET",
+                         QStringLiteral("email/overview"),
+                         FakeReply::ok(parse(R"({"settings": {"from_email": "a@b.iq"}})")));
+    h->load();
+    QVERIFY(hub.settled());
+    QTest::qWait(300);
+    h->sendNow();
+    dialog = hub.dialog<PosDialog>("emailSendNowDialog");
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QComboBox *>()->count(), 0);
+    dialog->confirm();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("POST", QStringLiteral("email/send-report")) == 3; }));
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("email/send-report")).last().body,
+             QByteArray(R"({"report_type":"daily","attach_csv":true})"));
+}
+
+void TestEmailHub::failedScheduleDeleteIsTold()
+{
+    DemoBench bench;
+    bench.server.enqueue("DELETE",
+                         QStringLiteral("email/schedules/3"),
+                         FakeReply::error(500, QStringLiteral("خطأ في الخادم")));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    h->deleteSchedule(3);
+    QVERIFY(QTest::qWaitFor([&] { return !barText(h).isEmpty(); }));
+    QVERIFY(hub.settled());
+    QCOMPARE(barText(h), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
+    // Told, then shown as the server holds it.
+    QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 2);
+    QCOMPARE(h->scheduleList()->model()->rowCount(), 3);
+}
+
+void TestEmailHub::failedLoadKeepsTheWayOut()
+{
+    DemoBench bench;
+    bench.server.enqueue("GET",
+                         QStringLiteral("email/overview"),
+                         FakeReply::error(422, QStringLiteral("الخدمة غير مفعّلة لهذا المتجر")));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    QVERIFY(!h->errorText().isEmpty());
+    QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailError"))->isVisible());
+    // The title, its close button and a retry stay on the failure.
+    QVERIFY(h->titleLabel()->isVisible());
+    QCOMPARE(h->title(), QStringLiteral("خدمة البريد الإلكتروني"));
+    QVERIFY(h->closeButton()->isVisible());
+    QVERIFY(h->closeButton()->isEnabled());
+    QVERIFY(h->retryButton()->isVisible());
+    QTest::mouseClick(h->retryButton(), Qt::LeftButton);
+    QVERIFY(hub.settled());
+    QVERIFY(h->errorText().isEmpty());
+    QVERIFY(h->fromEmailEdit()->isVisible());
+
+    QSignalSpy answers(h, &PosModalOverlay::finished);
+    QTest::mouseClick(h->closeButton(), Qt::LeftButton);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers.first().first().value<PosModalOverlay::Result>(),
+             PosModalOverlay::Result::yes);
+}
+
+void TestEmailHub::passwordNeverLoggedNorStored()
+{
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { logged.append(text); });
+    const QString secret = QStringLiteral("Zq-7-secret-pass");
+    {
+        DemoBench bench;
+        bench.server.enqueue("GET", QStringLiteral("email/overview"), blankOverview());
+        Hub hub(bench);
+        QVERIFY(hub.settled());
+        EmailHubScreen *h = hub.hub;
+        QLineEdit *field = h->passwordEdit();
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QVERIFY(field->inputMethodHints() & Qt::ImhSensitiveData);
+        h->fromEmailEdit()->setText(QStringLiteral("shop@x.iq"));
+        QTest::keyClicks(field, secret);
+        QVERIFY(!field->displayText().contains(QLatin1String("secret")));
+        h->save();
+        QVERIFY(hub.settled());
+        // Sent once, in its one request, and nowhere else.
+        const QList<RecordedRequest> all = bench.server.requests();
+        int carrying = 0;
+        for (const RecordedRequest &request : all)
+            carrying += request.body.contains(secret.toUtf8()) ? 1 : 0;
+        QCOMPARE(carrying, 1);
+        // The reload leaves the typed password in its field; closing wipes it.
+        QCOMPARE(field->text(), secret);
+        h->dismiss();
+        QCOMPARE(field->text(), QString());
+    }
+    qInstallMessageHandler(previous);
+    for (const QString &line : std::as_const(logged))
+        QVERIFY2(!line.contains(secret), qPrintable(line));
+    QSettings settings;
+    settings.sync();
+    QFile file(settings.fileName());
+    if (file.open(QIODevice::ReadOnly))
+        QVERIFY(!file.readAll().contains(secret.toUtf8()));
+    for (const QString &key : settings.allKeys())
+        QVERIFY(!settings.value(key).toString().contains(secret));
+}
+
+QTEST_MAIN(TestEmailHub)
+#include "tst_emailhub.moc"

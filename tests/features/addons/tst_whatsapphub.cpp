@@ -1,0 +1,553 @@
+#include "demobench.h"
+#include "features/addons/whatsapphubscreen.h"
+#include "shared/widgets/poscard.h"
+#include "shared/widgets/poscarddelegate.h"
+#include "shared/widgets/posconfirmdialog.h"
+#include "shared/widgets/posdialog.h"
+#include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posmessagebar.h"
+#include "shared/widgets/posoutlinedbutton.h"
+#include "shared/widgets/posswitch.h"
+#include "testenvironment.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+QJsonObject parse(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+QString barText(QWidget *context)
+{
+    PosMessageBar *bar = PosMessageBar::current(context);
+    return bar ? bar->text() : QString();
+}
+
+QString pngDataUrl()
+{
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
+}
+
+// An overview with the given session, two event types and the owner's phone.
+QJsonObject overview(const QJsonObject &session,
+                     const QString &phone = QStringLiteral("0770"),
+                     const QJsonObject &toggles = {},
+                     const QJsonObject &stats = {})
+{
+    return QJsonObject{
+        {QStringLiteral("session"), session},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("owner_notify_phone"), phone},
+                     {QStringLiteral("notification_toggles"), toggles}}},
+        {QStringLiteral("event_types"),
+         QJsonArray{QJsonObject{{QStringLiteral("code"), QStringLiteral("a")},
+                                {QStringLiteral("label"), QStringLiteral("أ")}},
+                    QJsonObject{{QStringLiteral("code"), QStringLiteral("b")}}}},
+        {QStringLiteral("stats"), stats},
+    };
+}
+
+QJsonObject waiting(const QString &qr = pngDataUrl())
+{
+    return {{QStringLiteral("status"), QStringLiteral("waiting_qr")}, {QStringLiteral("qr"), qr}};
+}
+
+QJsonObject connected()
+{
+    return {{QStringLiteral("status"), QStringLiteral("connected")},
+            {QStringLiteral("status_label"), QStringLiteral("متصل")},
+            {QStringLiteral("phone_number"), QStringLiteral("+9647701234567")}};
+}
+
+struct Hub
+{
+    explicit Hub(DemoBench &bench)
+    {
+        window.resize(1100, 820);
+        window.show();
+        hub = new WhatsAppHubScreen(&window, bench.registry->api());
+        hub->open();
+    }
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return !hub->isLoading() && !hub->isWorking(); }, 5000);
+    }
+    QWidget window;
+    QPointer<WhatsAppHubScreen> hub;
+};
+
+} // namespace
+
+class TestWhatsAppHub : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_whatsapphub")); }
+
+    void firstLoadWithoutALink();
+    void linkWaitsForTheScanThenConnects();
+    void qrCodes_data();
+    void qrCodes();
+    void slowPollsNeitherPileUpNorOverwrite();
+    void preferencesSaveTheSwitchesAndPhone();
+    void disconnectAsksFirst();
+    void templatesEditAndToggle();
+    void logRowsAndResend_data();
+    void logRowsAndResend();
+    void statistics_data();
+    void statistics();
+    void closingStopsThePoll();
+};
+
+void TestWhatsAppHub::firstLoadWithoutALink()
+{
+    DemoBench bench;
+    bench.server.enqueue("GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(QJsonObject()));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    WhatsAppHubScreen *h = hub.hub;
+    QCOMPARE(h->status(), QStringLiteral("disconnected"));
+    QCOMPARE(h->statusLabel()->text(), QStringLiteral("disconnected"));
+    QVERIFY(h->connectButton()->isVisibleTo(h));
+    QCOMPARE(h->connectButton()->text(), QStringLiteral("ربط واتساب"));
+    QVERIFY(h->reconnectButton()->isVisibleTo(h));
+    QVERIFY(!h->newQrButton()->isVisibleTo(h));
+    QVERIFY(!h->disconnectButton()->isVisibleTo(h));
+    QVERIFY(!h->qrBlock()->isVisibleTo(h));
+    QVERIFY(!h->isPolling());
+    QCOMPARE(h->statValues().first(), QStringLiteral("—"));
+    // The three reads, one after the other.
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/templates")), 1);
+    QCOMPARE(bench.server.requests("GET", QStringLiteral("whatsapp/messages")).first().queryValue(
+                 QStringLiteral("page")),
+             QStringLiteral("1"));
+}
+
+void TestWhatsAppHub::linkWaitsForTheScanThenConnects()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    WhatsAppHubScreen *h = hub.hub;
+    QVERIFY(!h->isPolling());
+    h->phoneEdit()->setText(QStringLiteral("0799"));
+
+    QTest::mouseClick(h->connectButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !h->isWorking(); }));
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).first().body,
+             QByteArray(R"({"force_new_qr":false})"));
+    // The answer's link state alone: the status moves, the phone field stays.
+    QCOMPARE(h->status(), QStringLiteral("waiting_qr"));
+    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("0799"));
+    QVERIFY(h->isPolling());
+    QVERIFY(h->qrBlock()->isVisibleTo(h));
+    QVERIFY(!h->qrImageLabel()->pixmap().isNull());
+    QCOMPARE(h->connectButton()->text(), QStringLiteral("تحديث QR"));
+    QVERIFY(h->newQrButton()->isVisibleTo(h));
+    QVERIFY(!h->reconnectButton()->isVisibleTo(h));
+
+    // "تحديث QR" asks again without forcing a new code.
+    QTest::mouseClick(h->connectButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !h->isWorking(); }));
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).last().body,
+             QByteArray(R"({"force_new_qr":false})"));
+
+    // The phone scans: the next poll reports the link, and the poll stops.
+    bench.server.enqueue(
+        "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
+    QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("connected"); }, 4000));
+    QVERIFY(!h->isPolling());
+    QCOMPARE(h->infoValues(),
+             (QStringList{QStringLiteral("+9647701234567"),
+                          QStringLiteral("—"),
+                          QStringLiteral("—"),
+                          QStringLiteral("—")}));
+    QVERIFY(!h->qrBlock()->isVisibleTo(h));
+    QVERIFY(!h->connectButton()->isVisibleTo(h));
+    QVERIFY(h->disconnectButton()->isVisibleTo(h));
+    const int reads = bench.server.count("GET", QStringLiteral("whatsapp/overview"));
+    QTest::qWait(2300);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), reads);
+
+    // "توليد QR جديد" forces a new code, also from the connected state.
+    QTest::mouseClick(h->newQrButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("waiting_qr"); }));
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).last().body,
+             QByteArray(R"({"force_new_qr":true})"));
+    QVERIFY(h->isPolling());
+}
+
+void TestWhatsAppHub::qrCodes_data()
+{
+    QTest::addColumn<QString>("qr");
+    QTest::addColumn<bool>("block");
+    QTest::addColumn<bool>("image");
+
+    QTest::addRow("png") << pngDataUrl() << true << true;
+    QTest::addRow("not base64") << QStringLiteral("data:image/png;base64,@@not##") << true << false;
+    QTest::addRow("not an image") << QStringLiteral("data:image/png;base64,aGVsbG8=") << true
+                                  << false;
+    QTest::addRow("not a data url") << QStringLiteral("https://x.iq/qr.png") << false << false;
+}
+
+void TestWhatsAppHub::qrCodes()
+{
+    QFETCH(QString, qr);
+    QFETCH(bool, block);
+    QFETCH(bool, image);
+    QCOMPARE(WhatsAppHubScreen::qrImage(qr).has_value(), image);
+    DemoBench bench;
+    bench.server.enqueue(
+        "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(waiting(qr))));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    WhatsAppHubScreen *h = hub.hub;
+    // Waiting polls whether or not a code can be shown.
+    QVERIFY(h->isPolling());
+    QCOMPARE(h->qrBlock()->isVisibleTo(h), block);
+    if (block && !image) {
+        QCOMPARE(h->qrImageLabel()->text(), QStringLiteral("تعذر عرض QR"));
+        QCOMPARE(h->qrImageLabel()->size(), QSize(260, 260));
+    }
+}
+
+void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
+{
+    DemoBench bench;
+    bench.server.enqueue("GET",
+                         QStringLiteral("whatsapp/overview"),
+                         FakeReply::ok(overview(waiting(), QStringLiteral("0770"))));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    WhatsAppHubScreen *h = hub.hub;
+    QVERIFY(h->isPolling());
+    QVERIFY(h->toggleSwitch(QStringLiteral("a"))->isChecked());
+
+    // A server slower than the poll: each read answers after 4.5 s.
+    bench.server.on("GET",
+                    QStringLiteral("whatsapp/overview"),
+                    FakeReply::ok(overview(waiting(),
+                                           QStringLiteral("0770 999"),
+                                           {},
+                                           QJsonObject{{QStringLiteral("messages_today"), 99}}))
+                        .delayed(4500));
+    QTest::keyClicks(h->phoneEdit(), QStringLiteral("1"));
+    QTest::mouseClick(h->toggleSwitch(QStringLiteral("a")), Qt::LeftButton);
+    QVERIFY(!h->toggleSwitch(QStringLiteral("a"))->isChecked());
+
+    // Ticks at 2, 4 and 6 s: only the first sends, the others wait for its answer (6.5 s).
+    QVERIFY(QTest::qWaitFor([&] { return h->statValues().value(1) == QLatin1String("99"); },
+                            8000));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 2);
+    // The answer was applied, but what the user changed stays.
+    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("07701"));
+    QVERIFY(!h->toggleSwitch(QStringLiteral("a"))->isChecked());
+    QVERIFY(h->toggleSwitch(QStringLiteral("b"))->isChecked());
+
+    // An answer older than one applied since is dropped: a poll goes out, a new code is
+    // asked for and answers at once with the link connected; the poll's late "waiting"
+    // must not bring the wait back.
+    bench.server.on("GET",
+                    QStringLiteral("whatsapp/overview"),
+                    FakeReply::ok(overview(waiting())).delayed(3000));
+    const int before = bench.server.count("GET", QStringLiteral("whatsapp/overview"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("whatsapp/overview")) > before; },
+        4000));
+    bench.server.enqueue("POST",
+                         QStringLiteral("whatsapp/connect"),
+                         FakeReply::ok(QJsonObject{{QStringLiteral("overview"),
+                                                    overview(connected())}}));
+    QTest::mouseClick(h->newQrButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("connected"); }));
+    QVERIFY(!h->isPolling());
+    QTest::qWait(3500);
+    QCOMPARE(h->status(), QStringLiteral("connected"));
+    QVERIFY(!h->isPolling());
+
+    // A full load is the server's word again.
+    bench.server.on("GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
+    h->load();
+    QVERIFY(hub.settled());
+    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("0770"));
+    QVERIFY(h->toggleSwitch(QStringLiteral("a"))->isChecked());
+}
+
+void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
+{
+    DemoBench bench;
+    QJsonObject data = overview(connected(),
+                                QStringLiteral("0770"),
+                                QJsonObject{{QStringLiteral("b"), false},
+                                            {QStringLiteral("z"), true}});
+    bench.server.enqueue("GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(data));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    WhatsAppHubScreen *h = hub.hub;
+    // Missing means on, false off; a code without an event type has no switch.
+    QVERIFY(h->toggleSwitch(QStringLiteral("a"))->isChecked());
+    QVERIFY(!h->toggleSwitch(QStringLiteral("b"))->isChecked());
+    QCOMPARE(h->toggleSwitch(QStringLiteral("b"))->text(), QStringLiteral("b"));
+    QVERIFY(!h->toggleSwitch(QStringLiteral("z")));
+
+    // A refused switch save sends no phone, does not reload and keeps the entry.
+    bench.server.enqueue("POST",
+                         QStringLiteral("whatsapp/toggles"),
+                         FakeReply::error(422, QStringLiteral("تعذر حفظ الإشعارات")));
+    h->phoneEdit()->setText(QStringLiteral("  0780 123  "));
+    QTest::mouseClick(h->savePreferencesButton(), Qt::LeftButton);
+    QVERIFY(h->isWorking());
+    QVERIFY(!h->savePreferencesButton()->isEnabled());
+    QVERIFY(hub.settled());
+    QCOMPARE(barText(h), QStringLiteral("تعذر حفظ الإشعارات"));
+    QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/preferences")), 0);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 1);
+    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("  0780 123  "));
+
+    QTest::mouseClick(h->toggleSwitch(QStringLiteral("a")), Qt::LeftButton);
+    QTest::mouseClick(h->savePreferencesButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("تم الحفظ"); }));
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/toggles")).last().body,
+             QByteArray(R"({"toggles":{"a":false,"b":false}})"));
+    QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/preferences")).first().body,
+             QByteArray(R"({"owner_notify_phone":"0780 123"})"));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 2);
+    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("0780 123"));
+}
+
+void TestWhatsAppHub::disconnectAsksFirst()
+{
+    DemoBench bench;
+    bench.server.enqueue(
+        "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    WhatsAppHubScreen *h = hub.hub;
+    for (bool yes : {false, true}) {
+        QTest::mouseClick(h->disconnectButton(), Qt::LeftButton);
+        PosConfirmDialog *ask = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            ask = hub.window.findChild<PosConfirmDialog *>();
+            return ask && ask->isOpen();
+        }));
+        QCOMPARE(ask->title(), QStringLiteral("قطع الاتصال؟"));
+        yes ? ask->confirm() : ask->reject();
+        QTest::qWait(300);
+        QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/disconnect")), yes ? 1 : 0);
+    }
+    QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("disconnected"); }));
+}
+
+void TestWhatsAppHub::templatesEditAndToggle()
+{
+    QCOMPARE(WhatsAppHubScreen::variablesLine({}), QStringLiteral("المتغيرات: "));
+    QCOMPARE(WhatsAppHubScreen::variablesLine({QStringLiteral("a"), QStringLiteral("b")}),
+             QStringLiteral("المتغيرات: {a}  {b}"));
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    WhatsAppHubScreen *h = hub.hub;
+    QCOMPARE(h->templateList()->model()->rowCount(), 4);
+
+    // Without is_active: off, and saved off when the switch is not touched.
+    QJsonObject reminder = h->templates().at(1);
+    reminder.remove(QStringLiteral("is_active"));
+    for (bool save : {false, true}) {
+        h->editTemplate(reminder);
+        PosDialog *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            dialog = hub.window.findChild<PosDialog *>(QStringLiteral("whatsappTemplateDialog"));
+            return dialog && dialog->isOpen();
+        }));
+        QCOMPARE(dialog->title(), QStringLiteral("تذكير بالديون"));
+        QVERIFY(!dialog->findChild<PosSwitch *>()->isChecked());
+        QVERIFY(dialog->findChild<QLabel *>(QStringLiteral("whatsappTemplateVariables"))
+                    ->text()
+                    .startsWith(QStringLiteral("المتغيرات: {pharmacy_name}  {customer_name}")));
+        dialog->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral(" نص جديد \n"));
+        save ? dialog->confirm() : dialog->reject();
+        QTest::qWait(300);
+    }
+    QVERIFY(hub.settled());
+    const QList<RecordedRequest> sent
+        = bench.server.requests("PUT", QStringLiteral("whatsapp/templates/debt_reminder"));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().body, QByteArray(R"({"body":" نص جديد \n","is_active":false})"));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/templates")), 2);
+    QCOMPARE(h->templates().at(1).value(QStringLiteral("body")).toString(),
+             QStringLiteral(" نص جديد \n"));
+
+    // A refused save says so and reloads nothing.
+    h->editTemplate(QJsonObject{{QStringLiteral("event_type"), QStringLiteral("sale_receipt")}});
+    PosDialog *dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        dialog = hub.window.findChild<PosDialog *>(QStringLiteral("whatsappTemplateDialog"));
+        return dialog && dialog->isOpen();
+    }));
+    QCOMPARE(dialog->title(), QStringLiteral("قالب"));
+    dialog->confirm();
+    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("نص الرسالة مطلوب"); }));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/templates")), 2);
+}
+
+void TestWhatsAppHub::logRowsAndResend_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::addRow("sent") << QByteArray(R"({"id": 1, "event_label": "إيصال", "event_type": "s",
+        "recipient_phone": "0770", "date": "2026-12-16", "time": "09:00", "status": "sent",
+        "status_label": "تم", "attempts": 1})")
+                          << QStringLiteral("إيصال → \u20660770\u2069")
+                          << QStringList{QStringLiteral("2026-12-16 09:00"),
+                                         QStringLiteral("تم"),
+                                         QStringLiteral("محاولات: 1")};
+    QTest::addRow("failed, bare") << QByteArray(R"({"id": 2, "event_type": "debt",
+        "status": "failed", "error_message": "no"})")
+                                  << QStringLiteral("debt → \u2066—\u2069")
+                                  << QStringList{QStringLiteral(" "),
+                                                 QStringLiteral("failed"),
+                                                 QStringLiteral("no"),
+                                                 QStringLiteral("محاولات: 0")};
+}
+
+void TestWhatsAppHub::logRowsAndResend()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    QCOMPARE(WhatsAppHubScreen::messageTitle(parse(message)), title);
+    QCOMPARE(WhatsAppHubScreen::messageLines(parse(message)), lines);
+    if (QByteArray(QTest::currentDataTag()) != "sent")
+        return;
+
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    WhatsAppHubScreen *h = hub.hub;
+    // Only the failed message offers a resend, whatever its label says.
+    auto *cards = static_cast<PosCardDelegate *>(h->messageList()->itemDelegate());
+    QStringList actions;
+    for (int row = 0; row < h->messageList()->model()->rowCount(); ++row)
+        actions.append(cards->card(h->messageList()->model()->index(row, 0)).action);
+    QCOMPARE(actions, (QStringList{QString(), QStringLiteral("إعادة الإرسال"), QString()}));
+    h->resend(h->messages().at(1));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("whatsapp/messages")) == 2; }));
+    QVERIFY(hub.settled());
+    QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/messages/500/resend")), 1);
+    QCOMPARE(h->messages().at(1).value(QStringLiteral("status")).toString(),
+             QStringLiteral("sent"));
+
+    bench.server.enqueue("POST",
+                         QStringLiteral("whatsapp/messages/*/resend"),
+                         FakeReply::error(422, QStringLiteral("واتساب غير متصل")));
+    h->resend(h->messages().at(1));
+    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("واتساب غير متصل"); }));
+    h->resend(parse(R"({"id": "x"})"));
+    QCOMPARE(barText(h), QStringLiteral("تعذر إعادة الإرسال: رقم الرسالة غير صالح"));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/messages")), 2);
+
+    bench.server.enqueue("GET", QStringLiteral("whatsapp/messages"), FakeReply::ok(QJsonObject()));
+    h->load();
+    QVERIFY(hub.settled());
+    QVERIFY(h->noMessagesLabel()->isVisibleTo(h));
+}
+
+void TestWhatsAppHub::statistics_data()
+{
+    QTest::addColumn<QByteArray>("stats");
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QStringList>("values");
+
+    QTest::addRow("empty") << QByteArray("{}") << QByteArray("{}")
+                           << QStringList{QStringLiteral("—"),
+                                          QStringLiteral("0"),
+                                          QStringLiteral("0"),
+                                          QStringLiteral("0"),
+                                          QStringLiteral("0"),
+                                          QStringLiteral("—"),
+                                          QStringLiteral("—"),
+                                          QStringLiteral("0"),
+                                          QStringLiteral("0")};
+    QTest::addRow("fallbacks")
+        << QByteArray(R"({"sent": 40, "failed_month": 0, "failed": 9, "avg_send_seconds": null,
+                         "messages_today": 12000})")
+        << QByteArray(R"({"status_label": "متصل"})")
+        << QStringList{QStringLiteral("متصل"),
+                       QStringLiteral("12000"),
+                       QStringLiteral("0"),
+                       QStringLiteral("40"),
+                       QStringLiteral("0"),
+                       QStringLiteral("—"),
+                       QStringLiteral("—"),
+                       QStringLiteral("0"),
+                       QStringLiteral("0")};
+    QTest::addRow("all given")
+        << QByteArray(R"({"connection_status": "connected", "messages_today": 3,
+                         "messages_month": "71", "sent_month": 70, "sent": 1, "failed_month": 1,
+                         "avg_send_seconds": 2.5, "last_message_at": "2026-12-16 10:00",
+                         "sent_today": 3, "failed_today": 0})")
+        << QByteArray(R"({"status_label": "x"})")
+        << QStringList{QStringLiteral("connected"),
+                       QStringLiteral("3"),
+                       QStringLiteral("71"),
+                       QStringLiteral("70"),
+                       QStringLiteral("1"),
+                       QStringLiteral("2.5 ث"),
+                       QStringLiteral("2026-12-16 10:00"),
+                       QStringLiteral("3"),
+                       QStringLiteral("0")};
+}
+
+void TestWhatsAppHub::statistics()
+{
+    QFETCH(QByteArray, stats);
+    QFETCH(QByteArray, session);
+    QFETCH(QStringList, values);
+    QCOMPARE(WhatsAppHubScreen::statValues(parse(stats), parse(session)), values);
+}
+
+void TestWhatsAppHub::closingStopsThePoll()
+{
+    DemoBench bench;
+    bench.server.enqueue(
+        "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(waiting())));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    QVERIFY(hub.hub->isPolling());
+    // A connect under way when the hub closes changes nothing and starts no poll.
+    bench.server.enqueue("POST",
+                         QStringLiteral("whatsapp/connect"),
+                         FakeReply::ok(QJsonObject{{QStringLiteral("session"), waiting()}})
+                             .delayed(500));
+    hub.hub->connectLink(false);
+    hub.hub->dismiss();
+    QVERIFY(!hub.hub || !hub.hub->isPolling());
+    const int reads = bench.server.count("GET", QStringLiteral("whatsapp/overview"));
+    QTest::qWait(2600);
+    QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), reads);
+    QVERIFY(!hub.hub || !hub.hub->isPolling());
+}
+
+QTEST_MAIN(TestWhatsAppHub)
+#include "tst_whatsapphub.moc"
