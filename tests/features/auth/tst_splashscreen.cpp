@@ -5,6 +5,7 @@
 
 #include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
+#include "features/auth/authlook.h"
 #include "features/auth/splashscreen.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ class TestSplashScreen : public QObject
 private slots:
     void initTestCase();
     void looksTheSameBeforeTheStyleSheetAndTheOtherFaces();
+    void logoIsThePackagedPicture();
 };
 
 void TestSplashScreen::initTestCase()
@@ -67,6 +69,17 @@ void TestSplashScreen::looksTheSameBeforeTheStyleSheetAndTheOtherFaces()
     QCoreApplication::processEvents();
     const QImage allFaces = window.grab().toImage();
     QVERIFY2(allFaces == before, "the splash draws a face that is registered after its frame");
+}
+
+void TestSplashScreen::logoIsThePackagedPicture()
+{
+    // The unpacked copy must be regenerated whenever logo.png changes.
+    const QImage unpacked = AuthLook::splashLogo().toImage();
+    const QImage packed = QPixmap(QStringLiteral(":/assets/images/logo.png")).toImage();
+    QVERIFY(!packed.isNull());
+    QCOMPARE(unpacked.size(), packed.size());
+    QCOMPARE(unpacked.format(), packed.format());
+    QVERIFY2(unpacked == packed, "logo.rgba differs from logo.png");
 }
 
 QTEST_MAIN(TestSplashScreen)
