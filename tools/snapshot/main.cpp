@@ -4,6 +4,7 @@
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
 #include "core/storage/possession.h"
+#include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
@@ -107,6 +108,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     MiravelPosApp::prepareApplication(app);
+    // The application registers its other faces after its first frame; every entry needs them.
+    PosFonts::load();
     QCoreApplication::setOrganizationName(QStringLiteral("LunethSnapshots"));
     // Snapshots never touch the platform's keychain: demo sign-ins keep their token in memory.
     PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });

@@ -1,6 +1,7 @@
 #include "core/services/poscupsprintbackend.h"
 
 #include <QFuture>
+#include <QLibrary>
 #include <QPointer>
 #include <QtConcurrentRun>
 
@@ -8,9 +9,64 @@
 
 namespace {
 
+// libcups, with the TLS, Kerberos and discovery libraries it brings, is loaded the first time
+// a printer is listed or a job is sent: linked, it would be loaded and bound before the first
+// frame of every start, printing or not.
+struct Cups
+{
+    bool loaded = false;
+    decltype(&cupsLastErrorString) lastErrorString = nullptr;
+    decltype(&cupsLastError) lastError = nullptr;
+    decltype(&cupsGetOption) getOption = nullptr;
+    decltype(&cupsGetDests2) getDests2 = nullptr;
+    decltype(&cupsGetDest) getDest = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsCreateJob) createJob = nullptr;
+    decltype(&cupsStartDocument) startDocument = nullptr;
+    decltype(&cupsWriteRequestData) writeRequestData = nullptr;
+    decltype(&cupsFinishDocument) finishDocument = nullptr;
+    decltype(&cupsCancelJob2) cancelJob2 = nullptr;
+};
+
+template<typename Function>
+bool resolve(QLibrary &library, const char *name, Function &function)
+{
+    function = reinterpret_cast<Function>(library.resolve(name));
+    return function != nullptr;
+}
+
+// Loaded once, by whichever worker thread asks first; kept until the process ends.
+const Cups &cups()
+{
+    static const Cups api = [] {
+        Cups found;
+        QLibrary library(QStringLiteral("cups"), 2);
+        if (!library.load())
+            return found;
+        found.loaded = resolve(library, "cupsLastErrorString", found.lastErrorString)
+                       && resolve(library, "cupsLastError", found.lastError)
+                       && resolve(library, "cupsGetOption", found.getOption)
+                       && resolve(library, "cupsGetDests2", found.getDests2)
+                       && resolve(library, "cupsGetDest", found.getDest)
+                       && resolve(library, "cupsFreeDests", found.freeDests)
+                       && resolve(library, "cupsCreateJob", found.createJob)
+                       && resolve(library, "cupsStartDocument", found.startDocument)
+                       && resolve(library, "cupsWriteRequestData", found.writeRequestData)
+                       && resolve(library, "cupsFinishDocument", found.finishDocument)
+                       && resolve(library, "cupsCancelJob2", found.cancelJob2);
+        return found;
+    }();
+    return api;
+}
+
+QString missingCupsText()
+{
+    return QStringLiteral("CUPS library (libcups.so.2) is not available");
+}
+
 QString lastCupsError()
 {
-    return QString::fromUtf8(cupsLastErrorString());
+    return QString::fromUtf8(cups().lastErrorString());
 }
 
 // Errors that mean no answer came from the scheduler, as opposed to a queue saying no.
@@ -24,8 +80,8 @@ bool isTransportError(ipp_status_t status)
 bool refusesJobs(const cups_dest_t *dest)
 {
     const char *accepting
-        = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    const char *state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        = cups().getOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    const char *state = cups().getOption("printer-state", dest->num_options, dest->options);
     if (accepting && qstrcmp(accepting, "false") == 0)
         return true;
     return state && qstrcmp(state, "5") == 0; // IPP_PSTATE_STOPPED
@@ -47,35 +103,42 @@ PosCupsPrintBackend::~PosCupsPrintBackend()
 
 PosPrinterList PosCupsPrintBackend::listNow()
 {
+    if (!cups().loaded) {
+        PosPrinterList missing;
+        missing.error = missingCupsText();
+        return missing;
+    }
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const int count = cups().getDests2(CUPS_HTTP_DEFAULT, &dests);
     PosPrinterList list;
-    if (count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE
-        && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+    if (count == 0 && cups().lastError() > IPP_STATUS_OK_EVENTS_COMPLETE
+        && cups().lastError() != IPP_STATUS_ERROR_NOT_FOUND) {
         list.error = lastCupsError();
     }
     for (int i = 0; i < count; ++i) {
         if (!dests[i].instance) // an instance is another set of options on the same queue
             list.names.append(QString::fromUtf8(dests[i].name));
     }
-    cupsFreeDests(count, dests);
+    cups().freeDests(count, dests);
     return list;
 }
 
 PosPrintOutcome
 PosCupsPrintBackend::printNow(const QByteArray &pdf, const QString &printer, const QString &jobName)
 {
+    if (!cups().loaded)
+        return PosPrintOutcome::failed(missingCupsText());
     const QByteArray name = printer.toUtf8();
     const QByteArray title = jobName.toUtf8();
 
     cups_dest_t *dests = nullptr;
-    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    cups_dest_t *dest = cupsGetDest(name.constData(), nullptr, count, dests);
+    const int count = cups().getDests2(CUPS_HTTP_DEFAULT, &dests);
+    cups_dest_t *dest = cups().getDest(name.constData(), nullptr, count, dests);
     const bool known = dest != nullptr;
     const bool refusing = known && refusesJobs(dest);
-    cupsFreeDests(count, dests);
+    cups().freeDests(count, dests);
     if (!known) {
-        if (count == 0 && isTransportError(cupsLastError()))
+        if (count == 0 && isTransportError(cups().lastError()))
             return PosPrintOutcome::failed(lastCupsError());
         return PosPrintOutcome::refused();
     }
@@ -83,25 +146,25 @@ PosCupsPrintBackend::printNow(const QByteArray &pdf, const QString &printer, con
         return PosPrintOutcome::refused();
 
     const int job
-        = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
+        = cups().createJob(CUPS_HTTP_DEFAULT, name.constData(), title.constData(), 0, nullptr);
     if (job == 0) {
-        if (isTransportError(cupsLastError()))
+        if (isTransportError(cups().lastError()))
             return PosPrintOutcome::failed(lastCupsError());
         return PosPrintOutcome::refused();
     }
-    if (cupsStartDocument(
+    if (cups().startDocument(
             CUPS_HTTP_DEFAULT, name.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1)
         != HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        cups().cancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return PosPrintOutcome::failed(lastCupsError());
     }
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size()))
+    if (cups().writeRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size()))
         != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+        cups().finishDocument(CUPS_HTTP_DEFAULT, name.constData());
+        cups().cancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         return PosPrintOutcome::failed(lastCupsError());
     }
-    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
+    const ipp_status_t finished = cups().finishDocument(CUPS_HTTP_DEFAULT, name.constData());
     if (finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
         if (isTransportError(finished))
             return PosPrintOutcome::failed(lastCupsError());

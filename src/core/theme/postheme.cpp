@@ -171,10 +171,24 @@ Following &following()
     return state;
 }
 
+// The theme's font as a value only. The application's default fonts are set before the first
+// frame, which draws none of the faces PosFonts::load() adds; registering them there would
+// make that frame wait for them.
+QFont screenFont(int pixelSize, QFont::Weight weight)
+{
+    QFont font(PosFonts::screenFamily());
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    font.setStyle(QFont::StyleNormal);
+    return font;
+}
+
 void applyFonts()
 {
-    QApplication::setFont(PosTheme::font(PosTheme::TextStyle::bodyMedium));
-    const QFont button = PosTheme::font(PosTheme::TextStyle::labelLarge, PosTheme::buttonWeight);
+    const TypeScaleEntry body = typeScale(PosTheme::TextStyle::bodyMedium);
+    QApplication::setFont(screenFont(body.pixelSize, body.weight));
+    const QFont button
+        = screenFont(typeScale(PosTheme::TextStyle::labelLarge).pixelSize, PosTheme::buttonWeight);
     QApplication::setFont(button, "QPushButton");
     QApplication::setFont(button, "QToolButton");
 }
@@ -482,11 +496,7 @@ QString PosTheme::styleSheet(Mode mode)
 QFont PosTheme::font(int pixelSize, QFont::Weight weight)
 {
     PosFonts::load();
-    QFont font(PosFonts::screenFamily());
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    font.setStyle(QFont::StyleNormal);
-    return font;
+    return screenFont(pixelSize, weight);
 }
 
 QFont PosTheme::font(TextStyle style)

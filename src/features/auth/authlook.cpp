@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -99,6 +101,26 @@ QPixmap picture(const QString &fileName)
     const QString folder
         = pictureFolder().isEmpty() ? QStringLiteral(":/assets/images") : pictureFolder();
     return QPixmap(QDir(folder).filePath(fileName));
+}
+
+QPixmap splashLogo()
+{
+    if (!pictureFolder().isEmpty())
+        return picture(QStringLiteral("logo.png"));
+    constexpr int side = 56;
+    QFile file(QStringLiteral(":/assets/images/logo.rgba"));
+    if (!file.open(QIODevice::ReadOnly))
+        return picture(QStringLiteral("logo.png"));
+    const QByteArray pixels = file.readAll();
+    if (pixels.size() != side * side * 4)
+        return picture(QStringLiteral("logo.png"));
+    // The image only borrows the bytes; the copy made by fromImage outlives them.
+    const QImage image(reinterpret_cast<const uchar *>(pixels.constData()),
+                       side,
+                       side,
+                       side * 4,
+                       QImage::Format_RGBA8888);
+    return QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32));
 }
 
 QPixmap firstPicture(const QStringList &fileNames)

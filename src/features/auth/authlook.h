@@ -25,6 +25,10 @@ QFont font(int pixelSize, int weight);
 QPixmap picture(const QString &fileName);
 // The first of `fileNames` that loads; null when none does.
 QPixmap firstPicture(const QStringList &fileNames);
+// "logo.png" for the splash's first frame. From the packaged pictures it is read from the same
+// pixels kept unpacked ("logo.rgba", 56 × 56), so that frame starts no image reader (which first
+// reads every image plugin's description); from a test's folder it is picture("logo.png").
+QPixmap splashLogo();
 // Where pictures are read from: the packaged "assets/images" by default. Tests point it at a
 // folder of their own (an empty text restores the default).
 void setPictureFolder(const QString &folder);

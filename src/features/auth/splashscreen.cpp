@@ -28,7 +28,7 @@ public:
         : QWidget(parent)
         , m_splash(splash)
         , m_cross(cross)
-        , m_logo(AuthLook::picture(QStringLiteral("logo.png")))
+        , m_logo(AuthLook::splashLogo())
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }

@@ -172,7 +172,11 @@ QWidget *SettingsScreen::buildForm()
     column->addWidget(m_printers);
     column->addWidget(buildOperatingCard());
     m_aboutTile = new AboutTile([this] { openAbout(); });
-    column->addWidget(m_aboutTile);
+    // Its edges line up with the cards' drawn boxes, not with their shadow room.
+    auto *tileHolder = new QVBoxLayout;
+    tileHolder->setContentsMargins(room.left(), 0, room.right(), 0);
+    tileHolder->addWidget(m_aboutTile);
+    column->addLayout(tileHolder);
     column->addStretch(1);
     scroll->setWidget(content);
     // The cards are white in both modes: what was put on them keeps the light look, and the

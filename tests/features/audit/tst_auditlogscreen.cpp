@@ -57,6 +57,8 @@ private slots:
     void unreadableLogShowsTheEmptyTable();
     void refreshShowsTheLatestRead();
     void longDetailsStopAtTwoLines();
+    void detailsReadInTheirOwnDirection_data();
+    void detailsReadInTheirOwnDirection();
 };
 
 void TestAuditLogScreen::cellsAsSent_data()
@@ -177,6 +179,29 @@ void TestAuditLogScreen::longDetailsStopAtTwoLines()
     QVERIFY(lines.last().endsWith(QChar(0x2026)));
     QCOMPARE(AuditDetailsDelegate::shownLines(QStringLiteral("قصير"), font, 200),
              QStringList{QStringLiteral("قصير")});
+}
+
+void TestAuditLogScreen::detailsReadInTheirOwnDirection_data()
+{
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    // Read right to left, "{amount: 5}" would show its braces swapped at the wrong ends.
+    QTest::addRow("object") << QStringLiteral("{amount: 6250, invoice: INV-9001}")
+                            << Qt::LeftToRight;
+    QTest::addRow("object with an Arabic note")
+        << QStringLiteral("{note: نسخة احتياطية ليلية}") << Qt::LeftToRight;
+    QTest::addRow("list of numbers first")
+        << QStringLiteral("[1, 2, view_reports]") << Qt::LeftToRight;
+    QTest::addRow("Arabic") << QStringLiteral("نص {x}") << Qt::RightToLeft;
+    QTest::addRow("no letters") << QStringLiteral("— 6250") << Qt::RightToLeft;
+    QTest::addRow("empty") << QString() << Qt::RightToLeft;
+}
+
+void TestAuditLogScreen::detailsReadInTheirOwnDirection()
+{
+    QFETCH(QString, details);
+    QFETCH(Qt::LayoutDirection, direction);
+    QCOMPARE(AuditDetailsDelegate::readingDirection(details), direction);
 }
 
 QTEST_MAIN(TestAuditLogScreen)

@@ -1,14 +1,16 @@
-// The splash is the first frame, drawn before the application style sheet is set: it must look
-// the same without the sheet as with it. A program of its own, so the theme is still fresh when
-// the test starts it the way the application does.
+// The splash is the first frame, drawn before the application style sheet is set and before
+// the font faces it does not draw are registered: it must look the same without the sheet and
+// those faces as with them. A program of its own, so the theme and the font database are still
+// fresh when the test starts them the way the application does.
 
+#include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
+#include "features/auth/authlook.h"
 #include "features/auth/splashscreen.h"
-
-#include "testenvironment.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -20,15 +22,19 @@ class TestSplashScreen : public QObject
 
 private slots:
     void initTestCase();
-    void looksTheSameBeforeTheStyleSheet();
+    void looksTheSameBeforeTheStyleSheetAndTheOtherFaces();
+    void logoIsThePackagedPicture();
 };
 
 void TestSplashScreen::initTestCase()
 {
-    TestEnvironment::prepare(QStringLiteral("tst_splashscreen"));
+    // Not the shared test set-up: it registers every face at once.
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QVERIFY(PosFonts::loadStartFaces());
 }
 
-void TestSplashScreen::looksTheSameBeforeTheStyleSheet()
+void TestSplashScreen::looksTheSameBeforeTheStyleSheetAndTheOtherFaces()
 {
     PosTheme::followSystem(*qApp, PosTheme::Start::afterFirstFrame);
     QVERIFY2(qApp->styleSheet().isEmpty(), "the style sheet is set before the first frame");
@@ -56,6 +62,24 @@ void TestSplashScreen::looksTheSameBeforeTheStyleSheet()
 
     QCOMPARE(after.size(), before.size());
     QVERIFY2(after == before, "the application style sheet changes the splash");
+
+    // The faces registered after the first frame: a splash text drawn in one of their weights
+    // would be drawn in a neighbouring weight before them.
+    QVERIFY(PosFonts::load());
+    QCoreApplication::processEvents();
+    const QImage allFaces = window.grab().toImage();
+    QVERIFY2(allFaces == before, "the splash draws a face that is registered after its frame");
+}
+
+void TestSplashScreen::logoIsThePackagedPicture()
+{
+    // The unpacked copy must be regenerated whenever logo.png changes.
+    const QImage unpacked = AuthLook::splashLogo().toImage();
+    const QImage packed = QPixmap(QStringLiteral(":/assets/images/logo.png")).toImage();
+    QVERIFY(!packed.isNull());
+    QCOMPARE(unpacked.size(), packed.size());
+    QCOMPARE(unpacked.format(), packed.format());
+    QVERIFY2(unpacked == packed, "logo.rgba differs from logo.png");
 }
 
 QTEST_MAIN(TestSplashScreen)
