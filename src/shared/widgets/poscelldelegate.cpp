@@ -90,11 +90,12 @@ QString PosCellDelegate::shownText(const QString &text, const QFont &font, int w
     // Joined letters are never narrower than a third of their own width: what lies beyond
     // three cell widths of letters can never show, whatever the shaping.
     constexpr qreal narrowest = 1.0 / 3;
+    const qreal reach = (width + metrics.averageCharWidth()) / narrowest;
     qreal sum = 0;
     qsizetype visible = text.size();
     for (qsizetype i = 0; i < text.size(); ++i) {
         sum += advanceOf(text.at(i), metrics);
-        if (sum * narrowest > width + metrics.averageCharWidth()) {
+        if (sum > reach) {
             visible = i + 1;
             break;
         }
