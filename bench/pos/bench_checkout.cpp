@@ -228,6 +228,11 @@ int main(int argc, char **argv)
                             QStringLiteral("5702191005133"),
                             QStringLiteral("4015672105522"),
                             QStringLiteral("0300230000118")};
+    // The typing above came at scanner speed: the first code must not be read as its end.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::vector<double> scans;
     for (int i = 0; i < 50; ++i) {
         int added = 0;

@@ -3,8 +3,15 @@
 #include "core/storage/poscredentialstore.h"
 #include "core/storage/poskeychainstore.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
 #include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVariant>
+
+#include <chrono>
 
 namespace {
 
@@ -110,6 +117,186 @@ PosStorageCall<void> written(const std::optional<PosStorageError> &error)
     return error ? PosStoragePromise<void>::failed(*error) : PosStoragePromise<void>::resolved();
 }
 
+std::unique_ptr<QSettings> settingsAt(const QString &file)
+{
+    if (file.isEmpty())
+        return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+// The checkout's recent searches and recently sold products change at every scan and every
+// added product. They are kept here at once, where every session of the process reads them,
+// and written to the preferences a little later, all of them in one write on a worker thread:
+// a scan never waits for the disk, and a burst of scans costs one write. Whatever is still
+// waiting is written before the process ends (and when a session goes away).
+class ListWriter : public QObject
+{
+public:
+    static constexpr std::chrono::milliseconds delay{250};
+
+    static ListWriter *instance()
+    {
+        static QPointer<ListWriter> writer;
+        if (!writer && QCoreApplication::instance())
+            writer = new ListWriter(QCoreApplication::instance());
+        return writer;
+    }
+
+    ~ListWriter() override
+    {
+        m_worker.waitForDone();
+        const QStringList files = m_pending.keys();
+        for (const QString &file : files)
+            writeNow(file);
+    }
+
+    std::optional<QVariant> pending(const QString &file, const QString &key) const
+    {
+        const auto values = m_pending.constFind(file);
+        if (values == m_pending.cend())
+            return std::nullopt;
+        const auto entry = values->constFind(key);
+        return entry == values->cend() ? std::nullopt : std::optional(entry->value);
+    }
+
+    void put(const QString &file, const QString &key, const QVariant &value)
+    {
+        m_pending[file][key] = Entry{value, ++m_version};
+        if (!m_timer.isActive() && !m_writing)
+            m_timer.start();
+    }
+
+    // Writes what waits for `file` here and now (after any write on its way).
+    void writeNow(const QString &file)
+    {
+        m_worker.waitForDone();
+        const auto values = m_pending.find(file);
+        if (values == m_pending.end())
+            return;
+        const std::unique_ptr<QSettings> settings = settingsAt(file);
+        for (auto entry = values->cbegin(); entry != values->cend(); ++entry)
+            settings->setValue(entry.key(), entry->value);
+        settings->sync();
+        if (settings->status() != QSettings::NoError)
+            qWarning("The recent lists could not be written to %s",
+                     qPrintable(settings->fileName()));
+        m_pending.erase(values);
+    }
+
+private:
+    struct Entry
+    {
+        QVariant value;
+        quint64 version = 0;
+    };
+    using Batch = QHash<QString, QHash<QString, Entry>>;
+
+    explicit ListWriter(QObject *parent)
+        : QObject(parent)
+    {
+        m_worker.setMaxThreadCount(1);
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(delay);
+        connect(&m_timer, &QTimer::timeout, this, &ListWriter::writeLater);
+    }
+
+    void writeLater()
+    {
+        if (m_pending.isEmpty() || m_writing)
+            return;
+        m_writing = true;
+        const Batch batch = m_pending;
+        const QPointer<ListWriter> self(this);
+        m_worker.start([batch, self] {
+            QStringList failed;
+            for (auto file = batch.cbegin(); file != batch.cend(); ++file) {
+                const std::unique_ptr<QSettings> settings = settingsAt(file.key());
+                for (auto entry = file->cbegin(); entry != file->cend(); ++entry)
+                    settings->setValue(entry.key(), entry->value);
+                settings->sync();
+                if (settings->status() != QSettings::NoError)
+                    failed.append(file.key());
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, batch, failed] {
+                    if (self)
+                        self->written(batch, failed);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    // Back on the main thread: what was written and not changed since waits no longer. A
+    // failed write keeps its values here, readable, for the next try.
+    void written(const Batch &batch, const QStringList &failed)
+    {
+        m_writing = false;
+        for (auto file = batch.cbegin(); file != batch.cend(); ++file) {
+            if (failed.contains(file.key())) {
+                qWarning("The recent lists could not be written to %s",
+                         qPrintable(settingsAt(file.key())->fileName()));
+                continue;
+            }
+            const auto values = m_pending.find(file.key());
+            if (values == m_pending.end())
+                continue;
+            for (auto entry = file->cbegin(); entry != file->cend(); ++entry) {
+                const auto now = values->constFind(entry.key());
+                if (now != values->cend() && now->version == entry->version)
+                    values->remove(entry.key());
+            }
+            if (values->isEmpty())
+                m_pending.erase(values);
+        }
+        if (!m_pending.isEmpty() && failed.isEmpty())
+            m_timer.start();
+    }
+
+    Batch m_pending;
+    quint64 m_version = 0;
+    bool m_writing = false;
+    QTimer m_timer;
+    QThreadPool m_worker;
+};
+
+// A list as it reads now: waiting to be written, else from the preferences.
+std::optional<PosStorageError> readList(const QString &file, const QString &key, QStringList *list)
+{
+    if (ListWriter *writer = ListWriter::instance()) {
+        if (std::optional<QVariant> value = writer->pending(file, key)) {
+            *list = value->toStringList();
+            return std::nullopt;
+        }
+    }
+    const std::unique_ptr<QSettings> settings = settingsAt(file);
+    *list = settings->value(key).toStringList();
+    return failureOf(*settings);
+}
+
+std::optional<PosStorageError>
+writeList(const QString &file, const QString &key, const QStringList &list)
+{
+    ListWriter *writer = ListWriter::instance();
+    if (!writer) {
+        const std::unique_ptr<QSettings> settings = settingsAt(file);
+        return writeValues(*settings, {{key, list}});
+    }
+    // Refused at once where the preferences cannot be written at all; the write itself
+    // comes later.
+    if (!writer->pending(file, key)) {
+        const std::unique_ptr<QSettings> settings = settingsAt(file);
+        if (std::optional<PosStorageError> error = failureOf(*settings))
+            return error;
+        if (!settings->isWritable())
+            return PosStorageError(
+                PosStorageErrorKind::preferencesAccess,
+                QStringLiteral("Cannot write the preferences in %1").arg(settings->fileName()));
+    }
+    writer->put(file, key, list);
+    return std::nullopt;
+}
+
 } // namespace
 
 PosSession::PosSession(QObject *parent)
@@ -124,7 +311,11 @@ PosSession::PosSession(std::unique_ptr<PosCredentialStore> credentials,
     , m_settingsFile(settingsFile)
 {}
 
-PosSession::~PosSession() = default;
+PosSession::~PosSession()
+{
+    if (ListWriter *writer = ListWriter::instance())
+        writer->writeNow(m_settingsFile);
+}
 
 void PosSession::setCredentialStoreFactory(CredentialStoreFactory factory)
 {
@@ -140,9 +331,7 @@ std::unique_ptr<PosCredentialStore> PosSession::createCredentialStore()
 
 std::unique_ptr<QSettings> PosSession::openSettings() const
 {
-    if (m_settingsFile.isEmpty())
-        return std::make_unique<QSettings>();
-    return std::make_unique<QSettings>(m_settingsFile, QSettings::IniFormat);
+    return settingsAt(m_settingsFile);
 }
 
 PosStorageCall<void> PosSession::saveToken(const QString &token)
@@ -212,47 +401,47 @@ PosStorageCall<void> PosSession::pushRecentSearch(const QString &search,
         return PosStoragePromise<void>::resolved();
 
     const QString key = scoped(recentSearchesKey, pharmacyId);
-    const std::unique_ptr<QSettings> settings = openSettings();
-    QStringList searches = settings->value(key).toStringList();
-    if (const std::optional<PosStorageError> error = failureOf(*settings))
+    QStringList searches;
+    if (const std::optional<PosStorageError> error = readList(m_settingsFile, key, &searches))
         return PosStoragePromise<void>::failed(*error);
 
     const QString folded = term.toLower();
     searches.removeIf([&folded](const QString &entry) { return entry.toLower() == folded; });
     searches.prepend(term);
-    return written(writeValues(*settings, {{key, searches.mid(0, recentSearchLimit)}}));
+    return written(writeList(m_settingsFile, key, searches.mid(0, recentSearchLimit)));
 }
 
 PosStorageCall<QStringList> PosSession::readRecentSearches(std::optional<qint64> pharmacyId)
 {
-    const std::unique_ptr<QSettings> settings = openSettings();
-    return readValue<QStringList>(*settings,
-                                  scoped(recentSearchesKey, pharmacyId),
-                                  [](const QVariant &value) { return value.toStringList(); });
+    QStringList searches;
+    if (const std::optional<PosStorageError> error
+        = readList(m_settingsFile, scoped(recentSearchesKey, pharmacyId), &searches))
+        return PosStoragePromise<QStringList>::failed(*error);
+    return PosStoragePromise<QStringList>::resolved(searches);
 }
 
 PosStorageCall<void> PosSession::pushRecentSoldProduct(qint64 productId,
                                                        std::optional<qint64> pharmacyId)
 {
     const QString key = scoped(recentSoldKey, pharmacyId);
-    const std::unique_ptr<QSettings> settings = openSettings();
-    QList<qint64> ids = parsedIds(settings->value(key).toStringList());
-    if (const std::optional<PosStorageError> error = failureOf(*settings))
+    QStringList stored;
+    if (const std::optional<PosStorageError> error = readList(m_settingsFile, key, &stored))
         return PosStoragePromise<void>::failed(*error);
 
+    QList<qint64> ids = parsedIds(stored);
     ids.removeOne(productId);
     ids.prepend(productId);
     return written(
-        writeValues(*settings, {{key, decimalTexts(ids.mid(0, recentSoldProductLimit))}}));
+        writeList(m_settingsFile, key, decimalTexts(ids.mid(0, recentSoldProductLimit))));
 }
 
 PosStorageCall<QList<qint64>> PosSession::readRecentSoldProductIds(std::optional<qint64> pharmacyId)
 {
-    const std::unique_ptr<QSettings> settings = openSettings();
-    return readValue<QList<qint64>>(
-        *settings, scoped(recentSoldKey, pharmacyId), [](const QVariant &value) {
-            return parsedIds(value.toStringList());
-        });
+    QStringList stored;
+    if (const std::optional<PosStorageError> error
+        = readList(m_settingsFile, scoped(recentSoldKey, pharmacyId), &stored))
+        return PosStoragePromise<QList<qint64>>::failed(*error);
+    return PosStoragePromise<QList<qint64>>::resolved(parsedIds(stored));
 }
 
 PosStorageCall<void> PosSession::savePinnedProductIds(const QList<qint64> &productIds,

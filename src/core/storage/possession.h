@@ -25,7 +25,10 @@ class QSettings;
 //
 // Preference reads and writes happen at the call itself (QSettings makes a write visible to
 // the next read at once) and only their outcome is delivered later, so pushes started in a
-// row without waiting each see the one before and no entry is lost.
+// row without waiting each see the one before and no entry is lost. The recent searches and
+// recently sold products are the exception to writing at once: pushed at every scan, they
+// are held for the whole process (every session reads them) and reach the disk together a
+// moment later, off the event loop, and at the latest when a session goes away.
 class PosSession : public QObject
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace {
 
@@ -50,6 +51,32 @@ void paintGlyph(QPainter *painter, const QRect &rect, const QString &ligature, c
     painter->restore();
 }
 
+// A glyph drawn once per ligature, colour, size and pixel ratio, then blitted: shaping the
+// ligature and rasterising its outline on every paint of every row made icons one of the
+// dearest parts of a repaint.
+QPixmap cachedGlyph(const QString &ligature, const QColor &color, const QSize &size, qreal dpr)
+{
+    const QString key = QStringLiteral("posicon:%1:%2:%3x%4@%5")
+                            .arg(ligature)
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dpr);
+    QPixmap result;
+    if (QPixmapCache::find(key, &result))
+        return result;
+    PosFonts::load();
+    result = QPixmap(size * dpr);
+    result.setDevicePixelRatio(dpr);
+    result.fill(Qt::transparent);
+    {
+        QPainter painter(&result);
+        paintGlyph(&painter, QRect(QPoint(), size), ligature, color);
+    }
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
 class GlyphIconEngine final : public QIconEngine
 {
 public:
@@ -63,7 +90,13 @@ public:
         QColor color = m_color;
         if (mode == QIcon::Disabled)
             color.setAlphaF(color.alphaF() * 0.38);
-        paintGlyph(painter, rect, m_ligature, color);
+        // Straight onto a scaled or rotated painter; otherwise the cached glyph.
+        if (painter->transform().type() > QTransform::TxTranslate) {
+            paintGlyph(painter, rect, m_ligature, color);
+            return;
+        }
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect.topLeft(), cachedGlyph(m_ligature, color, rect.size(), dpr));
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
@@ -99,13 +132,7 @@ QIcon icon(const char *ligature, const QColor &color)
 
 QPixmap pixmap(const QString &ligature, const QColor &color, int pixelSize, qreal dpr)
 {
-    PosFonts::load();
-    QPixmap result(QSize(pixelSize, pixelSize) * dpr);
-    result.setDevicePixelRatio(dpr);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    paintGlyph(&painter, QRect(0, 0, pixelSize, pixelSize), ligature, color);
-    return result;
+    return cachedGlyph(ligature, color, QSize(pixelSize, pixelSize), dpr);
 }
 
 } // namespace PosIcons

@@ -53,6 +53,13 @@ void setInk(QLabel *label, const QColor &color)
     label->setPalette(palette);
 }
 
+// A style sheet set again repolishes the widget and its children even when it is the same.
+void setSheet(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 // The balance box's fill and ink per state; in the dark mode the fill is the same hue laid
 // thinly over the card so the light ink still reads.
 struct BoxColors
@@ -258,7 +265,9 @@ void PaymentPanel::render(const PosScreenState &state, bool locked)
     QLineEdit *paidEdit = m_paid->lineEdit();
     // Room for the currency at the field's end, whichever side that is.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    paidEdit->setTextMargins(rtl ? 36 : 0, 0, rtl ? 0 : 36, 0);
+    const QMargins margins(rtl ? 36 : 0, 0, rtl ? 0 : 36, 0);
+    if (paidEdit->textMargins() != margins)
+        paidEdit->setTextMargins(margins);
     if (paidEdit->text() != state.paidText())
         paidEdit->setText(state.paidText());
 
@@ -291,7 +300,18 @@ void PaymentPanel::render(const PosScreenState &state, bool locked)
     m_cancel->setActionAvailable(canChange);
     m_hold->setEnabled(canChange);
     m_hold->setActionAvailable(canChange);
-    restyle();
+    // Only the balance box follows the state; the rest of the colours follow the theme. Every
+    // state change (a keystroke, a scan) passes here, so nothing is restyled that did not change.
+    restyleBalance();
+}
+
+void PaymentPanel::restyleBalance()
+{
+    const BoxColors box = boxColors(m_balanceState);
+    setSheet(m_box,
+             QStringLiteral("#paymentBalanceBox { background: %1; border-radius: 12px; }")
+                 .arg(box.fill.name()));
+    setInk(m_balance, box.ink);
 }
 
 void PaymentPanel::restyle()
@@ -308,14 +328,10 @@ void PaymentPanel::restyle()
     setInk(m_due, colors.muted);
     setInk(m_hint, colors.accent);
     setInk(m_keys, colors.muted);
-    m_divider->setStyleSheet(
-        QStringLiteral("background: %1;")
-            .arg(PosTheme::withOpacity(colors.line, 0.8).name(QColor::HexArgb)));
-    const BoxColors box = boxColors(m_balanceState);
-    m_box->setStyleSheet(
-        QStringLiteral("#paymentBalanceBox { background: %1; border-radius: 12px; }")
-            .arg(box.fill.name()));
-    setInk(m_balance, box.ink);
+    setSheet(m_divider,
+             QStringLiteral("background: %1;")
+                 .arg(PosTheme::withOpacity(colors.line, 0.8).name(QColor::HexArgb)));
+    restyleBalance();
     for (PaymentMethodChip *chip : std::as_const(m_chips))
         chip->update();
     update();

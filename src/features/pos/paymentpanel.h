@@ -55,6 +55,7 @@ protected:
 private:
     QLabel *sumRow(QWidget *parent, const QString &label, QLabel **labelOut = nullptr);
     void restyle();
+    void restyleBalance();
 
     QList<QLabel *> m_headings;
     QList<QLabel *> m_rowLabels;

@@ -28,52 +28,13 @@ qint64 cardId(const QJsonObject &row)
     return id.isDouble() ? posInt(id) : 0;
 }
 
-// The name centred on at most two lines, the query's occurrences highlighted, cut with "…".
-void paintName(QPainter *painter,
-               const QRectF &rect,
-               const QString &name,
-               const QString &query,
-               const QColor &ink)
+// What of the name's look the query decides: which pieces are highlighted.
+QString highlightKey(const QString &name, const QString &query)
 {
-    const PosHighlightedText pieces = highlightMatch(name, query);
-    QFont font = PosTheme::font(12, QFont::Bold);
-    QTextLayout layout(name, font, painter->device());
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setFormats(pieces.formats());
-    layout.beginLayout();
-    qreal y = 0;
-    int lines = 0;
-    bool cut = false;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(rect.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (++lines == 2) {
-            cut = line.textStart() + line.textLength() < name.size();
-            break;
-        }
-    }
-    layout.endLayout();
-    painter->setPen(ink);
-    if (!cut) {
-        layout.draw(painter, rect.topLeft());
-        return;
-    }
-    // Two full lines and more: the first as laid out, the rest elided onto the second.
-    const QTextLine first = layout.lineAt(0);
-    first.draw(painter, rect.topLeft());
-    const QString rest = name.mid(first.textStart() + first.textLength());
-    const QString elided = QFontMetricsF(font).elidedText(rest, Qt::ElideRight, rect.width());
-    painter->setFont(font);
-    painter->drawText(
-        QRectF(rect.left(), rect.top() + first.height(), rect.width(), first.height()),
-        Qt::AlignHCenter | Qt::AlignTop,
-        elided);
+    QString key;
+    for (const PosHighlightedText::Piece &piece : highlightMatch(name, query).pieces)
+        key += QString::number(piece.text.size()) + (piece.highlighted ? u'h' : u'p');
+    return key;
 }
 
 } // namespace
@@ -95,8 +56,19 @@ void ProductGrid::setRows(const QList<QJsonObject> &rows,
                           const QString &query)
 {
     QList<QJsonObject> shown = rows.size() > maxCards ? rows.first(maxCards) : rows;
-    if (shown == m_rows && pinned == m_pinned && query == m_query)
+    if (shown == m_rows && pinned == m_pinned) {
+        if (query == m_query)
+            return;
+        // A keystroke: only the cards whose highlight changed are painted again.
+        const QString before = m_query;
+        m_query = query;
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const QString name = m_rows.at(i).value(QLatin1String("trade_name")).toString();
+            if (highlightKey(name, before) != highlightKey(name, query))
+                update(cardRect(i));
+        }
         return;
+    }
     const bool sizeChanged = shown.size() != m_rows.size();
     m_rows = std::move(shown);
     m_pinned = pinned;
@@ -187,8 +159,8 @@ void ProductGrid::paintCard(QPainter *painter, int card) const
     Thumb::paint(painter, thumb, 12, m_images ? m_images->image(image) : QImage());
 
     const QRectF nameRect(box.left() + 8, thumb.bottom() + 6, box.width() - 16, 36);
-    paintName(
-        painter, nameRect, row.value(QLatin1String("trade_name")).toString(), m_query, colors.ink);
+    painter->setPen(colors.ink);
+    paintName(painter, nameRect, row.value(QLatin1String("trade_name")).toString());
 
     painter->setPen(colors.accent);
     painter->setFont(PosTheme::font(13, QFont::ExtraBold));
@@ -196,6 +168,64 @@ void ProductGrid::paintCard(QPainter *painter, int card) const
     painter->drawText(QRect(box.left() + 6, box.bottom() - 26, box.width() - 12, 20),
                       Qt::AlignCenter,
                       PosMoney::format(price));
+}
+
+// The name centred on at most two lines, the query's occurrences highlighted, cut with "…".
+void ProductGrid::paintName(QPainter *painter, const QRectF &rect, const QString &name) const
+{
+    const QString key = name + QChar(0x1f) + highlightKey(name, m_query) + QChar(0x1f)
+                        + QString::number(rect.width()) + QChar(0x1f)
+                        + QString::number(painter->device()->logicalDpiY());
+    auto cached = m_names.constFind(key);
+    if (cached == m_names.cend()) {
+        if (m_names.size() > 4 * maxCards)
+            m_names.clear();
+        NameText text;
+        const QFont font = PosTheme::font(12, QFont::Bold);
+        text.layout = std::make_shared<QTextLayout>(name, font, painter->device());
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text.layout->setTextOption(option);
+        text.layout->setFormats(highlightMatch(name, m_query).formats());
+        text.layout->setCacheEnabled(true);
+        text.layout->beginLayout();
+        qreal y = 0;
+        int lines = 0;
+        while (true) {
+            QTextLine line = text.layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(rect.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            if (++lines == 2) {
+                text.cut = line.textStart() + line.textLength() < name.size();
+                break;
+            }
+        }
+        text.layout->endLayout();
+        if (text.cut) {
+            // Two full lines and more: the first as laid out, the rest elided onto the second.
+            const QTextLine first = text.layout->lineAt(0);
+            text.lineHeight = first.height();
+            const QString rest = name.mid(first.textStart() + first.textLength());
+            text.rest
+                = QStaticText(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, rect.width()));
+            text.rest.setTextFormat(Qt::PlainText);
+            text.rest.setTextWidth(rect.width());
+            text.rest.setTextOption(QTextOption(Qt::AlignHCenter));
+            text.rest.prepare(QTransform(), font);
+        }
+        cached = m_names.insert(key, text);
+    }
+    const NameText &text = *cached;
+    if (!text.cut) {
+        text.layout->draw(painter, rect.topLeft());
+        return;
+    }
+    text.layout->lineAt(0).draw(painter, rect.topLeft());
+    painter->setFont(PosTheme::font(12, QFont::Bold));
+    painter->drawStaticText(QPointF(rect.left(), rect.top() + text.lineHeight), text.rest);
 }
 
 void ProductGrid::mouseReleaseEvent(QMouseEvent *event)

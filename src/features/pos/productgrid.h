@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QStaticText>
 #include <QWidget>
+
+#include <memory>
+
+class QTextLayout;
 
 class ThumbImages;
 
@@ -44,8 +50,22 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // A card's name laid out once for its width and highlight, kept until either changes: a
+    // keystroke that changes no card's highlight, a toast fading over the grid, a hover, all
+    // repaint cards without shaping their Arabic names again.
+    struct NameText
+    {
+        std::shared_ptr<QTextLayout> layout;
+        bool cut = false;
+        QStaticText rest;
+        qreal lineHeight = 0;
+    };
+
     static int columnsFor(int width);
     void paintCard(QPainter *painter, int card) const;
+    void paintName(QPainter *painter, const QRectF &rect, const QString &name) const;
+
+    mutable QHash<QString, NameText> m_names;
 
     ThumbImages *m_images;
     QList<QJsonObject> m_rows;

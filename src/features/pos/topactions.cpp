@@ -83,15 +83,26 @@ void TopActions::setRecentSearches(const QStringList &searches)
     if (shown == m_recent)
         return;
     m_recent = shown;
-    while (m_chips->count() > 1) {
-        QLayoutItem *item = m_chips->takeAt(0);
+    // Every scan reorders the list: the chips are kept and given their new texts, rather than
+    // made again under the style sheet each time.
+    for (int i = 0; i < m_recent.size(); ++i) {
+        QLayoutItem *item = i < m_chips->count() - 1 ? m_chips->itemAt(i) : nullptr;
+        auto *chip = item ? qobject_cast<RecentChip *>(item->widget()) : nullptr;
+        if (!chip) {
+            chip = new RecentChip(m_recent.at(i));
+            connect(chip, &RecentChip::chosen, this, &TopActions::recentChosen);
+            m_chips->insertWidget(i, chip);
+            continue;
+        }
+        if (chip->text() != m_recent.at(i)) {
+            chip->setText(m_recent.at(i));
+            chip->updateGeometry();
+        }
+    }
+    while (m_chips->count() - 1 > m_recent.size()) {
+        QLayoutItem *item = m_chips->takeAt(int(m_recent.size()));
         delete item->widget();
         delete item;
-    }
-    for (int i = 0; i < m_recent.size(); ++i) {
-        auto *chip = new RecentChip(m_recent.at(i));
-        connect(chip, &RecentChip::chosen, this, &TopActions::recentChosen);
-        m_chips->insertWidget(i, chip);
     }
     m_chipLine->setVisible(!m_recent.isEmpty());
 }

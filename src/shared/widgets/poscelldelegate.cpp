@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 PosCellDelegate::PosCellDelegate(QObject *parent)
@@ -38,15 +39,21 @@ void PosCellDelegate::paint(QPainter *painter,
     if (cell.width != width || cell.text != text) {
         cell.text = text;
         cell.width = width;
-        const QFontMetrics metrics(option.font);
-        cell.shown = QStaticText(metrics.elidedText(text, Qt::ElideRight, width));
-        cell.shown.setTextFormat(Qt::PlainText);
         QTextOption textOption;
         textOption.setTextDirection(option.direction);
         textOption.setWrapMode(QTextOption::NoWrap);
-        cell.shown.setTextOption(textOption);
-        cell.shown.setPerformanceHint(QStaticText::AggressiveCaching);
-        cell.shown.prepare(QTransform(), option.font);
+        const auto layOut = [&](const QString &shown) {
+            cell.shown = QStaticText(shown);
+            cell.shown.setTextFormat(Qt::PlainText);
+            cell.shown.setTextOption(textOption);
+            cell.shown.setPerformanceHint(QStaticText::AggressiveCaching);
+            cell.shown.prepare(QTransform(), option.font);
+        };
+        const QString shown = shownText(text, option.font, width);
+        layOut(shown);
+        // The estimate said it fits, but shaping may join letters wider than they stand alone.
+        if (shown == text && cell.shown.size().width() > width)
+            layOut(QFontMetrics(option.font).elidedText(text, Qt::ElideRight, width));
     }
     const QSizeF size = cell.shown.size();
     const qreal x = option.direction == Qt::RightToLeft
@@ -56,4 +63,54 @@ void PosCellDelegate::paint(QPainter *painter,
     painter->setFont(option.font);
     painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawStaticText(QPointF(x, y), cell.shown);
+}
+
+qreal PosCellDelegate::advanceOf(QChar c, const QFontMetricsF &metrics) const
+{
+    const auto known = m_advances.constFind(c.unicode());
+    if (known != m_advances.cend())
+        return *known;
+    if (m_advances.size() > 4096)
+        m_advances.clear();
+    const qreal advance = metrics.horizontalAdvance(c);
+    m_advances.insert(c.unicode(), advance);
+    return advance;
+}
+
+QString PosCellDelegate::shownText(const QString &text, const QFont &font, int width) const
+{
+    if (font != m_advanceFont) {
+        m_advances.clear();
+        m_advanceFont = font;
+    }
+    const QFontMetricsF metrics(font);
+    // Letters on their own are at least about as wide as joined ones: a text whose letters add
+    // up to well inside the cell fits, and needs no measuring.
+    constexpr qreal slack = 1.15;
+    // Joined letters are never narrower than a third of their own width: what lies beyond
+    // three cell widths of letters can never show, whatever the shaping.
+    constexpr qreal narrowest = 1.0 / 3;
+    const qreal reach = (width + metrics.averageCharWidth()) / narrowest;
+    qreal sum = 0;
+    qsizetype visible = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        sum += advanceOf(text.at(i), metrics);
+        if (sum > reach) {
+            visible = i + 1;
+            break;
+        }
+    }
+    if (visible == text.size() && sum * slack <= width)
+        return text;
+    // Never between the two halves of a letter outside the basic plane.
+    if (visible < text.size() && visible > 0 && text.at(visible - 1).isHighSurrogate())
+        --visible;
+    // The eliding measures the text once more; shortened, it shapes only what could show.
+    const QString candidate = visible < text.size() ? text.left(visible) : text;
+    const QString elided = QFontMetrics(font).elidedText(candidate, Qt::ElideRight, width);
+    if (visible < text.size() && elided == candidate) {
+        // All of the cut text fits after all: it still ends with the ellipsis of a cut.
+        return QFontMetrics(font).elidedText(candidate + QChar(0x2026), Qt::ElideRight, width);
+    }
+    return elided;
 }

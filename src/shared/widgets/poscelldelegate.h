@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
+class QFontMetricsF;
+
 // Paints the cells of a table of server rows fast: each cell's text is laid out once (cut to
 // the cell's width) and kept until its text or width changes, and colours come from the
 // view's palette at paint, not from the style sheet, so a page-down over thousands of rows
-// repaints without a style lookup per cell. Texts start at the leading edge.
+// repaints without a style lookup per cell. Shaping Arabic text is what a new cell costs, so
+// a text that surely fits is shaped once (not measured first), and a long one is shortened
+// to what the cell could ever show before it is shaped. Texts start at the leading edge.
 class PosCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -31,6 +36,13 @@ private:
         QStaticText shown;
     };
 
+    // What a cell shows of `text` in `width`: the text itself when it surely fits, else cut.
+    QString shownText(const QString &text, const QFont &font, int width) const;
+    qreal advanceOf(QChar c, const QFontMetricsF &metrics) const;
+
     int m_padding = 10;
     mutable QHash<quint64, Cell> m_cells;
+    // Each letter's advance on its own, for the font of the last cell laid out.
+    mutable QHash<char16_t, qreal> m_advances;
+    mutable QFont m_advanceFont;
 };

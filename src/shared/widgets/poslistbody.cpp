@@ -7,7 +7,13 @@
 #include <QEvent>
 #include <QListView>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// How long rows in view stay shown while they are loaded again, before the spinner replaces them.
+constexpr int reloadSpinnerDelayMs = 300;
+} // namespace
 
 PosListBody::PosListBody(QWidget *parent)
     : QWidget(parent)
@@ -98,8 +104,20 @@ QString PosListBody::errorText() const
 
 int PosListBody::beginLoad()
 {
-    setState(State::loading);
-    return ++m_serial;
+    const int serial = ++m_serial;
+    if (m_state != State::list || m_model->rowCount() == 0) {
+        setState(State::loading);
+        return serial;
+    }
+    // A reload of rows in view: they stay until the answer replaces them in place, so a quick
+    // answer hides and repaints nothing; only a slow one brings the spinner.
+    m_state = State::loading;
+    emit stateChanged(m_state);
+    QTimer::singleShot(reloadSpinnerDelayMs, this, [this, serial] {
+        if (m_state == State::loading && isLatest(serial))
+            setState(State::loading);
+    });
+    return serial;
 }
 
 bool PosListBody::showRows(int serial, const QList<QJsonObject> &rows)

@@ -53,7 +53,8 @@ public:
     bool isLoading() const { return m_state == State::loading; }
     QString errorText() const;
 
-    // Starts a load and returns its serial; shows the spinner.
+    // Starts a load and returns its serial; shows the spinner. Rows already in view stay shown
+    // for a short while (the state is loading meanwhile): a quick reload replaces them in place.
     int beginLoad();
     bool isLatest(int serial) const { return serial == m_serial; }
     // The answer of load `serial`: shown when it is the latest load, dropped otherwise.

@@ -40,7 +40,15 @@ PosToast *PosToastHost::showToast(PosToastKind kind,
                                   const QString &actionLabel,
                                   std::chrono::milliseconds duration)
 {
-    clear();
+    // A toast replacing one on screen takes its place as it stands: the host is not hidden in
+    // between and the fade goes on from where it is, so a burst of scans neither flashes nor
+    // animates (and repaints what lies under the bar) anew for every product.
+    const bool replacing = m_current && isVisible() && m_fade->endValue().toReal() > 0.5;
+    const qreal from = replacing ? m_effect->opacity() : 0.0;
+    if (replacing)
+        dropCurrent();
+    else
+        clear();
     auto *toast = new PosToast(kind, message, actionLabel, this);
     m_current = toast;
     connect(toast, &PosToast::actionTriggered, this, [this, toast] { dismiss(toast); });
@@ -52,20 +60,26 @@ PosToast *PosToastHost::showToast(PosToastKind kind,
     toast->show();
     QWidget::show();
     restack(parentWidget());
-    fadeTo(1, {});
+    if (from < 1)
+        fadeTo(1, {}, from);
     return toast;
 }
 
 void PosToastHost::clear()
 {
     m_fade->stop();
+    dropCurrent();
+    hide();
+}
+
+void PosToastHost::dropCurrent()
+{
     if (PosToast *toast = m_current) {
         m_current = nullptr;
         // Hidden now; deleted after the frame, as this may run inside the toast's own action.
         toast->hide();
         toast->deleteLater();
     }
-    hide();
 }
 
 void PosToastHost::dismiss(PosToast *toast)
@@ -82,11 +96,11 @@ void PosToastHost::dismiss(PosToast *toast)
     });
 }
 
-void PosToastHost::fadeTo(qreal opacity, std::function<void()> done)
+void PosToastHost::fadeTo(qreal opacity, std::function<void()> done, qreal from)
 {
     m_fade->stop();
     disconnect(m_fade, &QAbstractAnimation::finished, this, nullptr);
-    m_fade->setStartValue(opacity > 0.5 ? 0.0 : m_effect->opacity());
+    m_fade->setStartValue(opacity > 0.5 ? from : m_effect->opacity());
     m_fade->setEndValue(opacity);
     if (done)
         connect(m_fade, &QAbstractAnimation::finished, this, std::move(done));

@@ -35,7 +35,10 @@ protected:
 private:
     explicit PosToastHost(QWidget *window);
     void dismiss(PosToast *toast);
-    void fadeTo(qreal opacity, std::function<void()> done);
+    // Hides and forgets the current toast, leaving the host as it is.
+    void dropCurrent();
+    // A fade in starts at `from`; a fade out at the opacity shown now.
+    void fadeTo(qreal opacity, std::function<void()> done, qreal from = 0);
 
     QPointer<PosToast> m_current;
     PosElevationEffect *m_effect;

@@ -33,6 +33,7 @@ private slots:
     void recentSoldProducts();
     void pinnedProducts();
     void scopedAndBareKeysNeverMix();
+    void pushesWaitingAreKeptWhenTheSessionGoes();
     void storedIntegers_data();
     void storedIntegers();
     void handlersRunLaterAndOnlyWhileTheContextLives();
@@ -212,7 +213,8 @@ void TestPosSession::recentSoldProducts()
         QStringList texts;
         for (qint64 id : expected)
             texts << QString::number(id);
-        QCOMPARE(rawSettings().value(key).toStringList(), texts);
+        // The lists reach the file a moment later, written off the event loop.
+        QTRY_COMPARE(rawSettings().value(key).toStringList(), texts);
     }
 }
 
@@ -262,10 +264,11 @@ void TestPosSession::scopedAndBareKeysNeverMix()
     QCOMPARE(valueOf(session->readBranchId(13)), 8);
     QCOMPARE(valueOf(session->readBranchId(14)), std::nullopt);
 
-    // The stored names are part of the terminal's format.
+    // The stored names are part of the terminal's format (the lists are written a moment
+    // later, off the event loop).
+    QTRY_COMPARE(rawSettings().value(QStringLiteral("pos_recent_searches")).toStringList(),
+                 QStringList{QStringLiteral("قبل الربط")});
     QSettings raw = rawSettings();
-    QCOMPARE(raw.value(QStringLiteral("pos_recent_searches")).toStringList(),
-             QStringList{QStringLiteral("قبل الربط")});
     QCOMPARE(raw.value(QStringLiteral("pos_recent_searches_12")).toStringList(),
              QStringList{QStringLiteral("المتجر 12")});
     QCOMPARE(raw.value(QStringLiteral("pos_recent_sold_product_ids")).toStringList(),
@@ -273,6 +276,31 @@ void TestPosSession::scopedAndBareKeysNeverMix()
     QCOMPARE(raw.value(QStringLiteral("pos_pinned_product_ids_12")).toStringList(),
              QStringList{QStringLiteral("4")});
     QCOMPARE(raw.value(QStringLiteral("pos_branch_id_13")).toInt(), 8);
+}
+
+void TestPosSession::pushesWaitingAreKeptWhenTheSessionGoes()
+{
+    // A scan pushes a search and a sold product; the cashier scans on before either reached
+    // the disk, and the terminal is closed right after.
+    auto session = newSession();
+    for (qint64 id = 1; id <= 5; ++id) {
+        QVERIFY(succeeded(session->pushRecentSearch(QStringLiteral("صنف %1").arg(id), 12)));
+        QVERIFY(succeeded(session->pushRecentSoldProduct(id, 12)));
+    }
+    // Every session reads them at once, before they are written.
+    auto reader = newSession();
+    QCOMPARE(valueOf(reader->readRecentSoldProductIds(12)), (Ids{5, 4, 3, 2, 1}));
+
+    session.reset();
+    QSettings raw = rawSettings();
+    QCOMPARE(raw.value(QStringLiteral("pos_recent_sold_product_ids_12")).toStringList(),
+             (QStringList{QStringLiteral("5"),
+                          QStringLiteral("4"),
+                          QStringLiteral("3"),
+                          QStringLiteral("2"),
+                          QStringLiteral("1")}));
+    QCOMPARE(raw.value(QStringLiteral("pos_recent_searches_12")).toStringList().first(),
+             QStringLiteral("صنف 5"));
 }
 
 void TestPosSession::storedIntegers_data()

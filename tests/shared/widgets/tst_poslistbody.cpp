@@ -152,10 +152,23 @@ void TestPosListBody::reloadKeepsTheScrollPosition()
     QList<QJsonObject> next = rows(200);
     for (int i = 0; i < 200; i += 20)
         next[i].insert(QStringLiteral("name"), QStringLiteral("مغيّر"));
-    QVERIFY(body.showRows(body.beginLoad(), next));
+    // While the reload runs the rows stay in view (loading all the same).
+    const int reload = body.beginLoad();
+    QCOMPARE(body.state(), State::loading);
+    QCOMPARE(shownPage(body), body.view());
+    QVERIFY(body.showRows(reload, next));
     QCoreApplication::processEvents();
+    QCOMPARE(shownPage(body), body.view());
     QCOMPARE(bar->value(), position);
     QCOMPARE(body.listView()->indexAt(QPoint(10, 10)), top);
+
+    // A slow answer: the spinner comes after a moment, and the rows come back with the answer.
+    const int slow = body.beginLoad();
+    QTRY_VERIFY(shownPage(body) != body.view());
+    QVERIFY(shownPage(body)->findChild<QWidget *>(QStringLiteral("listSpinner"))->isVisible());
+    QVERIFY(body.showRows(slow, next));
+    QCOMPARE(shownPage(body), body.view());
+    QCOMPARE(body.model()->rowCount(), 200);
 }
 
 void TestPosListBody::cardActionsAndClicks_data()
