@@ -95,23 +95,27 @@ void AddonCard::paintBadge()
     m_icon->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 12px;")
             .arg(PosTheme::withOpacity(colors.brand, 0.12).name(QColor::HexArgb)));
-    const QString state = AddonItem::stateCode(m_item);
-    QColor fill(0xF3, 0xF4, 0xF6);
-    QColor ink(0x6B, 0x72, 0x80);
-    if (state == QLatin1String("active")) {
-        fill = QColor(0xD1, 0xFA, 0xE5);
-        ink = QColor(0x06, 0x5F, 0x46);
-    } else if (state == QLatin1String("disabled")) {
-        ink = QColor(0x37, 0x41, 0x51);
-    }
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
-                               .arg(fill.name(), ink.name()));
+    styleBadge(m_badge, AddonItem::stateCode(m_item));
     if (m_primary) {
         m_primary->setFillColor(PosTheme::withOpacity(colors.brand, 0.14));
         m_primary->setForegroundColor(colors.brandText);
     }
     if (!AddonItem::isEnabled(m_item))
         m_main->setFillColor(colors.brand);
+}
+
+void AddonCard::styleBadge(QLabel *badge, const QString &stateCode)
+{
+    QColor fill(0xF3, 0xF4, 0xF6);
+    QColor ink(0x6B, 0x72, 0x80);
+    if (stateCode == QLatin1String("active")) {
+        fill = QColor(0xD1, 0xFA, 0xE5);
+        ink = QColor(0x06, 0x5F, 0x46);
+    } else if (stateCode == QLatin1String("disabled")) {
+        ink = QColor(0x37, 0x41, 0x51);
+    }
+    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                             .arg(fill.name(), ink.name()));
 }
 
 void AddonCard::mouseReleaseEvent(QMouseEvent *event)
