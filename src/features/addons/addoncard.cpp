@@ -2,14 +2,59 @@
 
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/theme/postint.h"
 #include "features/addons/addonitem.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posoutlinedbutton.h"
+#include "shared/widgets/postextpaint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// Text cut with an ellipsis after its last allowed line, painted in a theme colour.
+class CutText : public QWidget
+{
+public:
+    CutText(const QString &text, const QFont &font, int maxLines, PosTint color, QWidget *parent)
+        : QWidget(parent)
+        , m_text(text)
+        , m_font(font)
+        , m_maxLines(maxLines)
+        , m_color(color)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumHeight(QFontMetrics(m_font).lineSpacing());
+        setMaximumHeight(m_maxLines * QFontMetrics(m_font).lineSpacing() + 2);
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(m_color.color());
+        PosTextPaint::paintWrapped(&painter,
+                                   QRectF(rect()),
+                                   m_text,
+                                   m_font,
+                                   m_maxLines,
+                                   Qt::AlignLeading,
+                                   layoutDirection());
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    int m_maxLines;
+    PosTint m_color;
+};
+
+} // namespace
 
 AddonCard::AddonCard(const QJsonObject &item, QWidget *parent)
     : PosOutlinedCard(parent)
@@ -37,26 +82,15 @@ AddonCard::AddonCard(const QJsonObject &item, QWidget *parent)
     top->addWidget(m_badge, 0, Qt::AlignTop);
     column->addLayout(top);
 
-    auto *name = new QLabel(this);
-    name->setObjectName(QStringLiteral("addonName"));
-    name->setFont(PosTheme::font(16, QFont::Bold));
-    name->setTextFormat(Qt::PlainText);
     const QString fullName = AddonItem::name(item);
-    name->setText(fullName);
+    auto *name = new CutText(fullName, PosTheme::font(16, QFont::Bold), 1, &PosColors::ink, this);
+    name->setObjectName(QStringLiteral("addonName"));
     name->setToolTip(fullName);
-    name->setMinimumWidth(1);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(name);
 
-    auto *text = new QLabel(AddonItem::shortText(item), this);
+    auto *text
+        = new CutText(AddonItem::shortText(item), PosTheme::font(13), 3, &PosColors::muted, this);
     text->setObjectName(QStringLiteral("addonText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setFont(PosTheme::font(13));
-    text->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    text->setProperty("posVariant", QStringLiteral("muted"));
-    // Up to three lines.
-    text->setMaximumHeight(3 * text->fontMetrics().lineSpacing() + 2);
     column->addWidget(text, 1);
 
     auto *version = new QLabel(QStringLiteral("الإصدار ") + AddonItem::version(item), this);
@@ -95,23 +129,27 @@ void AddonCard::paintBadge()
     m_icon->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 12px;")
             .arg(PosTheme::withOpacity(colors.brand, 0.12).name(QColor::HexArgb)));
-    const QString state = AddonItem::stateCode(m_item);
-    QColor fill(0xF3, 0xF4, 0xF6);
-    QColor ink(0x6B, 0x72, 0x80);
-    if (state == QLatin1String("active")) {
-        fill = QColor(0xD1, 0xFA, 0xE5);
-        ink = QColor(0x06, 0x5F, 0x46);
-    } else if (state == QLatin1String("disabled")) {
-        ink = QColor(0x37, 0x41, 0x51);
-    }
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
-                               .arg(fill.name(), ink.name()));
+    styleBadge(m_badge, AddonItem::stateCode(m_item));
     if (m_primary) {
         m_primary->setFillColor(PosTheme::withOpacity(colors.brand, 0.14));
         m_primary->setForegroundColor(colors.brandText);
     }
     if (!AddonItem::isEnabled(m_item))
         m_main->setFillColor(colors.brand);
+}
+
+void AddonCard::styleBadge(QLabel *badge, const QString &stateCode)
+{
+    QColor fill(0xF3, 0xF4, 0xF6);
+    QColor ink(0x6B, 0x72, 0x80);
+    if (stateCode == QLatin1String("active")) {
+        fill = QColor(0xD1, 0xFA, 0xE5);
+        ink = QColor(0x06, 0x5F, 0x46);
+    } else if (stateCode == QLatin1String("disabled")) {
+        ink = QColor(0x37, 0x41, 0x51);
+    }
+    badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
+                             .arg(fill.name(), ink.name()));
 }
 
 void AddonCard::mouseReleaseEvent(QMouseEvent *event)

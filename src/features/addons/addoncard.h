@@ -23,6 +23,9 @@ public:
     // "Enable" or "Disable".
     PosFilledButton *mainButton() const { return m_main; }
 
+    // The state badge's look for a state code: green for "active", grey for any other.
+    static void styleBadge(QLabel *badge, const QString &stateCode);
+
 signals:
     void opened();
     void primaryClicked(); // "Enable", or what an enabled add-on offers

@@ -1,6 +1,7 @@
 #include "features/addons/addondetaildialog.h"
 
 #include "core/theme/postheme.h"
+#include "features/addons/addoncard.h"
 #include "features/addons/addonitem.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posoutlinedbutton.h"
@@ -23,6 +24,8 @@ AddonDetailDialog::AddonDetailDialog(QWidget *window, const QJsonObject &item)
     auto *badge = new QLabel(AddonItem::stateLabel(item), content);
     badge->setObjectName(QStringLiteral("addonDetailState"));
     badge->setFont(PosTheme::font(12, QFont::Bold));
+    badge->setContentsMargins(10, 3, 10, 3);
+    AddonCard::styleBadge(badge, AddonItem::stateCode(item));
     badge->setVisible(!badge->text().isEmpty());
     meta->addWidget(badge);
     auto *version = new QLabel(QStringLiteral("v") + AddonItem::version(item), content);

@@ -64,6 +64,7 @@ private slots:
     void createsUnderAPassphrase();
     void restoreNeedsSelectionAndConfirmation();
     void restoreRefusedKeepsTheEntry();
+    void statusFalseIsNoSuccess();
     void restoresAndClearsTheConfirmation();
     void passphrasesMaskedAndClearedOnClose();
     void closeButtonAnswersYesEscapeNone();
@@ -198,6 +199,37 @@ void TestBackupHub::restoreRefusedKeepsTheEntry()
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.requests("POST", QStringLiteral("backup/restore")).last().body,
              QByteArray(R"({"backup_id":3,"passphrase":"","confirm":true})"));
+}
+
+void TestBackupHub::statusFalseIsNoSuccess()
+{
+    DemoBench bench;
+    const FakeReply refused
+        = FakeReply::json(parse(R"({"status": false, "message": "المساحة ممتلئة"})"));
+    bench.server.enqueue("POST", QStringLiteral("backup/create"), refused);
+    bench.server.enqueue(
+        "POST", QStringLiteral("backup/restore"), FakeReply::json(parse(R"({"status": false})")));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    const int loads = bench.server.count("GET", QStringLiteral("backup/overview"));
+
+    // A refused create keeps its passphrase and reloads nothing.
+    hub.hub->createPassphrase()->setText(QStringLiteral("sanad-2026"));
+    hub.hub->create();
+    QVERIFY(hub.settled());
+    QCOMPARE(barText(hub.hub), QStringLiteral("المساحة ممتلئة"));
+    QCOMPARE(hub.hub->createPassphrase()->text(), QStringLiteral("sanad-2026"));
+
+    // A refused restore without a message says so in its own words and keeps the entry.
+    hub.hub->select(3);
+    hub.hub->restorePassphrase()->setText(QStringLiteral("sanad-2026"));
+    hub.hub->confirmRestore()->setChecked(true);
+    hub.hub->restore();
+    QVERIFY(hub.settled());
+    QCOMPARE(barText(hub.hub), QStringLiteral("تعذرت الاستعادة"));
+    QCOMPARE(hub.hub->restorePassphrase()->text(), QStringLiteral("sanad-2026"));
+    QVERIFY(hub.hub->confirmRestore()->isChecked());
+    QCOMPARE(bench.server.count("GET", QStringLiteral("backup/overview")), loads);
 }
 
 void TestBackupHub::restoresAndClearsTheConfirmation()
