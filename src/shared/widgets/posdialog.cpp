@@ -140,7 +140,8 @@ PosFilledButton *PosDialog::addConfirmButton(const QString &text, const QString 
 PosFilledButton *PosDialog::addConfirmButton(PosFilledButton *button)
 {
     m_confirm = button;
-    m_confirm->setParent(m_card);
+    if (m_confirm->parentWidget() != m_card)
+        m_confirm->setParent(m_card);
     m_confirm->setObjectName(QStringLiteral("posDialogConfirm"));
     connect(m_confirm, &QAbstractButton::clicked, this, &PosDialog::confirm);
     m_actions->insertWidget(m_actions->count() - 1, m_confirm);
