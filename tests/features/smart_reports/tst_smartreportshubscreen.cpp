@@ -91,6 +91,7 @@ private slots:
 
     void branchControlsFollowTheRights_data();
     void branchControlsFollowTheRights();
+    void allBranchesChipReloadsForAllBranches();
     void alertOpensItsSection_data();
     void alertOpensItsSection();
     void tilesOpenSections();
@@ -131,6 +132,29 @@ void TestSmartReportsHubScreen::branchControlsFollowTheRights()
     QTRY_COMPARE(page.screen->branchFilter()->isVisibleTo(page.screen), shown);
     QCOMPARE(page.screen->sectionChips()->keys().contains(QStringLiteral("branches")), shown);
     QVERIFY(page.screen->subtitle().startsWith(QStringLiteral("الفرع: ")));
+}
+
+void TestSmartReportsHubScreen::allBranchesChipReloadsForAllBranches()
+{
+    Page page;
+    QVERIFY(page.open());
+    PosChip *chip = page.screen->branchFilter();
+    QTRY_VERIFY(chip->isVisible());
+    QCOMPARE(chip->text(), QStringLiteral("الفرع الحالي"));
+    QVERIFY(!chip->isChecked());
+    const int overviews = page.bench.server.count("GET", QStringLiteral("smart-reports/overview"));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    QTRY_VERIFY(page.bench.branches()->isAllBranchesMode());
+    QTRY_VERIFY(page.bench.server.count("GET", QStringLiteral("smart-reports/overview"))
+                > overviews);
+    QTRY_VERIFY(!page.state->loadingOverview());
+    const RecordedRequest sent
+        = page.bench.server.requests("GET", QStringLiteral("smart-reports/overview")).last();
+    QCOMPARE(sent.queryValue(QStringLiteral("all_branches")), QStringLiteral("1"));
+    QVERIFY(sent.queryValue(QStringLiteral("pos_pharmacy_branch_id")).isEmpty());
+    QTRY_COMPARE(chip->text(), QStringLiteral("كل الفروع"));
+    QVERIFY(chip->isChecked());
+    QCOMPARE(page.screen->subtitle(), QStringLiteral("كل الفروع المصرح بها"));
 }
 
 void TestSmartReportsHubScreen::alertOpensItsSection_data()
