@@ -57,13 +57,13 @@ struct Hub
     T *dialog(const char *name)
     {
         T *found = nullptr;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 found = window.findChild<T *>(QString::fromLatin1(name));
                 return found && found->isOpen();
             },
             3000);
-        return found;
+        return shown ? found : nullptr;
     }
     QWidget window;
     QPointer<EmailHubScreen> hub;
@@ -281,11 +281,13 @@ void TestEmailHub::saveSendsTheForm()
     QVERIFY(!h->saveButton()->isEnabled());
     QVERIFY(hub.settled());
 
-    const QList<RecordedRequest> sent = bench.server.requests("PUT", QStringLiteral("email/settings"));
+    const QList<RecordedRequest> sent
+        = bench.server.requests("PUT", QStringLiteral("email/settings"));
     QCOMPARE(sent.size(), 1);
     const QByteArray portText = port.trimmed() == QLatin1String("465") ? "465" : "587";
     const QByteArray user = username.trimmed().isEmpty() ? "shop@x.iq" : "smtp-user";
-    const QByteArray encryption = port.trimmed() == QLatin1String("465") ? "ssl" : "tls";
+    // A port put in by the program moves no encryption; only typing does.
+    const QByteArray encryption = "tls";
     QCOMPARE(sent.first().body,
              QByteArray(R"({"provider":"custom","smtp_host":"mail.x.iq","smtp_port":)") + portText
                  + R"(,"smtp_encryption":")" + encryption + R"(","smtp_username":")" + user
@@ -375,7 +377,8 @@ void TestEmailHub::reportNowAndSchedules()
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QComboBox *>()->count(), 4);
     dialog->confirm();
-    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("تمت جدولة إرسال التقرير"); }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return barText(h) == QStringLiteral("تمت جدولة إرسال التقرير"); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/send-report")).first().body,
              QByteArray(R"({"report_type":"daily_sales","attach_csv":true})"));
     QTest::qWait(300);
