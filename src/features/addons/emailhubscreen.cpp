@@ -789,9 +789,9 @@ void EmailHubScreen::render()
         = textOf(m_data.value(QLatin1String("connection_status")), QStringLiteral("inactive"));
     m_statusDot->setPixmap(dot(statusColorOf(status), devicePixelRatioF()));
     m_statusLabel->setText(QStringLiteral("حالة الخدمة: ") + statusLabelOf(status));
-    m_lastTest->setText(
-        QStringLiteral("آخر اختبار: ")
-        + textOf(settings.value(QLatin1String("last_tested_at")), QStringLiteral("—")));
+    m_lastTest->setText(QStringLiteral("آخر اختبار: ")
+                        + posIsolateLtrRuns(textOf(settings.value(QLatin1String("last_tested_at")),
+                                                   QStringLiteral("—"))));
 
     const bool gmail = m_provider == QLatin1String("gmail");
     m_providers->setCurrent(m_provider);

@@ -532,9 +532,10 @@ QString WhatsAppHubScreen::messageTitle(const QJsonObject &message)
 
 QStringList WhatsAppHubScreen::messageLines(const QJsonObject &message)
 {
+    // The date and time keep their left-to-right order inside the Arabic card.
     QStringList lines{
-        textOf(message.value(QLatin1String("date"))) + QLatin1Char(' ')
-            + textOf(message.value(QLatin1String("time"))),
+        posIsolateLtr(textOf(message.value(QLatin1String("date"))) + QLatin1Char(' ')
+                      + textOf(message.value(QLatin1String("time")))),
         posText(message.value(QLatin1String("status_label")))
             .value_or(textOf(message.value(QLatin1String("status")), QStringLiteral("—"))),
     };
@@ -962,8 +963,8 @@ void WhatsAppHubScreen::render()
     m_infoRows->setVisible(connected);
     const char *infoKeys[] = {"phone_number", "display_name", "last_connected_at", "last_seen_at"};
     for (int i = 0; i < m_infoValues.size(); ++i)
-        m_infoValues.at(i)->setText(
-            textOf(m_session.value(QLatin1String(infoKeys[i])), QStringLiteral("—")));
+        m_infoValues.at(i)->setText(posIsolateLtrRuns(
+            textOf(m_session.value(QLatin1String(infoKeys[i])), QStringLiteral("—"))));
     const QString lastError = textOf(m_session.value(QLatin1String("last_error")));
     m_lastError->setText(lastError);
     m_lastError->setVisible(!lastError.isEmpty());

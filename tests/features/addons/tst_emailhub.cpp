@@ -1,3 +1,4 @@
+#include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/emailhubscreen.h"
 #include "shared/widgets/posbusybutton.h"
@@ -108,7 +109,9 @@ void TestEmailHub::showsTheConfiguredAccount()
     EmailHubScreen *h = hub.hub;
     QVERIFY(h->setupMode());
     QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: متصل"));
-    QCOMPARE(h->lastTestLabel()->text(), QStringLiteral("آخر اختبار: 2026-12-15 09:42:10"));
+    QCOMPARE(h->lastTestLabel()->text(),
+             QStringLiteral("آخر اختبار: ")
+                 + posIsolateLtrRuns(QStringLiteral("2026-12-15 09:42:10")));
     QCOMPARE(h->provider(), QStringLiteral("gmail"));
     QVERIFY(h->providerChips()->chip(QStringLiteral("gmail"))->isChecked());
     QCOMPARE(h->recipientsEdit()->text(), QStringLiteral("owner@alnoor.iq, accounts@alnoor.iq"));
@@ -172,7 +175,8 @@ void TestEmailHub::blankSettingsTakeTheGmailPreset()
     QVERIFY(h->testEmailEdit()->text().isEmpty());
     QVERIFY(h->passwordShown());
     QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: غير مفعّل"));
-    QCOMPARE(h->lastTestLabel()->text(), QStringLiteral("آخر اختبار: —"));
+    QCOMPARE(h->lastTestLabel()->text(),
+             QStringLiteral("آخر اختبار: ") + posIsolateLtrRuns(QStringLiteral("—")));
     QCOMPARE(h->figuresLabel()->text(),
              QStringLiteral("مرسل اليوم: 0 · هذا الشهر: 0 · فشل (30 يوم): 0"));
     QVERIFY(!h->lastEmailLabel()->isVisibleTo(h));

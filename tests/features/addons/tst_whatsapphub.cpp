@@ -1,3 +1,4 @@
+#include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/whatsapphubscreen.h"
 #include "shared/widgets/poscard.h"
@@ -177,7 +178,7 @@ void TestWhatsAppHub::linkWaitsForTheScanThenConnects()
     QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("connected"); }, 4000));
     QVERIFY(!h->isPolling());
     QCOMPARE(h->infoValues(),
-             (QStringList{QStringLiteral("+9647701234567"),
+             (QStringList{posIsolateLtrRuns(QStringLiteral("+9647701234567")),
                           QStringLiteral("—"),
                           QStringLiteral("—"),
                           QStringLiteral("—")}));
@@ -419,13 +420,13 @@ void TestWhatsAppHub::logRowsAndResend_data()
         "recipient_phone": "0770", "date": "2026-12-16", "time": "09:00", "status": "sent",
         "status_label": "تم", "attempts": 1})")
                           << QStringLiteral("إيصال → \u20660770\u2069")
-                          << QStringList{QStringLiteral("2026-12-16 09:00"),
+                          << QStringList{posIsolateLtr(QStringLiteral("2026-12-16 09:00")),
                                          QStringLiteral("تم"),
                                          QStringLiteral("محاولات: 1")};
     QTest::addRow("failed, bare") << QByteArray(R"({"id": 2, "event_type": "debt",
         "status": "failed", "error_message": "no"})")
                                   << QStringLiteral("debt → \u2066—\u2069")
-                                  << QStringList{QStringLiteral(" "),
+                                  << QStringList{posIsolateLtr(QStringLiteral(" ")),
                                                  QStringLiteral("failed"),
                                                  QStringLiteral("no"),
                                                  QStringLiteral("محاولات: 0")};
