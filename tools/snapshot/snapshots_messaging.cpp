@@ -109,46 +109,42 @@ const SnapshotRegistration emailSetup{entry(
         [](FakeBackOffice *server) {
             server->enqueue("GET",
                             QStringLiteral("email/overview"),
-                            FakeReply::ok(QJsonObject{
-                                {QStringLiteral("settings"), QJsonObject()},
-                                {QStringLiteral("connection_status"),
-                                 QStringLiteral("needs_setup")}}));
+                            FakeReply::ok(QJsonObject{{QStringLiteral("settings"), QJsonObject()},
+                                                      {QStringLiteral("connection_status"),
+                                                       QStringLiteral("needs_setup")}}));
         }))};
 
-const SnapshotRegistration emailConfigured{entry(
-    "messaging-email-configured",
-    hub([](QWidget *window, PosRegistry *registry) { openEmail(window, registry, false); }))};
+const SnapshotRegistration emailConfigured{
+    entry("messaging-email-configured",
+          hub([](QWidget *window, PosRegistry *registry) { openEmail(window, registry, false); }))};
 
 const SnapshotRegistration emailSchedules{entry(
     "messaging-email-schedules",
     hub([](QWidget *window, PosRegistry *registry) { openEmail(window, registry, false, true); }),
     1600)};
 
-const SnapshotRegistration emailFailed{entry(
-    "messaging-email-failed",
-    hub([](QWidget *window, PosRegistry *registry) { openEmail(window, registry, false); },
-        [](FakeBackOffice *server) {
-            server->enqueue("GET",
-                            QStringLiteral("email/overview"),
-                            FakeReply::error(422,
-                                             QStringLiteral("خدمة البريد غير مفعّلة لهذا المتجر")));
-        }))};
+const SnapshotRegistration emailFailed{
+    entry("messaging-email-failed",
+          hub([](QWidget *window, PosRegistry *registry) { openEmail(window, registry, false); },
+              [](FakeBackOffice *server) {
+                  server->enqueue(
+                      "GET",
+                      QStringLiteral("email/overview"),
+                      FakeReply::error(422, QStringLiteral("خدمة البريد غير مفعّلة لهذا المتجر")));
+              }))};
 
 const SnapshotRegistration whatsappNotLinked{
     entry("messaging-whatsapp-not-linked", whatsapp(0, {}))};
 
-const SnapshotRegistration whatsappWaiting{entry(
-    "messaging-whatsapp-waiting",
-    hub([](QWidget *window, PosRegistry *registry) {
-        auto *hubScreen = new WhatsAppHubScreen(window, registry->api());
-        hubScreen->open();
-        QTimer::singleShot(500, hubScreen, [hubScreen] { hubScreen->connectLink(false); });
-    }))};
+const SnapshotRegistration whatsappWaiting{
+    entry("messaging-whatsapp-waiting", hub([](QWidget *window, PosRegistry *registry) {
+              auto *hubScreen = new WhatsAppHubScreen(window, registry->api());
+              hubScreen->open();
+              QTimer::singleShot(500, hubScreen, [hubScreen] { hubScreen->connectLink(false); });
+          }))};
 
-const SnapshotRegistration whatsappConnected{
-    entry("messaging-whatsapp-connected", whatsapp(0))};
-const SnapshotRegistration whatsappTemplates{
-    entry("messaging-whatsapp-templates", whatsapp(1))};
+const SnapshotRegistration whatsappConnected{entry("messaging-whatsapp-connected", whatsapp(0))};
+const SnapshotRegistration whatsappTemplates{entry("messaging-whatsapp-templates", whatsapp(1))};
 const SnapshotRegistration whatsappLog{entry("messaging-whatsapp-log", whatsapp(2))};
 const SnapshotRegistration whatsappStats{entry("messaging-whatsapp-stats", whatsapp(3))};
 

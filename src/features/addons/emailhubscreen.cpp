@@ -30,9 +30,10 @@
 #include <QListView>
 #include <QPainter>
 #include <QPixmap>
-#include <QScrollArea>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -120,7 +121,8 @@ const QList<std::pair<QString, QString>> &frequencies()
 } // namespace
 
 EmailHubScreen::EmailHubScreen(QWidget *window, PosApi *api, bool setupMode)
-    : PosPanelDialog(window, QStringLiteral("email"), QStringLiteral("خدمة البريد الإلكتروني"), hubSize)
+    : PosPanelDialog(
+        window, QStringLiteral("email"), QStringLiteral("خدمة البريد الإلكتروني"), hubSize)
     , m_api(api)
     , m_setupMode(setupMode)
     , m_stack(new QStackedWidget(card()))
@@ -264,7 +266,8 @@ EmailHubScreen::EmailHubScreen(QWidget *window, PosApi *api, bool setupMode)
     m_port->setText(QString::number(defaultPort));
     portLine->addWidget(port, 1);
     m_encryptionChoice->setObjectName(QStringLiteral("emailEncryption"));
-    portLine->addWidget(new PosFormField(QStringLiteral("التشفير"), m_encryptionChoice, nullptr), 1);
+    portLine->addWidget(new PosFormField(QStringLiteral("التشفير"), m_encryptionChoice, nullptr),
+                        1);
     columnOf(smtpCard)->addLayout(portLine);
     m_enabled->setObjectName(QStringLiteral("emailEnabled"));
     m_enabled->setChecked(true);
@@ -367,8 +370,8 @@ EmailHubScreen::EmailHubScreen(QWidget *window, PosApi *api, bool setupMode)
     connect(m_addSchedule, &QAbstractButton::clicked, this, &EmailHubScreen::addSchedule);
     connect(m_sendNow, &QAbstractButton::clicked, this, &EmailHubScreen::sendNow);
     connect(scheduleCards, &PosCardDelegate::actionClicked, this, [this](const QModelIndex &index) {
-        const std::optional<qint64> id = posWholeNumber(
-            m_schedules->row(index.row()).value(QLatin1String("id")));
+        const std::optional<qint64> id
+            = posWholeNumber(m_schedules->row(index.row()).value(QLatin1String("id")));
         // The click lands inside the list that the reload refills: act after the event.
         if (id)
             QMetaObject::invokeMethod(
@@ -499,8 +502,8 @@ void EmailHubScreen::lockHost()
 {
     // Judged when the form is filled, not on every keystroke, so typing into an empty host
     // of a preset provider does not take the field away mid-word.
-    const bool preset = m_provider == QLatin1String("gmail")
-                        || m_provider == QLatin1String("outlook");
+    const bool preset
+        = m_provider == QLatin1String("gmail") || m_provider == QLatin1String("outlook");
     m_hostLocked = preset && !m_host->text().isEmpty();
 }
 
@@ -515,8 +518,7 @@ void EmailHubScreen::applyProviderPreset(const QString &code)
         if (!host)
             break;
         m_host->setText(*host);
-        m_port->setText(
-            textOf(preset.value(QLatin1String("port")), QString::number(defaultPort)));
+        m_port->setText(textOf(preset.value(QLatin1String("port")), QString::number(defaultPort)));
         m_encryption = textOf(preset.value(QLatin1String("encryption")), QStringLiteral("tls"));
         return;
     }
@@ -607,9 +609,8 @@ void EmailHubScreen::test()
         m_api->emailTest(address).then(
             this,
             [this](const QJsonObject &answer) {
-                PosMessageBar::show(this,
-                                    PosAnswer(answer).message().value_or(
-                                        QStringLiteral("تم الاختبار")));
+                PosMessageBar::show(
+                    this, PosAnswer(answer).message().value_or(QStringLiteral("تم الاختبار")));
                 reload([this] {
                     m_testing = false;
                     render();
@@ -651,22 +652,24 @@ void EmailHubScreen::sendNow()
     dialog->addCancelButton(QStringLiteral("إلغاء"));
     dialog->addConfirmButton(QStringLiteral("إرسال"), QStringLiteral("send"));
     const QString first = firstReportType();
-    connect(dialog, &PosModalOverlay::finished, this, [this, type, first](PosModalOverlay::Result r) {
-        if (r != PosModalOverlay::Result::yes || !isOpen())
-            return;
-        const QString chosen = type->currentIndex() >= 0 ? type->currentData().toString() : first;
-        m_api
-            ->emailSendReport(PosJsonObject{{QStringLiteral("report_type"), chosen},
-                                            {QStringLiteral("attach_csv"), true}})
-            .then(
-                this,
-                [this](const QJsonObject &) {
-                    PosMessageBar::show(this, QStringLiteral("تمت جدولة إرسال التقرير"));
-                },
-                [this](const PosApiError &error) {
-                    PosMessageBar::show(this, PosErrorText::of(error));
-                });
-    });
+    connect(
+        dialog, &PosModalOverlay::finished, this, [this, type, first](PosModalOverlay::Result r) {
+            if (r != PosModalOverlay::Result::yes || !isOpen())
+                return;
+            const QString chosen
+                = type->currentIndex() >= 0 ? type->currentData().toString() : first;
+            m_api
+                ->emailSendReport(PosJsonObject{{QStringLiteral("report_type"), chosen},
+                                                {QStringLiteral("attach_csv"), true}})
+                .then(
+                    this,
+                    [this](const QJsonObject &) {
+                        PosMessageBar::show(this, QStringLiteral("تمت جدولة إرسال التقرير"));
+                    },
+                    [this](const PosApiError &error) {
+                        PosMessageBar::show(this, PosErrorText::of(error));
+                    });
+        });
     dialog->open();
 }
 
@@ -782,13 +785,13 @@ void EmailHubScreen::render()
     m_errorLabel->setText(m_error);
 
     const QJsonObject settings = objectOf(m_data.value(QLatin1String("settings")));
-    const QString status = textOf(m_data.value(QLatin1String("connection_status")),
-                                  QStringLiteral("inactive"));
+    const QString status
+        = textOf(m_data.value(QLatin1String("connection_status")), QStringLiteral("inactive"));
     m_statusDot->setPixmap(dot(statusColorOf(status), devicePixelRatioF()));
     m_statusLabel->setText(QStringLiteral("حالة الخدمة: ") + statusLabelOf(status));
     m_lastTest->setText(QStringLiteral("آخر اختبار: ")
-                        + textOf(settings.value(QLatin1String("last_tested_at")),
-                                 QStringLiteral("—")));
+                        + posIsolateLtrRuns(textOf(settings.value(QLatin1String("last_tested_at")),
+                                                   QStringLiteral("—"))));
 
     const bool gmail = m_provider == QLatin1String("gmail");
     m_providers->setCurrent(m_provider);
@@ -814,16 +817,24 @@ void EmailHubScreen::render()
                        + QStringLiteral(" · فشل (30 يوم): ") + figure("failed_30d"));
     const QJsonObject last = objectOf(m_data.value(QLatin1String("last_email")));
     m_lastEmail->setVisible(!last.isEmpty());
-    m_lastEmail->setText(QStringLiteral("آخر رسالة: ") + textOf(last.value(QLatin1String("subject")))
-                         + QStringLiteral(" (") + textOf(last.value(QLatin1String("status")))
-                         + QStringLiteral(")"));
+    m_lastEmail->setText(QStringLiteral("آخر رسالة: ")
+                         + textOf(last.value(QLatin1String("subject"))) + QStringLiteral(" (")
+                         + textOf(last.value(QLatin1String("status"))) + QStringLiteral(")"));
 
     const QList<QJsonObject> schedules = objectsOf(m_data.value(QLatin1String("schedules")));
     m_schedules->setRows(schedules);
     m_noSchedules->setVisible(schedules.isEmpty());
     m_scheduleList->setVisible(!schedules.isEmpty());
+    fitSchedules();
+    // Once the shown page has its width, the rows are measured again.
+    QTimer::singleShot(0, this, &EmailHubScreen::fitSchedules);
+}
+
+void EmailHubScreen::fitSchedules()
+{
+    // The list lies in the scrolling column: it takes the height of its rows, never scrolls.
     int height = 0;
-    for (int i = 0; i < schedules.size(); ++i)
+    for (int i = 0; i < m_schedules->rowCount(); ++i)
         height += m_scheduleList->sizeHintForRow(i);
     m_scheduleList->setFixedHeight(height + 2);
 }

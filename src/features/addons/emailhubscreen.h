@@ -105,6 +105,7 @@ private:
     void saveThen(std::function<void()> done);
     void portEdited(const QString &text);
     void lockHost();
+    void fitSchedules();
     QList<std::pair<QString, QString>> reportTypes() const;
     QString firstReportType() const;
     void render();

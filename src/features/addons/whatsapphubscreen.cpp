@@ -117,8 +117,8 @@ public:
 protected:
     QSize tabSizeHint(int index) const override
     {
-        const int width = QFontMetrics(PosTheme::font(14, QFont::ExtraBold))
-                              .horizontalAdvance(tabText(index));
+        const int width
+            = QFontMetrics(PosTheme::font(14, QFont::ExtraBold)).horizontalAdvance(tabText(index));
         return QSize(width + 32, 46);
     }
     void paintEvent(QPaintEvent *) override
@@ -191,7 +191,8 @@ QString unreadableText()
 } // namespace
 
 WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
-    : PosPanelDialog(window, QStringLiteral("qr_code_2"), QStringLiteral("واتساب — ربط بالجوال"), hubSize)
+    : PosPanelDialog(
+        window, QStringLiteral("qr_code_2"), QStringLiteral("واتساب — ربط بالجوال"), hubSize)
     , m_api(api)
     , m_pollTimer(new QTimer(this))
     , m_tabBar(new BandTabBar)
@@ -206,13 +207,15 @@ WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
     , m_lastError(new QLabel)
     , m_qrBlock(new QWidget)
     , m_qrImage(new QLabel)
-    , m_connect(new PosFilledButton(QStringLiteral("ربط واتساب"), QStringLiteral("qr_code_scanner")))
+    , m_connect(
+          new PosFilledButton(QStringLiteral("ربط واتساب"), QStringLiteral("qr_code_scanner")))
     , m_newQr(new PosOutlinedButton(QStringLiteral("توليد QR جديد"), QStringLiteral("refresh")))
     , m_reconnect(new PosOutlinedButton(QStringLiteral("إعادة الاتصال"), QStringLiteral("sync")))
     , m_disconnect(new PosOutlinedButton(QStringLiteral("قطع الاتصال"), QStringLiteral("link_off")))
     , m_phone(nullptr)
     , m_switches(new QVBoxLayout)
-    , m_savePreferences(new PosFilledButton(QStringLiteral("حفظ التفضيلات"), QStringLiteral("save")))
+    , m_savePreferences(
+          new PosFilledButton(QStringLiteral("حفظ التفضيلات"), QStringLiteral("save")))
     , m_templateList(cardList(QStringLiteral("whatsappTemplates")))
     , m_templateModel(new PosRowModel(this))
     , m_messagePages(new QStackedWidget)
@@ -367,9 +370,9 @@ WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
     m_noMessages->setAlignment(Qt::AlignCenter);
     m_noMessages->setProperty("posVariant", QStringLiteral("muted"));
     m_messagePages->addWidget(m_noMessages);
-    m_messageModel->setKeyFunction([](const QJsonObject &row) {
-        return textOf(row.value(QLatin1String("id")))
-               + QLatin1Char('#') + textOf(row.value(QLatin1String("_place")));
+    m_messageModel->setKeyFunction([](const QJsonObject &row) -> QString {
+        return textOf(row.value(QLatin1String("id"))) + QLatin1Char('#')
+               + textOf(row.value(QLatin1String("_place")));
     });
     m_messageList->setModel(m_messageModel);
     auto *messageCards = new PosCardDelegate(m_messageList, [](const QJsonObject &row) {
@@ -390,7 +393,8 @@ WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
     m_pages->addWidget(m_messagePages);
     connect(messageCards, &PosCardDelegate::actionClicked, this, [this](const QModelIndex &index) {
         const QJsonObject row = m_messageModel->row(index.row());
-        QMetaObject::invokeMethod(this, [this, row] { resend(row); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, row] { resend(row); }, Qt::QueuedConnection);
     });
 
     // The statistics tab: three rows of three equal cards.
@@ -522,15 +526,16 @@ QString WhatsAppHubScreen::messageTitle(const QJsonObject &message)
     const QString event = posText(message.value(QLatin1String("event_label")))
                               .value_or(textOf(message.value(QLatin1String("event_type"))));
     return event + QStringLiteral(" → ")
-           + posIsolateLtr(textOf(message.value(QLatin1String("recipient_phone")),
-                                  QStringLiteral("—")));
+           + posIsolateLtr(
+               textOf(message.value(QLatin1String("recipient_phone")), QStringLiteral("—")));
 }
 
 QStringList WhatsAppHubScreen::messageLines(const QJsonObject &message)
 {
+    // The date and time keep their left-to-right order inside the Arabic card.
     QStringList lines{
-        textOf(message.value(QLatin1String("date"))) + QLatin1Char(' ')
-            + textOf(message.value(QLatin1String("time"))),
+        posIsolateLtr(textOf(message.value(QLatin1String("date"))) + QLatin1Char(' ')
+                      + textOf(message.value(QLatin1String("time")))),
         posText(message.value(QLatin1String("status_label")))
             .value_or(textOf(message.value(QLatin1String("status")), QStringLiteral("—"))),
     };
@@ -805,11 +810,10 @@ void WhatsAppHubScreen::linkAction(const char *which, bool forceNewQr)
     m_busy = true;
     render();
     const int read = ++m_readSerial;
-    const PosCall<QJsonObject> call = action == QLatin1String("connect")
-                                          ? m_api->whatsappConnect(forceNewQr)
-                                      : action == QLatin1String("reconnect")
-                                          ? m_api->whatsappReconnect()
-                                          : m_api->whatsappDisconnect();
+    const PosCall<QJsonObject> call
+        = action == QLatin1String("connect")     ? m_api->whatsappConnect(forceNewQr)
+          : action == QLatin1String("reconnect") ? m_api->whatsappReconnect()
+                                                 : m_api->whatsappDisconnect();
     const bool isConnect = action == QLatin1String("connect");
     call.then(
         this,
@@ -959,8 +963,8 @@ void WhatsAppHubScreen::render()
     m_infoRows->setVisible(connected);
     const char *infoKeys[] = {"phone_number", "display_name", "last_connected_at", "last_seen_at"};
     for (int i = 0; i < m_infoValues.size(); ++i)
-        m_infoValues.at(i)->setText(
-            textOf(m_session.value(QLatin1String(infoKeys[i])), QStringLiteral("—")));
+        m_infoValues.at(i)->setText(posIsolateLtrRuns(
+            textOf(m_session.value(QLatin1String(infoKeys[i])), QStringLiteral("—"))));
     const QString lastError = textOf(m_session.value(QLatin1String("last_error")));
     m_lastError->setText(lastError);
     m_lastError->setVisible(!lastError.isEmpty());

@@ -132,9 +132,9 @@ private:
     QString m_error;
     QTimer *m_pollTimer;
     bool m_pollInFlight = false;
-    int m_loadSerial = 0;     // the latest full load
-    int m_readSerial = 0;     // every read of the link state, in the order sent
-    int m_appliedSerial = 0;  // the newest one applied
+    int m_loadSerial = 0;    // the latest full load
+    int m_readSerial = 0;    // every read of the link state, in the order sent
+    int m_appliedSerial = 0; // the newest one applied
     bool m_phoneEdited = false;
     QSet<QString> m_togglesEdited;
     QStringList m_switchCodes;

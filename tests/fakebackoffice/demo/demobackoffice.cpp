@@ -22,10 +22,11 @@ DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
     installSales();
     installPrinting();
     installAddons();
-    installMessaging();
     // After printing, whose returns report it takes over with the other eleven types.
     installReports();
     installSmartReports();
+    // After the smart reports, whose e-mailed report it answers with the hub's own.
+    installMessaging();
     installStock();
     installSuppliers();
     installSupplierHub();

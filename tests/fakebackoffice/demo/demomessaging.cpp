@@ -108,8 +108,8 @@ QString qrDataUrl(int serial)
     // One picture for every code: the demo has no QR encoder, and the phone is pretended.
     Q_UNUSED(serial)
     return QStringLiteral("data:image/png;base64,")
-           + QString::fromLatin1(DemoBackOffice::fixtureBytes(QStringLiteral("images/whatsapp-qr.png"))
-                                     .toBase64());
+           + QString::fromLatin1(
+               DemoBackOffice::fixtureBytes(QStringLiteral("images/whatsapp-qr.png")).toBase64());
 }
 
 QJsonObject session(const MessagingState &state)
@@ -252,7 +252,8 @@ void DemoBackOffice::installMessaging()
                   "failed",
                   2,
                   QStringLiteral("الرقم غير مسجل في واتساب")),
-        waMessage(499, "daily_report", "التقرير اليومي للمالك", "+9647701234567", "09:00", "sent", 1),
+        waMessage(
+            499, "daily_report", "التقرير اليومي للمالك", "+9647701234567", "09:00", "sent", 1),
     };
 
     m_server.on("GET", QStringLiteral("email/overview"), [state](const RecordedRequest &) {
@@ -277,8 +278,9 @@ void DemoBackOffice::installMessaging()
             state->emailSettings.insert(QString::fromLatin1(key),
                                         body.value(QString::fromLatin1(key)));
         QJsonArray recipients;
-        for (const QString &address :
-             body.value(QStringLiteral("additional_recipients")).toString().split(QLatin1Char(','))) {
+        for (const QString &address : body.value(QStringLiteral("additional_recipients"))
+                                          .toString()
+                                          .split(QLatin1Char(','))) {
             if (!address.trimmed().isEmpty())
                 recipients.append(address.trimmed());
         }
@@ -301,10 +303,10 @@ void DemoBackOffice::installMessaging()
         }
         state->emailStatus = QStringLiteral("connected");
         ++state->sentToday;
-        state->emailLogs.prepend(emailLog(QStringLiteral("رسالة اختبار"),
-                                          "sent",
-                                          to.isEmpty() ? "alnoor.pharmacy@gmail.com"
-                                                       : to.toUtf8().constData()));
+        state->emailLogs.prepend(
+            emailLog(QStringLiteral("رسالة اختبار"),
+                     "sent",
+                     to.isEmpty() ? "alnoor.pharmacy@gmail.com" : to.toUtf8().constData()));
         return FakeReply::ok(QJsonObject(), QStringLiteral("تم إرسال رسالة الاختبار بنجاح"));
     });
     m_server.on(
@@ -353,26 +355,26 @@ void DemoBackOffice::installMessaging()
                 QStringLiteral("whatsapp/connect"),
                 [state, startLink](const RecordedRequest &request) {
                     startLink(request.jsonBody().value(QStringLiteral("force_new_qr")).toBool());
-                    return FakeReply::ok(
-                        QJsonObject{{QStringLiteral("session"), session(*state)}});
+                    return FakeReply::ok(QJsonObject{{QStringLiteral("session"), session(*state)}});
                 });
-    m_server.on("POST",
-                QStringLiteral("whatsapp/reconnect"),
-                [state, startLink](const RecordedRequest &) {
-                    startLink(false);
-                    return FakeReply::ok(
-                        QJsonObject{{QStringLiteral("overview"), whatsappOverview(*state)}});
-                });
+    m_server.on(
+        "POST", QStringLiteral("whatsapp/reconnect"), [state, startLink](const RecordedRequest &) {
+            startLink(false);
+            return FakeReply::ok(
+                QJsonObject{{QStringLiteral("overview"), whatsappOverview(*state)}});
+        });
     m_server.on("POST", QStringLiteral("whatsapp/disconnect"), [state](const RecordedRequest &) {
         state->linkStatus = QStringLiteral("disconnected");
         return FakeReply::ok(QJsonObject{{QStringLiteral("overview"), whatsappOverview(*state)}});
     });
-    m_server.on("POST", QStringLiteral("whatsapp/toggles"), [state](const RecordedRequest &request) {
-        const QJsonObject given = request.jsonBody().value(QStringLiteral("toggles")).toObject();
-        for (auto it = given.begin(); it != given.end(); ++it)
-            state->toggles.insert(it.key(), it.value().toBool());
-        return FakeReply::ok(QJsonObject(), QStringLiteral("تم الحفظ"));
-    });
+    m_server.on(
+        "POST", QStringLiteral("whatsapp/toggles"), [state](const RecordedRequest &request) {
+            const QJsonObject given
+                = request.jsonBody().value(QStringLiteral("toggles")).toObject();
+            for (auto it = given.begin(); it != given.end(); ++it)
+                state->toggles.insert(it.key(), it.value().toBool());
+            return FakeReply::ok(QJsonObject(), QStringLiteral("تم الحفظ"));
+        });
     m_server.on(
         "POST", QStringLiteral("whatsapp/preferences"), [state](const RecordedRequest &request) {
             state->ownerPhone
@@ -380,14 +382,13 @@ void DemoBackOffice::installMessaging()
             return FakeReply::ok(QJsonObject(), QStringLiteral("تم الحفظ"));
         });
     m_server.on("GET", QStringLiteral("whatsapp/templates"), [state](const RecordedRequest &) {
-        return FakeReply::ok(QJsonObject{
-            {QStringLiteral("items"), state->templates},
-            {QStringLiteral("variables"),
-             QJsonArray{QStringLiteral("pharmacy_name"),
-                        QStringLiteral("customer_name"),
-                        QStringLiteral("invoice_number"),
-                        QStringLiteral("total"),
-                        QStringLiteral("debt_amount")}}});
+        return FakeReply::ok(QJsonObject{{QStringLiteral("items"), state->templates},
+                                         {QStringLiteral("variables"),
+                                          QJsonArray{QStringLiteral("pharmacy_name"),
+                                                     QStringLiteral("customer_name"),
+                                                     QStringLiteral("invoice_number"),
+                                                     QStringLiteral("total"),
+                                                     QStringLiteral("debt_amount")}}});
     });
     m_server.on(
         "PUT", QStringLiteral("whatsapp/templates/*"), [state](const RecordedRequest &request) {

@@ -1,3 +1,4 @@
+#include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/emailhubscreen.h"
 #include "shared/widgets/posbusybutton.h"
@@ -57,13 +58,13 @@ struct Hub
     T *dialog(const char *name)
     {
         T *found = nullptr;
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 found = window.findChild<T *>(QString::fromLatin1(name));
                 return found && found->isOpen();
             },
             3000);
-        return found;
+        return shown ? found : nullptr;
     }
     QWidget window;
     QPointer<EmailHubScreen> hub;
@@ -108,7 +109,9 @@ void TestEmailHub::showsTheConfiguredAccount()
     EmailHubScreen *h = hub.hub;
     QVERIFY(h->setupMode());
     QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: متصل"));
-    QCOMPARE(h->lastTestLabel()->text(), QStringLiteral("آخر اختبار: 2026-12-15 09:42:10"));
+    QCOMPARE(h->lastTestLabel()->text(),
+             QStringLiteral("آخر اختبار: ")
+                 + posIsolateLtrRuns(QStringLiteral("2026-12-15 09:42:10")));
     QCOMPARE(h->provider(), QStringLiteral("gmail"));
     QVERIFY(h->providerChips()->chip(QStringLiteral("gmail"))->isChecked());
     QCOMPARE(h->recipientsEdit()->text(), QStringLiteral("owner@alnoor.iq, accounts@alnoor.iq"));
@@ -172,7 +175,8 @@ void TestEmailHub::blankSettingsTakeTheGmailPreset()
     QVERIFY(h->testEmailEdit()->text().isEmpty());
     QVERIFY(h->passwordShown());
     QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: غير مفعّل"));
-    QCOMPARE(h->lastTestLabel()->text(), QStringLiteral("آخر اختبار: —"));
+    QCOMPARE(h->lastTestLabel()->text(),
+             QStringLiteral("آخر اختبار: ") + posIsolateLtrRuns(QStringLiteral("—")));
     QCOMPARE(h->figuresLabel()->text(),
              QStringLiteral("مرسل اليوم: 0 · هذا الشهر: 0 · فشل (30 يوم): 0"));
     QVERIFY(!h->lastEmailLabel()->isVisibleTo(h));
@@ -281,11 +285,13 @@ void TestEmailHub::saveSendsTheForm()
     QVERIFY(!h->saveButton()->isEnabled());
     QVERIFY(hub.settled());
 
-    const QList<RecordedRequest> sent = bench.server.requests("PUT", QStringLiteral("email/settings"));
+    const QList<RecordedRequest> sent
+        = bench.server.requests("PUT", QStringLiteral("email/settings"));
     QCOMPARE(sent.size(), 1);
     const QByteArray portText = port.trimmed() == QLatin1String("465") ? "465" : "587";
     const QByteArray user = username.trimmed().isEmpty() ? "shop@x.iq" : "smtp-user";
-    const QByteArray encryption = port.trimmed() == QLatin1String("465") ? "ssl" : "tls";
+    // A port put in by the program moves no encryption; only typing does.
+    const QByteArray encryption = "tls";
     QCOMPARE(sent.first().body,
              QByteArray(R"({"provider":"custom","smtp_host":"mail.x.iq","smtp_port":)") + portText
                  + R"(,"smtp_encryption":")" + encryption + R"(","smtp_username":")" + user
@@ -375,7 +381,8 @@ void TestEmailHub::reportNowAndSchedules()
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QComboBox *>()->count(), 4);
     dialog->confirm();
-    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("تمت جدولة إرسال التقرير"); }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return barText(h) == QStringLiteral("تمت جدولة إرسال التقرير"); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/send-report")).first().body,
              QByteArray(R"({"report_type":"daily_sales","attach_csv":true})"));
     QTest::qWait(300);

@@ -1,3 +1,4 @@
+#include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/whatsapphubscreen.h"
 #include "shared/widgets/poscard.h"
@@ -136,8 +137,9 @@ void TestWhatsAppHub::firstLoadWithoutALink()
     QCOMPARE(h->statValues().first(), QStringLiteral("—"));
     // The three reads, one after the other.
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/templates")), 1);
-    QCOMPARE(bench.server.requests("GET", QStringLiteral("whatsapp/messages")).first().queryValue(
-                 QStringLiteral("page")),
+    QCOMPARE(bench.server.requests("GET", QStringLiteral("whatsapp/messages"))
+                 .first()
+                 .queryValue(QStringLiteral("page")),
              QStringLiteral("1"));
 }
 
@@ -176,7 +178,7 @@ void TestWhatsAppHub::linkWaitsForTheScanThenConnects()
     QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("connected"); }, 4000));
     QVERIFY(!h->isPolling());
     QCOMPARE(h->infoValues(),
-             (QStringList{QStringLiteral("+9647701234567"),
+             (QStringList{posIsolateLtrRuns(QStringLiteral("+9647701234567")),
                           QStringLiteral("—"),
                           QStringLiteral("—"),
                           QStringLiteral("—")}));
@@ -254,8 +256,7 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
     QVERIFY(!h->toggleSwitch(QStringLiteral("a"))->isChecked());
 
     // Ticks at 2, 4 and 6 s: only the first sends, the others wait for its answer (6.5 s).
-    QVERIFY(QTest::qWaitFor([&] { return h->statValues().value(1) == QLatin1String("99"); },
-                            8000));
+    QVERIFY(QTest::qWaitFor([&] { return h->statValues().value(1) == QLatin1String("99"); }, 8000));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 2);
     // The answer was applied, but what the user changed stays.
     QCOMPARE(h->phoneEdit()->text(), QStringLiteral("07701"));
@@ -272,10 +273,10 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("whatsapp/overview")) > before; },
         4000));
-    bench.server.enqueue("POST",
-                         QStringLiteral("whatsapp/connect"),
-                         FakeReply::ok(QJsonObject{{QStringLiteral("overview"),
-                                                    overview(connected())}}));
+    bench.server.enqueue(
+        "POST",
+        QStringLiteral("whatsapp/connect"),
+        FakeReply::ok(QJsonObject{{QStringLiteral("overview"), overview(connected())}}));
     QTest::mouseClick(h->newQrButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("connected"); }));
     QVERIFY(!h->isPolling());
@@ -284,7 +285,8 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
     QVERIFY(!h->isPolling());
 
     // A full load is the server's word again.
-    bench.server.on("GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
+    bench.server.on(
+        "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
     h->load();
     QVERIFY(hub.settled());
     QCOMPARE(h->phoneEdit()->text(), QStringLiteral("0770"));
@@ -294,10 +296,10 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
 void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
 {
     DemoBench bench;
-    QJsonObject data = overview(connected(),
-                                QStringLiteral("0770"),
-                                QJsonObject{{QStringLiteral("b"), false},
-                                            {QStringLiteral("z"), true}});
+    QJsonObject data
+        = overview(connected(),
+                   QStringLiteral("0770"),
+                   QJsonObject{{QStringLiteral("b"), false}, {QStringLiteral("z"), true}});
     bench.server.enqueue("GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(data));
     Hub hub(bench);
     QVERIFY(hub.settled());
@@ -418,13 +420,13 @@ void TestWhatsAppHub::logRowsAndResend_data()
         "recipient_phone": "0770", "date": "2026-12-16", "time": "09:00", "status": "sent",
         "status_label": "تم", "attempts": 1})")
                           << QStringLiteral("إيصال → \u20660770\u2069")
-                          << QStringList{QStringLiteral("2026-12-16 09:00"),
+                          << QStringList{posIsolateLtr(QStringLiteral("2026-12-16 09:00")),
                                          QStringLiteral("تم"),
                                          QStringLiteral("محاولات: 1")};
     QTest::addRow("failed, bare") << QByteArray(R"({"id": 2, "event_type": "debt",
         "status": "failed", "error_message": "no"})")
                                   << QStringLiteral("debt → \u2066—\u2069")
-                                  << QStringList{QStringLiteral(" "),
+                                  << QStringList{posIsolateLtr(QStringLiteral(" ")),
                                                  QStringLiteral("failed"),
                                                  QStringLiteral("no"),
                                                  QStringLiteral("محاولات: 0")};
@@ -470,7 +472,9 @@ void TestWhatsAppHub::logRowsAndResend()
     bench.server.enqueue("GET", QStringLiteral("whatsapp/messages"), FakeReply::ok(QJsonObject()));
     h->load();
     QVERIFY(hub.settled());
+    h->tabBar()->setCurrentIndex(WhatsAppHubScreen::messagesTab);
     QVERIFY(h->noMessagesLabel()->isVisibleTo(h));
+    QVERIFY(!h->messageList()->isVisibleTo(h));
 }
 
 void TestWhatsAppHub::statistics_data()
@@ -489,34 +493,34 @@ void TestWhatsAppHub::statistics_data()
                                           QStringLiteral("—"),
                                           QStringLiteral("0"),
                                           QStringLiteral("0")};
-    QTest::addRow("fallbacks")
-        << QByteArray(R"({"sent": 40, "failed_month": 0, "failed": 9, "avg_send_seconds": null,
+    QTest::addRow("fallbacks") << QByteArray(
+        R"({"sent": 40, "failed_month": 0, "failed": 9, "avg_send_seconds": null,
                          "messages_today": 12000})")
-        << QByteArray(R"({"status_label": "متصل"})")
-        << QStringList{QStringLiteral("متصل"),
-                       QStringLiteral("12000"),
-                       QStringLiteral("0"),
-                       QStringLiteral("40"),
-                       QStringLiteral("0"),
-                       QStringLiteral("—"),
-                       QStringLiteral("—"),
-                       QStringLiteral("0"),
-                       QStringLiteral("0")};
-    QTest::addRow("all given")
-        << QByteArray(R"({"connection_status": "connected", "messages_today": 3,
+                               << QByteArray(R"({"status_label": "متصل"})")
+                               << QStringList{QStringLiteral("متصل"),
+                                              QStringLiteral("12000"),
+                                              QStringLiteral("0"),
+                                              QStringLiteral("40"),
+                                              QStringLiteral("0"),
+                                              QStringLiteral("—"),
+                                              QStringLiteral("—"),
+                                              QStringLiteral("0"),
+                                              QStringLiteral("0")};
+    QTest::addRow("all given") << QByteArray(
+        R"({"connection_status": "connected", "messages_today": 3,
                          "messages_month": "71", "sent_month": 70, "sent": 1, "failed_month": 1,
                          "avg_send_seconds": 2.5, "last_message_at": "2026-12-16 10:00",
                          "sent_today": 3, "failed_today": 0})")
-        << QByteArray(R"({"status_label": "x"})")
-        << QStringList{QStringLiteral("connected"),
-                       QStringLiteral("3"),
-                       QStringLiteral("71"),
-                       QStringLiteral("70"),
-                       QStringLiteral("1"),
-                       QStringLiteral("2.5 ث"),
-                       QStringLiteral("2026-12-16 10:00"),
-                       QStringLiteral("3"),
-                       QStringLiteral("0")};
+                               << QByteArray(R"({"status_label": "x"})")
+                               << QStringList{QStringLiteral("connected"),
+                                              QStringLiteral("3"),
+                                              QStringLiteral("71"),
+                                              QStringLiteral("70"),
+                                              QStringLiteral("1"),
+                                              QStringLiteral("2.5 ث"),
+                                              QStringLiteral("2026-12-16 10:00"),
+                                              QStringLiteral("3"),
+                                              QStringLiteral("0")};
 }
 
 void TestWhatsAppHub::statistics()
@@ -536,10 +540,10 @@ void TestWhatsAppHub::closingStopsThePoll()
     QVERIFY(hub.settled());
     QVERIFY(hub.hub->isPolling());
     // A connect under way when the hub closes changes nothing and starts no poll.
-    bench.server.enqueue("POST",
-                         QStringLiteral("whatsapp/connect"),
-                         FakeReply::ok(QJsonObject{{QStringLiteral("session"), waiting()}})
-                             .delayed(500));
+    bench.server.enqueue(
+        "POST",
+        QStringLiteral("whatsapp/connect"),
+        FakeReply::ok(QJsonObject{{QStringLiteral("session"), waiting()}}).delayed(500));
     hub.hub->connectLink(false);
     hub.hub->dismiss();
     QVERIFY(!hub.hub || !hub.hub->isPolling());
