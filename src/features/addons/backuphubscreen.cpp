@@ -11,7 +11,7 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posoutlinedbutton.h"
 #include "shared/widgets/posoutlinedcard.h"
-#include "shared/widgets/pospasswordedit.h"
+#include "shared/widgets/possecretedit.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/posswitch.h"
 
@@ -115,12 +115,12 @@ BackupHubScreen::BackupHubScreen(QWidget *window, PosApi *api)
     , m_spinner(new PosSpinner)
     , m_errorLabel(new QLabel)
     , m_completed(new QLabel)
-    , m_createPassphrase(new PosPasswordEdit)
+    , m_createPassphrase(new PosSecretEdit)
     , m_include(new PosSwitch(QStringLiteral("تضمين بيانات الإضافات (بريد/واتساب/ذكاء اصطناعي)")))
     , m_create(new PosFilledButton(QStringLiteral("إنشاء نسخة احتياطية"), QStringLiteral("backup")))
     , m_list(new QVBoxLayout)
     , m_noBackups(new QLabel(QStringLiteral("لا توجد نسخ بعد")))
-    , m_restorePassphrase(new PosPasswordEdit)
+    , m_restorePassphrase(new PosSecretEdit)
     , m_confirm(new QCheckBox(QStringLiteral("أؤكد استبدال بيانات هذا المتجر بالنسخة المختارة")))
     , m_restore(new PosOutlinedButton(QStringLiteral("استعادة النسخة"), QStringLiteral("restore")))
 {
@@ -300,7 +300,7 @@ void BackupHubScreen::create()
             if (answer.value(QLatin1String("status")) == QJsonValue(false))
                 return finishWork(
                     PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إنشاء النسخة")));
-            static_cast<PosPasswordEdit *>(m_createPassphrase)->wipe();
+            static_cast<PosSecretEdit *>(m_createPassphrase)->wipe();
             reload([this] { finishWork(QStringLiteral("تم إنشاء نسخة احتياطية لمتجرك فقط")); });
         },
         [this](const PosApiError &error) { finishWork(PosErrorText::of(error)); });
@@ -330,7 +330,7 @@ void BackupHubScreen::restore()
             if (answer.value(QLatin1String("status")) == QJsonValue(false))
                 return finishWork(
                     PosErrorText::ofRefusal(envelope, QStringLiteral("تعذرت الاستعادة")));
-            static_cast<PosPasswordEdit *>(m_restorePassphrase)->wipe();
+            static_cast<PosSecretEdit *>(m_restorePassphrase)->wipe();
             m_confirm->setChecked(false);
             reload([this] { finishWork(QStringLiteral("تمت الاستعادة بنجاح")); });
         },
@@ -346,8 +346,8 @@ void BackupHubScreen::finishWork(const QString &message)
 
 void BackupHubScreen::clearPassphrases()
 {
-    static_cast<PosPasswordEdit *>(m_createPassphrase)->wipe();
-    static_cast<PosPasswordEdit *>(m_restorePassphrase)->wipe();
+    static_cast<PosSecretEdit *>(m_createPassphrase)->wipe();
+    static_cast<PosSecretEdit *>(m_restorePassphrase)->wipe();
 }
 
 void BackupHubScreen::render()

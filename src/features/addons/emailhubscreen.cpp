@@ -16,8 +16,8 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posoutlinedbutton.h"
 #include "shared/widgets/posoutlinedcard.h"
-#include "shared/widgets/pospasswordedit.h"
 #include "shared/widgets/posrowmodel.h"
+#include "shared/widgets/possecretedit.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
@@ -140,7 +140,7 @@ EmailHubScreen::EmailHubScreen(QWidget *window, PosApi *api, bool setupMode)
     , m_username(nullptr)
     , m_passwordField(nullptr)
     , m_passwordCaption(nullptr)
-    , m_password(new PosPasswordEdit)
+    , m_password(new PosSecretEdit)
     , m_passwordSet(new QWidget)
     , m_changePasswordButton(new PosTextButton(QStringLiteral("تغيير كلمة المرور")))
     , m_recipients(nullptr)
@@ -392,7 +392,7 @@ EmailHubScreen::~EmailHubScreen()
 
 void EmailHubScreen::wipePassword()
 {
-    static_cast<PosPasswordEdit *>(m_password)->wipe();
+    static_cast<PosSecretEdit *>(m_password)->wipe();
 }
 
 QString EmailHubScreen::statusLabelOf(const QString &status)

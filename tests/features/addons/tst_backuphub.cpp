@@ -4,7 +4,7 @@
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posoutlinedbutton.h"
-#include "shared/widgets/pospasswordedit.h"
+#include "shared/widgets/possecretedit.h"
 #include "shared/widgets/posswitch.h"
 #include "testenvironment.h"
 
@@ -264,7 +264,7 @@ void TestBackupHub::passphrasesMaskedAndClearedOnClose()
         QCOMPARE(field->contextMenuPolicy(), Qt::NoContextMenu);
         field->setText(QStringLiteral("secret-passphrase"));
         QVERIFY(!field->displayText().contains(QLatin1String("secret")));
-        QVERIFY(field->styleSheet().contains(QString::number(int(PosPasswordEdit::maskCharacter))));
+        QVERIFY(field->styleSheet().contains(QString::number(int(PosSecretEdit::mask))));
     }
     QLineEdit *create = hub.hub->createPassphrase();
     QLineEdit *restore = hub.hub->restorePassphrase();
