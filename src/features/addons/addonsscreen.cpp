@@ -18,7 +18,6 @@
 #include "features/shell/shellpages.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/posconfirmdialog.h"
-#include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posmessagebar.h"
@@ -226,11 +225,6 @@ AddonsScreen::AddonsScreen(PosApi *api,
     m_spinner->setColor(PosTheme::colors().brandText);
     connect(m_refresh, &QAbstractButton::clicked, this, &AddonsScreen::load);
     load();
-}
-
-QString AddonsScreen::unavailableHubText()
-{
-    return QStringLiteral("هذه الخدمة غير متاحة في هذا الإصدار بعد");
 }
 
 void AddonsScreen::setFilter(const QString &key)

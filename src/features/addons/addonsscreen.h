@@ -54,9 +54,6 @@ public:
     void confirmDisable(const QJsonObject &item);
     void openDetails(const QJsonObject &item);
 
-    // The text told for a hub that this version does not have yet.
-    static QString unavailableHubText();
-
 private:
     void reload(std::function<void()> done);
     void syncSideEffects(const QString &code, std::function<void()> done);
