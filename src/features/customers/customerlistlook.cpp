@@ -1,5 +1,8 @@
 #include "features/customers/customerlistlook.h"
 
+#include "core/theme/postheme.h"
+#include "features/customers/customerrecord.h"
+
 #include <QListView>
 
 namespace CustomerListLook {
@@ -28,6 +31,34 @@ PosCard row(bool clickable)
         card.hoverFill = PosTint(&PosColors::ink, 0.04);
         card.pressFill = PosTint(&PosColors::ink, 0.08);
     }
+    return card;
+}
+
+PosCard personRow(const QJsonObject &row,
+                  QColor PosColors::*icon,
+                  QColor PosColors::*badge,
+                  const QString &subtitle)
+{
+    PosCard card = CustomerListLook::row(true);
+    card.icon = QStringLiteral("person");
+    card.iconColor = icon;
+    card.iconSize = 20;
+    card.badge = 40;
+    card.badgeFill = PosTint(badge, 0.12);
+    card.title.text = CustomerRecord::text(row, QStringLiteral("name"));
+    card.title.font = PosTheme::font(14, QFont::Bold);
+    PosCard::Text under;
+    under.text = subtitle;
+    under.font = PosTheme::font(12);
+    under.color = &PosColors::muted;
+    under.gapAbove = 2;
+    card.lines.append(under);
+    const double balance = CustomerRecord::balance(row);
+    PosCard::Text amount;
+    amount.text = CustomerRecord::money(balance);
+    amount.font = PosTheme::font(14, QFont::Bold);
+    amount.color = CustomerRecord::balanceTint(balance);
+    card.trailing.append(amount);
     return card;
 }
 

@@ -2,6 +2,7 @@
 
 #include "shared/widgets/poscard.h"
 
+class QJsonObject;
 class QListView;
 
 // The look of the customer and debtor lists and of the account panels: rows on the card's
@@ -12,5 +13,11 @@ namespace CustomerListLook {
 void apply(QListView *view);
 // A row card with a divider under it and no box.
 PosCard row(bool clickable);
+// A clickable person row: the person icon on a light badge, the name, `subtitle` under it and the
+// balance in its colour at the trailing end.
+PosCard personRow(const QJsonObject &row,
+                  QColor PosColors::*icon,
+                  QColor PosColors::*badge,
+                  const QString &subtitle);
 
 } // namespace CustomerListLook

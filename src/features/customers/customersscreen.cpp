@@ -82,27 +82,8 @@ bool CustomersScreen::isLoading() const
 
 PosCard CustomersScreen::card(const QJsonObject &row)
 {
-    PosCard card = CustomerListLook::row(true);
-    card.icon = QStringLiteral("person");
-    card.iconColor = &PosColors::brandText;
-    card.iconSize = 20;
-    card.badge = 40;
-    card.badgeFill = PosTint(&PosColors::brand, 0.12);
-    card.title.text = CustomerRecord::text(row, QStringLiteral("name"));
-    card.title.font = PosTheme::font(14, QFont::Bold);
-    PosCard::Text subtitle;
-    subtitle.text = CustomerRecord::customerSubtitle(row);
-    subtitle.font = PosTheme::font(12);
-    subtitle.color = &PosColors::muted;
-    subtitle.gapAbove = 2;
-    card.lines.append(subtitle);
-
-    const double balance = CustomerRecord::balance(row);
-    PosCard::Text amount;
-    amount.text = CustomerRecord::money(balance);
-    amount.font = PosTheme::font(14, QFont::Bold);
-    amount.color = CustomerRecord::balanceTint(balance);
-    card.trailing.append(amount);
+    PosCard card = CustomerListLook::personRow(
+        row, &PosColors::brandText, &PosColors::brand, CustomerRecord::customerSubtitle(row));
     if (const std::optional<QString> status = CustomerRecord::accountStatus(row)) {
         PosCard::Text line;
         line.text = *status;

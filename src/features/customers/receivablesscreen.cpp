@@ -210,27 +210,8 @@ QStringList ReceivablesScreen::chipValues(const QJsonObject &summary)
 
 PosCard ReceivablesScreen::card(const QJsonObject &row)
 {
-    PosCard card = CustomerListLook::row(true);
-    card.icon = QStringLiteral("person");
-    card.iconColor = &PosColors::accent;
-    card.iconSize = 20;
-    card.badge = 40;
-    card.badgeFill = PosTint(&PosColors::accent, 0.12);
-    card.title.text = CustomerRecord::text(row, QStringLiteral("name"));
-    card.title.font = PosTheme::font(14, QFont::Bold);
-    PosCard::Text subtitle;
-    subtitle.text = CustomerRecord::debtorSubtitle(row);
-    subtitle.font = PosTheme::font(12);
-    subtitle.color = &PosColors::muted;
-    subtitle.gapAbove = 2;
-    card.lines.append(subtitle);
-    const double balance = CustomerRecord::balance(row);
-    PosCard::Text amount;
-    amount.text = CustomerRecord::money(balance);
-    amount.font = PosTheme::font(14, QFont::Bold);
-    amount.color = CustomerRecord::balanceTint(balance);
-    card.trailing.append(amount);
-    return card;
+    return CustomerListLook::personRow(
+        row, &PosColors::accent, &PosColors::accent, CustomerRecord::debtorSubtitle(row));
 }
 
 void ReceivablesScreen::load()
