@@ -25,6 +25,13 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -138,6 +145,8 @@ int main(int argc, char **argv)
         Figure toProfit;
         Figure toSales;
         QElapsedTimer timer;
+        // Under `valgrind --tool=callgrind --instr-atstart=no` only the switches are counted.
+        CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < rounds; ++i) {
             for (Section section : {Section::sales, Section::profit}) {
                 timer.start();
@@ -146,6 +155,7 @@ int main(int argc, char **argv)
                 (section == Section::profit ? toProfit : toSales).add(timer);
             }
         }
+        CALLGRIND_STOP_INSTRUMENTATION;
         toProfit.print(out,
                        QStringLiteral("smart reports, cached sales to cached profit, to painted"));
         toSales.print(out,

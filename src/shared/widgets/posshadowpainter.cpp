@@ -1,13 +1,14 @@
 #include "shared/widgets/posshadowpainter.h"
 
+#include <QCache>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
-#include <QPixmapCache>
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -15,6 +16,11 @@ namespace {
 qreal sigmaFor(qreal blur)
 {
     return blur > 0 ? blur * 0.57735 + 0.5 : 0;
+}
+
+qreal padFor(qreal blur)
+{
+    return std::ceil(3 * sigmaFor(blur));
 }
 
 // Three box passes of these widths approximate a Gaussian of `sigma`.
@@ -33,41 +39,70 @@ std::array<int, 3> boxRadii(qreal sigma)
     return radii;
 }
 
-// One running-sum box pass over the alpha bytes, along rows (or columns when `vertical`).
+// One running-sum box pass over the alpha bytes, along rows (or columns when `vertical`);
+// samples outside the image count as 0. Columns are summed a row at a time, which keeps the
+// pass on contiguous memory.
 void boxPass(QImage &image, int radius, bool vertical)
 {
     if (radius <= 0)
         return;
-    const int lines = vertical ? image.width() : image.height();
-    const int length = vertical ? image.height() : image.width();
+    const QImage source = image.copy();
+    const int width = image.width();
+    const int height = image.height();
     const qsizetype stride = image.bytesPerLine();
-    uchar *bits = image.bits();
-    std::vector<uchar> line(static_cast<size_t>(length));
+    const uchar *from = source.constBits();
+    uchar *to = image.bits();
     const int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> uchar & {
-            return vertical ? bits[i * stride + l] : bits[l * stride + i];
-        };
-        for (int i = 0; i < length; ++i)
-            line[size_t(i)] = at(i);
-        int sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += (i >= 0 && i < length) ? line[size_t(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            at(i) = uchar((sum + window / 2) / window);
-            const int out = i - radius;
-            const int in = i + radius + 1;
-            sum += (in < length ? line[size_t(in)] : 0) - (out >= 0 ? line[size_t(out)] : 0);
+    // The rounded mean of every possible sum, so the loops divide nothing.
+    std::vector<uchar> mean(size_t(255 * window + 1));
+    for (size_t sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = uchar((int(sum) + window / 2) / window);
+    if (!vertical) {
+        for (int y = 0; y < height; ++y) {
+            const uchar *in = from + y * stride;
+            uchar *out = to + y * stride;
+            int sum = 0;
+            for (int x = 0; x <= radius && x < width; ++x)
+                sum += in[x];
+            for (int x = 0; x < width; ++x) {
+                out[x] = mean[size_t(sum)];
+                if (x + radius + 1 < width)
+                    sum += in[x + radius + 1];
+                if (x - radius >= 0)
+                    sum -= in[x - radius];
+            }
+        }
+        return;
+    }
+    std::vector<int> sums(size_t(width), 0);
+    for (int y = 0; y <= radius && y < height; ++y) {
+        const uchar *in = from + y * stride;
+        for (int x = 0; x < width; ++x)
+            sums[size_t(x)] += in[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar *out = to + y * stride;
+        for (int x = 0; x < width; ++x)
+            out[x] = mean[size_t(sums[size_t(x)])];
+        if (y + radius + 1 < height) {
+            const uchar *in = from + (y + radius + 1) * stride;
+            for (int x = 0; x < width; ++x)
+                sums[size_t(x)] += in[x];
+        }
+        if (y - radius >= 0) {
+            const uchar *in = from + (y - radius) * stride;
+            for (int x = 0; x < width; ++x)
+                sums[size_t(x)] -= in[x];
         }
     }
 }
 
 // The shadow of `box` as an image; the box itself is punched out, so a translucent box does
 // not show its own shadow through its fill (as with a CSS box shadow).
-QPixmap renderShadow(const QSizeF &box, qreal radius, const PosShadow &shadow, qreal dpr)
+QImage renderShadow(const QSizeF &box, qreal radius, const PosShadow &shadow, qreal dpr)
 {
     const qreal sigma = sigmaFor(shadow.blur);
-    const qreal pad = std::ceil(3 * sigma);
+    const qreal pad = padFor(shadow.blur);
     const QSize size = (QSizeF(box.width() + 2 * pad, box.height() + 2 * pad) * dpr)
                            .toSize()
                            .expandedTo(QSize(1, 1));
@@ -98,9 +133,120 @@ QPixmap renderShadow(const QSizeF &box, qreal radius, const PosShadow &shadow, q
         painter.setBrush(Qt::black);
         painter.drawRoundedRect(QRectF(QPointF(pad, pad) - shadow.offset, box), radius, radius);
     }
-    QPixmap pixmap = QPixmap::fromImage(std::move(colored));
-    pixmap.setDevicePixelRatio(dpr);
-    return pixmap;
+    colored.setDevicePixelRatio(dpr);
+    return colored;
+}
+
+// A shadow is cut into a nine-patch: the shadow of a small box with the same corners, whose
+// middle row and column stand for the straight edges of a box of any size. Everything there is
+// the same along the edge (the blur reaches less than a corner's extent), so the pieces put
+// together give the shadow of the whole box, pixel for pixel, and one blur serves every size.
+// Only the rim is drawn: the middle is punched out.
+struct ShadowKey
+{
+    qreal width = 0; // the box in device pixels (the patch's own box for a nine-patch)
+    qreal height = 0;
+    qreal radius = 0;
+    qreal blur = 0;
+    QRgb color = 0;
+    qreal dpr = 1;
+    QPointF offset;
+    bool whole = false;
+
+    bool operator==(const ShadowKey &other) const
+    {
+        return width == other.width && height == other.height && radius == other.radius
+               && blur == other.blur && color == other.color && dpr == other.dpr
+               && offset.x() == other.offset.x() && offset.y() == other.offset.y()
+               && whole == other.whole;
+    }
+};
+
+size_t qHash(const ShadowKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed,
+                      key.width,
+                      key.height,
+                      key.radius,
+                      key.blur,
+                      key.color,
+                      key.dpr,
+                      key.offset.x(),
+                      key.offset.y(),
+                      key.whole);
+}
+
+// A piece: `source` in the image; along each axis it is at the start (0), the stretched
+// middle (1) or the end (2), which says where it lands in the shadow of a larger box.
+struct Piece
+{
+    QRect source;
+    int column = 0;
+    int row = 0;
+};
+
+struct ShadowPatch
+{
+    QImage image;
+    QPoint middle; // the middle column and row of the image (nine-patch only)
+    std::vector<Piece> pieces;
+};
+
+QCache<ShadowKey, ShadowPatch> &patchCache()
+{
+    // In bytes. A nine-patch takes some tens of kilobytes; whole shadows only for odd cases.
+    static QCache<ShadowKey, ShadowPatch> cache(24 * 1024 * 1024);
+    return cache;
+}
+
+// The smallest rectangle of `area` with any ink in it (empty when there is none).
+QRect inkedPart(const QImage &image, const QRect &area)
+{
+    int left = area.right() + 1;
+    int right = area.left() - 1;
+    int top = area.bottom() + 1;
+    int bottom = area.top() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The patch of `key`; `extent` is how far from the box's sides its middle row and column lie.
+std::unique_ptr<ShadowPatch>
+makePatch(const ShadowKey &key, int extent, qreal radius, const PosShadow &shadow)
+{
+    auto patch = std::make_unique<ShadowPatch>();
+    patch->image = renderShadow(QSizeF(key.width, key.height) / key.dpr, radius, shadow, key.dpr);
+    const QRect all = patch->image.rect();
+    if (key.whole) {
+        const QRect inked = inkedPart(patch->image, all);
+        if (!inked.isEmpty())
+            patch->pieces.push_back({inked, 0, 0});
+        return patch;
+    }
+    const int pad = int(padFor(shadow.blur) * key.dpr);
+    patch->middle = QPoint(pad + extent, pad + extent);
+    const std::array<int, 4> xs{0, patch->middle.x(), patch->middle.x() + 1, all.width()};
+    const std::array<int, 4> ys{0, patch->middle.y(), patch->middle.y() + 1, all.height()};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QRect area(QPoint(xs[size_t(column)], ys[size_t(row)]),
+                             QPoint(xs[size_t(column) + 1] - 1, ys[size_t(row) + 1] - 1));
+            const QRect inked = inkedPart(patch->image, area);
+            if (!inked.isEmpty())
+                patch->pieces.push_back({inked, column, row});
+        }
+    }
+    return patch;
 }
 
 } // namespace
@@ -125,27 +271,75 @@ void paint(QPainter *painter, const QRectF &box, qreal radius, const PosShadow &
         return;
     }
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("posshadow:%1x%2:%3:%4:%5:%6:%7,%8")
-                            .arg(box.width())
-                            .arg(box.height())
-                            .arg(radius)
-                            .arg(shadow.blur)
-                            .arg(shadow.color.rgba(), 0, 16)
-                            .arg(dpr)
-                            .arg(shadow.offset.x())
-                            .arg(shadow.offset.y());
-    QPixmap pixmap;
-    if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = renderShadow(box.size(), radius, shadow, dpr);
-        QPixmapCache::insert(key, pixmap);
+    const qreal pad = padFor(shadow.blur);
+    const qreal padPixels = pad * dpr;
+    const QSizeF pixels = box.size() * dpr;
+    // How far, in device pixels, a corner and what the blur draws from it reach along an edge.
+    const std::array<int, 3> radii = boxRadii(sigmaFor(shadow.blur) * dpr);
+    const int blurReach = radii[0] + radii[1] + radii[2];
+    const qreal shift = qMax(qAbs(shadow.offset.x()), qAbs(shadow.offset.y())) * dpr;
+    const int extent = int(std::ceil(qMax<qreal>(0, radius) * dpr + blurReach + shift)) + 1;
+    const int span = 2 * extent + 1;
+    // A nine-patch needs the pad in whole device pixels and a box at least as large as its own.
+    const bool whole = padPixels != std::floor(padPixels) || std::floor(pixels.width()) < span
+                       || std::floor(pixels.height()) < span;
+    ShadowKey key;
+    key.radius = radius;
+    key.blur = shadow.blur;
+    key.color = shadow.color.rgba();
+    key.dpr = dpr;
+    key.offset = shadow.offset;
+    key.whole = whole;
+    // How many device pixels the middle row and column stand for, beyond their own.
+    int stretchX = 0;
+    int stretchY = 0;
+    if (!whole) {
+        stretchX = int(std::floor(pixels.width())) - span;
+        stretchY = int(std::floor(pixels.height())) - span;
     }
-    const qreal pad = std::ceil(3 * sigmaFor(shadow.blur));
-    painter->drawPixmap(moved.topLeft() - QPointF(pad, pad), pixmap);
+    key.width = pixels.width() - stretchX;
+    key.height = pixels.height() - stretchY;
+    QCache<ShadowKey, ShadowPatch> &cache = patchCache();
+    std::unique_ptr<ShadowPatch> uncached;
+    const ShadowPatch *patch = cache.object(key);
+    if (!patch) {
+        uncached = makePatch(key, extent, radius, shadow);
+        patch = uncached.get();
+        const qsizetype cost = uncached->image.sizeInBytes();
+        if (cost <= cache.maxCost() && cache.insert(key, uncached.get(), cost))
+            patch = uncached.release();
+    }
+    const QPointF origin = moved.topLeft() - QPointF(pad, pad);
+    painter->save();
+    // Stretched pieces copy their one row or column; smoothing would blend in its neighbours.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    const auto place = [](int start, int length, int segment, int middle, int stretch) {
+        if (segment == 0)
+            return std::pair{start, length};
+        if (segment == 1)
+            return std::pair{middle, 1 + stretch};
+        return std::pair{start + stretch, length};
+    };
+    for (const Piece &piece : patch->pieces) {
+        const auto [x, width] = place(
+            piece.source.x(), piece.source.width(), piece.column, patch->middle.x(), stretchX);
+        const auto [y, height] = place(
+            piece.source.y(), piece.source.height(), piece.row, patch->middle.y(), stretchY);
+        const QRectF target(origin + QPointF(x, y) / dpr, QSizeF(width, height) / dpr);
+        painter->drawImage(target, patch->image, QRectF(piece.source));
+    }
+    painter->restore();
+}
+
+QImage render(const QSizeF &box, qreal radius, const PosShadow &shadow, qreal dpr)
+{
+    return renderShadow(box, radius, shadow, dpr);
 }
 
 QMarginsF reach(const PosShadow &shadow)
 {
-    const qreal pad = std::ceil(3 * sigmaFor(shadow.blur));
+    const qreal pad = padFor(shadow.blur);
     const QPointF o = shadow.offset;
     return QMarginsF(qMax<qreal>(0, pad - o.x()),
                      qMax<qreal>(0, pad - o.y()),
