@@ -6,7 +6,8 @@
 //  - the branches page itself with 1,000 branches: drawn again, and refreshed through the
 //    fake back-office (request included);
 //  - a table of 10,000 rows × 8 Arabic columns: one page-down step repainted, with the plain
-//    styled delegate and with PosCellDelegate.
+//    styled delegate and with PosCellDelegate, with the grid and without it (as the
+//    application's tables are).
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/lists/bench_list_page [rounds] [table|list]
 //
@@ -41,6 +42,13 @@
 #include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <functional>
@@ -309,13 +317,16 @@ void tableFigures(QTextStream &out, int rounds)
     for (int c = 0; c < 8; ++c)
         columns.append({QStringLiteral("العمود %1").arg(c + 1), QStringLiteral("c%1").arg(c), {}});
 
-    const auto measure = [&](bool cached) {
+    // The application's tables draw no grid; a grid's full-height lines are blended in slices
+    // on QtGui's thread pool, which on a virtual machine costs more than the cells.
+    const auto measure = [&](bool cached, bool grid) {
         PosRowModel model;
         model.setColumns(columns);
         model.setRows(rows);
         QTableView view;
         view.setModel(&model);
         view.setAlternatingRowColors(true);
+        view.setShowGrid(grid);
         view.verticalHeader()->hide();
         view.verticalHeader()->setDefaultSectionSize(36);
         view.horizontalHeader()->setDefaultSectionSize(150);
@@ -327,18 +338,26 @@ void tableFigures(QTextStream &out, int rounds)
         Figure step;
         QElapsedTimer timer;
         QScrollBar *bar = view.verticalScrollBar();
+        // Under `valgrind --tool=callgrind --instr-atstart=no` only PosCellDelegate's steps count.
+        if (cached && grid)
+            CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < rounds * 5; ++i) {
             timer.start();
             bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
             drain();
             step.add(timer);
         }
+        CALLGRIND_STOP_INSTRUMENTATION;
         step.print(out,
-                   cached ? QStringLiteral("table 10000 x 8, page down, PosCellDelegate")
-                          : QStringLiteral("table 10000 x 8, page down, plain styled delegate"));
+                   QStringLiteral("table 10000 x 8, page down, %1%2")
+                       .arg(cached ? QStringLiteral("PosCellDelegate")
+                                   : QStringLiteral("plain styled delegate"),
+                            grid ? QString() : QStringLiteral(", no grid")));
     };
-    measure(false);
-    measure(true);
+    measure(false, true);
+    measure(true, true);
+    measure(false, false);
+    measure(true, false);
 }
 
 } // namespace

@@ -39,21 +39,14 @@ void PosCellDelegate::paint(QPainter *painter,
     if (cell.width != width || cell.text != text) {
         cell.text = text;
         cell.width = width;
-        QTextOption textOption;
-        textOption.setTextDirection(option.direction);
-        textOption.setWrapMode(QTextOption::NoWrap);
-        const auto layOut = [&](const QString &shown) {
-            cell.shown = QStaticText(shown);
-            cell.shown.setTextFormat(Qt::PlainText);
-            cell.shown.setTextOption(textOption);
-            cell.shown.setPerformanceHint(QStaticText::AggressiveCaching);
-            cell.shown.prepare(QTransform(), option.font);
-        };
         const QString shown = shownText(text, option.font, width);
-        layOut(shown);
+        cell.shown = layOut(shown, option.font, option.direction);
         // The estimate said it fits, but shaping may join letters wider than they stand alone.
-        if (shown == text && cell.shown.size().width() > width)
-            layOut(QFontMetrics(option.font).elidedText(text, Qt::ElideRight, width));
+        if (shown == text && cell.shown.size().width() > width) {
+            cell.shown = layOut(QFontMetrics(option.font).elidedText(text, Qt::ElideRight, width),
+                                option.font,
+                                option.direction);
+        }
     }
     const QSizeF size = cell.shown.size();
     const qreal x = option.direction == Qt::RightToLeft
@@ -63,6 +56,30 @@ void PosCellDelegate::paint(QPainter *painter,
     painter->setFont(option.font);
     painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawStaticText(QPointF(x, y), cell.shown);
+}
+
+QStaticText PosCellDelegate::layOut(const QString &shown,
+                                    const QFont &font,
+                                    Qt::LayoutDirection direction) const
+{
+    if (font != m_layoutFont || direction != m_layoutDirection || m_layouts.size() > 20000) {
+        m_layouts.clear();
+        m_layoutFont = font;
+        m_layoutDirection = direction;
+    }
+    const auto known = m_layouts.constFind(shown);
+    if (known != m_layouts.cend())
+        return *known;
+    QTextOption textOption;
+    textOption.setTextDirection(direction);
+    textOption.setWrapMode(QTextOption::NoWrap);
+    QStaticText laidOut(shown);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.setTextOption(textOption);
+    laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+    laidOut.prepare(QTransform(), font);
+    m_layouts.insert(shown, laidOut);
+    return laidOut;
 }
 
 qreal PosCellDelegate::advanceOf(QChar c, const QFontMetricsF &metrics) const
@@ -91,10 +108,17 @@ QString PosCellDelegate::shownText(const QString &text, const QFont &font, int w
     // three cell widths of letters can never show, whatever the shaping.
     constexpr qreal narrowest = 1.0 / 3;
     const qreal reach = (width + metrics.averageCharWidth()) / narrowest;
+    // Joined, most texts keep well over half their letters' width: a first, shorter cut is
+    // shaped alone when the text goes on beyond it.
+    constexpr qreal usual = 0.6;
+    const qreal likely = (width + metrics.averageCharWidth()) / usual;
     qreal sum = 0;
     qsizetype visible = text.size();
+    qsizetype likelyVisible = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         sum += advanceOf(text.at(i), metrics);
+        if (likelyVisible == 0 && sum > likely)
+            likelyVisible = i + 1;
         if (sum > reach) {
             visible = i + 1;
             break;
@@ -102,6 +126,16 @@ QString PosCellDelegate::shownText(const QString &text, const QFont &font, int w
     }
     if (visible == text.size() && sum * slack <= width)
         return text;
+    if (likelyVisible > 0 && likelyVisible < visible) {
+        if (text.at(likelyVisible - 1).isHighSurrogate())
+            --likelyVisible;
+        const QString candidate = text.left(likelyVisible);
+        const QString elided = QFontMetrics(font).elidedText(candidate, Qt::ElideRight, width);
+        // Kept when the cut falls a few letters before the candidate's end: letters that far
+        // on do not change how the shown ones join, so the whole text would be cut there too.
+        if (elided != candidate && elided.size() + 2 <= candidate.size())
+            return elided;
+    }
     // Never between the two halves of a letter outside the basic plane.
     if (visible < text.size() && visible > 0 && text.at(visible - 1).isHighSurrogate())
         --visible;

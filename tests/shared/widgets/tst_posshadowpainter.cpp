@@ -74,13 +74,13 @@ void TestPosShadowPainter::piecesMatchTheWholeShadow_data()
     QTest::addRow("wide surface") << QRectF(40, 40, 1226, 552) << qreal(18) << small << 1.0;
     QTest::addRow("tall panel") << QRectF(40, 40, 300, 700) << qreal(22) << medium << 1.0;
     QTest::addRow("square corners") << QRectF(30, 30, 400, 200) << qreal(0) << medium << 1.0;
-    QTest::addRow("fractional box") << QRectF(40.5, 41.25, 333.5, 150.75) << qreal(14) << raised
-                                    << 1.0;
+    QTest::addRow("fractional box")
+        << QRectF(40.5, 41.25, 333.5, 150.75) << qreal(14) << raised << 1.0;
     QTest::addRow("offset sideways") << QRectF(40, 40, 260, 118) << qreal(18) << sideways << 1.0;
     QTest::addRow("pixel ratio 2") << QRectF(40, 40, 420, 260) << qreal(18) << small << 2.0;
     QTest::addRow("fractional ratio") << QRectF(40, 40, 300, 160) << qreal(16) << medium << 1.5;
-    QTest::addRow("smaller than its corners") << QRectF(40, 40, 60, 30) << qreal(14) << raised
-                                              << 1.0;
+    QTest::addRow("smaller than its corners")
+        << QRectF(40, 40, 60, 30) << qreal(14) << raised << 1.0;
     QTest::addRow("round button") << QRectF(40, 40, 56, 56) << qreal(28) << sideways << 1.0;
 }
 
