@@ -270,12 +270,50 @@ void MetricCard::keyPressEvent(QKeyEvent *event)
 
 void MetricCard::paintEvent(QPaintEvent *)
 {
-    const PosColors &colors = PosTheme::colors();
     const qreal card = progressOf(m_card, m_hovered);
     const qreal text = progressOf(m_text, m_hovered);
-    const Qt::LayoutDirection direction = layoutDirection();
-
     QPainter painter(this);
+    // A tile at rest shows the same face paint after paint (a section shown again, a
+    // scroll): its paths, gradient and shaped texts are drawn once into a pixmap. While its
+    // tints move, it is painted directly.
+    const bool moving = m_card->state() == QAbstractAnimation::Running
+                        || m_text->state() == QAbstractAnimation::Running;
+    if (moving) {
+        m_face = QPixmap();
+        paintFace(&painter, card, text);
+        return;
+    }
+    const PosColors &colors = PosTheme::colors();
+    FaceKey key{size(),
+                devicePixelRatioF(),
+                colors.card.rgba(),
+                colors.ink.rgba(),
+                m_color.rgba(),
+                card,
+                text,
+                m_title,
+                m_value,
+                m_subtitle,
+                m_iconName,
+                titleFont(),
+                valueFont(),
+                layoutDirection()};
+    if (m_face.isNull() || !(key == m_faceKey)) {
+        m_face = QPixmap((QSizeF(size()) * key.dpr).toSize());
+        m_face.setDevicePixelRatio(key.dpr);
+        m_face.fill(Qt::transparent);
+        QPainter facePainter(&m_face);
+        paintFace(&facePainter, card, text);
+        m_faceKey = std::move(key);
+    }
+    painter.drawPixmap(0, 0, m_face);
+}
+
+void MetricCard::paintFace(QPainter *painterPointer, qreal card, qreal text) const
+{
+    const PosColors &colors = PosTheme::colors();
+    const Qt::LayoutDirection direction = layoutDirection();
+    QPainter &painter = *painterPointer;
     painter.setRenderHint(QPainter::Antialiasing);
 
     // The card: its colour, a tint from the top right fading out to the bottom left, a

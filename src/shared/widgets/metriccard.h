@@ -3,6 +3,8 @@
 #include "shared/widgets/posaction.h"
 
 #include <QColor>
+#include <QFont>
+#include <QPixmap>
 #include <QWidget>
 
 class PosElevationEffect;
@@ -63,6 +65,27 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What the tile's face depends on: a resting tile paints it once and blits it after.
+    struct FaceKey
+    {
+        QSize size;
+        qreal dpr = 0;
+        QRgb card = 0;
+        QRgb ink = 0;
+        QRgb color = 0;
+        qreal cardProgress = 0;
+        qreal textProgress = 0;
+        QString title;
+        QString value;
+        QString subtitle;
+        QString iconName;
+        QFont titleFont;
+        QFont valueFont;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const FaceKey &) const = default;
+    };
+
+    void paintFace(QPainter *painter, qreal card, qreal text) const;
     void setHovered(bool hovered);
     void refreshShadow();
     qreal contentHeight() const;
@@ -81,4 +104,6 @@ private:
     QVariantAnimation *m_scale; // 140 ms, ease-out
     QVariantAnimation *m_card;  // 180 ms: border, fill, shadow, icon box
     QVariantAnimation *m_text;  // 160 ms: the value's colour
+    QPixmap m_face;
+    FaceKey m_faceKey;
 };
