@@ -1,10 +1,13 @@
 #include "shared/widgets/metriccard.h"
+
+#include "core/theme/postheme.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posqtystepper.h"
 #include "shared/widgets/posspinner.h"
 #include "testenvironment.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +26,7 @@ private slots:
     void stepperText();
     void metricCardGrowsUnderThePointerWithoutAnAction();
     void metricCardTapsOnlyWithALiveAction();
+    void metricCardShowsWhatChangedSinceItsLastPaint();
     void primaryButtonLoadingAndActions();
 };
 
@@ -118,6 +122,44 @@ void TestPosComponents::metricCardTapsOnlyWithALiveAction()
     owner.reset();
     QTest::mouseClick(&card, Qt::LeftButton);
     QCOMPARE(taps, 1);
+}
+
+void TestPosComponents::metricCardShowsWhatChangedSinceItsLastPaint()
+{
+    // A resting tile keeps its painted face: a new value, colour, size or theme paints anew.
+    MetricCard card(QStringLiteral("المبيعات"),
+                    QStringLiteral("1,250 د.ع"),
+                    QStringLiteral("point_of_sale"),
+                    QColor(0x0B, 0x6E, 0x4F));
+    card.resize(280, 118);
+    card.show();
+    QTest::qWait(600); // its entrance
+    const QImage first = card.grab().toImage();
+    QVERIFY(first.pixel(30, 59) != first.pixel(140, 59)); // something is drawn
+    QCOMPARE(card.grab().toImage(), first);
+
+    card.setValue(QStringLiteral("9,999 د.ع"));
+    QVERIFY(card.grab().toImage() != first);
+    card.setValue(QStringLiteral("1,250 د.ع"));
+    QCOMPARE(card.grab().toImage(), first);
+
+    card.setColor(QColor(0xC2, 0x41, 0x0C));
+    QVERIFY(card.grab().toImage() != first);
+    card.setColor(QColor(0x0B, 0x6E, 0x4F));
+    QCOMPARE(card.grab().toImage(), first);
+
+    card.resize(300, 118);
+    QCOMPARE(card.grab().size(), QSize(300, 118));
+
+    card.resize(280, 118);
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const PosTheme::Mode mode = PosTheme::current();
+    PosTheme::apply(*app,
+                    mode == PosTheme::Mode::dark ? PosTheme::Mode::light : PosTheme::Mode::dark);
+    const QImage switched = card.grab().toImage();
+    PosTheme::apply(*app, mode);
+    QVERIFY(switched != first);
+    QCOMPARE(card.grab().toImage(), first);
 }
 
 void TestPosComponents::primaryButtonLoadingAndActions()
