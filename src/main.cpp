@@ -3,13 +3,16 @@
 #include "app/posinstancelock.h"
 #include "app/startuprefusal.h"
 #include "core/api/tessalapiconfig.h"
+#include "core/theme/posfontconfigwarmup.h"
 
 #include <QApplication>
 #include <QDebug>
 
 int main(int argc, char *argv[])
 {
+    PosFontconfigWarmUp fontconfig;
     QApplication app(argc, argv);
+    fontconfig.wait();
     MiravelPosApp::prepareApplication(app);
     if (!TessalApiConfig::applyOverrideFrom(QApplication::arguments())) {
         qCritical("The API host must be an https origin, or http on a loopback host.");
@@ -24,7 +27,9 @@ int main(int argc, char *argv[])
         return QApplication::exec();
     }
     MiravelPosApp root;
-    FirstFrameProbe::installIfRequested(root.window());
     root.start();
+    // Installed last so it sees the first paint first: its report then comes before the work
+    // the application defers until after that frame.
+    FirstFrameProbe::installIfRequested(root.window());
     return QApplication::exec();
 }

@@ -6,16 +6,12 @@
 //           (the spinner shown before) to the page laid out and painted.
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/dashboard/bench_dashboard [runs]
-#include "app/posregistry.h"
-#include "core/api/tessalapiconfig.h"
-#include "core/storage/possession.h"
-#include "core/theme/posfonts.h"
-#include "core/theme/postheme.h"
+#include "benchapp.h"
+#include "benchfigure.h"
+#include "benchloop.h"
+#include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
-#include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
 #include "features/dashboard/dashboardscreen.h"
-#include "memorycredentialstore.h"
 #include "shared/widgets/poslinechart.h"
 
 #include <QApplication>
@@ -23,42 +19,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
-#include <QStandardPaths>
 #include <QTextStream>
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <vector>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return condition();
-}
-
-void drain()
-{
-    // Twice: a layout pass may post the next update request.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-void report(QTextStream &out, const char *name, std::vector<double> costs, const char *goal)
-{
-    std::sort(costs.begin(), costs.end());
-    const auto at = [&costs](double q) {
-        return costs[std::min(costs.size() - 1, size_t(q * costs.size()))];
-    };
-    out << name << ": runs " << costs.size() << ", median " << at(0.5) << " ms, p25 " << at(0.25)
-        << " ms, p75 " << at(0.75) << " ms, p95 " << at(0.95) << " ms, min " << costs.front()
-        << " ms, worst " << costs.back() << " ms (goal " << goal << ")\n";
-}
 
 QList<PosChartPoint> yearOfDays(int shift)
 {
@@ -75,13 +40,9 @@ QList<PosChartPoint> yearOfDays(int shift)
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("luneth-bench"));
-    app.setLayoutDirection(Qt::RightToLeft);
-    PosFonts::load();
-    PosTheme::apply(app, PosTheme::Mode::light);
-    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+    BenchApp::prepare(app, QStringLiteral("bench_dashboard"));
+    const int runs = BenchApp::runs(argc, argv, 200);
     QTextStream out(stdout);
 
     // 1. The chart alone.
@@ -98,14 +59,14 @@ int main(int argc, char **argv)
         chart.setSeries({series});
         QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
         QElapsedTimer timer;
-        std::vector<double> warm;
-        std::vector<double> cold;
+        BenchFigure warm;
+        BenchFigure cold;
         for (int i = 0; i < runs + 10; ++i) {
             image.fill(Qt::white);
             timer.start();
             chart.render(&image);
             if (i >= 10)
-                warm.push_back(timer.nsecsElapsed() / 1e6);
+                warm.add(timer);
         }
         const QList<PosChartPoint> other = yearOfDays(40);
         for (int i = 0; i < runs + 10; ++i) {
@@ -115,33 +76,31 @@ int main(int argc, char **argv)
             timer.start();
             chart.render(&image);
             if (i >= 10)
-                cold.push_back(timer.nsecsElapsed() / 1e6);
+                cold.add(timer);
         }
         out << "titles shown under 365 points: " << chart.shownTitles().size() << "\n";
-        report(out, "chart, 365 points at 1600 x 400, warm paint", warm, "< 4 ms");
-        report(out, "chart, 365 points at 1600 x 400, new data then paint", cold, "< 4 ms");
+        warm.print(out,
+                   QStringLiteral("chart, 365 points at 1600 x 400, warm paint"),
+                   QStringLiteral("< 4 ms"));
+        cold.print(out,
+                   QStringLiteral("chart, 365 points at 1600 x 400, new data then paint"),
+                   QStringLiteral("< 4 ms"));
     }
 
     // 2. The whole page.
-    FakeBackOffice server;
-    DemoBackOffice demo(server);
-    server.start();
-    TessalApiConfig::setHostOverride(server.origin());
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
-    PosRegistry registry;
-    AuthProvider *auth = registry.auth();
-    if (!waitFor([auth] { return auth->ready(); }))
-        return 1;
-    auth->loginWithPinRole(QStringLiteral("0852"), QStringLiteral("admin"));
-    if (!waitFor([auth] { return auth->isSignedIn(); }))
+    DemoBench bench;
+    DemoSignIn owner;
+    owner.role = QStringLiteral("admin");
+    owner.permissions = DemoBench::permissions(true);
+    if (!bench.signIn(owner))
         return 1;
 
-    DashboardScreen screen(&registry);
+    DashboardScreen screen(bench.registry.get());
     screen.resize(1600, 1000);
     screen.show();
-    if (!waitFor([&screen] { return screen.view() == DashboardScreen::View::shown; }))
+    if (!BenchLoop::waitFor([&screen] { return screen.view() == DashboardScreen::View::shown; }))
         return 1;
-    drain();
+    BenchLoop::drain();
 
     // Two answers in turn, so every pass draws changed figures; the requests of the loads
     // below hang, the answer is handed over as the network layer would.
@@ -152,18 +111,20 @@ int main(int argc, char **argv)
     const QJsonObject answers[]
         = {QJsonObject{{QStringLiteral("status"), true}, {QStringLiteral("data"), week}},
            QJsonObject{{QStringLiteral("status"), true}, {QStringLiteral("data"), other}}};
-    server.on("GET", QStringLiteral("dashboard"), FakeReply::hang());
-    std::vector<double> page;
+    bench.server.on("GET", QStringLiteral("dashboard"), FakeReply::hang());
+    BenchFigure page;
     QElapsedTimer timer;
     for (int i = 0; i < runs; ++i) {
         screen.load();
-        drain(); // the spinner is up
+        BenchLoop::drain(); // the spinner is up
         timer.start();
         screen.applyAnswer(answers[i % 2]);
-        drain();
-        page.push_back(timer.nsecsElapsed() / 1e6);
+        BenchLoop::drain();
+        page.add(timer);
     }
-    report(out, "page, decoded answer to the whole page painted (1600 x 1000)", page, "< 30 ms");
-    server.closeAllConnections();
+    page.print(out,
+               QStringLiteral("page, decoded answer to the whole page painted (1600 x 1000)"),
+               QStringLiteral("< 30 ms"));
+    bench.server.closeAllConnections();
     return 0;
 }

@@ -7,15 +7,12 @@
 //  - 20,000 rows held by the page's model: resident memory above the idle application.
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/inventory/bench_inventory [rounds]
-#include "app/posregistry.h"
-#include "core/storage/possession.h"
-#include "core/theme/posfonts.h"
-#include "core/theme/postheme.h"
+#include "benchapp.h"
+#include "benchfigure.h"
+#include "benchloop.h"
 #include "demobench.h"
-#include "features/auth/authprovider.h"
 #include "features/inventory/catalogrowdelegate.h"
 #include "features/inventory/inventoryscreen.h"
-#include "memorycredentialstore.h"
 #include "shared/widgets/posrowmodel.h"
 
 #include <QApplication>
@@ -27,46 +24,10 @@
 #include <QListView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStyleOptionViewItem>
 #include <QTextStream>
 
-#include <algorithm>
-#include <functional>
-#include <vector>
-
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
-void drain()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-struct Figure
-{
-    std::vector<double> ms;
-    void add(double value) { ms.push_back(value); }
-    void add(const QElapsedTimer &timer) { ms.push_back(timer.nsecsElapsed() / 1e6); }
-    void print(QTextStream &out, const QString &name)
-    {
-        std::sort(ms.begin(), ms.end());
-        const auto at
-            = [this](double q) { return ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
-        out << name << ": median " << at(0.5) << " ms (min " << ms.front() << ", p90 " << at(0.9)
-            << ", max " << ms.back() << ", " << ms.size() << " samples)\n";
-        out.flush();
-    }
-};
 
 // Catalogue rows in the server's shape; every third one with a picture of the demo server.
 QByteArray answerOf(int count, const QString &origin)
@@ -134,14 +95,9 @@ double residentMb()
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("luneth-bench"));
-    app.setLayoutDirection(Qt::RightToLeft);
-    PosFonts::load();
-    PosTheme::apply(app, PosTheme::Mode::light);
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
-    const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 30;
+    BenchApp::prepare(app, QStringLiteral("bench_inventory"));
+    const int rounds = BenchApp::runs(argc, argv, 30);
     QTextStream out(stdout);
 
     DemoBench bench;
@@ -154,7 +110,7 @@ int main(int argc, char **argv)
     InventoryScreen screen(bench.registry.get());
     screen.resize(1440, 900);
     screen.show();
-    waitFor([&] { return !screen.isLoading(); });
+    BenchLoop::waitFor([&] { return !screen.isLoading(); });
     QListView *list = screen.listView();
     PosRowModel *model = screen.model();
     const double idle = residentMb();
@@ -162,14 +118,14 @@ int main(int argc, char **argv)
     // One page of 100 rows.
     const QByteArray page = answerOf(100, bench.server.origin());
     model->setRows(decode(page));
-    drain();
+    BenchLoop::drain();
     // Let every visible thumbnail arrive once.
-    waitFor([&] { return false; }, 1500);
-    Figure warm, cold;
+    BenchLoop::waitFor([&] { return false; }, 1500);
+    BenchFigure warm, cold;
     QElapsedTimer timer;
     for (int i = 0; i < rounds; ++i) {
         model->setRows({});
-        drain();
+        BenchLoop::drain();
         const QList<QJsonObject> rows = decode(page);
         timer.start();
         model->setRows(rows);
@@ -187,7 +143,7 @@ int main(int argc, char **argv)
         fresh->setRights(true, true);
         list->setItemDelegate(fresh);
         model->setRows({});
-        drain();
+        BenchLoop::drain();
         const QList<QJsonObject> rows = decode(page);
         timer.start();
         model->setRows(rows);
@@ -202,13 +158,13 @@ int main(int argc, char **argv)
 
     // 2,000 rows scrolled through, three rows a wheel step.
     model->setRows(decode(answerOf(2000, bench.server.origin())));
-    drain();
-    waitFor([&] { return false; }, 500);
-    Figure steps;
+    BenchLoop::drain();
+    BenchLoop::waitFor([&] { return false; }, 500);
+    BenchFigure steps;
     QScrollBar *bar = list->verticalScrollBar();
     for (int pass = 0; pass < 2; ++pass) {
         bar->setValue(0);
-        drain();
+        BenchLoop::drain();
         while (bar->value() < bar->maximum()) {
             // As a wheel step does it: the painted rows move, the rows scrolled in are painted.
             timer.start();
@@ -222,9 +178,9 @@ int main(int argc, char **argv)
         }
     }
     steps.print(out, QStringLiteral("2,000 rows, one wheel step (3 rows) scrolled and painted"));
-    Figure full;
+    BenchFigure full;
     bar->setValue(0);
-    drain();
+    BenchLoop::drain();
     for (int i = 0; i < rounds * 4 && bar->value() < bar->maximum(); ++i) {
         timer.start();
         bar->setValue(bar->value() + list->viewport()->height());
@@ -243,7 +199,7 @@ int main(int argc, char **argv)
         option.initFrom(list->viewport());
         option.rect = QRect(0, 0, canvas.width(), canvas.height());
         option.direction = Qt::RightToLeft;
-        Figure row;
+        BenchFigure row;
         for (int i = 0; i < rounds; ++i) {
             timer.start();
             QPainter painter(&canvas);
@@ -257,13 +213,13 @@ int main(int argc, char **argv)
 
     // 20,000 rows held.
     model->setRows({});
-    drain();
+    BenchLoop::drain();
     const double before = residentMb();
     {
         const QByteArray big = answerOf(20000, bench.server.origin());
         model->setRows(decode(big));
     }
-    drain();
+    BenchLoop::drain();
     const double after = residentMb();
     out << "20,000 rows in the model: " << QString::number(after - before, 'f', 1)
         << " MB resident above the page with no rows; " << QString::number(after - idle, 'f', 1)

@@ -8,6 +8,8 @@
 //     QT_QPA_PLATFORM=offscreen build-release/bench/printing/bench_printing [runs]
 #include "../api/threadedbackoffice.h"
 #include "app/posregistry.h"
+#include "benchfigure.h"
+#include "benchloop.h"
 #include "core/api/posapi.h"
 #include "core/api/tessalapiconfig.h"
 #include "core/services/posprinterservice.h"
@@ -26,40 +28,6 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <vector>
-
-namespace {
-
-struct Figures
-{
-    double median = 0, low = 0, high = 0;
-};
-
-Figures summarise(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
-QString line(const char *what, const Figures &f)
-{
-    return QStringLiteral("%1: median %2 ms (min %3, max %4)")
-        .arg(QLatin1String(what))
-        .arg(f.median, 0, 'f', 2)
-        .arg(f.low, 0, 'f', 2)
-        .arg(f.high, 0, 'f', 2);
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -110,34 +78,30 @@ int main(int argc, char **argv)
                                                  QStringLiteral("يحفظ في مكان بارد")};
 
     const auto time = [&](const std::function<QByteArray()> &build) {
-        std::vector<double> ms;
+        BenchFigure ms;
         build(); // warm caches (glyphs, shaping)
         for (int i = 0; i < runs; ++i) {
             QElapsedTimer timer;
             timer.start();
             const QByteArray pdf = build();
-            ms.push_back(timer.nsecsElapsed() / 1e6);
+            ms.add(timer);
             if (pdf.isEmpty())
-                return Figures{};
+                return BenchFigure{};
         }
-        return summarise(ms);
+        return ms;
     };
-    out << line(
-        "receipt of 30 lines", time([&] {
-            return printer->buildPdf(
-                [&](const PosPdfTheme &theme) { return PosPrintLayouts::receipt(theme, receipt); },
-                receipt.invoiceNumber);
-        }))
-        << '\n';
-    out << line("label of 5 items", time([&] {
-                    return printer->buildPdf(
-                        [&](const PosPdfTheme &theme) {
-                            return PosPrintLayouts::medicationLabel(theme, label, label.items);
-                        },
-                        label.invoiceNumber);
-                }))
-        << '\n'
-        << Qt::flush;
+    time([&] {
+        return printer->buildPdf(
+            [&](const PosPdfTheme &theme) { return PosPrintLayouts::receipt(theme, receipt); },
+            receipt.invoiceNumber);
+    }).print(out, QStringLiteral("receipt of 30 lines"));
+    time([&] {
+        return printer->buildPdf(
+            [&](const PosPdfTheme &theme) {
+                return PosPrintLayouts::medicationLabel(theme, label, label.items);
+            },
+            label.invoiceNumber);
+    }).print(out, QStringLiteral("label of 5 items"));
 
     PrivateCups cups;
     if (!cups.start() || !cups.addCaptureQueue(QStringLiteral("POS-80"))) {
@@ -162,7 +126,7 @@ int main(int argc, char **argv)
     const PosAcceptedSale sale = PosAcceptedSale::fromAnswer(answer, lines, std::nullopt, 12500);
 
     // The same sampler over an idle loop: what the machine itself costs (scheduling, timers).
-    std::vector<double> idle;
+    BenchFigure idle;
     for (int i = 0; i < 10; ++i) {
         qint64 last = clock.nsecsElapsed();
         qint64 longest = 0;
@@ -175,12 +139,13 @@ int main(int argc, char **argv)
             last = now;
         });
         sampler.start();
-        waitFor([] { return false; }, 100);
-        idle.push_back(longest / 1e6);
+        BenchLoop::waitFor([] { return false; }, 100);
+        idle.add(longest / 1e6);
     }
 
-    std::vector<double> accepted;
-    std::vector<double> holds;
+    BenchFigure accepted;
+    BenchFigure holds;
+    int sent = 0;
     for (int i = 0; i < std::min(runs, 30); ++i) {
         loggedAt = -1;
         // The longest gap between ticks of a 1 ms timer is the longest hold of the loop.
@@ -199,22 +164,23 @@ int main(int argc, char **argv)
         lastTick = start;
         sampler.start();
         printAfterSale(&checkout, &registry, sale, &checkout, [&] { done = true; });
-        const bool finished = waitFor([&] { return done; });
+        const bool finished = BenchLoop::waitFor([&] { return done; });
         sampler.stop();
         if (!finished || loggedAt < 0) {
             out << "run " << i << " did not finish\n";
             return 1;
         }
-        accepted.push_back((loggedAt - start) / 1e6);
-        waitFor([] { return false; }, 50); // let the queue's backend settle between runs
-        holds.push_back(longest / 1e6);
+        accepted.add((loggedAt - start) / 1e6);
+        ++sent;
+        BenchLoop::waitFor([] { return false; }, 50); // let the queue's backend settle between runs
+        holds.add(longest / 1e6);
     }
     if (qEnvironmentVariableIsSet("BENCH_PRINT_PARTS")) {
         const QByteArray pdf = printer->buildPdf(
             [&](const PosPdfTheme &theme) { return PosPrintLayouts::receipt(theme, receipt); },
             receipt.invoiceNumber);
         const auto holdOf = [&](const std::function<void(std::function<void()>)> &start) {
-            std::vector<double> h;
+            BenchFigure h;
             for (int i = 0; i < 10; ++i) {
                 qint64 last = clock.nsecsElapsed();
                 qint64 longest = 0;
@@ -228,55 +194,46 @@ int main(int argc, char **argv)
                 bool done = false;
                 sampler.start();
                 start([&] { done = true; });
-                waitFor([&] { return done; });
-                h.push_back(longest / 1e6);
+                BenchLoop::waitFor([&] { return done; });
+                h.add(longest / 1e6);
             }
-            return summarise(h);
+            return h;
         };
-        out << line("hold: send of a built PDF", holdOf([&](auto done) {
-                        printer->send(pdf,
-                                      QStringLiteral("POS-80"),
-                                      QStringLiteral("invoice"),
-                                      std::nullopt,
-                                      &checkout,
-                                      [done](const PrintResult &) { done(); });
-                    }))
-            << '\n';
-        out << line("hold: printSaleReceipt", holdOf([&](auto done) {
-                        printer->printSaleReceipt(
-                            receipt, &checkout, [done](const PrintResult &) { done(); });
-                    }))
-            << '\n';
+        holdOf([&](auto done) {
+            printer->send(pdf,
+                          QStringLiteral("POS-80"),
+                          QStringLiteral("invoice"),
+                          std::nullopt,
+                          &checkout,
+                          [done](const PrintResult &) { done(); });
+        }).print(out, QStringLiteral("hold: send of a built PDF"));
+        holdOf([&](auto done) {
+            printer->printSaleReceipt(receipt, &checkout, [done](const PrintResult &) { done(); });
+        }).print(out, QStringLiteral("hold: printSaleReceipt"));
         {
-            std::vector<double> sync;
+            BenchFigure sync;
             for (int i = 0; i < 10; ++i) {
                 bool done = false;
                 QElapsedTimer t;
                 t.start();
                 printer->printSaleReceipt(
                     receipt, &checkout, [&](const PrintResult &) { done = true; });
-                sync.push_back(t.nsecsElapsed() / 1e6);
-                waitFor([&] { return done; });
+                sync.add(t);
+                BenchLoop::waitFor([&] { return done; });
             }
-            out << line("call of printSaleReceipt itself", summarise(sync)) << '\n';
+            sync.print(out, QStringLiteral("call of printSaleReceipt itself"));
         }
-        out << line("hold: list printers", holdOf([&](auto done) {
-                        printer->listPrinters(
-                            false, &checkout, [done](const PosPrinterList &) { done(); });
-                    }))
-            << '\n';
-        out << line("hold: settings request", holdOf([&](auto done) {
-                        registry.api()->settings().then(&checkout,
-                                                        [done](const QJsonObject &) { done(); });
-                    }))
-            << '\n';
+        holdOf([&](auto done) {
+            printer->listPrinters(false, &checkout, [done](const PosPrinterList &) { done(); });
+        }).print(out, QStringLiteral("hold: list printers"));
+        holdOf([&](auto done) {
+            registry.api()->settings().then(&checkout, [done](const QJsonObject &) { done(); });
+        }).print(out, QStringLiteral("hold: settings request"));
     }
-    out << line("after-sale start to receipt accepted by CUPS", summarise(accepted)) << '\n'
-        << line("longest event-loop hold meanwhile", summarise(holds)) << '\n'
-        << line("longest gap of the same sampler over 100 ms of idle loop", summarise(idle))
-        << '\n';
+    accepted.print(out, QStringLiteral("after-sale start to receipt accepted by CUPS"));
+    holds.print(out, QStringLiteral("longest event-loop hold meanwhile"));
+    idle.print(out, QStringLiteral("longest gap of the same sampler over 100 ms of idle loop"));
     out << "jobs written by the PDF queue: "
-        << cups.waitForJobs(QStringLiteral("POS-80"), int(accepted.size())).size() << " of "
-        << accepted.size() << '\n';
+        << cups.waitForJobs(QStringLiteral("POS-80"), sent).size() << " of " << sent << '\n';
     return 0;
 }

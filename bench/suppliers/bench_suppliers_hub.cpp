@@ -5,10 +5,11 @@
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/suppliers/bench_suppliers_hub [rounds]
 #include "app/posregistry.h"
+#include "benchapp.h"
+#include "benchfigure.h"
 #include "demobench.h"
 #include "features/suppliers/suppliershubscreen.h"
 #include "shared/widgets/postabbar.h"
-#include "testenvironment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,9 +17,7 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -81,30 +80,13 @@ QByteArray supports(int count)
     return answerOf(QJsonObject{{QStringLiteral("items"), items}});
 }
 
-struct Figure
-{
-    std::vector<double> ms;
-    void add(const QElapsedTimer &timer) { ms.push_back(timer.nsecsElapsed() / 1e6); }
-    void print(QTextStream &out, const QString &name, double goal)
-    {
-        std::sort(ms.begin(), ms.end());
-        const auto at
-            = [this](double q) { return ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
-        out << name << ": median " << at(0.5) << " ms (min " << ms.front() << ", p10 " << at(0.1)
-            << ", p90 " << at(0.9) << ", max " << ms.back() << ", " << ms.size()
-            << " rounds; goal under " << goal << " ms)\n";
-        out.flush();
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    TestEnvironment::prepare(QStringLiteral("bench_suppliers_hub"));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 30;
+    BenchApp::prepare(app, QStringLiteral("bench_suppliers_hub"));
+    const int rounds = BenchApp::runs(argc, argv, 30);
     QTextStream out(stdout);
 
     DemoBench bench;
@@ -126,8 +108,8 @@ int main(int argc, char **argv)
     const auto decode
         = [](const QByteArray &bytes) { return QJsonDocument::fromJson(bytes).object(); };
 
-    Figure open;
-    Figure switching;
+    BenchFigure open;
+    BenchFigure switching;
     for (int round = 0; round < rounds; ++round) {
         // A new page each round, as the shell makes one.
         auto hub = std::make_unique<SuppliersHubScreen>(bench.registry.get());
@@ -157,7 +139,7 @@ int main(int argc, char **argv)
     open.print(
         out,
         QStringLiteral("open with 500 + 500 + 500 rows, answers decoded to first tab painted"),
-        30);
-    switching.print(out, QStringLiteral("switch tab, painted"), 8);
+        QStringLiteral("under 30 ms"));
+    switching.print(out, QStringLiteral("switch tab, painted"), QStringLiteral("under 8 ms"));
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +31,9 @@ protected:
             QTimer::singleShot(0, this, [] {
                 std::fputs("first-frame\n", stdout);
                 std::fflush(stdout);
+                // A profiler then sees the start alone, not the deferred work and the teardown.
+                if (qgetenv("LUNETH_BENCH_FIRST_FRAME") == "exit")
+                    std::_Exit(0);
                 QCoreApplication::quit();
             });
         }
