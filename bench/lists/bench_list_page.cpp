@@ -13,7 +13,10 @@
 //
 // A second argument runs only the table figures or only the card-list ones (for a profiler).
 #include "app/posregistry.h"
-#include "core/storage/possession.h"
+#include "benchapp.h"
+#include "benchcallgrind.h"
+#include "benchfigure.h"
+#include "benchloop.h"
 #include "core/theme/posfonts.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
@@ -21,7 +24,6 @@
 #include "features/auth/authprovider.h"
 #include "features/branch/branchcard.h"
 #include "features/branch/brancheshubscreen.h"
-#include "memorycredentialstore.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/poscelldelegate.h"
 #include "shared/widgets/poslistbody.h"
@@ -38,39 +40,13 @@
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTextStream>
 #include <QVBoxLayout>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
-
 #include <algorithm>
-#include <functional>
-#include <vector>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
-// Runs the event loop until layout and painting are done (painting may post another update).
-void drain()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
 
 QJsonArray branches(int count, int changedEvery = 0)
 {
@@ -110,21 +86,6 @@ QList<QJsonObject> decode(const QByteArray &bytes)
         rows.append(item.toObject());
     return rows;
 }
-
-struct Figure
-{
-    std::vector<double> ms;
-    void add(const QElapsedTimer &timer) { ms.push_back(timer.nsecsElapsed() / 1e6); }
-    void print(QTextStream &out, const QString &name)
-    {
-        std::sort(ms.begin(), ms.end());
-        const auto at
-            = [this](double q) { return ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
-        out << name << ": median " << at(0.5) << " ms (min " << ms.front() << ", p90 " << at(0.9)
-            << ", max " << ms.back() << ", " << ms.size() << " rounds)\n";
-        out.flush();
-    }
-};
 
 // The branches page's card as it was: a frame under a style sheet with two labels, an icon
 // and a text button, one widget tree per row.
@@ -173,45 +134,45 @@ void listFigures(QTextStream &out, int rounds)
     body.listView()->setItemDelegate(new PosCardDelegate(
         body.listView(), [](const QJsonObject &row) { return BranchCard::card(row, true); }));
     body.show();
-    drain();
+    BenchLoop::drain();
 
-    Figure load, reload;
+    BenchFigure load, reload;
     bool scrollKept = true;
     QElapsedTimer timer;
     for (int i = 0; i < rounds; ++i) {
         body.setRows({});
-        drain();
+        BenchLoop::drain();
         timer.start();
         body.showRows(body.beginLoad(), decode(first));
-        drain();
+        BenchLoop::drain();
         load.add(timer);
 
         QScrollBar *bar = body.listView()->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
-        drain();
+        BenchLoop::drain();
         const int position = bar->value();
         timer.start();
         body.showRows(body.beginLoad(), decode(changed));
-        drain();
+        BenchLoop::drain();
         reload.add(timer);
         scrollKept = scrollKept && bar->value() == position && position > 0;
         // Back to the first answer, untimed, for the next round.
         body.showRows(body.beginLoad(), decode(first));
-        drain();
+        BenchLoop::drain();
     }
     // Where the reload's time goes: the same reload without the loading state in between (the
     // list is not hidden and shown again), the decoding and the model's diff alone.
-    Figure inPlace;
+    BenchFigure inPlace;
     for (int i = 0; i < rounds; ++i) {
         const QList<QJsonObject> rows = decode(changed);
         timer.start();
         body.setRows(rows);
-        drain();
+        BenchLoop::drain();
         inPlace.add(timer);
         body.setRows(decode(first));
-        drain();
+        BenchLoop::drain();
     }
-    Figure decoding, diffing;
+    BenchFigure decoding, diffing;
     for (int i = 0; i < rounds; ++i) {
         timer.start();
         const QList<QJsonObject> rows = decode(changed);
@@ -231,13 +192,13 @@ void listFigures(QTextStream &out, int rounds)
     decoding.print(out, QStringLiteral("  of which decoding the answer"));
     diffing.print(out, QStringLiteral("  of which the model's diff"));
 
-    Figure widgets;
+    BenchFigure widgets;
     for (int i = 0; i < std::max(3, rounds / 4); ++i) {
         QScrollArea area;
         area.resize(1100, 800);
         area.setWidgetResizable(true);
         area.show();
-        drain();
+        BenchLoop::drain();
         timer.start();
         const QList<QJsonObject> rows = decode(first);
         auto *list = new QWidget;
@@ -247,7 +208,7 @@ void listFigures(QTextStream &out, int rounds)
             column->addWidget(new WidgetCard(row, list));
         column->addStretch(1);
         area.setWidget(list);
-        drain();
+        BenchLoop::drain();
         widgets.add(timer);
     }
     widgets.print(
@@ -258,10 +219,10 @@ int pageFigures(QTextStream &out, int rounds)
 {
     DemoBench bench;
     AuthProvider *auth = bench.auth();
-    if (!waitFor([auth] { return auth->ready(); }))
+    if (!BenchLoop::waitFor([auth] { return auth->ready(); }))
         return 1;
     auth->loginWithPinRole(QStringLiteral("0852"), QStringLiteral("admin"));
-    if (!waitFor([auth] { return auth->isSignedIn(); }))
+    if (!BenchLoop::waitFor([auth] { return auth->isSignedIn(); }))
         return 1;
     bench.server.on("GET",
                     QStringLiteral("branches"),
@@ -271,23 +232,24 @@ int pageFigures(QTextStream &out, int rounds)
     BranchesHubScreen page(bench.registry.get());
     page.resize(1100, 800);
     page.show();
-    if (!waitFor([&page] { return !page.isLoading() && page.branches().size() == 1000; }))
+    if (!BenchLoop::waitFor(
+            [&page] { return !page.isLoading() && page.branches().size() == 1000; }))
         return 1;
-    drain();
+    BenchLoop::drain();
 
-    Figure render, refresh;
+    BenchFigure render, refresh;
     QElapsedTimer timer;
     for (int i = 0; i < rounds; ++i) {
         timer.start();
         emit auth->changed(); // the page draws its cards again (the rights may have changed)
-        drain();
+        BenchLoop::drain();
         render.add(timer);
 
         timer.start();
         page.load();
-        if (!waitFor([&page] { return !page.isLoading(); }))
+        if (!BenchLoop::waitFor([&page] { return !page.isLoading(); }))
             return 1;
-        drain();
+        BenchLoop::drain();
         refresh.add(timer);
     }
     render.print(out, QStringLiteral("branches page, 1000 rows, drawn again"));
@@ -334,8 +296,8 @@ void tableFigures(QTextStream &out, int rounds)
             view.setItemDelegate(new PosCellDelegate(&view));
         view.resize(1280, 800);
         view.show();
-        drain();
-        Figure step;
+        BenchLoop::drain();
+        BenchFigure step;
         QElapsedTimer timer;
         QScrollBar *bar = view.verticalScrollBar();
         // Under `valgrind --tool=callgrind --instr-atstart=no` only PosCellDelegate's steps count.
@@ -344,7 +306,7 @@ void tableFigures(QTextStream &out, int rounds)
         for (int i = 0; i < rounds * 5; ++i) {
             timer.start();
             bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            drain();
+            BenchLoop::drain();
             step.add(timer);
         }
         CALLGRIND_STOP_INSTRUMENTATION;
@@ -364,14 +326,9 @@ void tableFigures(QTextStream &out, int rounds)
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("luneth-bench"));
-    app.setLayoutDirection(Qt::RightToLeft);
-    PosFonts::load();
-    PosTheme::apply(app, PosTheme::Mode::light);
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
-    const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
+    BenchApp::prepare(app, QStringLiteral("bench_list_page"));
+    const int rounds = BenchApp::runs(argc, argv, 20);
     QTextStream out(stdout);
 
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();

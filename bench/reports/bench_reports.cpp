@@ -7,70 +7,26 @@
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/reports/bench_reports [rounds]
 #include "app/posregistry.h"
-#include "core/storage/possession.h"
-#include "core/theme/posfonts.h"
-#include "core/theme/postheme.h"
+#include "benchapp.h"
+#include "benchcallgrind.h"
+#include "benchfigure.h"
+#include "benchloop.h"
 #include "demobench.h"
 #include "features/branch/branchprovider.h"
 #include "features/reports/reportmodel.h"
 #include "features/reports/reportsscreen.h"
 #include "features/smart_reports/smartreportshubscreen.h"
 #include "features/smart_reports/smartreportsprovider.h"
-#include "memorycredentialstore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QTextStream>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#endif
-
-#include <algorithm>
-#include <functional>
-#include <vector>
 
 namespace {
 
 using Section = SmartReportSection;
-
-bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
-// Runs the event loop until the queued notification, layout and painting are done.
-void drain()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
-struct Figure
-{
-    std::vector<double> ms;
-    void add(const QElapsedTimer &timer) { ms.push_back(timer.nsecsElapsed() / 1e6); }
-    void print(QTextStream &out, const QString &name)
-    {
-        std::sort(ms.begin(), ms.end());
-        const auto at
-            = [this](double q) { return ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
-        out << name << ": median " << at(0.5) << " ms (min " << ms.front() << ", p90 " << at(0.9)
-            << ", max " << ms.back() << ", " << ms.size() << " rounds)\n";
-        out.flush();
-    }
-};
 
 QByteArray invoiceAnswer(int count)
 {
@@ -106,14 +62,9 @@ QByteArray invoiceAnswer(int count)
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("luneth-bench"));
-    app.setLayoutDirection(Qt::RightToLeft);
-    PosFonts::load();
-    PosTheme::apply(app, PosTheme::Mode::light);
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
-    const int rounds = argc > 1 ? std::max(3, QString::fromLocal8Bit(argv[1]).toInt()) : 40;
+    BenchApp::prepare(app, QStringLiteral("bench_reports"));
+    const int rounds = std::max(3, BenchApp::runs(argc, argv, 40));
     QTextStream out(stdout);
 
     DemoBench bench;
@@ -130,20 +81,20 @@ int main(int argc, char **argv)
         page.resize(1280, 860);
         page.show();
         SmartReportsProvider *state = bench.registry->smartReports();
-        waitFor([state] {
+        BenchLoop::waitFor([state] {
             return state->isActive() && state->overview() && !state->loadingOverview();
         });
         for (Section section : {Section::sales, Section::profit}) {
             state->setSection(section);
-            waitFor([state, section] {
+            BenchLoop::waitFor([state, section] {
                 return state->sectionData(section) && !state->loadingSection();
             });
         }
-        drain();
+        BenchLoop::drain(3);
         const auto sent = [&bench] { return bench.server.requests().size(); };
         const qsizetype before = sent();
-        Figure toProfit;
-        Figure toSales;
+        BenchFigure toProfit;
+        BenchFigure toSales;
         QElapsedTimer timer;
         // Under `valgrind --tool=callgrind --instr-atstart=no` only the switches are counted.
         CALLGRIND_START_INSTRUMENTATION;
@@ -151,7 +102,7 @@ int main(int argc, char **argv)
             for (Section section : {Section::sales, Section::profit}) {
                 timer.start();
                 state->setSection(section);
-                drain();
+                BenchLoop::drain(3);
                 (section == Section::profit ? toProfit : toSales).add(timer);
             }
         }
@@ -169,15 +120,15 @@ int main(int argc, char **argv)
         screen.resize(1280, 860);
         screen.show();
         screen.chooseType(QStringLiteral("yearly"));
-        drain();
-        Figure shown;
+        BenchLoop::drain(3);
+        BenchFigure shown;
         QElapsedTimer timer;
         for (int i = 0; i < rounds; ++i) {
             screen.chooseType(QStringLiteral("yearly")); // back to the prompt, untimed
-            drain();
+            BenchLoop::drain(3);
             timer.start();
             screen.showAnswer(QJsonDocument::fromJson(answer).object());
-            drain();
+            BenchLoop::drain(3);
             shown.add(timer);
         }
         shown.print(out, QStringLiteral("classic report, 2000 rows, answer decoded to painted"));

@@ -28,9 +28,9 @@ void BenchFigure::print(QTextStream &out, const QString &name, const QString &go
     } else {
         const auto [low, high] = std::minmax_element(m_ms.begin(), m_ms.end());
         out << "median " << ms(median()) << " ms (min " << ms(*low) << ", p25 "
-            << ms(quantile(0.25)) << ", p75 " << ms(quantile(0.75)) << ", p90 "
-            << ms(quantile(0.9)) << ", p95 " << ms(quantile(0.95)) << ", max " << ms(*high)
-            << "; " << m_ms.size() << " runs)";
+            << ms(quantile(0.25)) << ", p75 " << ms(quantile(0.75)) << ", p90 " << ms(quantile(0.9))
+            << ", p95 " << ms(quantile(0.95)) << ", max " << ms(*high) << "; " << m_ms.size()
+            << " runs)";
         if (!goal.isEmpty())
             out << ", goal " << goal;
         out << '\n';

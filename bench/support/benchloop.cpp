@@ -14,10 +14,10 @@ bool waitFor(const std::function<bool()> &condition, int ms)
     return condition();
 }
 
-void drain()
+void drain(int passes)
 {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    for (int i = 0; i < passes; ++i)
+        QCoreApplication::processEvents();
 }
 
 } // namespace BenchLoop

@@ -8,7 +8,8 @@ namespace BenchLoop {
 // Processes events until `condition` holds or `ms` have passed; returns the condition.
 bool waitFor(const std::function<bool()> &condition, int ms = 10000);
 
-// Processes what is pending, twice: a layout or paint pass may post the next request.
-void drain();
+// Processes what is pending `passes` times: a notification, a layout or a paint pass may post
+// the next request.
+void drain(int passes = 2);
 
 } // namespace BenchLoop
