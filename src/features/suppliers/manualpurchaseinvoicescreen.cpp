@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -177,19 +176,11 @@ ManualPurchaseInvoiceScreen::open(QWidget *context,
                                   const QObject *receiver,
                                   std::function<void(std::optional<bool>)> done)
 {
-    if (!context || !context->window() || !registry) {
-        // Nowhere to show it: the opener still hears, after the frame, that nothing was saved.
-        if (receiver && done)
-            QTimer::singleShot(0, receiver, [done = std::move(done)] { done(std::nullopt); });
-        return nullptr;
-    }
-    auto *form = new ManualPurchaseInvoiceScreen(
-        context->window(), registry->api(), registry->branches(), supplierId);
-    if (receiver && done)
-        connect(
-            form, &PosFormDialog::answered, receiver, std::move(done), Qt::SingleShotConnection);
-    form->PosModalOverlay::open();
-    return form;
+    return static_cast<ManualPurchaseInvoiceScreen *>(
+        openForm(context, registry, receiver, std::move(done), [&](QWidget *window) {
+            return new ManualPurchaseInvoiceScreen(
+                window, registry->api(), registry->branches(), supplierId);
+        }));
 }
 
 QString ManualPurchaseInvoiceScreen::chooseSupplierText()
@@ -385,21 +376,5 @@ void ManualPurchaseInvoiceScreen::save()
 
 void ManualPurchaseInvoiceScreen::post(const PosJsonObject &body)
 {
-    setSaving(true);
-    m_api->createPurchaseInvoice(body, attemptKey(body.toJson()))
-        .then(
-            this,
-            [this](const QJsonObject &answer) {
-                if (const std::optional<QString> refusal = refusalOf(answer)) {
-                    setSaving(false);
-                    notify(*refusal, PosToastKind::error);
-                    return;
-                }
-                notify(savedText(), PosToastKind::success);
-                markSaved();
-            },
-            [this](const PosApiError &error) {
-                setSaving(false);
-                notify(BranchProvider::friendlyError(error), PosToastKind::error);
-            });
+    postSave(this, m_api->createPurchaseInvoice(body, attemptKey(body.toJson())), savedText());
 }

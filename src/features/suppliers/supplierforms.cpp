@@ -5,6 +5,8 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
+#include "features/branch/branchprovider.h"
+#include "shared/widgets/posformdialog.h"
 #include "shared/widgets/posshadowcard.h"
 
 #include <QAbstractItemView>
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTimer>
 
 #include <cmath>
 
@@ -57,6 +60,46 @@ std::optional<QString> refusalOf(const QJsonObject &answer)
     if (envelope.statusOk())
         return std::nullopt;
     return PosErrorText::ofRefusal(envelope, saveFailedText());
+}
+
+PosFormDialog *openForm(QWidget *context,
+                        PosRegistry *registry,
+                        const QObject *receiver,
+                        std::function<void(std::optional<bool>)> done,
+                        const std::function<PosFormDialog *(QWidget *window)> &make)
+{
+    if (!context || !context->window() || !registry) {
+        // Nowhere to show it: the opener still hears, after the frame, that nothing was saved.
+        if (receiver && done)
+            QTimer::singleShot(0, receiver, [done = std::move(done)] { done(std::nullopt); });
+        return nullptr;
+    }
+    PosFormDialog *form = make(context->window());
+    if (receiver && done)
+        QObject::connect(
+            form, &PosFormDialog::answered, receiver, std::move(done), Qt::SingleShotConnection);
+    form->PosModalOverlay::open();
+    return form;
+}
+
+void postSave(PosFormDialog *form, const PosCall<QJsonObject> &call, const QString &savedText)
+{
+    form->setSaving(true);
+    call.then(
+        form,
+        [form, savedText](const QJsonObject &answer) {
+            if (const std::optional<QString> refusal = refusalOf(answer)) {
+                form->setSaving(false);
+                form->notify(*refusal, PosToastKind::error);
+                return;
+            }
+            form->notify(savedText, PosToastKind::success);
+            form->markSaved();
+        },
+        [form](const PosApiError &error) {
+            form->setSaving(false);
+            form->notify(BranchProvider::friendlyError(error), PosToastKind::error);
+        });
 }
 
 PosShadowCard *newCard(QWidget *parent)

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/api/poscall.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
+class PosFormDialog;
+class PosRegistry;
 class PosShadowCard;
 class QFrame;
 class QLineEdit;
@@ -26,6 +31,18 @@ std::optional<qint64> idOf(const QJsonValue &value);
 // `message` (or its first field error), else "تعذر الحفظ، حاول مرة أخرى".
 std::optional<QString> refusalOf(const QJsonObject &answer);
 QString saveFailedText();
+
+// Opens the form `make` builds over the window of `context`. `done` runs once, as the form
+// closes, while `receiver` lives, with the form's answer. With nowhere to show it (no window,
+// no registry) nothing is made and `done` still hears, after the frame, that nothing was saved.
+PosFormDialog *openForm(QWidget *context,
+                        PosRegistry *registry,
+                        const QObject *receiver,
+                        std::function<void(std::optional<bool>)> done,
+                        const std::function<PosFormDialog *(QWidget *window)> &make);
+// Waits for the answer of the save `call` sent for `form`, busy meanwhile: a success ends the
+// form with `savedText`; a refusal or a failure leaves it open with the reason.
+void postSave(PosFormDialog *form, const PosCall<QJsonObject> &call, const QString &savedText);
 
 // The white form card with the small shadow, following the theme.
 PosShadowCard *newCard(QWidget *parent);
