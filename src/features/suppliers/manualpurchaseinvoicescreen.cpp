@@ -74,11 +74,8 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
     m_invoiceNumber = number->lineEdit();
     m_invoiceNumber->setObjectName(QStringLiteral("invoiceNumber"));
     metaRow->addWidget(number, 2);
-    m_date = new PosDateField(QStringLiteral("التاريخ"), meta);
+    m_date = newDateField(QStringLiteral("التاريخ"), meta);
     m_date->setObjectName(QStringLiteral("invoiceDate"));
-    m_date->setDateRange(QDate(2020, 1, 1), QDate::currentDate().addDays(1));
-    m_date->setDate(QDate::currentDate());
-    m_date->setFixedWidth(170);
     metaRow->addWidget(m_date);
     content()->addWidget(meta);
 
@@ -133,11 +130,7 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
     m_total->setFont(PosTheme::font(17, QFont::Black));
     footerLead()->addWidget(m_total);
 
-    connect(m_supplierChoice, &QComboBox::activated, this, [this](int index) {
-        if (const std::optional<qint64> id
-            = idOf(QJsonValue::fromVariant(m_supplierChoice->itemData(index))))
-            chooseSupplier(*id);
-    });
+    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
     connect(addLineButton, &QAbstractButton::clicked, this, [this] { addLine(); });
     connect(m_search,
             &SupplierProductSearch::picked,

@@ -6,11 +6,13 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
 #include "features/branch/branchprovider.h"
+#include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posformdialog.h"
 #include "shared/widgets/posshadowcard.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDate>
 #include <QFrame>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -141,6 +143,25 @@ void showChoice(QComboBox *choice, std::optional<qint64> id)
 {
     const QSignalBlocker quiet(choice);
     choice->setCurrentIndex(id ? choice->findData(*id) : -1);
+}
+
+void whenChosen(QComboBox *choice, QObject *context, std::function<void(qint64 id)> chosen)
+{
+    QObject::connect(
+        choice, &QComboBox::activated, context, [choice, chosen = std::move(chosen)](int index) {
+            if (const std::optional<qint64> id
+                = idOf(QJsonValue::fromVariant(choice->itemData(index))))
+                chosen(*id);
+        });
+}
+
+PosDateField *newDateField(const QString &caption, QWidget *parent)
+{
+    auto *field = new PosDateField(caption, parent);
+    field->setDateRange(QDate(2020, 1, 1), QDate::currentDate().addDays(1));
+    field->setDate(QDate::currentDate());
+    field->setFixedWidth(170);
+    return field;
 }
 
 QLineEdit *newFigureEdit(QWidget *parent)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QComboBox;
+class PosDateField;
 class PosFormDialog;
 class PosRegistry;
 class PosShadowCard;
@@ -55,6 +56,11 @@ void fillSuppliers(QComboBox *choice,
                    std::optional<qint64> chosen);
 // Shows the entry valued `id`, or none.
 void showChoice(QComboBox *choice, std::optional<qint64> id);
+// Runs `chosen` with the id of each entry the user picks in `choice` (none for one without a
+// readable id), while `context` lives.
+void whenChosen(QComboBox *choice, QObject *context, std::function<void(qint64 id)> chosen);
+// The date of a payment or an invoice: from 2020 up to tomorrow, today at first, 170 px wide.
+PosDateField *newDateField(const QString &caption, QWidget *parent);
 // A line edit for a figure: decimal keypad, digits left to right.
 QLineEdit *newFigureEdit(QWidget *parent);
 

@@ -89,11 +89,8 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     suffix->addWidget(currency);
     m_amount->lineEdit()->setTextMargins(0, 0, currency->sizeHint().width() + 8, 0);
     amountRow->addWidget(m_amount, 1);
-    m_date = new PosDateField(QStringLiteral("تاريخ الدفع"), form);
+    m_date = newDateField(QStringLiteral("تاريخ الدفع"), form);
     m_date->setObjectName(QStringLiteral("paymentDate"));
-    m_date->setDateRange(QDate(2020, 1, 1), QDate::currentDate().addDays(1));
-    m_date->setDate(QDate::currentDate());
-    m_date->setFixedWidth(170);
     amountRow->addWidget(m_date);
     formColumn->addLayout(amountRow);
 
@@ -179,11 +176,7 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     content()->addWidget(m_noInvoices);
     content()->addStretch(1);
 
-    connect(m_supplierChoice, &QComboBox::activated, this, [this](int index) {
-        if (const std::optional<qint64> id
-            = idOf(QJsonValue::fromVariant(m_supplierChoice->itemData(index))))
-            chooseSupplier(*id);
-    });
+    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
     connect(m_amount->lineEdit(), &QLineEdit::textChanged, this, [this] {
         if (m_fifo)
             applyFifoPreview();

@@ -177,16 +177,8 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
     content()->addWidget(preview);
     content()->addStretch(1);
 
-    connect(m_supplierChoice, &QComboBox::activated, this, [this](int index) {
-        if (const std::optional<qint64> id
-            = idOf(QJsonValue::fromVariant(m_supplierChoice->itemData(index))))
-            chooseSupplier(*id);
-    });
-    connect(m_invoiceChoice, &QComboBox::activated, this, [this](int index) {
-        if (const std::optional<qint64> id
-            = idOf(QJsonValue::fromVariant(m_invoiceChoice->itemData(index))))
-            chooseInvoice(*id);
-    });
+    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
+    whenChosen(m_invoiceChoice, this, [this](qint64 id) { chooseInvoice(id); });
     connect(m_typeChoice, &QComboBox::activated, this, [this](int index) {
         chooseType(m_typeChoice->itemData(index).toString());
     });
