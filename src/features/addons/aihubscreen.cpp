@@ -5,6 +5,7 @@
 #include "core/api/poserrortext.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
+#include "features/addons/addonhubparts.h"
 #include "features/addons/aimessagedelegate.h"
 #include "features/branch/branchprovider.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -114,10 +115,7 @@ AiHubScreen::AiHubScreen(QWidget *window,
     setSubtitle(headerSubtitle({}));
     setWindowMargin(24);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
+    m_stack->addWidget(AddonHubParts::spinnerPage(m_spinner));
     m_errorLabel->setObjectName(QStringLiteral("aiError"));
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
@@ -478,8 +476,7 @@ void AiHubScreen::render()
 {
     setSubtitle(headerSubtitle(m_overview));
     m_spinner->setColor(PosTheme::colors().secondary);
-    m_stack->setCurrentIndex(m_loading ? 0 : !m_error.isEmpty() ? 1 : 2);
-    m_errorLabel->setText(m_error);
+    AddonHubParts::showLoadState(m_stack, m_errorLabel, m_loading, m_error);
 
     const QString status = posText(m_overview.value(QLatin1String("connection_status")))
                                .value_or(QStringLiteral("inactive"));

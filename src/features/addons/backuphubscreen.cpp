@@ -7,6 +7,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
+#include "features/addons/addonhubparts.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posoutlinedbutton.h"
@@ -92,13 +93,6 @@ private:
     std::function<void()> m_onSelect;
 };
 
-QLabel *heading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(PosTheme::font(16, QFont::ExtraBold));
-    return label;
-}
-
 QFrame *divider()
 {
     auto *line = new QFrame;
@@ -129,10 +123,7 @@ BackupHubScreen::BackupHubScreen(QWidget *window, PosApi *api)
     setHeaderTint(PosTint(&PosColors::accent));
     setWindowMargin(24);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
+    m_stack->addWidget(AddonHubParts::spinnerPage(m_spinner));
     m_errorLabel->setObjectName(QStringLiteral("backupError"));
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
@@ -147,7 +138,7 @@ BackupHubScreen::BackupHubScreen(QWidget *window, PosApi *api)
     m_completed->setObjectName(QStringLiteral("backupCompleted"));
     m_completed->setFont(PosTheme::font(14, QFont::Bold));
     column->addWidget(m_completed);
-    column->addWidget(heading(QStringLiteral("إنشاء نسخة جديدة")));
+    column->addWidget(AddonHubParts::heading(QStringLiteral("إنشاء نسخة جديدة")));
     auto *createCaption = new QLabel(QStringLiteral("كلمة مرور تشفير النسخة"));
     createCaption->setProperty("posVariant", QStringLiteral("muted"));
     column->addWidget(createCaption);
@@ -161,14 +152,14 @@ BackupHubScreen::BackupHubScreen(QWidget *window, PosApi *api)
     m_create->setObjectName(QStringLiteral("backupCreate"));
     column->addWidget(m_create);
     column->addWidget(divider());
-    column->addWidget(heading(QStringLiteral("النسخ المحفوظة")));
+    column->addWidget(AddonHubParts::heading(QStringLiteral("النسخ المحفوظة")));
     m_list->setSpacing(8);
     m_noBackups->setProperty("posVariant", QStringLiteral("muted"));
     m_noBackups->setObjectName(QStringLiteral("backupNone"));
     column->addLayout(m_list);
     column->addWidget(m_noBackups);
     column->addWidget(divider());
-    column->addWidget(heading(QStringLiteral("استعادة (لنفس المتجر فقط)")));
+    column->addWidget(AddonHubParts::heading(QStringLiteral("استعادة (لنفس المتجر فقط)")));
     auto *restoreCaption = new QLabel(QStringLiteral("كلمة مرور النسخة"));
     restoreCaption->setProperty("posVariant", QStringLiteral("muted"));
     column->addWidget(restoreCaption);
@@ -353,8 +344,7 @@ void BackupHubScreen::clearPassphrases()
 void BackupHubScreen::render()
 {
     m_spinner->setColor(PosTheme::colors().accent);
-    m_stack->setCurrentIndex(m_loading ? 0 : !m_error.isEmpty() ? 1 : 2);
-    m_errorLabel->setText(m_error);
+    AddonHubParts::showLoadState(m_stack, m_errorLabel, m_loading, m_error);
     m_completed->setText(QStringLiteral("النسخ المكتملة: ") + QString::number(completedBackups()));
     m_include->setEnabled(!m_busy);
     m_confirm->setEnabled(!m_busy);

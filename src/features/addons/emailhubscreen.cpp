@@ -6,6 +6,7 @@
 #include "core/storage/posclientconfig.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
+#include "features/addons/addonhubparts.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/poscard.h"
 #include "shared/widgets/poscarddelegate.h"
@@ -28,8 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
-#include <QPixmap>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -58,13 +57,6 @@ QList<QJsonObject> objectsOf(const QJsonValue &value)
     return rows;
 }
 
-QLabel *heading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(PosTheme::font(16, QFont::ExtraBold));
-    return label;
-}
-
 // One numbered card of the hub's column.
 PosOutlinedCard *section(QWidget *content, const QString &title = QString())
 {
@@ -73,7 +65,7 @@ PosOutlinedCard *section(QWidget *content, const QString &title = QString())
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(10);
     if (!title.isEmpty())
-        column->addWidget(heading(title));
+        column->addWidget(AddonHubParts::heading(title));
     if (content)
         column->addWidget(content);
     return card;
@@ -82,20 +74,6 @@ PosOutlinedCard *section(QWidget *content, const QString &title = QString())
 QVBoxLayout *columnOf(PosOutlinedCard *card)
 {
     return static_cast<QVBoxLayout *>(card->layout());
-}
-
-QPixmap dot(const QColor &color, qreal dpr)
-{
-    const int side = 12;
-    QPixmap pixmap(QSize(side, side) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, side, side));
-    return pixmap;
 }
 
 QComboBox *choiceBox(const QList<std::pair<QString, QString>> &choices, const QString &current)
@@ -167,23 +145,10 @@ EmailHubScreen::EmailHubScreen(QWidget *window, PosApi *api, bool setupMode)
     setWindowMargin(24);
 
     // Loading, then either the failure (with the way out and a retry) or the cards.
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
-    auto *errorPage = new QWidget;
-    auto *errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch(1);
+    m_stack->addWidget(AddonHubParts::spinnerPage(m_spinner));
     m_errorLabel->setObjectName(QStringLiteral("emailError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    errorColumn->addWidget(m_errorLabel);
     m_retry->setObjectName(QStringLiteral("emailRetry"));
-    errorColumn->addWidget(m_retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_stack->addWidget(errorPage);
+    m_stack->addWidget(AddonHubParts::retryPage(m_errorLabel, m_retry));
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
@@ -306,7 +271,7 @@ EmailHubScreen::EmailHubScreen(QWidget *window, PosApi *api, bool setupMode)
     // 7. The automatic reports.
     PosOutlinedCard *scheduleCard = section(nullptr);
     auto *scheduleHead = new QHBoxLayout;
-    scheduleHead->addWidget(heading(QStringLiteral("التقارير التلقائية")), 1);
+    scheduleHead->addWidget(AddonHubParts::heading(QStringLiteral("التقارير التلقائية")), 1);
     m_addSchedule->setObjectName(QStringLiteral("emailAddSchedule"));
     scheduleHead->addWidget(m_addSchedule);
     columnOf(scheduleCard)->addLayout(scheduleHead);
@@ -781,13 +746,12 @@ void EmailHubScreen::showLogs()
 void EmailHubScreen::render()
 {
     m_spinner->setColor(PosTheme::colors().brand);
-    m_stack->setCurrentIndex(m_loading ? 0 : !m_error.isEmpty() ? 1 : 2);
-    m_errorLabel->setText(m_error);
+    AddonHubParts::showLoadState(m_stack, m_errorLabel, m_loading, m_error);
 
     const QJsonObject settings = objectOf(m_data.value(QLatin1String("settings")));
     const QString status
         = textOf(m_data.value(QLatin1String("connection_status")), QStringLiteral("inactive"));
-    m_statusDot->setPixmap(dot(statusColorOf(status), devicePixelRatioF()));
+    m_statusDot->setPixmap(AddonHubParts::statusDot(statusColorOf(status), devicePixelRatioF()));
     m_statusLabel->setText(QStringLiteral("حالة الخدمة: ") + statusLabelOf(status));
     m_lastTest->setText(QStringLiteral("آخر اختبار: ")
                         + posIsolateLtrRuns(textOf(settings.value(QLatin1String("last_tested_at")),

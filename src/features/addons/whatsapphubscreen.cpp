@@ -6,6 +6,7 @@
 #include "core/api/posjson.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
+#include "features/addons/addonhubparts.h"
 #include "shared/widgets/poscard.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posconfirmdialog.h"
@@ -75,27 +76,6 @@ QColor statusColor(const QString &status)
     if (status == QLatin1String("logged_out") || status == QLatin1String("expired"))
         return QColor(0xD3, 0x2F, 0x2F);
     return QColor(0x60, 0x7D, 0x8B);
-}
-
-QPixmap dot(const QColor &color, qreal dpr)
-{
-    const int side = 12;
-    QPixmap pixmap(QSize(side, side) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, side, side));
-    return pixmap;
-}
-
-QLabel *heading(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setFont(PosTheme::font(16, QFont::ExtraBold));
-    return label;
 }
 
 // The band under the header that carries the tabs: the header's deeper green, its labels
@@ -241,23 +221,10 @@ WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
     belowLayout->addWidget(m_stack);
     body()->addWidget(below, 1);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
-    auto *errorPage = new QWidget;
-    auto *errorColumn = new QVBoxLayout(errorPage);
-    errorColumn->addStretch(1);
+    m_stack->addWidget(AddonHubParts::spinnerPage(m_spinner));
     m_errorLabel->setObjectName(QStringLiteral("whatsappError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    errorColumn->addWidget(m_errorLabel);
     m_retry->setObjectName(QStringLiteral("whatsappRetry"));
-    errorColumn->addWidget(m_retry, 0, Qt::AlignCenter);
-    errorColumn->addStretch(1);
-    m_stack->addWidget(errorPage);
+    m_stack->addWidget(AddonHubParts::retryPage(m_errorLabel, m_retry));
     m_stack->addWidget(m_pages);
 
     // The connection tab.
@@ -269,7 +236,7 @@ WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
     auto *statusColumn = new QVBoxLayout(statusCard);
     statusColumn->setContentsMargins(16, 14, 16, 14);
     statusColumn->setSpacing(8);
-    statusColumn->addWidget(heading(QStringLiteral("اتصال واتساب")));
+    statusColumn->addWidget(AddonHubParts::heading(QStringLiteral("اتصال واتساب")));
     auto *statusLine = new QHBoxLayout;
     statusLine->setSpacing(8);
     statusLine->addWidget(m_statusDot);
@@ -326,7 +293,7 @@ WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
     m_disconnect->setObjectName(QStringLiteral("whatsappDisconnect"));
     column->addWidget(buttons);
 
-    column->addWidget(heading(QStringLiteral("تفضيلات الإرسال")));
+    column->addWidget(AddonHubParts::heading(QStringLiteral("تفضيلات الإرسال")));
     auto *phone = new PosFormField(QStringLiteral("هاتف صاحب المتجر (للتقارير)"));
     m_phone = phone->lineEdit();
     m_phone->setObjectName(QStringLiteral("whatsappOwnerPhone"));
@@ -947,15 +914,14 @@ void WhatsAppHubScreen::render()
     const PosColors &colors = PosTheme::colors();
     setHeaderTint(PosTint(&PosColors::brand));
     m_spinner->setColor(colors.brand);
-    m_stack->setCurrentIndex(m_loading ? 0 : !m_error.isEmpty() ? 1 : 2);
-    m_errorLabel->setText(m_error);
+    AddonHubParts::showLoadState(m_stack, m_errorLabel, m_loading, m_error);
     m_tabBar->update();
 
     const QString current = status();
     const bool connected = current == QLatin1String("connected");
     const bool waiting = current == QLatin1String("waiting_qr");
     const QColor tone = statusColor(current);
-    m_statusDot->setPixmap(dot(tone, devicePixelRatioF()));
+    m_statusDot->setPixmap(AddonHubParts::statusDot(tone, devicePixelRatioF()));
     QPalette palette = m_statusLabel->palette();
     palette.setColor(QPalette::WindowText, tone);
     m_statusLabel->setPalette(palette);

@@ -96,6 +96,24 @@ CustomerDetailDialog::Account CustomerDetailDialog::readReceivableShow(const QJs
                    rowsOf(object.value(QLatin1String("payments")))};
 }
 
+CustomerDetailDialog *CustomerDetailDialog::openFor(
+    QWidget *opener, PosApi *api, const QJsonObject &row, Kind kind, std::function<void()> changed)
+{
+    const std::optional<qint64> id = CustomerRecord::id(row);
+    if (!id)
+        return nullptr;
+    auto *detail = new CustomerDetailDialog(opener->window(), api, *id, kind);
+    connect(detail,
+            &PosModalOverlay::finished,
+            opener,
+            [changed = std::move(changed)](PosModalOverlay::Result result) {
+                if (result == PosModalOverlay::Result::yes)
+                    changed();
+            });
+    detail->open();
+    return detail;
+}
+
 CustomerDetailDialog::CustomerDetailDialog(QWidget *window,
                                            PosApi *api,
                                            qint64 customerId,

@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class CustomerDetailPanel;
@@ -45,6 +46,14 @@ public:
     static Account readReceivableShow(const QJsonValue &data);
 
     CustomerDetailDialog(QWidget *window, PosApi *api, qint64 customerId, Kind kind);
+    // Opens the account of the list row `row` over the window of `opener`; `changed` runs,
+    // while `opener` lives, when it closes having changed something. None when the row has no
+    // id.
+    static CustomerDetailDialog *openFor(QWidget *opener,
+                                         PosApi *api,
+                                         const QJsonObject &row,
+                                         Kind kind,
+                                         std::function<void()> changed);
 
     Kind kind() const { return m_kind; }
     bool isLoading() const { return m_loading; }

@@ -1,9 +1,16 @@
 #include "features/customers/customerlistlook.h"
 
+#include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "features/customers/customerrecord.h"
+#include "shared/widgets/poscarddelegate.h"
+#include "shared/widgets/poslistbody.h"
+#include "shared/widgets/posoutlinedcard.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QListView>
+#include <QVBoxLayout>
 
 namespace CustomerListLook {
 
@@ -14,6 +21,35 @@ void apply(QListView *view)
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->viewport()->setAutoFillBackground(false);
     view->setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+void setUpSearch(QLineEdit *search, const QString &objectName, const QString &placeholder)
+{
+    search->setObjectName(objectName);
+    search->setPlaceholderText(placeholder);
+    search->setMinimumHeight(48);
+    QAction *searchIcon = search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    const auto paintIcon = [searchIcon] {
+        searchIcon->setIcon(PosIcons::icon(QStringLiteral("search"), PosTheme::colors().muted));
+    };
+    paintIcon();
+    PosTheme::whenChanged(search, paintIcon);
+}
+
+QWidget *
+listCard(PosListBody *body, PosCardDelegate *cards, const QString &viewName, QWidget *parent)
+{
+    body->setSpinnerTint(&PosColors::brandText);
+    QListView *view = body->listView();
+    view->setObjectName(viewName);
+    view->setItemDelegate(cards);
+    cards->setMargins(QMargins());
+    apply(view);
+    auto *card = new PosOutlinedCard(parent);
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(1, 4, 1, 4);
+    cardLayout->addWidget(body);
+    return card;
 }
 
 PosCard row(bool clickable)

@@ -3,7 +3,6 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
-#include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "features/customers/customerdetaildialog.h"
 #include "features/customers/customerformdialog.h"
@@ -13,10 +12,8 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/posmessagebar.h"
-#include "shared/widgets/posoutlinedcard.h"
 #include "shared/widgets/posrowmodel.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -38,34 +35,17 @@ CustomersScreen::CustomersScreen(PosApi *api, QWidget *parent)
 
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    m_search->setObjectName(QStringLiteral("customersSearch"));
-    m_search->setPlaceholderText(QStringLiteral("بحث عن عميل..."));
-    m_search->setMinimumHeight(48);
-    QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    CustomerListLook::setUpSearch(
+        m_search, QStringLiteral("customersSearch"), QStringLiteral("بحث عن عميل..."));
     top->addWidget(m_search, 1);
     m_newCustomer->setObjectName(QStringLiteral("newCustomerButton"));
     top->addWidget(m_newCustomer);
     column->addLayout(top);
 
-    auto *listCard = new PosOutlinedCard(this);
-    auto *cardLayout = new QVBoxLayout(listCard);
-    cardLayout->setContentsMargins(1, 4, 1, 4);
     // An empty result is the empty card, without a word.
     m_body->setEmptyWidget(new QWidget);
-    m_body->setSpinnerTint(&PosColors::brandText);
-    QListView *view = m_body->listView();
-    view->setObjectName(QStringLiteral("customersList"));
-    view->setItemDelegate(m_cards);
-    m_cards->setMargins(QMargins());
-    CustomerListLook::apply(view);
-    cardLayout->addWidget(m_body);
-    column->addWidget(listCard, 1);
-
-    const auto paintIcons = [searchIcon] {
-        searchIcon->setIcon(PosIcons::icon(QStringLiteral("search"), PosTheme::colors().muted));
-    };
-    paintIcons();
-    PosTheme::whenChanged(this, paintIcons);
+    column->addWidget(
+        CustomerListLook::listCard(m_body, m_cards, QStringLiteral("customersList"), this), 1);
 
     connect(m_search, &QLineEdit::returnPressed, this, &CustomersScreen::load);
     connect(m_newCustomer, &QAbstractButton::clicked, this, &CustomersScreen::create);
@@ -137,15 +117,6 @@ void CustomersScreen::post(const PosJsonObject &body)
 
 CustomerDetailDialog *CustomersScreen::openDetail(const QJsonObject &row)
 {
-    const std::optional<qint64> id = CustomerRecord::id(row);
-    if (!id)
-        return nullptr;
-    auto *detail
-        = new CustomerDetailDialog(window(), m_api, *id, CustomerDetailDialog::Kind::customer);
-    connect(detail, &PosModalOverlay::finished, this, [this](PosModalOverlay::Result result) {
-        if (result == PosModalOverlay::Result::yes)
-            load();
-    });
-    detail->open();
-    return detail;
+    return CustomerDetailDialog::openFor(
+        this, m_api, row, CustomerDetailDialog::Kind::customer, [this] { load(); });
 }

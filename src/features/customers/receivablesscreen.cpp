@@ -12,11 +12,9 @@
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/poslistbody.h"
-#include "shared/widgets/posoutlinedcard.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/postextbutton.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,10 +140,8 @@ ReceivablesScreen::ReceivablesScreen(PosApi *api, QWidget *parent)
 
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(10);
-    m_search->setObjectName(QStringLiteral("receivablesSearch"));
-    m_search->setPlaceholderText(QStringLiteral("بحث في المدينين..."));
-    m_search->setMinimumHeight(48);
-    QAction *searchIcon = m_search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    CustomerListLook::setUpSearch(
+        m_search, QStringLiteral("receivablesSearch"), QStringLiteral("بحث في المدينين..."));
     searchRow->addWidget(m_search, 1);
     m_searchButton->setObjectName(QStringLiteral("receivablesSearchButton"));
     searchRow->addWidget(m_searchButton);
@@ -157,23 +153,8 @@ ReceivablesScreen::ReceivablesScreen(PosApi *api, QWidget *parent)
     empty->setProperty("posVariant", QStringLiteral("muted"));
     empty->setFont(PosTheme::font(14));
     m_body->setEmptyWidget(empty);
-    m_body->setSpinnerTint(&PosColors::brandText);
-    QListView *view = m_body->listView();
-    view->setObjectName(QStringLiteral("debtorsList"));
-    view->setItemDelegate(m_cards);
-    m_cards->setMargins(QMargins());
-    CustomerListLook::apply(view);
-    auto *listCard = new PosOutlinedCard(this);
-    auto *cardLayout = new QVBoxLayout(listCard);
-    cardLayout->setContentsMargins(1, 4, 1, 4);
-    cardLayout->addWidget(m_body);
-    column->addWidget(listCard, 1);
-
-    const auto paintIcons = [searchIcon] {
-        searchIcon->setIcon(PosIcons::icon(QStringLiteral("search"), PosTheme::colors().muted));
-    };
-    paintIcons();
-    PosTheme::whenChanged(this, paintIcons);
+    column->addWidget(
+        CustomerListLook::listCard(m_body, m_cards, QStringLiteral("debtorsList"), this), 1);
 
     connect(m_refresh, &QAbstractButton::clicked, this, &ReceivablesScreen::load);
     connect(m_searchButton, &QAbstractButton::clicked, this, &ReceivablesScreen::load);
@@ -260,15 +241,6 @@ void ReceivablesScreen::render()
 
 CustomerDetailDialog *ReceivablesScreen::openDetail(const QJsonObject &row)
 {
-    const std::optional<qint64> id = CustomerRecord::id(row);
-    if (!id)
-        return nullptr;
-    auto *detail
-        = new CustomerDetailDialog(window(), m_api, *id, CustomerDetailDialog::Kind::receivable);
-    connect(detail, &PosModalOverlay::finished, this, [this](PosModalOverlay::Result result) {
-        if (result == PosModalOverlay::Result::yes)
-            load();
-    });
-    detail->open();
-    return detail;
+    return CustomerDetailDialog::openFor(
+        this, m_api, row, CustomerDetailDialog::Kind::receivable, [this] { load(); });
 }

@@ -57,25 +57,31 @@ SmartReportsProvider::SmartReportsProvider(PosApi *api, QObject *parent)
 
 SmartReportsProvider::~SmartReportsProvider() = default;
 
-std::optional<QJsonObject> SmartReportsProvider::sectionData(Section section) const
+std::optional<QJsonObject> SmartReportsProvider::*SmartReportsProvider::slotOf(Section section)
 {
     switch (section) {
     case Section::dashboard:
-        return std::nullopt;
+        return nullptr;
     case Section::sales:
-        return m_sales;
+        return &SmartReportsProvider::m_sales;
     case Section::profit:
-        return m_profit;
+        return &SmartReportsProvider::m_profit;
     case Section::inventory:
-        return m_inventory;
+        return &SmartReportsProvider::m_inventory;
     case Section::customers:
-        return m_customers;
+        return &SmartReportsProvider::m_customers;
     case Section::purchases:
-        return m_purchases;
+        return &SmartReportsProvider::m_purchases;
     case Section::branches:
-        return m_branchesReport;
+        return &SmartReportsProvider::m_branchesReport;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<QJsonObject> SmartReportsProvider::sectionData(Section section) const
+{
+    const auto slot = slotOf(section);
+    return slot ? this->*slot : std::nullopt;
 }
 
 QString SmartReportsProvider::scopeKey() const
@@ -170,46 +176,21 @@ void SmartReportsProvider::refreshAll(bool force)
 void SmartReportsProvider::loadOverview(std::function<void()> done)
 {
     const QString key = scopeKey();
-    if (!m_active || (m_loadingOverview && m_overviewFlight && m_overviewFlight->key == key)) {
+    if (!m_active || m_overviewLoad.busyFor(key)) {
         if (done)
             done();
         return;
     }
-    const Flight flight{++m_flightSerial, key};
-    m_overviewFlight = flight;
-    m_loadingOverview = true;
-    m_overviewError.reset();
-    safeNotify();
-
-    const auto finish = [this, flight, done](const std::optional<QJsonObject> &data,
-                                             const std::optional<QString> &error) {
-        // A newer load took over: this answer has nothing left to tell.
-        if (!m_overviewFlight || m_overviewFlight->serial != flight.serial)
-            return;
-        m_overviewFlight.reset();
-        m_loadingOverview = false;
-        if (flight.key == scopeKey()) {
+    loadReport(
+        m_overviewLoad,
+        Flight{++m_flightSerial, key},
+        m_api->smartReportOverview(requestQuery()),
+        failedOverviewText(),
+        [this](const std::optional<QJsonObject> &data) {
             m_overview = data;
-            m_overviewError = error;
             ++m_dataSerial;
-        }
-        safeNotify();
-        if (done)
-            done();
-    };
-    m_api->smartReportOverview(requestQuery())
-        .then(
-            this,
-            [finish](const QJsonObject &object) {
-                const PosAnswer answer(object);
-                if (!answer.statusOk())
-                    return finish(std::nullopt, answer.message().value_or(failedOverviewText()));
-                const std::optional<QJsonObject> data = dataMap(answer);
-                if (!data)
-                    return finish(std::nullopt, PosErrorText::unreadableAnswerText());
-                finish(data, std::nullopt);
-            },
-            [finish](const PosApiError &error) { finish(std::nullopt, friendlyError(error)); });
+        },
+        done);
 }
 
 void SmartReportsProvider::loadAlerts(std::function<void()> done)
@@ -260,28 +241,10 @@ PosCall<QJsonObject> SmartReportsProvider::requestSection(Section section,
 
 void SmartReportsProvider::storeSection(Section section, const QJsonObject &data)
 {
-    switch (section) {
-    case Section::dashboard:
+    const auto slot = slotOf(section);
+    if (!slot)
         return;
-    case Section::sales:
-        m_sales = data;
-        break;
-    case Section::profit:
-        m_profit = data;
-        break;
-    case Section::inventory:
-        m_inventory = data;
-        break;
-    case Section::customers:
-        m_customers = data;
-        break;
-    case Section::purchases:
-        m_purchases = data;
-        break;
-    case Section::branches:
-        m_branchesReport = data;
-        break;
-    }
+    this->*slot = data;
     ++m_dataSerial;
 }
 
@@ -289,50 +252,70 @@ void SmartReportsProvider::loadSection(bool force, std::function<void()> done)
 {
     const Section section = m_section;
     const QString key = scopeKey();
-    const bool busyHere = m_loadingSection && m_sectionFlight && m_sectionFlight->key == key;
     const bool cached = sectionData(section) && m_lastScopeKey == key;
-    if (!m_active || section == Section::dashboard || busyHere || (!force && cached)) {
+    if (!m_active || section == Section::dashboard || m_sectionLoad.busyFor(key)
+        || (!force && cached)) {
         if (done)
             done();
         return;
     }
-    const Flight flight{++m_flightSerial, key, section};
-    m_sectionFlight = flight;
-    m_loadingSection = true;
-    m_sectionError.reset();
+    loadReport(
+        m_sectionLoad,
+        Flight{++m_flightSerial, key, section},
+        requestSection(section, requestQuery()),
+        failedSectionText(),
+        // Kept under the section it was asked for, even when another one is shown now; a
+        // failure leaves that section's last good answer in place.
+        [this, section](const std::optional<QJsonObject> &data) {
+            if (data)
+                storeSection(section, *data);
+        },
+        [this, section, done] {
+            followCurrentSection(section);
+            if (done)
+                done();
+        });
+}
+
+void SmartReportsProvider::loadReport(Track &track,
+                                      const Flight &flight,
+                                      const PosCall<QJsonObject> &call,
+                                      const QString &failedText,
+                                      std::function<void(const std::optional<QJsonObject> &)> store,
+                                      std::function<void()> after)
+{
+    track.flight = flight;
+    track.loading = true;
+    track.error.reset();
     safeNotify();
 
-    const auto finish = [this, flight, done](const std::optional<QJsonObject> &data,
-                                             const std::optional<QString> &error) {
-        if (!m_sectionFlight || m_sectionFlight->serial != flight.serial)
+    const auto finish = [this, &track, flight, store, after](const std::optional<QJsonObject> &data,
+                                                             const std::optional<QString> &error) {
+        // A newer load took over: this answer has nothing left to tell.
+        if (!track.flight || track.flight->serial != flight.serial)
             return;
-        m_sectionFlight.reset();
-        m_loadingSection = false;
+        track.flight.reset();
+        track.loading = false;
         if (flight.key == scopeKey()) {
-            // Kept under the section it was asked for, even when another one is shown now; a
-            // failure leaves that section's last good answer in place.
-            if (data)
-                storeSection(flight.section, *data);
-            m_sectionError = error;
+            store(data);
+            track.error = error;
         }
         safeNotify();
-        followCurrentSection(flight.section);
-        if (done)
-            done();
+        if (after)
+            after();
     };
-    requestSection(section, requestQuery())
-        .then(
-            this,
-            [finish](const QJsonObject &object) {
-                const PosAnswer answer(object);
-                if (!answer.statusOk())
-                    return finish(std::nullopt, answer.message().value_or(failedSectionText()));
-                const std::optional<QJsonObject> data = dataMap(answer);
-                if (!data)
-                    return finish(std::nullopt, PosErrorText::unreadableAnswerText());
-                finish(data, std::nullopt);
-            },
-            [finish](const PosApiError &error) { finish(std::nullopt, friendlyError(error)); });
+    call.then(
+        this,
+        [finish, failedText](const QJsonObject &object) {
+            const PosAnswer answer(object);
+            if (!answer.statusOk())
+                return finish(std::nullopt, answer.message().value_or(failedText));
+            const std::optional<QJsonObject> data = dataMap(answer);
+            if (!data)
+                return finish(std::nullopt, PosErrorText::unreadableAnswerText());
+            finish(data, std::nullopt);
+        },
+        [finish](const PosApiError &error) { finish(std::nullopt, friendlyError(error)); });
 }
 
 void SmartReportsProvider::followCurrentSection(Section answered)
@@ -342,7 +325,7 @@ void SmartReportsProvider::followCurrentSection(Section answered)
     if (!m_active || m_section == Section::dashboard)
         return;
     const bool cached = sectionData(m_section) && m_lastScopeKey == scopeKey();
-    if (m_section != answered ? !cached : !cached && !m_sectionError)
+    if (m_section != answered ? !cached : !cached && !m_sectionLoad.error)
         loadSection(false);
 }
 
@@ -369,8 +352,8 @@ void SmartReportsProvider::setPeriod(const QString &period,
 void SmartReportsProvider::resetAiSummary()
 {
     m_aiSummary.reset();
-    m_aiError.reset();
-    m_loadingAi = false;
+    m_aiLoad.error.reset();
+    m_aiLoad.loading = false;
     safeNotify();
 }
 
@@ -416,25 +399,25 @@ QJsonObject SmartReportsProvider::withLocalSummary(const QJsonObject &answer)
 void SmartReportsProvider::loadAiSummary()
 {
     const QString key = scopeKey();
-    if (!m_active || (m_loadingAi && m_aiFlight && m_aiFlight->key == key))
+    if (!m_active || m_aiLoad.busyFor(key))
         return;
     const Flight flight{++m_flightSerial, key};
-    m_aiFlight = flight;
-    m_loadingAi = true;
-    m_aiError.reset();
+    m_aiLoad.flight = flight;
+    m_aiLoad.loading = true;
+    m_aiLoad.error.reset();
     safeNotify();
 
     const auto finish = [this, flight](const std::optional<QJsonObject> &summary,
                                        const std::optional<QString> &error) {
-        const bool latest = m_aiFlight && m_aiFlight->serial == flight.serial;
+        const bool latest = m_aiLoad.flight && m_aiLoad.flight->serial == flight.serial;
         if (latest) {
-            m_aiFlight.reset();
-            m_loadingAi = false;
+            m_aiLoad.flight.reset();
+            m_aiLoad.loading = false;
         }
         // A summary of another scope is not this page's summary.
         if (flight.key == scopeKey()) {
             m_aiSummary = summary;
-            m_aiError = error;
+            m_aiLoad.error = error;
         }
         safeNotify();
     };
@@ -539,9 +522,9 @@ void SmartReportsProvider::clear()
     m_branchesReport.reset();
     m_alerts.reset();
     m_aiSummary.reset();
-    m_overviewError.reset();
-    m_sectionError.reset();
-    m_aiError.reset();
+    m_overviewLoad.error.reset();
+    m_sectionLoad.error.reset();
+    m_aiLoad.error.reset();
     m_lastScopeKey.reset();
     ++m_dataSerial;
     safeNotify();

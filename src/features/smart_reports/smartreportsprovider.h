@@ -78,13 +78,13 @@ public:
     std::optional<QString> customEnd() const { return m_customEnd; }
     Section section() const { return m_section; }
 
-    bool loadingOverview() const { return m_loadingOverview; }
-    bool loadingSection() const { return m_loadingSection; }
-    bool loadingAi() const { return m_loadingAi; }
+    bool loadingOverview() const { return m_overviewLoad.loading; }
+    bool loadingSection() const { return m_sectionLoad.loading; }
+    bool loadingAi() const { return m_aiLoad.loading; }
     bool exporting() const { return m_exporting; }
-    std::optional<QString> overviewError() const { return m_overviewError; }
-    std::optional<QString> sectionError() const { return m_sectionError; }
-    std::optional<QString> aiError() const { return m_aiError; }
+    std::optional<QString> overviewError() const { return m_overviewLoad.error; }
+    std::optional<QString> sectionError() const { return m_sectionLoad.error; }
+    std::optional<QString> aiError() const { return m_aiLoad.error; }
 
     std::optional<QJsonObject> overview() const { return m_overview; }
     std::optional<QJsonObject> alerts() const { return m_alerts; }
@@ -142,7 +142,30 @@ private:
         QString key;
         Section section = Section::dashboard;
     };
+    // One kind of load: the flight whose answer is wanted, its flag and its error text.
+    struct Track
+    {
+        std::optional<Flight> flight;
+        bool loading = false;
+        std::optional<QString> error;
 
+        // A load for the scope `key` is under way already.
+        bool busyFor(const QString &key) const { return loading && flight && flight->key == key; }
+    };
+
+    // Starts `flight` on `track` and sends `call`. Its answer lands only while it is the
+    // track's latest flight: the track stops loading, and when the scope is still the one it
+    // was asked for, `store` gets the data (none on a failure) and the track the error text;
+    // `after` runs last. A refused answer reads `failedText` unless it carries a message.
+    void loadReport(Track &track,
+                    const Flight &flight,
+                    const PosCall<QJsonObject> &call,
+                    const QString &failedText,
+                    std::function<void(const std::optional<QJsonObject> &)> store,
+                    std::function<void()> after);
+
+    // Where a section's answer is kept; none for the summary.
+    static std::optional<QJsonObject> SmartReportsProvider::*slotOf(Section section);
     PosCall<QJsonObject> requestSection(Section section, const PosSmartReportQuery &query);
     void storeSection(Section section, const QJsonObject &data);
     void followCurrentSection(Section answered);
@@ -159,13 +182,10 @@ private:
     std::optional<QString> m_customStart;
     std::optional<QString> m_customEnd;
     Section m_section = Section::dashboard;
-    bool m_loadingOverview = false;
-    bool m_loadingSection = false;
-    bool m_loadingAi = false;
+    Track m_overviewLoad;
+    Track m_sectionLoad;
+    Track m_aiLoad;
     bool m_exporting = false;
-    std::optional<QString> m_overviewError;
-    std::optional<QString> m_sectionError;
-    std::optional<QString> m_aiError;
     std::optional<QJsonObject> m_overview;
     std::optional<QJsonObject> m_sales;
     std::optional<QJsonObject> m_profit;
@@ -179,8 +199,5 @@ private:
 
     quint64 m_dataSerial = 0;
     quint64 m_flightSerial = 0;
-    std::optional<Flight> m_overviewFlight;
-    std::optional<Flight> m_sectionFlight;
-    std::optional<Flight> m_aiFlight;
     bool m_notifyPending = false;
 };

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -75,11 +74,8 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
     m_invoiceNumber = number->lineEdit();
     m_invoiceNumber->setObjectName(QStringLiteral("invoiceNumber"));
     metaRow->addWidget(number, 2);
-    m_date = new PosDateField(QStringLiteral("التاريخ"), meta);
+    m_date = newDateField(QStringLiteral("التاريخ"), meta);
     m_date->setObjectName(QStringLiteral("invoiceDate"));
-    m_date->setDateRange(QDate(2020, 1, 1), QDate::currentDate().addDays(1));
-    m_date->setDate(QDate::currentDate());
-    m_date->setFixedWidth(170);
     metaRow->addWidget(m_date);
     content()->addWidget(meta);
 
@@ -134,11 +130,7 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
     m_total->setFont(PosTheme::font(17, QFont::Black));
     footerLead()->addWidget(m_total);
 
-    connect(m_supplierChoice, &QComboBox::activated, this, [this](int index) {
-        if (const std::optional<qint64> id
-            = idOf(QJsonValue::fromVariant(m_supplierChoice->itemData(index))))
-            chooseSupplier(*id);
-    });
+    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
     connect(addLineButton, &QAbstractButton::clicked, this, [this] { addLine(); });
     connect(m_search,
             &SupplierProductSearch::picked,
@@ -177,19 +169,11 @@ ManualPurchaseInvoiceScreen::open(QWidget *context,
                                   const QObject *receiver,
                                   std::function<void(std::optional<bool>)> done)
 {
-    if (!context || !context->window() || !registry) {
-        // Nowhere to show it: the opener still hears, after the frame, that nothing was saved.
-        if (receiver && done)
-            QTimer::singleShot(0, receiver, [done = std::move(done)] { done(std::nullopt); });
-        return nullptr;
-    }
-    auto *form = new ManualPurchaseInvoiceScreen(
-        context->window(), registry->api(), registry->branches(), supplierId);
-    if (receiver && done)
-        connect(
-            form, &PosFormDialog::answered, receiver, std::move(done), Qt::SingleShotConnection);
-    form->PosModalOverlay::open();
-    return form;
+    return static_cast<ManualPurchaseInvoiceScreen *>(
+        openForm(context, registry, receiver, std::move(done), [&](QWidget *window) {
+            return new ManualPurchaseInvoiceScreen(
+                window, registry->api(), registry->branches(), supplierId);
+        }));
 }
 
 QString ManualPurchaseInvoiceScreen::chooseSupplierText()
@@ -385,21 +369,5 @@ void ManualPurchaseInvoiceScreen::save()
 
 void ManualPurchaseInvoiceScreen::post(const PosJsonObject &body)
 {
-    setSaving(true);
-    m_api->createPurchaseInvoice(body, attemptKey(body.toJson()))
-        .then(
-            this,
-            [this](const QJsonObject &answer) {
-                if (const std::optional<QString> refusal = refusalOf(answer)) {
-                    setSaving(false);
-                    notify(*refusal, PosToastKind::error);
-                    return;
-                }
-                notify(savedText(), PosToastKind::success);
-                markSaved();
-            },
-            [this](const PosApiError &error) {
-                setSaving(false);
-                notify(BranchProvider::friendlyError(error), PosToastKind::error);
-            });
+    postSave(this, m_api->createPurchaseInvoice(body, attemptKey(body.toJson())), savedText());
 }

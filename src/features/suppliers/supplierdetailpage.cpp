@@ -5,10 +5,11 @@
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 #include "features/suppliers/suppliercards.h"
+#include "features/suppliers/supplierfiguretile.h"
 #include "features/suppliers/suppliericons.h"
+#include "features/suppliers/supplierpageload.h"
 #include "features/suppliers/supplierpaymentscreen.h"
 #include "features/suppliers/supplierrowlist.h"
 #include "features/suppliers/suppliersupportscreen.h"
@@ -18,61 +19,17 @@
 #include "shared/widgets/postabbar.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-QList<QJsonObject> itemsOf(const QJsonObject &answer, qsizetype limit = -1)
+QList<QJsonObject> itemsOf(const QJsonObject &answer)
 {
-    const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
-    QList<QJsonObject> rows;
-    const QJsonArray items = data.value(QLatin1String("items")).toArray();
-    for (const QJsonValue &item : items) {
-        if (limit >= 0 && rows.size() >= limit)
-            break;
-        rows.append(item.toObject());
-    }
-    return rows;
+    return SupplierPageLoad::rowsOf(
+        PosAnswer(answer).dataObject().value_or(QJsonObject()).value(QLatin1String("items")));
 }
-
-// A total of the account: a bordered box with a small grey label over the amount.
-class AmountChip : public QWidget
-{
-public:
-    AmountChip(const QString &label, QWidget *parent)
-        : QWidget(parent)
-        , m_value(new QLabel(this))
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(14, 10, 14, 10);
-        column->setSpacing(2);
-        auto *caption = new QLabel(label, this);
-        caption->setProperty("posVariant", QStringLiteral("muted"));
-        caption->setFont(PosTheme::font(12));
-        column->addWidget(caption);
-        m_value->setFont(PosTheme::font(17, QFont::ExtraBold));
-        column->addWidget(m_value);
-    }
-
-    QLabel *value() const { return m_value; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(PosTheme::withOpacity(PosTheme::colors().line, 0.8), 1));
-        painter.setBrush(PosTheme::colors().card);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-
-private:
-    QLabel *m_value;
-};
 
 PosIconButton *headerButton(const char *icon, const QString &tip, QWidget *parent)
 {
@@ -125,17 +82,8 @@ SupplierDetailPage::SupplierDetailPage(PosRegistry *registry, qint64 supplierId,
     column->addLayout(header);
     column->addWidget(m_states, 1);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerBox = new QVBoxLayout(spinnerPage);
-    m_spinner->setFixedSize(32, 32);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_states->addWidget(spinnerPage);
-
-    m_errorLabel->setObjectName(QStringLiteral("supplierDetailError"));
-    m_errorLabel->setProperty("posVariant", QStringLiteral("error"));
-    m_errorLabel->setFont(PosTheme::font(14, QFont::Bold));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
+    m_states->addWidget(SupplierPageLoad::spinnerPage(m_spinner));
+    SupplierPageLoad::setUpErrorLabel(m_errorLabel, QStringLiteral("supplierDetailError"));
     m_states->addWidget(m_errorLabel);
 
     auto *content = new QWidget;
@@ -146,7 +94,8 @@ SupplierDetailPage::SupplierDetailPage(PosRegistry *registry, qint64 supplierId,
     chips->setSpacing(10);
     for (const QString &label :
          {QStringLiteral("المشتريات"), QStringLiteral("المدفوع"), QStringLiteral("المتبقي")}) {
-        auto *chip = new AmountChip(label, content);
+        // The account's totals: roomier than the reports tab's figures.
+        auto *chip = new SupplierFigureTile(label, 14, 17, 0.8, content);
         chips->addWidget(chip, 1);
         m_chipValues.append(chip->value());
     }
@@ -238,94 +187,37 @@ void SupplierDetailPage::load()
     m_loading = true;
     m_error.reset();
     render();
-    loadAccount(serial);
+    // Each step stores its answer and only then asks the next; a failure ends the load there.
+    SupplierPageLoad::run(
+        this,
+        [this, serial] { return serial == m_serial; },
+        {
+            {[this] { return m_api->supplierShow(m_supplierId); },
+             [this](const QJsonObject &answer) { takeAccount(answer); }},
+            {[this] { return m_api->supplierInvoices(m_supplierId); },
+             [this](const QJsonObject &answer) { m_invoiceRows = itemsOf(answer); }},
+            {[this] { return m_api->supplierPayments(m_supplierId); },
+             [this](const QJsonObject &answer) { m_paymentRows = itemsOf(answer); }},
+            {[this] { return m_api->supplierSupports(m_supplierId); },
+             [this](const QJsonObject &answer) { m_supportRows = itemsOf(answer); }},
+            {[this] { return m_api->supplierCostReport(m_supplierId); },
+             [this](const QJsonObject &answer) {
+                 m_costReport = PosAnswer(answer).dataObject().value_or(QJsonObject());
+             }},
+        },
+        [this, serial] { finish(serial); },
+        [this, serial](const QString &text) { fail(serial, text); });
 }
 
-// Each step stores its answer and only then asks the next; a failure ends the load there.
-void SupplierDetailPage::loadAccount(quint64 serial)
+void SupplierDetailPage::takeAccount(const QJsonObject &answer)
 {
-    m_api->supplierShow(m_supplierId)
-        .then(
-            this,
-            [this, serial](const QJsonObject &answer) {
-                if (serial != m_serial)
-                    return;
-                const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
-                m_supplier = data.value(QLatin1String("supplier")).toObject();
-                m_totals = QJsonObject();
-                for (const char *key : {"total_purchases", "total_paid", "balance"}) {
-                    if (data.contains(QLatin1String(key)))
-                        m_totals.insert(QLatin1String(key), data.value(QLatin1String(key)));
-                }
-                loadInvoices(serial);
-            },
-            [this, serial](const PosApiError &error) {
-                fail(serial, BranchProvider::friendlyError(error));
-            });
-}
-
-void SupplierDetailPage::loadInvoices(quint64 serial)
-{
-    m_api->supplierInvoices(m_supplierId)
-        .then(
-            this,
-            [this, serial](const QJsonObject &answer) {
-                if (serial != m_serial)
-                    return;
-                m_invoiceRows = itemsOf(answer);
-                loadPayments(serial);
-            },
-            [this, serial](const PosApiError &error) {
-                fail(serial, BranchProvider::friendlyError(error));
-            });
-}
-
-void SupplierDetailPage::loadPayments(quint64 serial)
-{
-    m_api->supplierPayments(m_supplierId)
-        .then(
-            this,
-            [this, serial](const QJsonObject &answer) {
-                if (serial != m_serial)
-                    return;
-                m_paymentRows = itemsOf(answer);
-                loadSupports(serial);
-            },
-            [this, serial](const PosApiError &error) {
-                fail(serial, BranchProvider::friendlyError(error));
-            });
-}
-
-void SupplierDetailPage::loadSupports(quint64 serial)
-{
-    m_api->supplierSupports(m_supplierId)
-        .then(
-            this,
-            [this, serial](const QJsonObject &answer) {
-                if (serial != m_serial)
-                    return;
-                m_supportRows = itemsOf(answer);
-                loadCosts(serial);
-            },
-            [this, serial](const PosApiError &error) {
-                fail(serial, BranchProvider::friendlyError(error));
-            });
-}
-
-void SupplierDetailPage::loadCosts(quint64 serial)
-{
-    m_api->supplierCostReport(m_supplierId)
-        .then(
-            this,
-            [this, serial](const QJsonObject &answer) {
-                if (serial != m_serial)
-                    return;
-                m_costReport = PosAnswer(answer).dataObject().value_or(QJsonObject());
-                finish(serial);
-            },
-            [this, serial](const PosApiError &error) {
-                fail(serial, BranchProvider::friendlyError(error));
-            });
+    const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
+    m_supplier = data.value(QLatin1String("supplier")).toObject();
+    m_totals = QJsonObject();
+    for (const char *key : {"total_purchases", "total_paid", "balance"}) {
+        if (data.contains(QLatin1String(key)))
+            m_totals.insert(QLatin1String(key), data.value(QLatin1String(key)));
+    }
 }
 
 void SupplierDetailPage::fail(quint64 serial, const QString &text)
@@ -411,13 +303,7 @@ void SupplierDetailPage::render()
         + posIsolateLtr(SupplierCards::number(summary.value(QLatin1String("total_support"))))
         + QStringLiteral(" · فعلي ")
         + posIsolateLtr(SupplierCards::number(summary.value(QLatin1String("total_actual_cost")))));
-    QList<QJsonObject> costs;
-    const QJsonArray items = m_costReport.value(QLatin1String("items")).toArray();
-    for (const QJsonValue &item : items) {
-        if (costs.size() >= shownCosts)
-            break;
-        costs.append(item.toObject());
-    }
-    m_costs->setRows(costs);
+    m_costs->setRows(
+        SupplierPageLoad::rowsOf(m_costReport.value(QLatin1String("items")), shownCosts));
     m_states->setCurrentIndex(2);
 }

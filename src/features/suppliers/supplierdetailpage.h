@@ -72,11 +72,7 @@ signals:
     void closeRequested(bool changed);
 
 private:
-    void loadAccount(quint64 serial);
-    void loadInvoices(quint64 serial);
-    void loadPayments(quint64 serial);
-    void loadSupports(quint64 serial);
-    void loadCosts(quint64 serial);
+    void takeAccount(const QJsonObject &answer);
     void fail(quint64 serial, const QString &text);
     void finish(quint64 serial);
     void render();

@@ -5,14 +5,19 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
+#include "features/branch/branchprovider.h"
+#include "shared/widgets/posdatefield.h"
+#include "shared/widgets/posformdialog.h"
 #include "shared/widgets/posshadowcard.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDate>
 #include <QFrame>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTimer>
 
 #include <cmath>
 
@@ -59,6 +64,46 @@ std::optional<QString> refusalOf(const QJsonObject &answer)
     return PosErrorText::ofRefusal(envelope, saveFailedText());
 }
 
+PosFormDialog *openForm(QWidget *context,
+                        PosRegistry *registry,
+                        const QObject *receiver,
+                        std::function<void(std::optional<bool>)> done,
+                        const std::function<PosFormDialog *(QWidget *window)> &make)
+{
+    if (!context || !context->window() || !registry) {
+        // Nowhere to show it: the opener still hears, after the frame, that nothing was saved.
+        if (receiver && done)
+            QTimer::singleShot(0, receiver, [done = std::move(done)] { done(std::nullopt); });
+        return nullptr;
+    }
+    PosFormDialog *form = make(context->window());
+    if (receiver && done)
+        QObject::connect(
+            form, &PosFormDialog::answered, receiver, std::move(done), Qt::SingleShotConnection);
+    form->PosModalOverlay::open();
+    return form;
+}
+
+void postSave(PosFormDialog *form, const PosCall<QJsonObject> &call, const QString &savedText)
+{
+    form->setSaving(true);
+    call.then(
+        form,
+        [form, savedText](const QJsonObject &answer) {
+            if (const std::optional<QString> refusal = refusalOf(answer)) {
+                form->setSaving(false);
+                form->notify(*refusal, PosToastKind::error);
+                return;
+            }
+            form->notify(savedText, PosToastKind::success);
+            form->markSaved();
+        },
+        [form](const PosApiError &error) {
+            form->setSaving(false);
+            form->notify(BranchProvider::friendlyError(error), PosToastKind::error);
+        });
+}
+
 PosShadowCard *newCard(QWidget *parent)
 {
     return new PosShadowCard(parent);
@@ -98,6 +143,25 @@ void showChoice(QComboBox *choice, std::optional<qint64> id)
 {
     const QSignalBlocker quiet(choice);
     choice->setCurrentIndex(id ? choice->findData(*id) : -1);
+}
+
+void whenChosen(QComboBox *choice, QObject *context, std::function<void(qint64 id)> chosen)
+{
+    QObject::connect(
+        choice, &QComboBox::activated, context, [choice, chosen = std::move(chosen)](int index) {
+            if (const std::optional<qint64> id
+                = idOf(QJsonValue::fromVariant(choice->itemData(index))))
+                chosen(*id);
+        });
+}
+
+PosDateField *newDateField(const QString &caption, QWidget *parent)
+{
+    auto *field = new PosDateField(caption, parent);
+    field->setDateRange(QDate(2020, 1, 1), QDate::currentDate().addDays(1));
+    field->setDate(QDate::currentDate());
+    field->setFixedWidth(170);
+    return field;
 }
 
 QLineEdit *newFigureEdit(QWidget *parent)

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "core/api/poscall.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
+class PosDateField;
+class PosFormDialog;
+class PosRegistry;
 class PosShadowCard;
 class QFrame;
 class QLineEdit;
@@ -27,6 +33,18 @@ std::optional<qint64> idOf(const QJsonValue &value);
 std::optional<QString> refusalOf(const QJsonObject &answer);
 QString saveFailedText();
 
+// Opens the form `make` builds over the window of `context`. `done` runs once, as the form
+// closes, while `receiver` lives, with the form's answer. With nowhere to show it (no window,
+// no registry) nothing is made and `done` still hears, after the frame, that nothing was saved.
+PosFormDialog *openForm(QWidget *context,
+                        PosRegistry *registry,
+                        const QObject *receiver,
+                        std::function<void(std::optional<bool>)> done,
+                        const std::function<PosFormDialog *(QWidget *window)> &make);
+// Waits for the answer of the save `call` sent for `form`, busy meanwhile: a success ends the
+// form with `savedText`; a refusal or a failure leaves it open with the reason.
+void postSave(PosFormDialog *form, const PosCall<QJsonObject> &call, const QString &savedText);
+
 // The white form card with the small shadow, following the theme.
 PosShadowCard *newCard(QWidget *parent);
 // A drop-down whose entries are cut with an ellipsis, for names of any length.
@@ -38,6 +56,11 @@ void fillSuppliers(QComboBox *choice,
                    std::optional<qint64> chosen);
 // Shows the entry valued `id`, or none.
 void showChoice(QComboBox *choice, std::optional<qint64> id);
+// Runs `chosen` with the id of each entry the user picks in `choice` (none for one without a
+// readable id), while `context` lives.
+void whenChosen(QComboBox *choice, QObject *context, std::function<void(qint64 id)> chosen);
+// The date of a payment or an invoice: from 2020 up to tomorrow, today at first, 170 px wide.
+PosDateField *newDateField(const QString &caption, QWidget *parent);
 // A line edit for a figure: decimal keypad, digits left to right.
 QLineEdit *newFigureEdit(QWidget *parent);
 

@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -59,6 +58,12 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
                     QStringLiteral("حفظ الدفعة"))
     , m_api(api)
     , m_supplierId(supplierId)
+    , m_invoiceLoad(this, api, true, [this] {
+        showInvoices();
+        if (m_fifo)
+            applyFifoPreview();
+        refreshSummary();
+    })
 {
     setObjectName(QStringLiteral("supplierPaymentScreen"));
     setMaximumCardSize(QSize(maxWidth, maxHeight));
@@ -84,11 +89,8 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     suffix->addWidget(currency);
     m_amount->lineEdit()->setTextMargins(0, 0, currency->sizeHint().width() + 8, 0);
     amountRow->addWidget(m_amount, 1);
-    m_date = new PosDateField(QStringLiteral("تاريخ الدفع"), form);
+    m_date = newDateField(QStringLiteral("تاريخ الدفع"), form);
     m_date->setObjectName(QStringLiteral("paymentDate"));
-    m_date->setDateRange(QDate(2020, 1, 1), QDate::currentDate().addDays(1));
-    m_date->setDate(QDate::currentDate());
-    m_date->setFixedWidth(170);
     amountRow->addWidget(m_date);
     formColumn->addLayout(amountRow);
 
@@ -174,11 +176,7 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     content()->addWidget(m_noInvoices);
     content()->addStretch(1);
 
-    connect(m_supplierChoice, &QComboBox::activated, this, [this](int index) {
-        if (const std::optional<qint64> id
-            = idOf(QJsonValue::fromVariant(m_supplierChoice->itemData(index))))
-            chooseSupplier(*id);
-    });
+    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
     connect(m_amount->lineEdit(), &QLineEdit::textChanged, this, [this] {
         if (m_fifo)
             applyFifoPreview();
@@ -208,18 +206,10 @@ SupplierPaymentScreen *SupplierPaymentScreen::open(QWidget *context,
                                                    const QObject *receiver,
                                                    std::function<void(std::optional<bool>)> done)
 {
-    if (!context || !context->window() || !registry) {
-        // Nowhere to show it: the opener still hears, after the frame, that nothing was saved.
-        if (receiver && done)
-            QTimer::singleShot(0, receiver, [done = std::move(done)] { done(std::nullopt); });
-        return nullptr;
-    }
-    auto *form = new SupplierPaymentScreen(context->window(), registry->api(), supplierId);
-    if (receiver && done)
-        connect(
-            form, &PosFormDialog::answered, receiver, std::move(done), Qt::SingleShotConnection);
-    form->PosModalOverlay::open();
-    return form;
+    return static_cast<SupplierPaymentScreen *>(
+        openForm(context, registry, receiver, std::move(done), [&](QWidget *window) {
+            return new SupplierPaymentScreen(window, registry->api(), supplierId);
+        }));
 }
 
 QString SupplierPaymentScreen::chooseSupplierText()
@@ -302,7 +292,7 @@ double SupplierPaymentScreen::paymentAmount() const
 QList<QJsonObject> SupplierPaymentScreen::manualAllocations() const
 {
     QList<QJsonObject> records;
-    for (const QJsonObject &invoice : m_invoices) {
+    for (const QJsonObject &invoice : m_invoiceLoad.invoices()) {
         const std::optional<qint64> id = idOf(invoice.value(QLatin1String("id")));
         QLineEdit *field = id ? m_allocationFields.value(*id) : nullptr;
         if (!field)
@@ -321,7 +311,8 @@ QList<QJsonObject> SupplierPaymentScreen::manualAllocations() const
 
 QList<QJsonObject> SupplierPaymentScreen::currentAllocations() const
 {
-    return m_fifo ? Rules::fifoAllocate(m_invoices, paymentAmount()) : manualAllocations();
+    return m_fifo ? Rules::fifoAllocate(m_invoiceLoad.invoices(), paymentAmount())
+                  : manualAllocations();
 }
 
 QLineEdit *SupplierPaymentScreen::allocationField(qint64 invoiceId) const
@@ -353,34 +344,13 @@ void SupplierPaymentScreen::bootstrap()
         [this](const QJsonObject &answer) {
             m_suppliers = rowsOf(answer);
             showSuppliers();
-            if (m_supplierId)
-                loadInvoices(true);
-            else
-                finishFirstLoad();
+            loadInvoices(true);
         },
         [this](const PosApiError &error) {
-            failLoad(error);
+            m_invoiceLoad.fail(error);
             // The supplier the opener chose can still be paid: its invoices are asked for.
-            if (m_supplierId)
-                loadInvoices(true);
-            else
-                finishFirstLoad();
+            loadInvoices(true);
         });
-}
-
-void SupplierPaymentScreen::finishFirstLoad()
-{
-    m_firstLoad = false;
-    setLoading(false);
-}
-
-void SupplierPaymentScreen::failLoad(const PosApiError &error)
-{
-    // One message for the first load, whichever of its requests failed first.
-    if (m_firstLoad && m_loadFailureShown)
-        return;
-    m_loadFailureShown = m_loadFailureShown || m_firstLoad;
-    notify(BranchProvider::friendlyError(error), PosToastKind::error);
 }
 
 void SupplierPaymentScreen::showSuppliers()
@@ -392,7 +362,7 @@ void SupplierPaymentScreen::chooseSupplier(qint64 supplierId)
 {
     showChoice(m_supplierChoice, supplierId);
     // Choosing the same supplier again reloads only after a failed load.
-    if (m_supplierId == supplierId && m_invoicesOf == supplierId && !m_invoicesFailed)
+    if (m_supplierId == supplierId && m_invoiceLoad.holds(supplierId))
         return;
     m_supplierId = supplierId;
     // The previous supplier's invoices and shares go at once: nothing typed for them can be
@@ -402,44 +372,7 @@ void SupplierPaymentScreen::chooseSupplier(qint64 supplierId)
 
 void SupplierPaymentScreen::loadInvoices(bool first)
 {
-    if (!m_supplierId) {
-        if (first)
-            finishFirstLoad();
-        return;
-    }
-    const quint64 load = ++m_invoiceLoad;
-    const qint64 supplier = *m_supplierId;
-    m_invoices.clear();
-    m_invoicesOf = supplier;
-    m_invoicesLoaded = false;
-    m_invoicesFailed = false;
-    showInvoices();
-    refreshSummary();
-    m_api->supplierInvoices(supplier, true)
-        .then(
-            this,
-            [this, load, supplier, first](const QJsonObject &answer) {
-                // Only the answer for the supplier chosen now, to its latest request.
-                if (load != m_invoiceLoad || m_supplierId != supplier)
-                    return;
-                m_invoices = rowsOf(answer);
-                m_invoicesLoaded = true;
-                showInvoices();
-                if (m_fifo)
-                    applyFifoPreview();
-                refreshSummary();
-                if (first)
-                    finishFirstLoad();
-            },
-            [this, load, supplier, first](const PosApiError &error) {
-                if (load != m_invoiceLoad || m_supplierId != supplier)
-                    return;
-                m_invoicesFailed = true;
-                showInvoices();
-                failLoad(error);
-                if (first)
-                    finishFirstLoad();
-            });
+    m_invoiceLoad.load(m_supplierId, first);
 }
 
 void SupplierPaymentScreen::showInvoices()
@@ -452,7 +385,7 @@ void SupplierPaymentScreen::showInvoices()
     }
     m_allocationFields.clear();
     m_filling = true;
-    for (const QJsonObject &invoice : std::as_const(m_invoices)) {
+    for (const QJsonObject &invoice : m_invoiceLoad.invoices()) {
         const std::optional<qint64> id = idOf(invoice.value(QLatin1String("id")));
         if (!id)
             continue;
@@ -489,15 +422,17 @@ void SupplierPaymentScreen::showInvoices()
         m_allocationFields.insert(*id, field);
     }
     m_filling = false;
-    const bool waiting = m_supplierId && !m_invoicesLoaded && !m_invoicesFailed;
+    const bool failed = m_invoiceLoad.hasFailed();
+    const bool waiting = m_supplierId && !m_invoiceLoad.isLoaded() && !failed;
     m_invoicesWaiting->setVisible(waiting);
-    m_invoicesFailedRow->setVisible(m_invoicesFailed);
-    m_noInvoices->setVisible(!waiting && !m_invoicesFailed && m_allocationFields.isEmpty());
+    m_invoicesFailedRow->setVisible(failed);
+    m_noInvoices->setVisible(!waiting && !failed && m_allocationFields.isEmpty());
 }
 
 void SupplierPaymentScreen::applyFifoPreview()
 {
-    const QList<QJsonObject> records = Rules::fifoAllocate(m_invoices, paymentAmount());
+    const QList<QJsonObject> records
+        = Rules::fifoAllocate(m_invoiceLoad.invoices(), paymentAmount());
     m_filling = true;
     for (QLineEdit *field : std::as_const(m_allocationFields))
         field->clear();
@@ -539,8 +474,8 @@ void SupplierPaymentScreen::save()
         return refuse(invalidAmountText());
     }
     // Shares, previewed or typed, are only ever those of the chosen supplier's own invoices.
-    if (m_invoicesOf != m_supplierId || !m_invoicesLoaded)
-        return refuse(m_invoicesFailed ? invoicesFailedText() : invoicesPendingText());
+    if (m_invoiceLoad.supplier() != m_supplierId || !m_invoiceLoad.isLoaded())
+        return refuse(m_invoiceLoad.hasFailed() ? invoicesFailedText() : invoicesPendingText());
 
     std::optional<QList<QJsonObject>> allocations;
     if (!m_fifo) {
@@ -557,21 +492,5 @@ void SupplierPaymentScreen::save()
 
 void SupplierPaymentScreen::post(const PosJsonObject &body)
 {
-    setSaving(true);
-    m_api->createSupplierPayment(body, attemptKey(body.toJson()))
-        .then(
-            this,
-            [this](const QJsonObject &answer) {
-                if (const std::optional<QString> refusal = refusalOf(answer)) {
-                    setSaving(false);
-                    notify(*refusal, PosToastKind::error);
-                    return;
-                }
-                notify(savedText(), PosToastKind::success);
-                markSaved();
-            },
-            [this](const PosApiError &error) {
-                setSaving(false);
-                notify(BranchProvider::friendlyError(error), PosToastKind::error);
-            });
+    postSave(this, m_api->createSupplierPayment(body, attemptKey(body.toJson())), savedText());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/posjson.h"
+#include "features/suppliers/supplierinvoiceload.h"
 #include "shared/widgets/posformdialog.h"
 
 #include <QDate>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class PosApi;
-class PosApiError;
 class PosDateField;
 class PosEmptyState;
 class PosMoneyField;
@@ -63,9 +63,9 @@ public:
 
     std::optional<qint64> chosenSupplier() const { return m_supplierId; }
     const QList<QJsonObject> &suppliers() const { return m_suppliers; }
-    const QList<QJsonObject> &invoices() const { return m_invoices; }
+    const QList<QJsonObject> &invoices() const { return m_invoiceLoad.invoices(); }
     // The chosen supplier's open invoices have arrived (false while none is chosen).
-    bool invoicesLoaded() const { return m_invoicesLoaded; }
+    bool invoicesLoaded() const { return m_invoiceLoad.isLoaded(); }
     bool isFifo() const { return m_fifo; }
     void setFifo(bool on);
     QDate paymentDate() const;
@@ -114,22 +114,14 @@ private:
     void showInvoices();
     void applyFifoPreview();
     void refreshSummary();
-    void failLoad(const PosApiError &error);
     void refuse(const QString &text);
-    void finishFirstLoad();
     void post(const PosJsonObject &body);
 
     PosApi *m_api;
     std::optional<qint64> m_supplierId;
     QList<QJsonObject> m_suppliers;
-    QList<QJsonObject> m_invoices;
+    SupplierInvoiceLoad m_invoiceLoad;
     QHash<qint64, QLineEdit *> m_allocationFields;
-    quint64 m_invoiceLoad = 0;          // the load whose answer is wanted
-    std::optional<qint64> m_invoicesOf; // whose invoices m_invoices are
-    bool m_invoicesLoaded = false;
-    bool m_invoicesFailed = false;
-    bool m_firstLoad = true;
-    bool m_loadFailureShown = false;
     bool m_fifo = true;
     bool m_filling = false; // the program writes the shares: not the user's edit
 

@@ -4,9 +4,10 @@
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/suppliercards.h"
+#include "features/suppliers/supplierfiguretile.h"
 #include "features/suppliers/suppliericons.h"
+#include "features/suppliers/supplierpageload.h"
 #include "features/suppliers/supplierrowlist.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posflowlayout.h"
@@ -14,12 +15,13 @@
 #include "shared/widgets/posspinner.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -28,19 +30,6 @@ constexpr int tileWidth = 160;
 QJsonObject objectOf(const QJsonObject &data, const char *key)
 {
     return data.value(QLatin1String(key)).toObject();
-}
-
-// The rows of a list, each an object of its own; a missing list is an empty one.
-QList<QJsonObject> rowsOf(const QJsonValue &list, qsizetype limit = -1)
-{
-    QList<QJsonObject> rows;
-    const QJsonArray items = list.toArray();
-    for (const QJsonValue &item : items) {
-        if (limit >= 0 && rows.size() >= limit)
-            break;
-        rows.append(item.toObject());
-    }
-    return rows;
 }
 
 QLabel *heading(const QString &text, QWidget *parent)
@@ -59,42 +48,6 @@ QLabel *greyLine(QWidget *parent)
     return label;
 }
 
-// One figure: a small grey label over the amount, on a light rounded fill.
-class FigureTile : public QWidget
-{
-public:
-    FigureTile(const QString &label, QWidget *parent)
-        : QWidget(parent)
-        , m_value(new QLabel(this))
-    {
-        setFixedWidth(tileWidth);
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 10, 12, 10);
-        column->setSpacing(2);
-        auto *caption = new QLabel(label, this);
-        caption->setProperty("posVariant", QStringLiteral("muted"));
-        caption->setFont(PosTheme::font(12));
-        column->addWidget(caption);
-        m_value->setFont(PosTheme::font(16, QFont::ExtraBold));
-        column->addWidget(m_value);
-    }
-
-    QLabel *value() const { return m_value; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(PosTheme::withOpacity(PosTheme::colors().line, 0.6), 1));
-        painter.setBrush(PosTheme::colors().card);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    }
-
-private:
-    QLabel *m_value;
-};
-
 } // namespace
 
 SupplierReportsTab::SupplierReportsTab(PosApi *api, QWidget *parent)
@@ -109,17 +62,8 @@ SupplierReportsTab::SupplierReportsTab(PosApi *api, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_states);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerBox = new QVBoxLayout(spinnerPage);
-    m_spinner->setFixedSize(32, 32);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_states->addWidget(spinnerPage);
-
-    m_errorLabel->setObjectName(QStringLiteral("reportsError"));
-    m_errorLabel->setProperty("posVariant", QStringLiteral("error"));
-    m_errorLabel->setFont(PosTheme::font(14, QFont::Bold));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
+    m_states->addWidget(SupplierPageLoad::spinnerPage(m_spinner));
+    SupplierPageLoad::setUpErrorLabel(m_errorLabel, QStringLiteral("reportsError"));
     m_states->addWidget(m_errorLabel);
 
     auto *scroll = new QScrollArea;
@@ -148,7 +92,8 @@ SupplierReportsTab::SupplierReportsTab(PosApi *api, QWidget *parent)
     flow->setContentsMargins(0, 0, 0, 0);
     for (const QString &label :
          {QStringLiteral("الديون"), QStringLiteral("المشتريات"), QStringLiteral("المدفوع")}) {
-        auto *tile = new FigureTile(label, tiles);
+        auto *tile = new SupplierFigureTile(label, 12, 16, 0.6, tiles);
+        tile->setFixedWidth(tileWidth);
         flow->addWidget(tile);
         m_tileValues.append(tile->value());
     }
@@ -213,38 +158,27 @@ void SupplierReportsTab::load()
     m_error.reset();
     render();
     // One after the other; the answers are kept only once all three have come.
-    m_api->supplierBalances().then(
+    auto answers = std::make_shared<std::array<QJsonObject, 3>>();
+    const auto keep = [answers](std::size_t i) {
+        return [answers, i](const QJsonObject &answer) {
+            (*answers)[i] = PosAnswer(answer).dataObject().value_or(QJsonObject());
+        };
+    };
+    SupplierPageLoad::run(
         this,
-        [this, serial](const QJsonObject &balances) {
-            if (serial != m_serial)
-                return;
-            m_api->supplierSupportReport().then(
-                this,
-                [this, serial, balances](const QJsonObject &supports) {
-                    if (serial != m_serial)
-                        return;
-                    m_api->supplierCostReport().then(
-                        this,
-                        [this, serial, balances, supports](const QJsonObject &costs) {
-                            if (serial != m_serial)
-                                return;
-                            m_balances = PosAnswer(balances).dataObject().value_or(QJsonObject());
-                            m_supportReport
-                                = PosAnswer(supports).dataObject().value_or(QJsonObject());
-                            m_costReport = PosAnswer(costs).dataObject().value_or(QJsonObject());
-                            finish(serial);
-                        },
-                        [this, serial](const PosApiError &error) {
-                            fail(serial, BranchProvider::friendlyError(error));
-                        });
-                },
-                [this, serial](const PosApiError &error) {
-                    fail(serial, BranchProvider::friendlyError(error));
-                });
+        [this, serial] { return serial == m_serial; },
+        {
+            {[this] { return m_api->supplierBalances(); }, keep(0)},
+            {[this] { return m_api->supplierSupportReport(); }, keep(1)},
+            {[this] { return m_api->supplierCostReport(); }, keep(2)},
         },
-        [this, serial](const PosApiError &error) {
-            fail(serial, BranchProvider::friendlyError(error));
-        });
+        [this, serial, answers] {
+            m_balances = (*answers)[0];
+            m_supportReport = (*answers)[1];
+            m_costReport = (*answers)[2];
+            finish(serial);
+        },
+        [this, serial](const QString &text) { fail(serial, text); });
 }
 
 void SupplierReportsTab::refresh()
@@ -291,7 +225,8 @@ void SupplierReportsTab::render()
     for (int i = 0; i < m_tileValues.size(); ++i)
         m_tileValues.at(i)->setText(
             SupplierCards::money(balanceSummary.value(QLatin1String(totals[i]))));
-    m_balanceList->setRows(rowsOf(m_balances.value(QLatin1String("items")), shownBalances));
+    m_balanceList->setRows(
+        SupplierPageLoad::rowsOf(m_balances.value(QLatin1String("items")), shownBalances));
 
     const QJsonObject supportSummary = objectOf(m_supportReport, "summary");
     const QString count = posText(supportSummary.value(QLatin1String("supports_count")))
@@ -300,7 +235,7 @@ void SupplierReportsTab::render()
         QStringLiteral("عدد السجلات: ") + posIsolateLtr(count) + QStringLiteral(" · إجمالي ")
         + posIsolateLtr(number(supportSummary.value(QLatin1String("monetary_total"))))
         + QStringLiteral(" د.ع"));
-    m_typeList->setRows(rowsOf(supportSummary.value(QLatin1String("by_type"))));
+    m_typeList->setRows(SupplierPageLoad::rowsOf(supportSummary.value(QLatin1String("by_type"))));
 
     const QJsonObject costSummary = objectOf(m_costReport, "summary");
     m_costLine->setText(
@@ -308,6 +243,7 @@ void SupplierReportsTab::render()
         + posIsolateLtr(number(costSummary.value(QLatin1String("total_actual_cost"))))
         + QStringLiteral(" · دعم ")
         + posIsolateLtr(number(costSummary.value(QLatin1String("total_support")))));
-    m_costList->setRows(rowsOf(m_costReport.value(QLatin1String("items")), shownCosts));
+    m_costList->setRows(
+        SupplierPageLoad::rowsOf(m_costReport.value(QLatin1String("items")), shownCosts));
     m_states->setCurrentIndex(2);
 }

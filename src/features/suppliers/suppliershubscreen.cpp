@@ -15,6 +15,7 @@
 #include "features/suppliers/suppliercards.h"
 #include "features/suppliers/supplierdetaildialog.h"
 #include "features/suppliers/suppliericons.h"
+#include "features/suppliers/supplierpageload.h"
 #include "features/suppliers/supplierpaymentscreen.h"
 #include "features/suppliers/supplierreportstab.h"
 #include "features/suppliers/supplierrowlist.h"
@@ -32,7 +33,6 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -41,17 +41,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
+#include <array>
+#include <memory>
 
-QList<QJsonObject> rowsOf(const QJsonObject &data)
-{
-    QList<QJsonObject> rows;
-    const QJsonArray items = data.value(QLatin1String("items")).toArray();
-    rows.reserve(items.size());
-    for (const QJsonValue &item : items)
-        rows.append(item.toObject());
-    return rows;
-}
+namespace {
 
 QJsonObject dataOf(const QJsonObject &answer)
 {
@@ -171,11 +164,7 @@ SuppliersHubScreen::SuppliersHubScreen(PosRegistry *registry, QWidget *parent)
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerBox = new QVBoxLayout(spinnerPage);
-    m_spinner->setFixedSize(32, 32);
-    spinnerBox->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerPage);
+    m_body->addWidget(SupplierPageLoad::spinnerPage(m_spinner));
     m_tabBodies->addWidget(buildSuppliersTab());
     m_tabBodies->addWidget(buildPaymentsTab());
     m_tabBodies->addWidget(buildSupportsTab());
@@ -365,34 +354,20 @@ void SuppliersHubScreen::load()
     m_branches->ensureLoaded(this, [this, serial] {
         if (serial != m_serial)
             return;
-        m_api->supplierBalances().then(
+        auto answers = std::make_shared<std::array<QJsonObject, 3>>();
+        const auto keep = [answers](std::size_t i) {
+            return [answers, i](const QJsonObject &answer) { (*answers)[i] = answer; };
+        };
+        SupplierPageLoad::run(
             this,
-            [this, serial](const QJsonObject &balances) {
-                if (serial != m_serial)
-                    return;
-                m_api->supplierPayments().then(
-                    this,
-                    [this, serial, balances](const QJsonObject &payments) {
-                        if (serial != m_serial)
-                            return;
-                        m_api->supplierSupports().then(
-                            this,
-                            [this, serial, balances, payments](const QJsonObject &supports) {
-                                if (serial != m_serial)
-                                    return;
-                                showAnswers(balances, payments, supports);
-                            },
-                            [this, serial](const PosApiError &error) {
-                                fail(serial, BranchProvider::friendlyError(error));
-                            });
-                    },
-                    [this, serial](const PosApiError &error) {
-                        fail(serial, BranchProvider::friendlyError(error));
-                    });
+            [this, serial] { return serial == m_serial; },
+            {
+                {[this] { return m_api->supplierBalances(); }, keep(0)},
+                {[this] { return m_api->supplierPayments(); }, keep(1)},
+                {[this] { return m_api->supplierSupports(); }, keep(2)},
             },
-            [this, serial](const PosApiError &error) {
-                fail(serial, BranchProvider::friendlyError(error));
-            });
+            [this, answers] { showAnswers((*answers)[0], (*answers)[1], (*answers)[2]); },
+            [this, serial](const QString &text) { fail(serial, text); });
     });
 }
 
@@ -402,7 +377,7 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
 {
     const QJsonObject balanceData = dataOf(balances);
     m_summary = balanceData.value(QLatin1String("summary")).toObject();
-    m_suppliers = rowsOf(balanceData);
+    m_suppliers = SupplierPageLoad::rowsOf(balanceData.value(QLatin1String("items")));
     // The search narrows the suppliers tab only; the totals cover every supplier.
     const QString term = m_search->text().trimmed().toLower();
     if (!term.isEmpty()) {
@@ -417,8 +392,8 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
         }
         m_suppliers = found;
     }
-    m_payments = rowsOf(dataOf(payments));
-    m_supports = rowsOf(dataOf(supports));
+    m_payments = SupplierPageLoad::rowsOf(dataOf(payments).value(QLatin1String("items")));
+    m_supports = SupplierPageLoad::rowsOf(dataOf(supports).value(QLatin1String("items")));
     finish(m_serial);
 }
 

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -83,6 +82,7 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
     , m_branches(branches)
     , m_supplierId(supplierId)
     , m_supportType(QStringLiteral("discount_amount"))
+    , m_invoiceLoad(this, api, false, [this] { showInvoices(); })
 {
     setObjectName(QStringLiteral("supplierSupportScreen"));
     setMaximumCardSize(QSize(maxWidth, maxHeight));
@@ -177,16 +177,8 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
     content()->addWidget(preview);
     content()->addStretch(1);
 
-    connect(m_supplierChoice, &QComboBox::activated, this, [this](int index) {
-        if (const std::optional<qint64> id
-            = idOf(QJsonValue::fromVariant(m_supplierChoice->itemData(index))))
-            chooseSupplier(*id);
-    });
-    connect(m_invoiceChoice, &QComboBox::activated, this, [this](int index) {
-        if (const std::optional<qint64> id
-            = idOf(QJsonValue::fromVariant(m_invoiceChoice->itemData(index))))
-            chooseInvoice(*id);
-    });
+    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
+    whenChosen(m_invoiceChoice, this, [this](qint64 id) { chooseInvoice(id); });
     connect(m_typeChoice, &QComboBox::activated, this, [this](int index) {
         chooseType(m_typeChoice->itemData(index).toString());
     });
@@ -208,19 +200,11 @@ SupplierSupportScreen *SupplierSupportScreen::open(QWidget *context,
                                                    const QObject *receiver,
                                                    std::function<void(std::optional<bool>)> done)
 {
-    if (!context || !context->window() || !registry) {
-        // Nowhere to show it: the opener still hears, after the frame, that nothing was saved.
-        if (receiver && done)
-            QTimer::singleShot(0, receiver, [done = std::move(done)] { done(std::nullopt); });
-        return nullptr;
-    }
-    auto *form = new SupplierSupportScreen(
-        context->window(), registry->api(), registry->branches(), supplierId);
-    if (receiver && done)
-        connect(
-            form, &PosFormDialog::answered, receiver, std::move(done), Qt::SingleShotConnection);
-    form->PosModalOverlay::open();
-    return form;
+    return static_cast<SupplierSupportScreen *>(
+        openForm(context, registry, receiver, std::move(done), [&](QWidget *window) {
+            return new SupplierSupportScreen(
+                window, registry->api(), registry->branches(), supplierId);
+        }));
 }
 
 QString SupplierSupportScreen::incompleteText()
@@ -309,25 +293,11 @@ void SupplierSupportScreen::bootstrap()
             loadInvoices(true);
         },
         [this](const PosApiError &error) {
-            failLoad(error);
+            m_invoiceLoad.fail(error);
             showSuppliers();
             // The supplier the opener chose still gets its invoices.
             loadInvoices(true);
         });
-}
-
-void SupplierSupportScreen::finishFirstLoad()
-{
-    m_firstLoad = false;
-    setLoading(false);
-}
-
-void SupplierSupportScreen::failLoad(const PosApiError &error)
-{
-    if (m_firstLoad && m_loadFailureShown)
-        return;
-    m_loadFailureShown = m_loadFailureShown || m_firstLoad;
-    notify(BranchProvider::friendlyError(error), PosToastKind::error);
 }
 
 void SupplierSupportScreen::showSuppliers()
@@ -339,7 +309,7 @@ void SupplierSupportScreen::chooseSupplier(qint64 supplierId)
 {
     showChoice(m_supplierChoice, supplierId);
     // Choosing the same supplier again reloads only after a failed load.
-    if (m_supplierId == supplierId && m_invoicesOf == supplierId && !m_invoicesFailed)
+    if (m_supplierId == supplierId && m_invoiceLoad.holds(supplierId))
         return;
     m_supplierId = supplierId;
     loadInvoices(false);
@@ -347,54 +317,23 @@ void SupplierSupportScreen::chooseSupplier(qint64 supplierId)
 
 void SupplierSupportScreen::loadInvoices(bool first)
 {
-    const quint64 load = ++m_invoiceLoad;
-    // The previous supplier's invoices and the invoice chosen among them go at once.
-    m_invoices.clear();
+    // The invoice chosen among the previous supplier's invoices goes with them, at once.
     m_invoiceId.reset();
-    m_invoicesLoaded = false;
-    m_invoicesFailed = false;
-    m_invoicesOf = m_supplierId;
-    showInvoices();
-    if (!m_supplierId) {
-        if (first)
-            finishFirstLoad();
-        return;
-    }
-    const qint64 supplier = *m_supplierId;
-    m_api->supplierInvoices(supplier).then(
-        this,
-        [this, load, supplier, first](const QJsonObject &answer) {
-            if (load != m_invoiceLoad || m_supplierId != supplier)
-                return;
-            m_invoices = rowsOf(answer);
-            m_invoicesLoaded = true;
-            showInvoices();
-            if (first)
-                finishFirstLoad();
-        },
-        [this, load, supplier, first](const PosApiError &error) {
-            if (load != m_invoiceLoad || m_supplierId != supplier)
-                return;
-            m_invoicesFailed = true;
-            showInvoices();
-            failLoad(error);
-            if (first)
-                finishFirstLoad();
-        });
+    m_invoiceLoad.load(m_supplierId, first);
 }
 
 void SupplierSupportScreen::showInvoices()
 {
     const QSignalBlocker quiet(m_invoiceChoice);
     m_invoiceChoice->clear();
-    for (const QJsonObject &invoice : std::as_const(m_invoices)) {
+    for (const QJsonObject &invoice : m_invoiceLoad.invoices()) {
         if (const std::optional<qint64> id = idOf(invoice.value(QLatin1String("id"))))
             m_invoiceChoice->addItem(invoiceText(invoice), *id);
     }
     QString placeholder = QStringLiteral("اختر الفاتورة");
-    if (m_invoicesFailed)
+    if (m_invoiceLoad.hasFailed())
         placeholder = QStringLiteral("تعذر تحميل الفواتير — اختر المورد مجدداً");
-    else if (m_supplierId && !m_invoicesLoaded)
+    else if (m_supplierId && !m_invoiceLoad.isLoaded())
         placeholder = QStringLiteral("جارٍ تحميل الفواتير...");
     m_invoiceChoice->setPlaceholderText(placeholder);
     showChoice(m_invoiceChoice, m_invoiceId);
@@ -402,7 +341,7 @@ void SupplierSupportScreen::showInvoices()
 
 void SupplierSupportScreen::chooseInvoice(qint64 invoiceId)
 {
-    for (const QJsonObject &invoice : std::as_const(m_invoices)) {
+    for (const QJsonObject &invoice : m_invoiceLoad.invoices()) {
         if (idOf(invoice.value(QLatin1String("id"))) == invoiceId) {
             m_invoiceId = invoiceId;
             showChoice(m_invoiceChoice, invoiceId);
@@ -468,7 +407,8 @@ void SupplierSupportScreen::save()
     if (isSaving() || isClosing())
         return;
     // The invoice must be one of the chosen supplier's, as last loaded for it.
-    const bool invoiceOfSupplier = m_invoiceId && m_invoicesLoaded && m_invoicesOf == m_supplierId;
+    const bool invoiceOfSupplier
+        = m_invoiceId && m_invoiceLoad.isLoaded() && m_invoiceLoad.supplier() == m_supplierId;
     if (!m_supplierId || !invoiceOfSupplier || !m_productId) {
         notify(incompleteText(), PosToastKind::error);
         return;
@@ -487,21 +427,5 @@ void SupplierSupportScreen::save()
 
 void SupplierSupportScreen::post(const PosJsonObject &body)
 {
-    setSaving(true);
-    m_api->createSupplierSupport(body, attemptKey(body.toJson()))
-        .then(
-            this,
-            [this](const QJsonObject &answer) {
-                if (const std::optional<QString> refusal = refusalOf(answer)) {
-                    setSaving(false);
-                    notify(*refusal, PosToastKind::error);
-                    return;
-                }
-                notify(savedText(), PosToastKind::success);
-                markSaved();
-            },
-            [this](const PosApiError &error) {
-                setSaving(false);
-                notify(BranchProvider::friendlyError(error), PosToastKind::error);
-            });
+    postSave(this, m_api->createSupplierSupport(body, attemptKey(body.toJson())), savedText());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/posjson.h"
+#include "features/suppliers/supplierinvoiceload.h"
 #include "shared/widgets/posformdialog.h"
 
 #include <QJsonObject>
@@ -11,7 +12,6 @@
 
 class BranchProvider;
 class PosApi;
-class PosApiError;
 class PosRegistry;
 class PosFormField;
 class QComboBox;
@@ -84,8 +84,8 @@ public:
     std::optional<QString> productName() const { return m_productName; }
     QString supportType() const { return m_supportType; }
     const QList<QJsonObject> &suppliers() const { return m_suppliers; }
-    const QList<QJsonObject> &invoices() const { return m_invoices; }
-    bool invoicesLoaded() const { return m_invoicesLoaded; }
+    const QList<QJsonObject> &invoices() const { return m_invoiceLoad.invoices(); }
+    bool invoicesLoaded() const { return m_invoiceLoad.isLoaded(); }
 
     double purchaseCost() const;
     double supportValue() const;
@@ -126,12 +126,10 @@ public:
 private:
     void bootstrap();
     void loadInvoices(bool first);
-    void finishFirstLoad();
     void showSuppliers();
     void showInvoices();
     void refreshType();
     void refreshPreview();
-    void failLoad(const PosApiError &error);
     void post(const PosJsonObject &body);
 
     PosApi *m_api;
@@ -142,13 +140,7 @@ private:
     std::optional<QString> m_productName;
     QString m_supportType;
     QList<QJsonObject> m_suppliers;
-    QList<QJsonObject> m_invoices;
-    quint64 m_invoiceLoad = 0;
-    std::optional<qint64> m_invoicesOf;
-    bool m_invoicesLoaded = false;
-    bool m_invoicesFailed = false;
-    bool m_firstLoad = true;
-    bool m_loadFailureShown = false;
+    SupplierInvoiceLoad m_invoiceLoad;
 
     QComboBox *m_supplierChoice;
     QComboBox *m_invoiceChoice;

@@ -1,0 +1,69 @@
+#include "features/suppliers/supplierinvoiceload.h"
+
+#include "core/api/posapi.h"
+#include "features/branch/branchprovider.h"
+#include "features/suppliers/supplierforms.h"
+#include "shared/widgets/posformdialog.h"
+
+SupplierInvoiceLoad::SupplierInvoiceLoad(PosFormDialog *form,
+                                         PosApi *api,
+                                         bool openOnly,
+                                         std::function<void()> changed)
+    : m_form(form)
+    , m_api(api)
+    , m_openOnly(openOnly)
+    , m_changed(std::move(changed))
+{}
+
+void SupplierInvoiceLoad::load(std::optional<qint64> supplierId, bool first)
+{
+    const quint64 serial = ++m_serial;
+    m_invoices.clear();
+    m_of = supplierId;
+    m_loaded = false;
+    m_failed = false;
+    m_changed();
+    if (!supplierId) {
+        if (first)
+            finishFirstLoad();
+        return;
+    }
+    const qint64 supplier = *supplierId;
+    // Bound to the form, which owns this object.
+    m_api->supplierInvoices(supplier, m_openOnly)
+        .then(
+            m_form,
+            [this, serial, supplier, first](const QJsonObject &answer) {
+                if (serial != m_serial || m_of != supplier)
+                    return;
+                m_invoices = SupplierForms::rowsOf(answer);
+                m_loaded = true;
+                m_changed();
+                if (first)
+                    finishFirstLoad();
+            },
+            [this, serial, supplier, first](const PosApiError &error) {
+                if (serial != m_serial || m_of != supplier)
+                    return;
+                m_failed = true;
+                m_changed();
+                fail(error);
+                if (first)
+                    finishFirstLoad();
+            });
+}
+
+void SupplierInvoiceLoad::fail(const PosApiError &error)
+{
+    // One message for the first load, whichever of its requests failed first.
+    if (m_firstLoad && m_failureShown)
+        return;
+    m_failureShown = m_failureShown || m_firstLoad;
+    m_form->notify(BranchProvider::friendlyError(error), PosToastKind::error);
+}
+
+void SupplierInvoiceLoad::finishFirstLoad()
+{
+    m_firstLoad = false;
+    m_form->setLoading(false);
+}

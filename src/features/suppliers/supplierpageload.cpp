@@ -1,0 +1,90 @@
+#include "features/suppliers/supplierpageload.h"
+
+#include "core/theme/postheme.h"
+#include "features/branch/branchprovider.h"
+#include "shared/widgets/posspinner.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace SupplierPageLoad {
+
+namespace {
+
+struct Chain
+{
+    std::function<bool()> current;
+    QList<Step> steps;
+    std::function<void()> done;
+    std::function<void(const QString &)> failed;
+};
+
+void runFrom(QObject *context, const std::shared_ptr<const Chain> &chain, qsizetype index)
+{
+    if (index == chain->steps.size()) {
+        chain->done();
+        return;
+    }
+    chain->steps.at(index).ask().then(
+        context,
+        [context, chain, index](const QJsonObject &answer) {
+            if (!chain->current())
+                return;
+            if (const auto &take = chain->steps.at(index).take)
+                take(answer);
+            runFrom(context, chain, index + 1);
+        },
+        [chain](const PosApiError &error) {
+            if (chain->current())
+                chain->failed(BranchProvider::friendlyError(error));
+        });
+}
+
+} // namespace
+
+void run(QObject *context,
+         std::function<bool()> current,
+         QList<Step> steps,
+         std::function<void()> done,
+         std::function<void(const QString &)> failed)
+{
+    runFrom(context,
+            std::make_shared<const Chain>(
+                Chain{std::move(current), std::move(steps), std::move(done), std::move(failed)}),
+            0);
+}
+
+QList<QJsonObject> rowsOf(const QJsonValue &list, qsizetype limit)
+{
+    QList<QJsonObject> rows;
+    const QJsonArray items = list.toArray();
+    for (const QJsonValue &item : items) {
+        if (limit >= 0 && rows.size() >= limit)
+            break;
+        rows.append(item.toObject());
+    }
+    return rows;
+}
+
+QWidget *spinnerPage(PosSpinner *spinner)
+{
+    auto *page = new QWidget;
+    auto *box = new QVBoxLayout(page);
+    spinner->setFixedSize(32, 32);
+    box->addWidget(spinner, 0, Qt::AlignCenter);
+    return page;
+}
+
+void setUpErrorLabel(QLabel *label, const QString &objectName)
+{
+    label->setObjectName(objectName);
+    label->setProperty("posVariant", QStringLiteral("error"));
+    label->setFont(PosTheme::font(14, QFont::Bold));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+}
+
+} // namespace SupplierPageLoad
