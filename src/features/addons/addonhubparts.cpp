@@ -2,7 +2,7 @@
 
 #include "core/theme/postheme.h"
 #include "shared/widgets/posfilledbutton.h"
-#include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -10,14 +10,6 @@
 #include <QVBoxLayout>
 
 namespace AddonHubParts {
-
-QWidget *spinnerPage(PosSpinner *spinner)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(spinner, 0, Qt::AlignCenter);
-    return page;
-}
 
 QWidget *retryPage(QLabel *label, PosFilledButton *retry)
 {

@@ -15,8 +15,6 @@ class QWidget;
 // in that order in one stack; their section headings and the status dot.
 namespace AddonHubParts {
 
-// The stack's first page: `spinner` in its middle.
-QWidget *spinnerPage(PosSpinner *spinner);
 // A failure page: `label` (plain, wrapped, selectable, centred) with `retry` under it.
 QWidget *retryPage(QLabel *label, PosFilledButton *retry);
 // Shows the spinner while loading, else the failure page when there is an error (its text in

@@ -22,6 +22,7 @@
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -198,10 +199,7 @@ AddonsScreen::AddonsScreen(PosApi *api,
     chips->addStretch(1);
     column->addLayout(chips);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
+    m_stack->addWidget(new PosSpinnerPage(m_spinner));
     for (QLabel *text : {m_errorLabel, m_emptyLabel}) {
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);

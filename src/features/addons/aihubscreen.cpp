@@ -13,6 +13,7 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
 
@@ -115,7 +116,7 @@ AiHubScreen::AiHubScreen(QWidget *window,
     setSubtitle(headerSubtitle({}));
     setWindowMargin(24);
 
-    m_stack->addWidget(AddonHubParts::spinnerPage(m_spinner));
+    m_stack->addWidget(new PosSpinnerPage(m_spinner));
     m_errorLabel->setObjectName(QStringLiteral("aiError"));
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);

@@ -14,6 +14,7 @@
 #include "shared/widgets/posoutlinedcard.h"
 #include "shared/widgets/possecretedit.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/posswitch.h"
 
 #include <QCheckBox>
@@ -123,7 +124,7 @@ BackupHubScreen::BackupHubScreen(QWidget *window, PosApi *api)
     setHeaderTint(PosTint(&PosColors::accent));
     setWindowMargin(24);
 
-    m_stack->addWidget(AddonHubParts::spinnerPage(m_spinner));
+    m_stack->addWidget(new PosSpinnerPage(m_spinner));
     m_errorLabel->setObjectName(QStringLiteral("backupError"));
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);

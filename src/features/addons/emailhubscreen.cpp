@@ -20,6 +20,7 @@
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/possecretedit.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
 
@@ -145,7 +146,7 @@ EmailHubScreen::EmailHubScreen(QWidget *window, PosApi *api, bool setupMode)
     setWindowMargin(24);
 
     // Loading, then either the failure (with the way out and a retry) or the cards.
-    m_stack->addWidget(AddonHubParts::spinnerPage(m_spinner));
+    m_stack->addWidget(new PosSpinnerPage(m_spinner));
     m_errorLabel->setObjectName(QStringLiteral("emailError"));
     m_retry->setObjectName(QStringLiteral("emailRetry"));
     m_stack->addWidget(AddonHubParts::retryPage(m_errorLabel, m_retry));

@@ -19,6 +19,7 @@
 #include "shared/widgets/posoutlinedcard.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/posswitch.h"
 
@@ -221,7 +222,7 @@ WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
     belowLayout->addWidget(m_stack);
     body()->addWidget(below, 1);
 
-    m_stack->addWidget(AddonHubParts::spinnerPage(m_spinner));
+    m_stack->addWidget(new PosSpinnerPage(m_spinner));
     m_errorLabel->setObjectName(QStringLiteral("whatsappError"));
     m_retry->setObjectName(QStringLiteral("whatsappRetry"));
     m_stack->addWidget(AddonHubParts::retryPage(m_errorLabel, m_retry));

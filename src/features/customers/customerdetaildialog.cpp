@@ -13,6 +13,7 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posoutlinedcard.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -160,10 +161,7 @@ CustomerDetailDialog::CustomerDetailDialog(QWidget *window,
     addHeaderAction(m_collect);
     connect(m_collect, &QAbstractButton::clicked, this, &CustomerDetailDialog::pay);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
+    m_stack->addWidget(new PosSpinnerPage(m_spinner));
 
     m_errorLabel->setObjectName(QStringLiteral("customerDetailError"));
     m_errorLabel->setAlignment(Qt::AlignCenter);

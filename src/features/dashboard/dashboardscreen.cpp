@@ -19,6 +19,7 @@
 #include "shared/widgets/posflowlayout.h"
 #include "shared/widgets/posshadowpainter.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -92,12 +93,9 @@ DashboardScreen::DashboardScreen(PosRegistry *registry, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
 
-    auto *loading = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *spinner = new PosSpinner(loading);
-    spinner->setFixedSize(40, 40);
-    spinner->setStrokeWidth(3.5);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    auto *loading = new PosSpinnerPage(nullptr, m_stack);
+    loading->spinner()->setFixedSize(40, 40);
+    loading->spinner()->setStrokeWidth(3.5);
     m_stack->addWidget(loading);
 
     m_failure->setAction(QStringLiteral("إعادة المحاولة"), this, [this] { load(); });

@@ -15,6 +15,7 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
 
@@ -154,10 +155,7 @@ ReportsScreen::ReportsScreen(PosApi *api, BranchProvider *branches, QWidget *par
     strip->setSpacing(10);
     column->addWidget(m_summary);
 
-    auto *spinnerBox = new QWidget;
-    auto *spinnerColumn = new QVBoxLayout(spinnerBox);
-    spinnerColumn->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_result->addWidget(spinnerBox);
+    m_result->addWidget(new PosSpinnerPage(m_spinner));
 
     auto *prompt = new QWidget;
     auto *promptColumn = new QVBoxLayout(prompt);

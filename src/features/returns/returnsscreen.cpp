@@ -7,6 +7,7 @@
 #include "features/returns/returnrowdelegate.h"
 #include "features/returns/returnsmodel.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
 
@@ -74,10 +75,7 @@ ReturnsScreen::ReturnsScreen(PosApi *api, QWidget *parent)
     header->addWidget(m_chip);
     column->addLayout(header);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerPage);
+    m_body->addWidget(new PosSpinnerPage(m_spinner));
 
     auto *empty = new QLabel(emptyText);
     empty->setObjectName(QStringLiteral("returnsEmpty"));

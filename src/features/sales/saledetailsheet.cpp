@@ -17,6 +17,7 @@
 #include "shared/widgets/posoutlinedbutton.h"
 #include "shared/widgets/posretrydialog.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextstyles.h"
 
 #include <QBoxLayout>
@@ -226,10 +227,8 @@ SaleDetailSheet::SaleDetailSheet(QWidget *window, PosRegistry *registry, qint64 
     column->setSpacing(0);
     column->addWidget(m_states);
 
-    auto *loading = new QWidget;
+    auto *loading = new PosSpinnerPage;
     loading->setFixedHeight(180);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new PosSpinner, 0, Qt::AlignCenter);
     m_states->addWidget(loading);
 
     auto *failed = new QWidget;

@@ -19,6 +19,7 @@
 #include "shared/widgets/posoutlinedbutton.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextstyles.h"
@@ -107,11 +108,8 @@ SettingsScreen::SettingsScreen(PosRegistry *registry, QWidget *parent)
     setObjectName(QStringLiteral("settingsScreen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *spinnerHolder = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerHolder);
     m_spinner->setFixedSize(36, 36);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerHolder);
+    m_stack->addWidget(new PosSpinnerPage(m_spinner));
     m_stack->addWidget(buildForm());
     outer->addWidget(m_stack);
 

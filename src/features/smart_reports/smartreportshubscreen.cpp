@@ -19,7 +19,7 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posprimarybutton.h"
-#include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextstyles.h"
 
 #include <QDateTime>
@@ -43,15 +43,6 @@ enum RootPage { waitingPage, contentPage };
 
 const QColor paleGreen(0xE3, 0xF2, 0xEC);
 const QColor green(0x0B, 0x6E, 0x4F);
-
-QWidget *centredSpinner()
-{
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
-    auto *spinner = new PosSpinner;
-    column->addWidget(spinner, 0, Qt::AlignCenter);
-    return page;
-}
 
 PosPrimaryButton *exportControl(bool wide)
 {
@@ -96,7 +87,7 @@ SmartReportsHubScreen::SmartReportsHubScreen(PosRegistry *registry, QWidget *par
     , m_branchFilter(new PosChip(QStringLiteral("الفرع الحالي")))
     , m_sections(new PosChoiceChips(PosChoiceChips::Flow::scroll, 8))
     , m_body(new QStackedWidget)
-    , m_loadingPage(centredSpinner())
+    , m_loadingPage(new PosSpinnerPage)
     , m_errorPage(new QWidget)
     , m_errorText(new QLabel)
 {
@@ -106,7 +97,7 @@ SmartReportsHubScreen::SmartReportsHubScreen(PosRegistry *registry, QWidget *par
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_root);
-    m_root->addWidget(centredSpinner());
+    m_root->addWidget(new PosSpinnerPage);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

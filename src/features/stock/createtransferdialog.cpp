@@ -15,7 +15,7 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posmessagebar.h"
-#include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postextstyles.h"
 
@@ -123,10 +123,7 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     hint->setProperty("posVariant", QStringLiteral("muted"));
     column->addWidget(hint);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new PosSpinner(spinnerPage), 0, Qt::AlignCenter);
-    m_box->addWidget(spinnerPage);
+    m_box->addWidget(new PosSpinnerPage);
     m_error->setObjectName(QStringLiteral("transferProductsError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);

@@ -6,7 +6,7 @@
 #include "features/stock/stocklinesdelegate.h"
 #include "features/stock/stocktakemodel.h"
 #include "shared/widgets/posfieldcelldelegate.h"
-#include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextstyles.h"
 #include "shared/widgets/posthemedcard.h"
 
@@ -78,10 +78,7 @@ InventoryCountScreen::InventoryCountScreen(PosApi *api, QWidget *parent)
     noteBox->setObjectName(QStringLiteral("inventoryCountNote"));
     column->addWidget(noteBox);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new PosSpinner(spinnerPage), 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerPage);
+    m_body->addWidget(new PosSpinnerPage);
 
     // Thousands of products: painted lines, and an editor only in the count being typed.
     m_table->setObjectName(QStringLiteral("inventoryCountList"));

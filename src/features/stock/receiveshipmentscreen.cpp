@@ -13,7 +13,7 @@
 #include "shared/widgets/posfieldcelldelegate.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
-#include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextstyles.h"
 #include "shared/widgets/poswrapheaderview.h"
 
@@ -115,10 +115,7 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     bar->addWidget(m_confirm);
     column->addLayout(bar);
 
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
-    spinnerLayout->addWidget(new PosSpinner(spinnerPage), 0, Qt::AlignCenter);
-    m_body->addWidget(spinnerPage);
+    m_body->addWidget(new PosSpinnerPage);
 
     m_failure->setObjectName(QStringLiteral("receiveFailure"));
     m_failure->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "core/theme/postheme.h"
 #include "features/branch/branchprovider.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -71,11 +72,8 @@ QList<QJsonObject> rowsOf(const QJsonValue &list, qsizetype limit)
 
 QWidget *spinnerPage(PosSpinner *spinner)
 {
-    auto *page = new QWidget;
-    auto *box = new QVBoxLayout(page);
     spinner->setFixedSize(32, 32);
-    box->addWidget(spinner, 0, Qt::AlignCenter);
-    return page;
+    return new PosSpinnerPage(spinner);
 }
 
 void setUpErrorLabel(QLabel *label, const QString &objectName)

@@ -37,7 +37,7 @@ void run(QObject *context,
 // missing list is an empty one.
 QList<QJsonObject> rowsOf(const QJsonValue &list, qsizetype limit = -1);
 
-// The page shown while a page loads: `spinner` (32 px) in its middle.
+// The page shown while a page loads: `spinner`, made 32 px, in its middle.
 QWidget *spinnerPage(PosSpinner *spinner);
 // The failure line that stands in for a page's body: bold, red, centred, wrapped.
 void setUpErrorLabel(QLabel *label, const QString &objectName);

@@ -7,6 +7,7 @@
 #include "features/support/supportlook.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/posspinnerpage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -163,12 +164,9 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     , m_send(new PosIconButton(QLatin1String(SupportLook::iconSend)))
     , m_scrollAnimation(new QVariantAnimation(this))
 {
-    auto *spinnerPage = new QWidget;
-    auto *spinnerLayout = new QVBoxLayout(spinnerPage);
     m_spinner->setColor(SupportLook::accent());
     m_spinner->setFixedSize(32, 32);
-    spinnerLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_stack->addWidget(spinnerPage);
+    m_stack->addWidget(new PosSpinnerPage(m_spinner));
 
     auto *column = new QVBoxLayout(m_conversation);
     column->setContentsMargins(0, 0, 0, 0);
