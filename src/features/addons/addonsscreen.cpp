@@ -16,6 +16,7 @@
 #include "features/branch/branchprovider.h"
 #include "features/shell/openshellpagenotification.h"
 #include "features/shell/shellpages.h"
+#include "shared/widgets/posbrandband.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -28,9 +29,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
@@ -102,27 +100,6 @@ private:
     QList<AddonCard *> m_cards;
 };
 
-// The banner: a dark-to-light green gradient.
-class Banner : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 18, 18);
-        const QColor brand = PosTheme::colors().brand;
-        QLinearGradient fill(rect().topRight(), rect().bottomLeft());
-        fill.setColorAt(0, brand.darker(140));
-        fill.setColorAt(1, brand.lighter(125));
-        painter.fillPath(shape, fill);
-    }
-};
-
 QLabel *whiteLabel(const QString &text, const QFont &font, QWidget *parent, int alpha = 255)
 {
     auto *label = new QLabel(text, parent);
@@ -157,7 +134,12 @@ AddonsScreen::AddonsScreen(PosApi *api,
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(14);
 
-    auto *banner = new Banner(this);
+    // A dark-to-light green, from the leading top corner.
+    auto *banner = new PosBrandBand(this);
+    banner->setGradient(
+        Qt::TopRightCorner,
+        [](const QColor &brand) { return brand.darker(140); },
+        [](const QColor &brand) { return brand.lighter(125); });
     auto *bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(20, 16, 16, 16);
     bannerRow->setSpacing(14);

@@ -9,6 +9,7 @@
 #include "features/customers/customerdetaildialog.h"
 #include "features/customers/customerlistlook.h"
 #include "features/customers/customerrecord.h"
+#include "shared/widgets/posbrandband.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/poslistbody.h"
@@ -18,34 +19,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
-
-// The header band: a green gradient with rounded corners.
-class HeaderBand : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 18, 18);
-        const QColor brand = PosTheme::colors().brand;
-        QLinearGradient fill(rect().topLeft(), rect().bottomRight());
-        fill.setColorAt(0, brand);
-        fill.setColorAt(1, brand.darker(135));
-        painter.fillPath(shape, fill);
-    }
-};
 
 // A figure on the band: a translucent white box, the label small and light over the value in
 // bold white.
@@ -103,7 +82,7 @@ ReceivablesScreen::ReceivablesScreen(PosApi *api, QWidget *parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
-    auto *band = new HeaderBand(this);
+    auto *band = new PosBrandBand(this);
     auto *bandColumn = new QVBoxLayout(band);
     bandColumn->setContentsMargins(18, 14, 18, 16);
     bandColumn->setSpacing(12);

@@ -20,6 +20,7 @@
 #include "features/suppliers/supplierreportstab.h"
 #include "features/suppliers/supplierrowlist.h"
 #include "features/suppliers/suppliersupportscreen.h"
+#include "shared/widgets/posbrandband.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posfeedback.h"
@@ -56,27 +57,6 @@ std::optional<qint64> supplierIdOf(const QJsonObject &balanceRow)
     return BranchProvider::parseId(
         balanceRow.value(QLatin1String("supplier")).toObject().value(QLatin1String("id")));
 }
-
-// The header: the brand's green, deepening towards the end edge.
-class HeaderCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QColor green = PosTheme::colors().brand;
-        QLinearGradient fill(rect().topLeft(), rect().bottomRight());
-        fill.setColorAt(0, green);
-        fill.setColorAt(1, green.darker(125));
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), PosTheme::cardRadius, PosTheme::cardRadius);
-    }
-};
 
 // One total of the header: a small light label over the figure, on translucent white.
 class SumChip : public QWidget
@@ -194,7 +174,12 @@ SuppliersHubScreen::~SuppliersHubScreen() = default;
 
 QWidget *SuppliersHubScreen::buildHeader()
 {
-    auto *header = new HeaderCard(this);
+    // The brand's green, deepening towards the end edge.
+    auto *header = new PosBrandBand(this);
+    header->setGradient(
+        Qt::TopLeftCorner,
+        [](const QColor &brand) { return brand; },
+        [](const QColor &brand) { return brand.darker(125); });
     header->setObjectName(QStringLiteral("suppliersHeader"));
     auto *column = new QVBoxLayout(header);
     column->setContentsMargins(18, 14, 18, 16);
