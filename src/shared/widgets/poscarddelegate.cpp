@@ -1,6 +1,7 @@
 #include "shared/widgets/poscarddelegate.h"
 
 #include "core/theme/posicons.h"
+#include "shared/widgets/posboxpatch.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/postextstyles.h"
 
@@ -8,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTextLayout>
 
 #include <cmath>
@@ -323,13 +323,10 @@ void PosCardDelegate::paint(QPainter *painter,
         fill = card.pressFill;
     else if (card.clickable && hovered && card.hoverFill.isValid())
         fill = card.hoverFill;
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), card.radius, card.radius);
-    painter->fillPath(shape, fill.color());
-    if (card.border.isValid()) {
-        painter->setPen(QPen(card.border.color(), 1));
-        painter->drawPath(shape);
-    }
+    PosBoxPatch::paint(
+        painter,
+        box,
+        {qreal(card.radius), fill.color(), card.border.isValid() ? card.border.color() : QColor()});
     if (card.divider && index.row() + 1 < index.model()->rowCount()) {
         painter->fillRect(QRect(box.left(), option.rect.bottom(), box.width(), 1),
                           PosTheme::withOpacity(PosTheme::colors().line, 0.5));
