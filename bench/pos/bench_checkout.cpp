@@ -313,9 +313,7 @@ int main(int argc, char **argv)
         if (!waitFor([state] { return !state->submitting(); }))
             return 5;
         // Gone, closing transition and all, before the next sale.
-        if (!waitFor([&screen] {
-                return !screen.window()->findChild<PosCelebrationDialog *>();
-            }))
+        if (!waitFor([&screen] { return !screen.window()->findChild<PosCelebrationDialog *>(); }))
             return 6;
         drain();
     }
