@@ -7,7 +7,8 @@
 //            on loopback, from the Enter key event to the added line painted;
 //   f12      F12 on a cart of 50 lines, against the demo back-office on loopback, from the key
 //            to the celebration dialog painted, and the longest single pass of the event loop
-//            on the way (printing after the sale turned off).
+//            on the way (printing after the sale turned off); then the longest pass while the
+//            dialog fades in over the page.
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/pos/bench_checkout [add-runs]
 #include "app/posregistry.h"
@@ -68,7 +69,7 @@ private:
     bool m_inside = false;
 };
 
-// Notes when any celebration dialog has painted.
+// Notes when a celebration dialog that is opening has painted (not one still closing).
 class CelebrationPaintWatch : public QObject
 {
 public:
@@ -77,7 +78,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && qobject_cast<PosCelebrationDialog *>(watched))
+        if (event->type() != QEvent::Paint)
+            return false;
+        const auto *dialog = qobject_cast<PosCelebrationDialog *>(watched);
+        if (dialog && !dialog->isClosing())
             painted = true;
         return false;
     }
@@ -266,6 +270,7 @@ int main(int argc, char **argv)
     app.installEventFilter(&watch);
     std::vector<double> sales;
     std::vector<double> holds;
+    std::vector<double> fades;
     for (int run = 0; run < 30; ++run) {
         QList<PosCartLine> lines;
         for (qint64 id = 1; id <= 50; ++id)
@@ -292,14 +297,28 @@ int main(int argc, char **argv)
             return 4;
         sales.push_back(timer.nsecsElapsed() / 1e6);
         holds.push_back(longest);
+        // The barrier and the card come in over the page, one frame after another.
+        double fade = 0;
+        QElapsedTimer fading;
+        fading.start();
+        while (fading.elapsed() < PosCelebrationDialog::transitionMs + 20) {
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            fade = std::max(fade, pass.nsecsElapsed() / 1e6);
+        }
+        fades.push_back(fade);
         auto *dialog = screen.window()->findChild<PosCelebrationDialog *>();
         if (dialog)
             dialog->dismiss();
         if (!waitFor([state] { return !state->submitting(); }))
             return 5;
+        // Gone, closing transition and all, before the next sale.
+        if (!waitFor([&screen] { return !screen.window()->findChild<PosCelebrationDialog *>(); }))
+            return 6;
         drain();
     }
     report(out, "F12 on 50 lines to the celebration painted (loopback)", sales, "< 50 ms");
     report(out, "F12: longest single event-loop pass on the way", holds, "< 8 ms");
+    report(out, "F12: longest pass while the celebration fades in", fades, "< 8 ms");
     return 0;
 }

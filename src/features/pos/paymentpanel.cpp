@@ -291,9 +291,11 @@ void PaymentPanel::render(const PosScreenState &state, bool locked)
     m_checkout->setText(submitting ? QStringLiteral("جارٍ الإتمام...")
                                    : QStringLiteral("إتمام البيع"));
     m_checkout->setLoading(submitting);
-    if (submitting || state.cartEmpty())
-        m_checkout->clearOnPressed();
-    else if (!m_checkout->hasOnPressed())
+    // Only a change: the button repaints itself and its shadow on every call.
+    if (submitting || state.cartEmpty()) {
+        if (m_checkout->hasOnPressed())
+            m_checkout->clearOnPressed();
+    } else if (!m_checkout->hasOnPressed())
         m_checkout->setOnPressed(this, [this] { emit checkoutRequested(); });
     const bool canChange = !state.cartEmpty() && !locked;
     m_cancel->setEnabled(canChange);

@@ -215,8 +215,26 @@ void PosScreen::showEvent(QShowEvent *event)
     });
 }
 
+PosScreen::RenderBatch::RenderBatch(PosScreen *screen)
+    : m_screen(screen)
+{
+    ++m_screen->m_renderHold;
+}
+
+PosScreen::RenderBatch::~RenderBatch()
+{
+    if (--m_screen->m_renderHold == 0 && m_screen->m_renderDue)
+        m_screen->render();
+}
+
 void PosScreen::render()
 {
+    // Several changes in a row (an invoice emptied) are shown once, at the end.
+    if (m_renderHold > 0) {
+        m_renderDue = true;
+        return;
+    }
+    m_renderDue = false;
     m_top->setSearching(m_state->searching());
     // Hold and cancel wait while a sale is on its way, as for an empty cart.
     m_top->setCartEmpty(m_state->cartEmpty() || m_state->cartLocked());
@@ -672,6 +690,7 @@ void PosScreen::resume(const QJsonObject &entry)
                 // While a sale is posted its cart is not replaced.
                 if (!restored || m_state->submitting())
                     return failed();
+                const RenderBatch batch(this);
                 m_state->replaceCart(restored->lines);
                 m_state->setDiscountText(restored->discountText);
                 m_state->setNotesText(restored->notes);
@@ -709,6 +728,7 @@ void PosScreen::hold()
 
 void PosScreen::clearCart()
 {
+    const RenderBatch batch(this);
     m_state->replaceCart({});
     m_state->setDiscountText(QStringLiteral("0"));
     m_state->setNotesText(QString());

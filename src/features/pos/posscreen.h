@@ -120,6 +120,18 @@ protected:
 private:
     struct Binding;
     static const Binding *bindingFor(const QKeyEvent &event);
+    // While one lives, the state's changes are rendered once, when the last one goes.
+    class RenderBatch
+    {
+    public:
+        explicit RenderBatch(PosScreen *screen);
+        ~RenderBatch();
+        RenderBatch(const RenderBatch &) = delete;
+        RenderBatch &operator=(const RenderBatch &) = delete;
+
+    private:
+        PosScreen *m_screen;
+    };
 
     bool handleKey(QKeyEvent *event);
     void render();
@@ -176,6 +188,8 @@ private:
     bool m_bootstrapStarted = false;
     bool m_firstShow = true;
     bool m_dialogOpen = false;
+    int m_renderHold = 0;
+    bool m_renderDue = false;
     bool m_holding = false; // a hold is on its way: a second press does nothing
     QPointer<SaleSubmission> m_submission;
     // From checkout() until its sequence has ended (shift and customer dialogs included).

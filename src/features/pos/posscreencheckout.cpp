@@ -13,7 +13,10 @@
 #include "features/pos/posscreenstate.h"
 #include "features/pos/salesubmission.h"
 #include "features/shift/openshiftflow.h"
+#include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posfrozenbackdrop.h"
+#include "shared/widgets/posprimarybutton.h"
 
 #include <QJsonValue>
 #include <QTimer>
@@ -135,14 +138,26 @@ void PosScreen::saleAccepted(const QJsonObject &record, const PosSaleDraft &draf
     const QString invoiceNumber = number.isString()   ? number.toString()
                                   : number.isDouble() ? number.toVariant().toString()
                                                       : QString();
-    m_state->setLastInvoiceNumber(invoiceNumber);
-    resetInvoice();
-    PosFeedback::celebrate(this,
-                           QStringLiteral("تمت عملية البيع"),
-                           QStringLiteral("فاتورة ") + invoiceNumber + QStringLiteral(" — ")
-                               + PaymentPanel::amount(draft.total),
-                           this,
-                           [this, record, draft] { afterCelebration(record, draft); });
+    {
+        const RenderBatch batch(this);
+        m_state->setLastInvoiceNumber(invoiceNumber);
+        resetInvoice();
+    }
+    // The barrier fades in over the whole window: the emptied page is held still under it, so
+    // that each frame repaints a picture rather than the page. The checkout button's spinner
+    // keeps turning through its hole.
+    PosFrozenBackdrop *backdrop = PosFrozenBackdrop::freeze(this, {m_payment->checkoutButton()});
+    PosCelebrationDialog *dialog
+        = PosFeedback::celebrate(this,
+                                 QStringLiteral("تمت عملية البيع"),
+                                 QStringLiteral("فاتورة ") + invoiceNumber + QStringLiteral(" — ")
+                                     + PaymentPanel::amount(draft.total),
+                                 this,
+                                 [this, record, draft] { afterCelebration(record, draft); });
+    if (backdrop && dialog)
+        connect(dialog, &PosModalOverlay::closed, backdrop, &PosFrozenBackdrop::release);
+    else if (backdrop)
+        backdrop->release();
 }
 
 void PosScreen::afterCelebration(const QJsonObject &record, const PosSaleDraft &draft)
@@ -185,6 +200,7 @@ void PosScreen::endCheckout()
 
 void PosScreen::resetInvoice()
 {
+    const RenderBatch batch(this);
     m_state->replaceCart({});
     m_state->setDiscountText(QStringLiteral("0"));
     m_state->setNotesText(QString());

@@ -59,13 +59,15 @@ void ProductGrid::setRows(const QList<QJsonObject> &rows,
     if (shown == m_rows && pinned == m_pinned) {
         if (query == m_query)
             return;
-        // A keystroke: only the cards whose highlight changed are painted again.
-        const QString before = m_query;
+        // A keystroke: only the names whose highlight changed are painted again, and only
+        // where the name lies.
         m_query = query;
         for (int i = 0; i < m_rows.size(); ++i) {
-            const QString name = m_rows.at(i).value(QLatin1String("trade_name")).toString();
-            if (highlightKey(name, before) != highlightKey(name, query))
-                update(cardRect(i));
+            QString key = highlightKey(cardName(i), m_query);
+            if (key == m_highlightKeys.at(i))
+                continue;
+            m_highlightKeys[i] = std::move(key);
+            update(nameArea(i));
         }
         return;
     }
@@ -73,9 +75,18 @@ void ProductGrid::setRows(const QList<QJsonObject> &rows,
     m_rows = std::move(shown);
     m_pinned = pinned;
     m_query = query;
+    m_highlightKeys.clear();
+    m_highlightKeys.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_highlightKeys.append(highlightKey(cardName(i), m_query));
     if (sizeChanged)
         updateGeometry();
     update();
+}
+
+QString ProductGrid::cardName(int card) const
+{
+    return m_rows.at(card).value(QLatin1String("trade_name")).toString();
 }
 
 int ProductGrid::columnsFor(int width)
@@ -109,6 +120,20 @@ QRect ProductGrid::heartRect(int card) const
     return QRect(box.left() + 6, box.top() + 6, heartSize + 8, heartSize + 8);
 }
 
+QRect ProductGrid::thumbRect(const QRect &box)
+{
+    return QRect(box.center().x() - thumbSize / 2 + 1, box.top() + 12, thumbSize, thumbSize);
+}
+
+QRect ProductGrid::nameArea(int card) const
+{
+    // Between the thumbnail and the bottom corners, inside the card's plain fill: the two
+    // lines of the name with room for their ink, and the top of the price.
+    const QRect box = cardRect(card);
+    const int top = thumbRect(box).bottom() + 3;
+    return QRect(box.left() + 6, top, box.width() - 12, box.bottom() - 20 - top + 1);
+}
+
 int ProductGrid::heightForWidth(int width) const
 {
     if (m_rows.isEmpty())
@@ -126,10 +151,30 @@ void ProductGrid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QRegion &dirty = event->region();
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (cardRect(i).intersects(event->rect()))
+        const QRect box = cardRect(i);
+        if (!dirty.intersects(box))
+            continue;
+        // A changed highlight: the name's part of the card alone, on the card's plain fill.
+        const QRect name = nameArea(i);
+        if ((dirty.intersected(box) - name).isEmpty())
+            paintNameArea(&painter, i, name);
+        else
             paintCard(&painter, i);
     }
+}
+
+void ProductGrid::paintNameArea(QPainter *painter, int card, const QRect &area) const
+{
+    const PosColors &colors = PosTheme::colors();
+    painter->fillRect(area, colors.card);
+    const QRect box = cardRect(card);
+    painter->setPen(colors.ink);
+    paintName(painter, nameRect(box), card);
+    const QRect price = priceRect(box);
+    if (price.intersects(area))
+        paintPrice(painter, price, card);
 }
 
 void ProductGrid::paintCard(QPainter *painter, int card) const
@@ -154,26 +199,38 @@ void ProductGrid::paintCard(QPainter *painter, int card) const
                          heartSize,
                          painter->device()->devicePixelRatioF()));
 
-    const QRect thumb(box.center().x() - thumbSize / 2 + 1, box.top() + 12, thumbSize, thumbSize);
+    const QRect thumb = thumbRect(box);
     const QString image = row.value(QLatin1String("image")).toString();
     Thumb::paint(painter, thumb, 12, m_images ? m_images->image(image) : QImage());
 
-    const QRectF nameRect(box.left() + 8, thumb.bottom() + 6, box.width() - 16, 36);
     painter->setPen(colors.ink);
-    paintName(painter, nameRect, row.value(QLatin1String("trade_name")).toString());
+    paintName(painter, nameRect(box), card);
+    paintPrice(painter, priceRect(box), card);
+}
 
-    painter->setPen(colors.accent);
+QRectF ProductGrid::nameRect(const QRect &box)
+{
+    return QRectF(box.left() + 8, thumbRect(box).bottom() + 6, box.width() - 16, 36);
+}
+
+QRect ProductGrid::priceRect(const QRect &box)
+{
+    return QRect(box.left() + 6, box.bottom() - 26, box.width() - 12, 20);
+}
+
+void ProductGrid::paintPrice(QPainter *painter, const QRect &rect, int card) const
+{
+    painter->setPen(PosTheme::colors().accent);
     painter->setFont(PosTheme::font(13, QFont::ExtraBold));
-    const double price = posDouble(row.value(QLatin1String("selling_price")), 0);
-    painter->drawText(QRect(box.left() + 6, box.bottom() - 26, box.width() - 12, 20),
-                      Qt::AlignCenter,
-                      PosMoney::format(price));
+    const double price = posDouble(m_rows.at(card).value(QLatin1String("selling_price")), 0);
+    painter->drawText(rect, Qt::AlignCenter, PosMoney::format(price));
 }
 
 // The name centred on at most two lines, the query's occurrences highlighted, cut with "…".
-void ProductGrid::paintName(QPainter *painter, const QRectF &rect, const QString &name) const
+void ProductGrid::paintName(QPainter *painter, const QRectF &rect, int card) const
 {
-    const QString key = name + QChar(0x1f) + highlightKey(name, m_query) + QChar(0x1f)
+    const QString name = cardName(card);
+    const QString key = name + QChar(0x1f) + m_highlightKeys.at(card) + QChar(0x1f)
                         + QString::number(rect.width()) + QChar(0x1f)
                         + QString::number(painter->device()->logicalDpiY());
     auto cached = m_names.constFind(key);

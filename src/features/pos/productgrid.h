@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStaticText>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -62,8 +63,16 @@ private:
     };
 
     static int columnsFor(int width);
+    static QRect thumbRect(const QRect &box);
+    static QRectF nameRect(const QRect &box);
+    static QRect priceRect(const QRect &box);
+    // Where a card's name is painted again when only its highlight changed.
+    QRect nameArea(int card) const;
+    QString cardName(int card) const;
     void paintCard(QPainter *painter, int card) const;
-    void paintName(QPainter *painter, const QRectF &rect, const QString &name) const;
+    void paintNameArea(QPainter *painter, int card, const QRect &area) const;
+    void paintName(QPainter *painter, const QRectF &rect, int card) const;
+    void paintPrice(QPainter *painter, const QRect &rect, int card) const;
 
     mutable QHash<QString, NameText> m_names;
 
@@ -71,4 +80,6 @@ private:
     QList<QJsonObject> m_rows;
     QList<qint64> m_pinned;
     QString m_query;
+    // Per card, which pieces of its name the query highlights.
+    QStringList m_highlightKeys;
 };

@@ -13,9 +13,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +55,33 @@ QList<qint64> gridIds(PosScreen *screen)
     return ids;
 }
 
+// The regions a widget was asked to paint, while it lives.
+class PaintRegions : public QObject
+{
+public:
+    explicit PaintRegions(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// What the window shows now in `area` (window coordinates), as its backing store holds it.
+QImage shown(QWidget *window, const QRect &area)
+{
+    const auto *image = static_cast<const QImage *>(window->backingStore()->paintDevice());
+    return image->copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class TestPosScreen : public QObject
@@ -80,6 +109,7 @@ private slots:
     void onlyTheLatestAnswerIsShown();
     void emptiedFieldDropsTheAnswerAndSendsNothing();
     void spacesOnlySearchNothing();
+    void keystrokeRepaintsOnlyTheChangedNames();
 
     void deleteInTheSearchFieldRemovesTheLastLine();
     void shortcutsNeedExactModifiers();
@@ -423,6 +453,47 @@ void TestPosScreen::spacesOnlySearchNothing()
     QTRY_COMPARE(bench.searches(), 1);
     QTRY_VERIFY(!bench.screen->state()->searchResults().isEmpty());
     QCOMPARE(gridIds(bench.screen), QList<qint64>{103});
+}
+
+void TestPosScreen::keystrokeRepaintsOnlyTheChangedNames()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QList<QJsonObject> rows;
+    for (int id = 1; id <= 40; ++id) {
+        rows.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("trade_name"),
+                                 id % 2 ? QStringLiteral("باراسيتامول %1").arg(id)
+                                        : QStringLiteral("فيتامين %1").arg(id)},
+                                {QStringLiteral("selling_price"), 1000 + id}});
+    }
+    bench.screen->state()->setSearchResults(rows);
+    ProductGrid *grid = bench.screen->productBrowser()->grid();
+    QTRY_COMPARE(grid->cardCount(), 40);
+    QTest::qWait(50);
+
+    auto *regions = new PaintRegions(grid);
+    // "ب" highlights the odd names only; the even ones and every frame stay as painted.
+    bench.press(Qt::Key_A, Qt::NoModifier, QStringLiteral("ب"));
+    QTRY_VERIFY(!regions->painted.isEmpty());
+    QTest::qWait(20);
+    int seen = 0;
+    for (int card = 0; card < 40; ++card) {
+        const QRect box = grid->cardRect(card);
+        QVERIFY(!regions->painted.contains(grid->heartRect(card).center()));
+        // Cards scrolled out of sight are painted when they come in.
+        if ((QRegion(box) - grid->visibleRegion()).isEmpty())
+            ++seen;
+        else
+            continue;
+        QCOMPARE(regions->painted.intersects(box), card % 2 == 0);
+    }
+    QVERIFY(seen >= 6);
+    // The pixels are those of the whole grid painted afresh.
+    const QRect visible = grid->visibleRegion().boundingRect();
+    const QRect area(grid->mapTo(bench.window.get(), visible.topLeft()), visible.size());
+    const QImage fresh = bench.window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown(bench.window.get(), area), fresh);
 }
 
 void TestPosScreen::deleteInTheSearchFieldRemovesTheLastLine()
