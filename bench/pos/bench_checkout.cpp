@@ -12,10 +12,11 @@
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/pos/bench_checkout [add-runs]
 #include "app/posregistry.h"
+#include "benchapp.h"
+#include "benchfigure.h"
+#include "benchloop.h"
+#include "benchpaintclock.h"
 #include "core/api/tessalapiconfig.h"
-#include "core/storage/possession.h"
-#include "core/theme/posfonts.h"
-#include "core/theme/postheme.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/authprovider.h"
@@ -23,7 +24,6 @@
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
 #include "features/pos/topactions.h"
-#include "memorycredentialstore.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
 
@@ -33,41 +33,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <algorithm>
-#include <functional>
-#include <vector>
 
 namespace {
-
-// Stops a timer when a widget's paint event has run: the moment its new pixels exist.
-class PaintClock : public QObject
-{
-public:
-    explicit PaintClock(QObject *parent)
-        : QObject(parent)
-    {}
-    QElapsedTimer *timer = nullptr;
-    double lastMs = -1;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || !timer || m_inside)
-            return false;
-        m_inside = true;
-        static_cast<QObject *>(watched)->event(event); // public through QObject
-        m_inside = false;
-        lastMs = timer->nsecsElapsed() / 1e6;
-        timer = nullptr;
-        return true;
-    }
-
-private:
-    bool m_inside = false;
-};
 
 // Notes when a celebration dialog that is opening has painted (not one still closing).
 class CelebrationPaintWatch : public QObject
@@ -87,39 +57,12 @@ protected:
     }
 };
 
-bool waitFor(const std::function<bool()> &condition, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return condition();
-}
-
-void drain()
-{
-    // Twice: painting may post the next update request.
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 void key(QWidget *target, int code, const QString &text)
 {
     QKeyEvent down(QEvent::KeyPress, code, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, code, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &up);
-}
-
-void report(QTextStream &out, const char *name, std::vector<double> costs, const char *goal)
-{
-    std::sort(costs.begin(), costs.end());
-    const auto at = [&costs](double q) {
-        return costs[std::min(costs.size() - 1, size_t(q * costs.size()))];
-    };
-    out << name << ": runs " << costs.size() << ", median " << at(0.5) << " ms, p95 " << at(0.95)
-        << " ms, min " << costs.front() << " ms, worst " << costs.back() << " ms (goal " << goal
-        << ")\n";
 }
 
 QJsonObject productRow(qint64 id)
@@ -135,49 +78,44 @@ QJsonObject productRow(qint64 id)
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("luneth-bench"));
-    app.setLayoutDirection(Qt::RightToLeft);
-    PosFonts::load();
-    PosTheme::apply(app, PosTheme::Mode::light);
-    const int addRuns = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
+    BenchApp::prepare(app, QStringLiteral("bench_checkout"));
+    const int addRuns = BenchApp::runs(argc, argv, 200);
     QTextStream out(stdout);
 
     FakeBackOffice server;
     DemoBackOffice demo(server);
     server.start();
     TessalApiConfig::setHostOverride(server.origin());
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
 
     PosRegistry registry;
     AuthProvider *auth = registry.auth();
-    if (!waitFor([auth] { return auth->ready(); }))
+    if (!BenchLoop::waitFor([auth] { return auth->ready(); }))
         return 1;
     auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("cashier"));
-    if (!waitFor([auth] { return auth->isSignedIn(); }))
+    if (!BenchLoop::waitFor([auth] { return auth->isSignedIn(); }))
         return 1;
 
     PosScreen screen(&registry);
     screen.resize(1440, 900);
     screen.show();
     PosScreenState *state = screen.state();
-    if (!waitFor([state] { return !state->quickProducts().isEmpty(); }))
+    if (!BenchLoop::waitFor([state] { return !state->quickProducts().isEmpty(); }))
         return 1;
     // The screen's keys work where its widgets have the focus.
     screen.activateWindow();
-    if (!waitFor([] { return QApplication::focusWidget() != nullptr; }))
+    if (!BenchLoop::waitFor([] { return QApplication::focusWidget() != nullptr; }))
         return 1;
 
     // 1. Adding to a cart of 1,000 lines.
     for (qint64 id = 1; id <= 1000; ++id)
         state->addLine(PosCartLine{
             .productId = id, .name = QStringLiteral("سطر %1").arg(id), .unitPrice = 100});
-    drain();
-    std::vector<double> adds;
-    std::vector<double> painted;
+    BenchLoop::drain();
+    BenchFigure adds;
+    BenchFigure painted;
     QElapsedTimer timer;
-    auto *clock = new PaintClock(&screen);
+    auto *clock = new BenchPaintClock(&screen);
     QWidget *cartViewport = screen.cartTable()->listView()->viewport();
     cartViewport->installEventFilter(clock);
     for (int i = 0; i < addRuns; ++i) {
@@ -186,15 +124,19 @@ int main(int argc, char **argv)
         timer.start();
         clock->timer = &timer;
         screen.addProduct(row);
-        drain();
-        adds.push_back(timer.nsecsElapsed() / 1e6);
+        BenchLoop::drain();
+        adds.add(timer.nsecsElapsed() / 1e6);
         if (clock->lastMs >= 0)
-            painted.push_back(clock->lastMs);
+            painted.add(clock->lastMs);
         clock->timer = nullptr;
     }
     out << "cart lines at the end: " << state->cart().size() << "\n";
-    report(out, "add to a 1,000-line cart, to the line painted", painted, "< 8 ms");
-    report(out, "add to a 1,000-line cart, whole event loop (toast and write too)", adds, "-");
+    painted.print(out,
+                  QStringLiteral("add to a 1,000-line cart, to the line painted"),
+                  QStringLiteral("< 8 ms"));
+    adds.print(out,
+               QStringLiteral("add to a 1,000-line cart, whole event loop (toast and write too)"),
+               QString());
 
     // 2. One keystroke with 40 cards shown.
     state->replaceCart({});
@@ -204,29 +146,29 @@ int main(int argc, char **argv)
     state->setSearchResults(results);
     QLineEdit *field = screen.topActions()->searchEdit();
     field->setFocus();
-    drain();
-    std::vector<double> keystrokes;
+    BenchLoop::drain();
+    BenchFigure keystrokes;
     const QString letters = QStringLiteral("صنفتجريبي");
     for (int i = 0; i < 200; ++i) {
         if (field->text().size() > 6) {
             field->clear();
             state->setSearchText(QString());
             state->setSearchResults(results);
-            drain();
+            BenchLoop::drain();
         }
         const QString letter(letters.at(i % letters.size()));
         timer.start();
         key(field, Qt::Key_A, letter);
-        drain();
-        keystrokes.push_back(timer.nsecsElapsed() / 1e6);
+        BenchLoop::drain();
+        keystrokes.add(timer.nsecsElapsed() / 1e6);
     }
-    report(out, "keystroke with 40 cards", keystrokes, "< 4 ms");
+    keystrokes.print(out, QStringLiteral("keystroke with 40 cards"), QStringLiteral("< 4 ms"));
 
     // 3. A scan end to end over loopback.
     field->clear();
     state->setSearchText(QString());
     state->setSearchResults({});
-    drain();
+    BenchLoop::drain();
     const QStringList codes{QStringLiteral("6291041500213"),
                             QStringLiteral("5000158100435"),
                             QStringLiteral("5702191005133"),
@@ -237,7 +179,7 @@ int main(int argc, char **argv)
     quiet.start();
     while (quiet.elapsed() < 200)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::vector<double> scans;
+    BenchFigure scans;
     for (int i = 0; i < 50; ++i) {
         int added = 0;
         const auto connection
@@ -246,10 +188,10 @@ int main(int argc, char **argv)
             key(QApplication::focusWidget(), Qt::Key_0 + c.digitValue(), QString(c));
         timer.start();
         key(QApplication::focusWidget(), Qt::Key_Return, QStringLiteral("\r"));
-        if (!waitFor([&added] { return added > 0; }))
+        if (!BenchLoop::waitFor([&added] { return added > 0; }))
             return 3;
-        drain();
-        scans.push_back(timer.nsecsElapsed() / 1e6);
+        BenchLoop::drain();
+        scans.add(timer.nsecsElapsed() / 1e6);
         QObject::disconnect(connection);
         // The next scan comes well after this one.
         QElapsedTimer pause;
@@ -257,7 +199,7 @@ int main(int argc, char **argv)
         while (pause.elapsed() < 100)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    report(out, "scan end to end (loopback)", scans, "< 30 ms");
+    scans.print(out, QStringLiteral("scan end to end (loopback)"), QStringLiteral("< 30 ms"));
     out << "searches sent: " << server.count("GET", QStringLiteral("inventory/search"))
         << " for 50 scans\n";
 
@@ -268,9 +210,9 @@ int main(int argc, char **argv)
     auth->setOpenShift(QJsonObject{{QStringLiteral("id"), 501}});
     CelebrationPaintWatch watch;
     app.installEventFilter(&watch);
-    std::vector<double> sales;
-    std::vector<double> holds;
-    std::vector<double> fades;
+    BenchFigure sales;
+    BenchFigure holds;
+    BenchFigure fades;
     for (int run = 0; run < 30; ++run) {
         QList<PosCartLine> lines;
         for (qint64 id = 1; id <= 50; ++id)
@@ -279,9 +221,9 @@ int main(int argc, char **argv)
                                      .unitPrice = 1000,
                                      .qty = 2});
         state->replaceCart(lines);
-        drain();
+        BenchLoop::drain();
         screen.cartTable()->listView()->setFocus();
-        drain();
+        BenchLoop::drain();
         watch.painted = false;
         double longest = 0;
         QElapsedTimer pass;
@@ -295,8 +237,8 @@ int main(int argc, char **argv)
         }
         if (!watch.painted)
             return 4;
-        sales.push_back(timer.nsecsElapsed() / 1e6);
-        holds.push_back(longest);
+        sales.add(timer.nsecsElapsed() / 1e6);
+        holds.add(longest);
         // The barrier and the card come in over the page, one frame after another.
         double fade = 0;
         QElapsedTimer fading;
@@ -306,19 +248,26 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             fade = std::max(fade, pass.nsecsElapsed() / 1e6);
         }
-        fades.push_back(fade);
+        fades.add(fade);
         auto *dialog = screen.window()->findChild<PosCelebrationDialog *>();
         if (dialog)
             dialog->dismiss();
-        if (!waitFor([state] { return !state->submitting(); }))
+        if (!BenchLoop::waitFor([state] { return !state->submitting(); }))
             return 5;
         // Gone, closing transition and all, before the next sale.
-        if (!waitFor([&screen] { return !screen.window()->findChild<PosCelebrationDialog *>(); }))
+        if (!BenchLoop::waitFor(
+                [&screen] { return !screen.window()->findChild<PosCelebrationDialog *>(); }))
             return 6;
-        drain();
+        BenchLoop::drain();
     }
-    report(out, "F12 on 50 lines to the celebration painted (loopback)", sales, "< 50 ms");
-    report(out, "F12: longest single event-loop pass on the way", holds, "< 8 ms");
-    report(out, "F12: longest pass while the celebration fades in", fades, "< 8 ms");
+    sales.print(out,
+                QStringLiteral("F12 on 50 lines to the celebration painted (loopback)"),
+                QStringLiteral("< 50 ms"));
+    holds.print(out,
+                QStringLiteral("F12: longest single event-loop pass on the way"),
+                QStringLiteral("< 8 ms"));
+    fades.print(out,
+                QStringLiteral("F12: longest pass while the celebration fades in"),
+                QStringLiteral("< 8 ms"));
     return 0;
 }
