@@ -1,10 +1,10 @@
 #include "shared/widgets/posboxpatch.h"
 
+#include "imagecompare.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-
-#include <cmath>
 
 // A box pieced from its copied corners and filled sides must be the box painted as one path,
 // on any background, at any size and place, with or without its outline.
@@ -16,28 +16,6 @@ private slots:
     void piecesMatchThePath_data();
     void piecesMatchThePath();
 };
-
-namespace {
-
-// The largest difference of any channel between two images of one size.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *left = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *right = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            largest = std::max({largest,
-                                std::abs(qAlpha(left[x]) - qAlpha(right[x])),
-                                std::abs(qRed(left[x]) - qRed(right[x])),
-                                std::abs(qGreen(left[x]) - qGreen(right[x])),
-                                std::abs(qBlue(left[x]) - qBlue(right[x]))});
-        }
-    }
-    return largest;
-}
-
-} // namespace
 
 void TestPosBoxPatch::piecesMatchThePath_data()
 {
@@ -84,8 +62,8 @@ void TestPosBoxPatch::piecesMatchThePath()
         PosBoxPatch::paintDirect(&painter, box, look);
     }
     // Blending the copy over the page rounds once more than painting on it.
-    QVERIFY2(largestDifference(pieced, whole) <= 2,
-             qPrintable(QString::number(largestDifference(pieced, whole))));
+    QVERIFY2(ImageCompare::largestDifference(pieced, whole) <= 2,
+             qPrintable(QString::number(ImageCompare::largestDifference(pieced, whole))));
 }
 
 QTEST_MAIN(TestPosBoxPatch)

@@ -1,11 +1,11 @@
 #include "shared/widgets/posshadowpainter.h"
 
+#include "imagecompare.h"
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-
-#include <cmath>
 
 // The shadow painted in pieces must be the shadow of the whole box, for any box, corner, blur,
 // pixel ratio and position, and a translucent box must not show its own shadow through it.
@@ -27,24 +27,6 @@ QImage canvas(const QSize &size, qreal dpr)
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     return image;
-}
-
-// The largest difference of any channel between two images of one size.
-int largestDifference(const QImage &a, const QImage &b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *left = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *right = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            largest = std::max({largest,
-                                std::abs(qAlpha(left[x]) - qAlpha(right[x])),
-                                std::abs(qRed(left[x]) - qRed(right[x])),
-                                std::abs(qGreen(left[x]) - qGreen(right[x])),
-                                std::abs(qBlue(left[x]) - qBlue(right[x]))});
-        }
-    }
-    return largest;
 }
 
 int inkedPixels(const QImage &image)
@@ -113,8 +95,10 @@ void TestPosShadowPainter::piecesMatchTheWholeShadow()
     }
     QVERIFY(inkedPixels(whole) > 0);
     // A point of alpha here and there, where a curve's edge falls a hair differently.
-    QVERIFY2(largestDifference(painted, whole) <= 1,
-             qPrintable(QStringLiteral("differs by %1").arg(largestDifference(painted, whole))));
+    QVERIFY2(
+        ImageCompare::largestDifference(painted, whole) <= 1,
+        qPrintable(
+            QStringLiteral("differs by %1").arg(ImageCompare::largestDifference(painted, whole))));
     // The box's own area stays clear where the shadow is offset under it.
     const QPointF middle = box.center() * scale * dpr;
     QCOMPARE(qAlpha(painted.pixel(middle.toPoint())), 0);
