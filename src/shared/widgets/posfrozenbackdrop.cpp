@@ -78,12 +78,9 @@ PosFrozenBackdrop::PosFrozenBackdrop(QWidget *window, QImage picture, const QLis
     PosTheme::whenChanged(this, [this] { release(); });
     // Over the page, under every overlay of the window (toasts and dialogs stay live).
     show();
-    const QList<PosWindowOverlay *> overlays
-        = window->findChildren<PosWindowOverlay *>(QString(), Qt::FindDirectChildrenOnly);
     const QObjectList &siblings = window->children();
     for (QObject *sibling : siblings) {
-        auto *overlay = qobject_cast<PosWindowOverlay *>(sibling);
-        if (overlay && overlays.contains(overlay)) {
+        if (auto *overlay = qobject_cast<PosWindowOverlay *>(sibling)) {
             stackUnder(overlay);
             break;
         }
