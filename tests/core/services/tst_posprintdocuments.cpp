@@ -3,6 +3,7 @@
 #include "core/services/posprintlayouts.h"
 #include "demobench.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,11 +47,6 @@ public:
 QStringList fields(const char16_t *joined)
 {
     return QString::fromUtf16(joined).split(QLatin1Char('|'));
-}
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
 }
 
 // A block list as text, one entry per block: kind, style and content.
@@ -140,7 +136,8 @@ void TestPosPrintDocuments::paperWidthFromSetting_data()
 {
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<int>("millimetres");
-    const QJsonObject parsed = parse(R"({"int": 58, "real": 58.0, "half": 58.5, "eighty": 80})");
+    const QJsonObject parsed
+        = TestReading::object(R"({"int": 58, "real": 58.0, "half": 58.5, "eighty": 80})");
     QTest::addRow("text 58") << QJsonValue(QStringLiteral("58")) << 58;
     QTest::addRow("number 58") << parsed.value(QStringLiteral("int")) << 58;
     // A JSON number does not keep how it was written: 58.0 is 58.
@@ -199,19 +196,20 @@ void TestPosPrintDocuments::switchesOffOnlyForFalse()
 
 void TestPosPrintDocuments::namesKeepTheirTextForm()
 {
-    const PosPrinterSettings settings = PosPrinterSettings::fromApi(
-        parse(R"({"receipt_printer_name": "", "medication_printer_name": 12, "other": false})"));
+    const PosPrinterSettings settings = PosPrinterSettings::fromApi(TestReading::object(
+        R"({"receipt_printer_name": "", "medication_printer_name": 12, "other": false})"));
     QCOMPARE(settings.receiptPrinterName, QString());
     QCOMPARE(settings.medicationPrinterName, QStringLiteral("12"));
     QVERIFY(settings.autoPrintEnabled);
-    QVERIFY(!PosPrinterSettings::fromApi(parse(R"({"receipt_printer_name": null})"))
+    QVERIFY(!PosPrinterSettings::fromApi(TestReading::object(R"({"receipt_printer_name": null})"))
                  .receiptPrinterName);
 }
 
 void TestPosPrintDocuments::emptySettingsRestoreTheStart()
 {
     PosPrinterService service(nullptr, std::make_unique<ScriptedBackend>());
-    service.applySettings(parse(R"({"receipt_printer_name": "A", "medication_printer_name": "B",
+    service.applySettings(
+        TestReading::object(R"({"receipt_printer_name": "A", "medication_printer_name": "B",
         "printer_paper_width": "58", "auto_print_enabled": false, "print_invoice_enabled": false,
         "print_medication_instructions": false})"));
     QCOMPARE(service.settings().printerPaperWidth, PosPrinterWidth::mm58);
@@ -296,19 +294,22 @@ void TestPosPrintDocuments::readsInstructionItems_data()
     QTest::addColumn<QStringList>("fields"); // dose, frequency, timing, duration, notes; "-" none
     QTest::addColumn<bool>("content");
     QTest::addRow("dose only, raw key")
-        << parse(R"({"trade_name": "A", "usage_instructions": {"dose": 1}})")
+        << TestReading::object(R"({"trade_name": "A", "usage_instructions": {"dose": 1}})")
         << fields(u"1|-|-|-|-") << true;
-    QTest::addRow("labels win") << parse(R"({"usage_instructions": {"dose_label": "حبة", "dose": 1,
+    QTest::addRow("labels win") << TestReading::object(
+        R"({"usage_instructions": {"dose_label": "حبة", "dose": 1,
         "frequency_label": null, "frequency": "3", "meal_timing_label": "بعد الأكل",
         "duration_label": "7 أيام", "notes": "x"}})")
                                 << fields(u"حبة|3|بعد الأكل|7 أيام|x") << true;
     QTest::addRow("empty label hides the raw value")
-        << parse(R"({"usage_instructions": {"dose_label": "", "dose": 1}})") << fields(u"|-|-|-|-")
-        << false;
+        << TestReading::object(R"({"usage_instructions": {"dose_label": "", "dose": 1}})")
+        << fields(u"|-|-|-|-") << false;
     QTest::addRow("blank note counts")
-        << parse(R"({"usage_instructions": {"notes": " "}})") << fields(u"-|-|-|-| ") << true;
-    QTest::addRow("no instructions") << parse(R"({"trade_name": "A", "usage_instructions": null})")
-                                     << fields(u"-|-|-|-|-") << false;
+        << TestReading::object(R"({"usage_instructions": {"notes": " "}})") << fields(u"-|-|-|-| ")
+        << true;
+    QTest::addRow("no instructions")
+        << TestReading::object(R"({"trade_name": "A", "usage_instructions": null})")
+        << fields(u"-|-|-|-|-") << false;
 }
 
 void TestPosPrintDocuments::readsInstructionItems()
@@ -333,8 +334,8 @@ void TestPosPrintDocuments::readsInstructionItems()
 
 void TestPosPrintDocuments::itemsOfASale()
 {
-    const auto kept
-        = MedicationInstructionItem::withContentOf(parse(R"({"medication_instruction_items": [
+    const auto kept = MedicationInstructionItem::withContentOf(
+        TestReading::object(R"({"medication_instruction_items": [
         {"trade_name": "A", "usage_instructions": {"dose": 1}},
         {"trade_name": "B"},
         {"trade_name": "C", "usage_instructions": {"notes": "n"}}]})"));
@@ -342,17 +343,17 @@ void TestPosPrintDocuments::itemsOfASale()
     QCOMPARE(kept->size(), 2);
     QCOMPARE(kept->at(1).tradeName, QStringLiteral("C"));
     QCOMPARE(MedicationInstructionItem::withContentOf({})->size(), 0);
-    QCOMPARE(
-        MedicationInstructionItem::withContentOf(parse(R"({"medication_instruction_items": null})"))
-            ->size(),
-        0);
+    QCOMPARE(MedicationInstructionItem::withContentOf(
+                 TestReading::object(R"({"medication_instruction_items": null})"))
+                 ->size(),
+             0);
     // The wrong kind anywhere ends the reading.
     QVERIFY(!MedicationInstructionItem::withContentOf(
-        parse(R"({"medication_instruction_items": {}})")));
+        TestReading::object(R"({"medication_instruction_items": {}})")));
     QVERIFY(!MedicationInstructionItem::withContentOf(
-        parse(R"({"medication_instruction_items": [1]})")));
-    QVERIFY(!MedicationInstructionItem::withContentOf(
-        parse(R"({"medication_instruction_items": [{"usage_instructions": "dose"}]})")));
+        TestReading::object(R"({"medication_instruction_items": [1]})")));
+    QVERIFY(!MedicationInstructionItem::withContentOf(TestReading::object(
+        R"({"medication_instruction_items": [{"usage_instructions": "dose"}]})")));
 }
 
 void TestPosPrintDocuments::receiptBlocks_data()
@@ -416,8 +417,9 @@ void TestPosPrintDocuments::labelBlocks()
     job.date = QStringLiteral("01/02/2026");
     job.patientName = QString(); // empty: no patient line
     const QList<MedicationInstructionItem> items{
-        item(QStringLiteral("A"), parse(R"({"dose": 1, "duration_label": "", "notes": " "})")),
-        item(QStringLiteral("B"), parse(R"({"frequency": "3"})"))};
+        item(QStringLiteral("A"),
+             TestReading::object(R"({"dose": 1, "duration_label": "", "notes": " "})")),
+        item(QStringLiteral("B"), TestReading::object(R"({"frequency": "3"})"))};
     QCOMPARE(describe(PosPrintLayouts::medicationLabel(theme(), job, items)),
              (QStringList{QStringLiteral("centred bold 13: "),
                           QStringLiteral("centred regular 9: 0770"),
@@ -455,7 +457,7 @@ void TestPosPrintDocuments::previewBlocks()
     job.date = QStringLiteral("01/02/2026"); // nor this
     job.patientName = QString();             // the preview shows even an empty patient
     const QList<MedicationInstructionItem> items{
-        item(QStringLiteral("A"), parse(R"({"dose": 1, "duration_label": ""})"))};
+        item(QStringLiteral("A"), TestReading::object(R"({"dose": 1, "duration_label": ""})"))};
     QCOMPARE(describe(PosPrintLayouts::medicationPreview(theme(), job, items)),
              (QStringList{QStringLiteral("centred bold 13: S"),
                           QStringLiteral("bold 11: فاتورة رقم: 7"),
@@ -502,9 +504,10 @@ void TestPosPrintDocuments::skipsBeforePrinting()
     const auto keep = [&](const PrintResult &r) { result = r; };
 
     MedicationInstructionJob empty;
-    empty.items = {item(QStringLiteral("A"), parse(R"({"dose_label": "", "dose": 1})"))};
-    service.applySettings(
-        parse(R"({"print_invoice_enabled": false, "print_medication_instructions": false})"));
+    empty.items
+        = {item(QStringLiteral("A"), TestReading::object(R"({"dose_label": "", "dose": 1})"))};
+    service.applySettings(TestReading::object(
+        R"({"print_invoice_enabled": false, "print_medication_instructions": false})"));
     service.printSaleReceipt({}, this, keep);
     QCOMPARE(result, PrintResult::skipped(QStringLiteral("invoice_disabled")));
     // Label printing off is tested before the content.

@@ -15,6 +15,7 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/postoast.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,17 +25,6 @@
 #include <memory>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-QString barText(QWidget *context)
-{
-    PosMessageBar *bar = PosMessageBar::current(context);
-    return bar ? bar->text() : QString();
-}
 
 template<typename Dialog>
 Dialog *openDialog(QWidget *window, int timeout = 3000)
@@ -175,9 +165,10 @@ void TestAddonsScreen::filtersByState()
     QCOMPARE(codesOf(store.screen->cards()), codes);
 
     // A catalogue with nothing in this state shows the empty text.
-    bench.server.on("GET",
-                    QStringLiteral("addons"),
-                    FakeReply::ok(parse(R"({"items": [{"code": "x", "status": "pending"}]})")));
+    bench.server.on(
+        "GET",
+        QStringLiteral("addons"),
+        FakeReply::ok(TestReading::object(R"({"items": [{"code": "x", "status": "pending"}]})")));
     store.screen->load();
     QVERIFY(store.settled());
     QCOMPARE(store.screen->isEmptyShown(), filter != QLatin1String("all"));
@@ -186,7 +177,8 @@ void TestAddonsScreen::filtersByState()
 void TestAddonsScreen::cardButtonsFollowTheState()
 {
     DemoBench bench(DemoBench::Data::none);
-    bench.server.on("GET", QStringLiteral("addons"), FakeReply::ok(parse(R"({"items": [
+    bench.server.on(
+        "GET", QStringLiteral("addons"), FakeReply::ok(TestReading::object(R"({"items": [
         {"code": "delivery", "is_enabled": true, "status": "active"},
         {"code": "delivery2", "is_enabled": "true"},
         {"code": "whatsapp", "is_enabled": true, "setup_required": true},
@@ -212,10 +204,11 @@ void TestAddonsScreen::failedOrMalformedCatalogue_data()
     QTest::addRow("server refused")
         << FakeReply::error(403, QStringLiteral("x")) << PosErrorText::noAccessText();
     QTest::addRow("entry not an object")
-        << FakeReply::ok(parse(R"({"items": [{"code": "ai"}, 3]})"))
+        << FakeReply::ok(TestReading::object(R"({"items": [{"code": "ai"}, 3]})"))
         << PosErrorText::unreadableAnswerText();
-    QTest::addRow("items not a list") << FakeReply::ok(parse(R"({"items": {"code": "ai"}})"))
-                                      << PosErrorText::unreadableAnswerText();
+    QTest::addRow("items not a list")
+        << FakeReply::ok(TestReading::object(R"({"items": {"code": "ai"}})"))
+        << PosErrorText::unreadableAnswerText();
 }
 
 void TestAddonsScreen::failedOrMalformedCatalogue()
@@ -291,7 +284,7 @@ void TestAddonsScreen::enabledCodesOpenTheirTargets()
     QVERIFY(signInAs(bench, true));
     Store store(bench);
     QVERIFY(store.settled());
-    store.screen->requestEnable(parse(item.constData()));
+    store.screen->requestEnable(TestReading::object(item.constData()));
 
     if (opens == QLatin1String("backup")) {
         QVERIFY(openDialog<BackupHubScreen>(&store.shell));
@@ -309,7 +302,8 @@ void TestAddonsScreen::enabledCodesOpenTheirTargets()
         QVERIFY(QTest::qWaitFor([&] { return !store.shell.opened.isEmpty(); }, 3000));
         QCOMPARE(store.shell.opened, QStringList{opens.mid(5)});
     } else {
-        QVERIFY(QTest::qWaitFor([&] { return barText(store.screen) == opens.mid(4); }, 3000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return TestReading::messageBarText(store.screen) == opens.mid(4); }, 3000));
         QVERIFY(store.shell.opened.isEmpty());
     }
     // An enabled add-on with behaviour of its own is opened, not enabled again.
@@ -369,8 +363,9 @@ void TestAddonsScreen::enableAnswersOpenTheRightHub()
             QStringLiteral("branches"),
             FakeReply::ok(DemoBackOffice::fixture(QStringLiteral("branches-single.json"))));
     QVERIFY(signInAs(bench, false));
-    bench.server.enqueue(
-        "POST", QStringLiteral("addons/*/enable"), FakeReply::ok(parse(answer.constData())));
+    bench.server.enqueue("POST",
+                         QStringLiteral("addons/*/enable"),
+                         FakeReply::ok(TestReading::object(answer.constData())));
     Store store(bench);
     QVERIFY(store.settled());
     const int loads = bench.server.count("GET", QStringLiteral("addons"));
@@ -405,7 +400,7 @@ void TestAddonsScreen::enableAnswersOpenTheRightHub()
     QVERIFY(store.settled());
     QTest::qWait(150);
     QCOMPARE(bench.server.count("GET", QStringLiteral("addons")), loads + reloads);
-    QCOMPARE(barText(store.screen), bar);
+    QCOMPARE(TestReading::messageBarText(store.screen), bar);
     if (opens == QLatin1String("none")) {
         QVERIFY(!openDialog<BackupHubScreen>(&store.shell, 50));
         QVERIFY(!openDialog<AiHubScreen>(&store.shell, 50));
@@ -416,7 +411,8 @@ void TestAddonsScreen::enableAnswersOpenTheRightHub()
 void TestAddonsScreen::codeIsOnePathSegment()
 {
     DemoBench bench(DemoBench::Data::none);
-    bench.server.on("GET", QStringLiteral("addons"), FakeReply::ok(parse(R"({"items": []})")));
+    bench.server.on(
+        "GET", QStringLiteral("addons"), FakeReply::ok(TestReading::object(R"({"items": []})")));
     bench.server.setFallback([](const RecordedRequest &) { return FakeReply::ok(QJsonObject()); });
     Store store(bench);
     QVERIFY(store.settled());
@@ -429,15 +425,16 @@ void TestAddonsScreen::codeIsOnePathSegment()
 
 void TestAddonsScreen::stopIsForAdministratorsAfterConfirmation()
 {
-    const QJsonObject backup
-        = parse(R"({"code": "backup", "name": "النسخ الاحتياطي", "is_enabled": true})");
+    const QJsonObject backup = TestReading::object(
+        R"({"code": "backup", "name": "النسخ الاحتياطي", "is_enabled": true})");
     {
         DemoBench bench;
         QVERIFY(signInAs(bench, false));
         Store store(bench);
         QVERIFY(store.settled());
         store.screen->confirmDisable(backup);
-        QCOMPARE(barText(store.screen), QStringLiteral("إيقاف الإضافة متاح لمدير المتجر فقط"));
+        QCOMPARE(TestReading::messageBarText(store.screen),
+                 QStringLiteral("إيقاف الإضافة متاح لمدير المتجر فقط"));
         QVERIFY(!openDialog<PosConfirmDialog>(&store.shell, 200));
         QCOMPARE(bench.server.count("POST", QStringLiteral("addons/backup/disable")), 0);
     }
@@ -466,7 +463,7 @@ void TestAddonsScreen::stopIsForAdministratorsAfterConfirmation()
         = bench.server.requests("POST", QStringLiteral("addons/backup/disable"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().body, QByteArray("{}"));
-    QCOMPARE(barText(store.screen), QStringLiteral("تم إيقاف الإضافة"));
+    QCOMPARE(TestReading::messageBarText(store.screen), QStringLiteral("تم إيقاف الإضافة"));
     QVERIFY(store.settled());
     QCOMPARE(AddonItem::stateCode(store.item(QStringLiteral("backup"))),
              QStringLiteral("disabled"));

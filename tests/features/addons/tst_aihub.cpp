@@ -6,6 +6,7 @@
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -16,17 +17,6 @@
 #include <QTest>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-QString barText(QWidget *context)
-{
-    PosMessageBar *bar = PosMessageBar::current(context);
-    return bar ? bar->text() : QString();
-}
 
 struct Hub
 {
@@ -142,7 +132,7 @@ void TestAiHub::chatBodyInKeyOrder()
     QCOMPARE(AiHubScreen::chatBody(message,
                                    conversation ? std::optional(conversation) : std::nullopt,
                                    attachment,
-                                   parse(scope.constData()))
+                                   TestReading::object(scope.constData()))
                  .toJson(),
              body);
 }
@@ -159,9 +149,10 @@ void TestAiHub::opensOnTheTabAsked()
 void TestAiHub::overviewDefaults()
 {
     DemoBench bench(DemoBench::Data::none);
-    bench.server.on("GET",
-                    QStringLiteral("ai/overview"),
-                    FakeReply::ok(parse(R"({"settings": {"is_enabled": null}, "provider": null,
+    bench.server.on(
+        "GET",
+        QStringLiteral("ai/overview"),
+        FakeReply::ok(TestReading::object(R"({"settings": {"is_enabled": null}, "provider": null,
                                             "connection_status": "not_configured"})")));
     Hub hub(bench);
     QVERIFY(hub.settled());
@@ -273,7 +264,7 @@ void TestAiHub::photoAboveTheLimitIsRefused()
     hub.hub->attachFile(path);
     QVERIFY(hub.settled());
     QVERIFY(!hub.hub->attachment());
-    QVERIFY(barText(hub.hub).contains(QStringLiteral("10 ميغابايت")));
+    QVERIFY(TestReading::messageBarText(hub.hub).contains(QStringLiteral("10 ميغابايت")));
     // The limit itself is allowed.
     hub.hub->attachFile(exact);
     QVERIFY(hub.settled());
@@ -362,7 +353,7 @@ void TestAiHub::savesSettings()
         QStringLiteral(
             R"({"is_enabled":true,"allow_network_inventory_search":true,"show_network_phone":false,"network_display_area":"الكرادة"})")
             .toUtf8());
-    QCOMPARE(barText(hub.hub), QStringLiteral("تم الحفظ"));
+    QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("تم الحفظ"));
     QVERIFY(hub.hub->networkSwitch()->isChecked());
 }
 

@@ -7,6 +7,7 @@
 #include "shared/widgets/possecretedit.h"
 #include "shared/widgets/posswitch.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QCheckBox>
 #include <QJsonDocument>
@@ -19,17 +20,6 @@
 #include <memory>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-QString barText(QWidget *context)
-{
-    PosMessageBar *bar = PosMessageBar::current(context);
-    return bar ? bar->text() : QString();
-}
 
 struct Hub
 {
@@ -80,11 +70,12 @@ void TestBackupHub::showsCountAndBackups()
     QVERIFY(hub.hub->includePluginData()->isChecked());
 
     // No backups, no stats, plug-in data off by the store's default.
-    bench.server.enqueue("GET",
-                         QStringLiteral("backup/overview"),
-                         FakeReply::ok(parse(R"({"settings": {"include_plugin_data": false}})")));
     bench.server.enqueue(
-        "GET", QStringLiteral("backup"), FakeReply::ok(parse(R"({"items": [5]})")));
+        "GET",
+        QStringLiteral("backup/overview"),
+        FakeReply::ok(TestReading::object(R"({"settings": {"include_plugin_data": false}})")));
+    bench.server.enqueue(
+        "GET", QStringLiteral("backup"), FakeReply::ok(TestReading::object(R"({"items": [5]})")));
     hub.hub->load();
     QVERIFY(hub.settled());
     QCOMPARE(hub.hub->completedBackups(), 0);
@@ -108,8 +99,9 @@ void TestBackupHub::backupCardTexts()
 {
     QFETCH(QByteArray, backup);
     QFETCH(QString, title);
-    QCOMPARE(BackupHubScreen::backupTitle(parse(backup.constData())), title);
-    QCOMPARE(BackupHubScreen::backupDetails(parse(R"({"created_at": "x", "tables_count": 4})")),
+    QCOMPARE(BackupHubScreen::backupTitle(TestReading::object(backup.constData())), title);
+    QCOMPARE(BackupHubScreen::backupDetails(
+                 TestReading::object(R"({"created_at": "x", "tables_count": 4})")),
              QStringLiteral("x\nالجداول: 4"));
 }
 
@@ -140,7 +132,8 @@ void TestBackupHub::createsUnderAPassphrase()
     hub.hub->includePluginData()->setChecked(include);
     QTest::mouseClick(hub.hub->createButton(), Qt::LeftButton);
     if (body.isEmpty()) {
-        QCOMPARE(barText(hub.hub), QStringLiteral("كلمة المرور 8 أحرف على الأقل"));
+        QCOMPARE(TestReading::messageBarText(hub.hub),
+                 QStringLiteral("كلمة المرور 8 أحرف على الأقل"));
         QTest::qWait(150);
         QCOMPARE(bench.server.count("POST", QStringLiteral("backup/create")), 0);
         QCOMPARE(hub.hub->createPassphrase()->text(), typed);
@@ -154,7 +147,8 @@ void TestBackupHub::createsUnderAPassphrase()
         = bench.server.requests("POST", QStringLiteral("backup/create"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().body, body);
-    QCOMPARE(barText(hub.hub), QStringLiteral("تم إنشاء نسخة احتياطية لمتجرك فقط"));
+    QCOMPARE(TestReading::messageBarText(hub.hub),
+             QStringLiteral("تم إنشاء نسخة احتياطية لمتجرك فقط"));
     // The passphrase went with its request; the reload puts the switch back to the default.
     QVERIFY(hub.hub->createPassphrase()->text().isEmpty());
     QVERIFY(hub.hub->includePluginData()->isChecked());
@@ -169,11 +163,12 @@ void TestBackupHub::restoreNeedsSelectionAndConfirmation()
     QVERIFY(hub.settled());
     hub.hub->confirmRestore()->setChecked(true);
     QTest::mouseClick(hub.hub->restoreButton(), Qt::LeftButton);
-    QCOMPARE(barText(hub.hub), QStringLiteral("اختر نسخة للاستعادة"));
+    QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("اختر نسخة للاستعادة"));
     hub.hub->select(3);
     hub.hub->confirmRestore()->setChecked(false);
     QTest::mouseClick(hub.hub->restoreButton(), Qt::LeftButton);
-    QCOMPARE(barText(hub.hub), QStringLiteral("يجب تأكيد استبدال بيانات المتجر"));
+    QCOMPARE(TestReading::messageBarText(hub.hub),
+             QStringLiteral("يجب تأكيد استبدال بيانات المتجر"));
     QTest::qWait(150);
     QCOMPARE(bench.server.count("POST", QStringLiteral("backup/restore")), 0);
 }
@@ -188,7 +183,7 @@ void TestBackupHub::restoreRefusedKeepsTheEntry()
     hub.hub->confirmRestore()->setChecked(true);
     hub.hub->restore();
     QVERIFY(hub.settled());
-    QCOMPARE(barText(hub.hub), QStringLiteral("كلمة مرور النسخة غير صحيحة"));
+    QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("كلمة مرور النسخة غير صحيحة"));
     QCOMPARE(hub.hub->restorePassphrase()->text(), QStringLiteral("wrong one"));
     QVERIFY(hub.hub->confirmRestore()->isChecked());
     QCOMPARE(hub.hub->selectedBackup(), std::optional<qint64>(3));
@@ -205,10 +200,11 @@ void TestBackupHub::statusFalseIsNoSuccess()
 {
     DemoBench bench;
     const FakeReply refused
-        = FakeReply::json(parse(R"({"status": false, "message": "المساحة ممتلئة"})"));
+        = FakeReply::json(TestReading::object(R"({"status": false, "message": "المساحة ممتلئة"})"));
     bench.server.enqueue("POST", QStringLiteral("backup/create"), refused);
-    bench.server.enqueue(
-        "POST", QStringLiteral("backup/restore"), FakeReply::json(parse(R"({"status": false})")));
+    bench.server.enqueue("POST",
+                         QStringLiteral("backup/restore"),
+                         FakeReply::json(TestReading::object(R"({"status": false})")));
     Hub hub(bench);
     QVERIFY(hub.settled());
     const int loads = bench.server.count("GET", QStringLiteral("backup/overview"));
@@ -217,7 +213,7 @@ void TestBackupHub::statusFalseIsNoSuccess()
     hub.hub->createPassphrase()->setText(QStringLiteral("sanad-2026"));
     hub.hub->create();
     QVERIFY(hub.settled());
-    QCOMPARE(barText(hub.hub), QStringLiteral("المساحة ممتلئة"));
+    QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("المساحة ممتلئة"));
     QCOMPARE(hub.hub->createPassphrase()->text(), QStringLiteral("sanad-2026"));
 
     // A refused restore without a message says so in its own words and keeps the entry.
@@ -226,7 +222,7 @@ void TestBackupHub::statusFalseIsNoSuccess()
     hub.hub->confirmRestore()->setChecked(true);
     hub.hub->restore();
     QVERIFY(hub.settled());
-    QCOMPARE(barText(hub.hub), QStringLiteral("تعذرت الاستعادة"));
+    QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("تعذرت الاستعادة"));
     QCOMPARE(hub.hub->restorePassphrase()->text(), QStringLiteral("sanad-2026"));
     QVERIFY(hub.hub->confirmRestore()->isChecked());
     QCOMPARE(bench.server.count("GET", QStringLiteral("backup/overview")), loads);
@@ -246,7 +242,7 @@ void TestBackupHub::restoresAndClearsTheConfirmation()
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.requests("POST", QStringLiteral("backup/restore")).first().body,
              QByteArray(R"({"backup_id":2,"passphrase":"sanad-2026","confirm":true})"));
-    QCOMPARE(barText(hub.hub), QStringLiteral("تمت الاستعادة بنجاح"));
+    QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("تمت الاستعادة بنجاح"));
     QVERIFY(hub.hub->restorePassphrase()->text().isEmpty());
     QVERIFY(!hub.hub->confirmRestore()->isChecked()); // to be ticked again next time
     QCOMPARE(hub.hub->selectedBackup(), std::optional<qint64>(2));

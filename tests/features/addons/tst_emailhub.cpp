@@ -14,6 +14,7 @@
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -28,17 +29,6 @@
 #include <QTest>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-QString barText(QWidget *context)
-{
-    PosMessageBar *bar = PosMessageBar::current(context);
-    return bar ? bar->text() : QString();
-}
 
 struct Hub
 {
@@ -296,7 +286,7 @@ void TestEmailHub::saveSendsTheForm()
              QByteArray(R"({"provider":"custom","smtp_host":"mail.x.iq","smtp_port":)") + portText
                  + R"(,"smtp_encryption":")" + encryption + R"(","smtp_username":")" + user
                  + R"(","from_email":"shop@x.iq","from_name":"",)" + tail);
-    QCOMPARE(barText(h), QStringLiteral("تم حفظ إعدادات البريد"));
+    QCOMPARE(TestReading::messageBarText(h), QStringLiteral("تم حفظ إعدادات البريد"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 2);
 }
 
@@ -310,7 +300,7 @@ void TestEmailHub::failedSaveKeepsTheForm()
     h->fromNameEdit()->setText(QStringLiteral("اسم جديد"));
     h->save();
     QVERIFY(hub.settled());
-    QCOMPARE(barText(h), QStringLiteral("البريد الإلكتروني غير صالح"));
+    QCOMPARE(TestReading::messageBarText(h), QStringLiteral("البريد الإلكتروني غير صالح"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 1);
     QCOMPARE(h->fromEmailEdit()->text(), QStringLiteral("not-an-address"));
     QCOMPARE(h->fromNameEdit()->text(), QStringLiteral("اسم جديد"));
@@ -342,7 +332,8 @@ void TestEmailHub::testSavesThenTestsThenReloads()
     QFETCH(QString, bar);
     DemoBench bench;
     if (!answer.isEmpty())
-        bench.server.enqueue("POST", QStringLiteral("email/test"), FakeReply::json(parse(answer)));
+        bench.server.enqueue(
+            "POST", QStringLiteral("email/test"), FakeReply::json(TestReading::object(answer)));
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
@@ -353,7 +344,7 @@ void TestEmailHub::testSavesThenTestsThenReloads()
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.count("PUT", QStringLiteral("email/settings")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/test")).first().body, body);
-    QCOMPARE(barText(h), bar);
+    QCOMPARE(TestReading::messageBarText(h), bar);
     // Load, the save's reload, the test's reload; the state comes from the server.
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 3);
     QCOMPARE(h->testEmailEdit()->text(), h->fromEmailEdit()->text());
@@ -381,8 +372,9 @@ void TestEmailHub::reportNowAndSchedules()
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QComboBox *>()->count(), 4);
     dialog->confirm();
-    QVERIFY(
-        QTest::qWaitFor([&] { return barText(h) == QStringLiteral("تمت جدولة إرسال التقرير"); }));
+    QVERIFY(QTest::qWaitFor([&] {
+        return TestReading::messageBarText(h) == QStringLiteral("تمت جدولة إرسال التقرير");
+    }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/send-report")).first().body,
              QByteArray(R"({"report_type":"daily_sales","attach_csv":true})"));
     QTest::qWait(300);
@@ -391,8 +383,9 @@ void TestEmailHub::reportNowAndSchedules()
     QVERIFY(dialog);
     dialog->findChild<QComboBox *>()->setCurrentIndex(3);
     dialog->confirm();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return barText(h) == QStringLiteral("لا توجد بيانات لهذا التقرير بعد"); }));
+    QVERIFY(QTest::qWaitFor([&] {
+        return TestReading::messageBarText(h) == QStringLiteral("لا توجد بيانات لهذا التقرير بعد");
+    }));
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 1);
 
     // Cancelling sends nothing.
@@ -423,9 +416,10 @@ void TestEmailHub::reportNowAndSchedules()
     QCOMPARE(bench.server.requests("DELETE", QStringLiteral("email/schedules/2")).size(), 1);
 
     // Without report types both dialogs ask for "daily".
-    bench.server.enqueue("GET",
-                         QStringLiteral("email/overview"),
-                         FakeReply::ok(parse(R"({"settings": {"from_email": "a@b.iq"}})")));
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("email/overview"),
+        FakeReply::ok(TestReading::object(R"({"settings": {"from_email": "a@b.iq"}})")));
     h->load();
     QVERIFY(hub.settled());
     QTest::qWait(300);
@@ -450,9 +444,9 @@ void TestEmailHub::failedScheduleDeleteIsTold()
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
     h->deleteSchedule(3);
-    QVERIFY(QTest::qWaitFor([&] { return !barText(h).isEmpty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !TestReading::messageBarText(h).isEmpty(); }));
     QVERIFY(hub.settled());
-    QCOMPARE(barText(h), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
+    QCOMPARE(TestReading::messageBarText(h), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
     // Told, then shown as the server holds it.
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 2);
     QCOMPARE(h->scheduleList()->model()->rowCount(), 3);

@@ -10,6 +10,7 @@
 #include "shared/widgets/posoutlinedbutton.h"
 #include "shared/widgets/posswitch.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -23,17 +24,6 @@
 #include <QTest>
 
 namespace {
-
-QJsonObject parse(const QByteArray &json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-QString barText(QWidget *context)
-{
-    PosMessageBar *bar = PosMessageBar::current(context);
-    return bar ? bar->text() : QString();
-}
 
 QString pngDataUrl()
 {
@@ -319,14 +309,15 @@ void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
     QVERIFY(h->isWorking());
     QVERIFY(!h->savePreferencesButton()->isEnabled());
     QVERIFY(hub.settled());
-    QCOMPARE(barText(h), QStringLiteral("تعذر حفظ الإشعارات"));
+    QCOMPARE(TestReading::messageBarText(h), QStringLiteral("تعذر حفظ الإشعارات"));
     QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/preferences")), 0);
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 1);
     QCOMPARE(h->phoneEdit()->text(), QStringLiteral("  0780 123  "));
 
     QTest::mouseClick(h->toggleSwitch(QStringLiteral("a")), Qt::LeftButton);
     QTest::mouseClick(h->savePreferencesButton(), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("تم الحفظ"); }));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return TestReading::messageBarText(h) == QStringLiteral("تم الحفظ"); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/toggles")).last().body,
              QByteArray(R"({"toggles":{"a":false,"b":false}})"));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/preferences")).first().body,
@@ -406,7 +397,8 @@ void TestWhatsAppHub::templatesEditAndToggle()
     }));
     QCOMPARE(dialog->title(), QStringLiteral("قالب"));
     dialog->confirm();
-    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("نص الرسالة مطلوب"); }));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return TestReading::messageBarText(h) == QStringLiteral("نص الرسالة مطلوب"); }));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/templates")), 2);
 }
 
@@ -437,8 +429,8 @@ void TestWhatsAppHub::logRowsAndResend()
     QFETCH(QByteArray, message);
     QFETCH(QString, title);
     QFETCH(QStringList, lines);
-    QCOMPARE(WhatsAppHubScreen::messageTitle(parse(message)), title);
-    QCOMPARE(WhatsAppHubScreen::messageLines(parse(message)), lines);
+    QCOMPARE(WhatsAppHubScreen::messageTitle(TestReading::object(message)), title);
+    QCOMPARE(WhatsAppHubScreen::messageLines(TestReading::object(message)), lines);
     if (QByteArray(QTest::currentDataTag()) != "sent")
         return;
 
@@ -464,9 +456,11 @@ void TestWhatsAppHub::logRowsAndResend()
                          QStringLiteral("whatsapp/messages/*/resend"),
                          FakeReply::error(422, QStringLiteral("واتساب غير متصل")));
     h->resend(h->messages().at(1));
-    QVERIFY(QTest::qWaitFor([&] { return barText(h) == QStringLiteral("واتساب غير متصل"); }));
-    h->resend(parse(R"({"id": "x"})"));
-    QCOMPARE(barText(h), QStringLiteral("تعذر إعادة الإرسال: رقم الرسالة غير صالح"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return TestReading::messageBarText(h) == QStringLiteral("واتساب غير متصل"); }));
+    h->resend(TestReading::object(R"({"id": "x"})"));
+    QCOMPARE(TestReading::messageBarText(h),
+             QStringLiteral("تعذر إعادة الإرسال: رقم الرسالة غير صالح"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/messages")), 2);
 
     bench.server.enqueue("GET", QStringLiteral("whatsapp/messages"), FakeReply::ok(QJsonObject()));
@@ -528,7 +522,9 @@ void TestWhatsAppHub::statistics()
     QFETCH(QByteArray, stats);
     QFETCH(QByteArray, session);
     QFETCH(QStringList, values);
-    QCOMPARE(WhatsAppHubScreen::statValues(parse(stats), parse(session)), values);
+    QCOMPARE(
+        WhatsAppHubScreen::statValues(TestReading::object(stats), TestReading::object(session)),
+        values);
 }
 
 void TestWhatsAppHub::closingStopsThePoll()

@@ -4,6 +4,7 @@
 #include "features/audit/auditlogscreen.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QAbstractItemModel>
 #include <QJsonArray>
@@ -12,11 +13,6 @@
 #include <QTest>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 QString plain(QString text)
 {
@@ -89,7 +85,7 @@ void TestAuditLogScreen::cellsAsSent()
 {
     QFETCH(QByteArray, entry);
     QFETCH(QStringList, cells);
-    const QJsonObject object = parse(entry.constData());
+    const QJsonObject object = TestReading::object(entry.constData());
     QCOMPARE((QStringList{AuditEntryText::when(object),
                           AuditEntryText::who(object),
                           AuditEntryText::action(object),
@@ -102,7 +98,8 @@ void TestAuditLogScreen::cellsAsSent()
 void TestAuditLogScreen::showsTheFirstPageInTheServersOrder()
 {
     DemoBench bench(DemoBench::Data::none);
-    bench.server.on("GET", QStringLiteral("audit-logs"), FakeReply::ok(parse(R"({"items": [
+    bench.server.on(
+        "GET", QStringLiteral("audit-logs"), FakeReply::ok(TestReading::object(R"({"items": [
         {"id": 9, "created_at": "b", "action": "second"},
         {"id": 8, "created_at": "a", "action": "first", "employee": {"name": "سارة"}}],
         "meta": {"current_page": 1, "last_page": 4}})")));
@@ -127,7 +124,7 @@ void TestAuditLogScreen::showsTheFirstPageInTheServersOrder()
 void TestAuditLogScreen::unreadableLogShowsTheEmptyTable_data()
 {
     QTest::addColumn<FakeReply>("reply");
-    QTest::addRow("no items") << FakeReply::ok(parse(R"({"meta": {}})"));
+    QTest::addRow("no items") << FakeReply::ok(TestReading::object(R"({"meta": {}})"));
     QTest::addRow("no data") << FakeReply::ok();
     QTest::addRow("failed") << FakeReply::error(500, QStringLiteral("x"));
     QTest::addRow("not json") << FakeReply::raw(200, "text/html", "<html>");
@@ -151,12 +148,13 @@ void TestAuditLogScreen::unreadableLogShowsTheEmptyTable()
 void TestAuditLogScreen::refreshShowsTheLatestRead()
 {
     DemoBench bench(DemoBench::Data::none);
-    bench.server.enqueue("GET",
-                         QStringLiteral("audit-logs"),
-                         FakeReply::ok(parse(R"({"items": [{"action": "old"}]})")).delayed(400));
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("audit-logs"),
+        FakeReply::ok(TestReading::object(R"({"items": [{"action": "old"}]})")).delayed(400));
     bench.server.on("GET",
                     QStringLiteral("audit-logs"),
-                    FakeReply::ok(parse(R"({"items": [{"action": "new"}]})")));
+                    FakeReply::ok(TestReading::object(R"({"items": [{"action": "new"}]})")));
     AuditLogScreen screen(bench.registry->api());
     screen.show();
     QTRY_COMPARE(bench.server.count("GET", QStringLiteral("audit-logs")), 1);

@@ -6,18 +6,10 @@
 #include "features/customers/receivablesscreen.h"
 #include "shared/widgets/posmoneyfield.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonDocument>
 #include <QTest>
-
-namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-} // namespace
 
 // How a customer record and its rows read, and what the forms send, for both pages.
 class TestCustomerRecord : public QObject
@@ -67,7 +59,7 @@ void TestCustomerRecord::subtitles()
     QFETCH(QByteArray, row);
     QFETCH(QString, customer);
     QFETCH(QString, debtor);
-    const QJsonObject record = parse(row.constData());
+    const QJsonObject record = TestReading::object(row.constData());
     QCOMPARE(CustomerRecord::customerSubtitle(record), customer);
     QCOMPARE(CustomerRecord::debtorSubtitle(record), debtor);
 }
@@ -89,7 +81,7 @@ void TestCustomerRecord::balanceColourFollowsTheSign()
 {
     QFETCH(QByteArray, row);
     QFETCH(bool, owes);
-    const double balance = CustomerRecord::balance(parse(row.constData()));
+    const double balance = CustomerRecord::balance(TestReading::object(row.constData()));
     const QColor expected = owes ? PosTheme::colors().accent : PosTheme::colors().brandText;
     QCOMPARE(CustomerRecord::balanceTint(balance).color(), expected);
     QCOMPARE(PosTheme::colors(PosTheme::Mode::light).accent, QColor(0xFF, 0x6B, 0x00));
@@ -114,27 +106,33 @@ void TestCustomerRecord::rowIds()
 {
     QFETCH(QByteArray, row);
     QFETCH(qint64, id);
-    QCOMPARE(CustomerRecord::id(parse(row.constData())),
+    QCOMPARE(CustomerRecord::id(TestReading::object(row.constData())),
              id < 0 ? std::nullopt : std::optional<qint64>(id));
 }
 
 void TestCustomerRecord::accountRows()
 {
-    QCOMPARE(CustomerRecord::creditSaleTitle(parse(R"({"id": 15, "total": 100})")),
+    QCOMPARE(CustomerRecord::creditSaleTitle(TestReading::object(R"({"id": 15, "total": 100})")),
              QStringLiteral("#15"));
-    QCOMPARE(CustomerRecord::creditSaleTitle(parse(R"({"id": 15, "invoice_number": "INV-9"})")),
+    QCOMPARE(CustomerRecord::creditSaleTitle(
+                 TestReading::object(R"({"id": 15, "invoice_number": "INV-9"})")),
              QStringLiteral("INV-9"));
-    QCOMPARE(CustomerRecord::creditSaleRemaining(parse(R"({"amount_due": "5,500.75"})")),
-             QStringLiteral("المتبقي: 5,500.75 د.ع"));
-    QCOMPARE(CustomerRecord::creditSaleTotal(parse(R"({"total": 8000})")), QStringLiteral("8,000"));
-    QCOMPARE(CustomerRecord::paymentTitle(parse(R"({"amount": 2500})")),
+    QCOMPARE(
+        CustomerRecord::creditSaleRemaining(TestReading::object(R"({"amount_due": "5,500.75"})")),
+        QStringLiteral("المتبقي: 5,500.75 د.ع"));
+    QCOMPARE(CustomerRecord::creditSaleTotal(TestReading::object(R"({"total": 8000})")),
+             QStringLiteral("8,000"));
+    QCOMPARE(CustomerRecord::paymentTitle(TestReading::object(R"({"amount": 2500})")),
              QStringLiteral("2,500 د.ع"));
     // The method key as sent, not its label; cash when missing.
-    QCOMPARE(CustomerRecord::paymentSubtitle(parse(R"({"method": "card", "created_at": "x"})")),
+    QCOMPARE(CustomerRecord::paymentSubtitle(
+                 TestReading::object(R"({"method": "card", "created_at": "x"})")),
              QStringLiteral("card · x"));
-    QCOMPARE(CustomerRecord::paymentSubtitle(parse(R"({})")), QStringLiteral("cash · "));
-    QCOMPARE(CustomerRecord::accountStatus(parse(R"({"account_status": null})")), std::nullopt);
-    QCOMPARE(CustomerRecord::accountStatus(parse(R"({"account_status": "مدين"})")),
+    QCOMPARE(CustomerRecord::paymentSubtitle(TestReading::object(R"({})")),
+             QStringLiteral("cash · "));
+    QCOMPARE(CustomerRecord::accountStatus(TestReading::object(R"({"account_status": null})")),
+             std::nullopt);
+    QCOMPARE(CustomerRecord::accountStatus(TestReading::object(R"({"account_status": "مدين"})")),
              std::optional<QString>(QStringLiteral("مدين")));
 
     QStringList methods;
@@ -216,22 +214,25 @@ void TestCustomerRecord::amountsAboveTheDebtOrNotAboveZeroAreRefused()
 void TestCustomerRecord::detailAnswersInBothForms()
 {
     using Account = CustomerDetailDialog::Account;
-    const Account before{{}, {parse(R"({"id": 1})")}, {parse(R"({"amount": 5})")}};
+    const Account before{
+        {}, {TestReading::object(R"({"id": 1})")}, {TestReading::object(R"({"amount": 5})")}};
     // With a customer key: the three parts.
     Account read = CustomerDetailDialog::readCustomerShow(
-        QJsonValue(parse(R"({"customer": {"name": "أ"}, "credit_sales": [{"id": 2}, 7]})")),
+        QJsonValue(
+            TestReading::object(R"({"customer": {"name": "أ"}, "credit_sales": [{"id": 2}, 7]})")),
         before);
     QCOMPARE(read.customer.value(QLatin1String("name")).toString(), QStringLiteral("أ"));
     QCOMPARE(read.creditSales.size(), 1);
     QVERIFY(read.payments.isEmpty());
     // Without: the record itself, and the lists kept as they were.
     read = CustomerDetailDialog::readCustomerShow(
-        QJsonValue(parse(R"({"name": "ب", "balance": 3})")), before);
+        QJsonValue(TestReading::object(R"({"name": "ب", "balance": 3})")), before);
     QCOMPARE(read.customer.value(QLatin1String("name")).toString(), QStringLiteral("ب"));
     QCOMPARE(read.creditSales, before.creditSales);
     QCOMPARE(read.payments, before.payments);
     // The receivable detail has one form only: a missing customer is an empty record.
-    read = CustomerDetailDialog::readReceivableShow(QJsonValue(parse(R"({"name": "ب"})")));
+    read = CustomerDetailDialog::readReceivableShow(
+        QJsonValue(TestReading::object(R"({"name": "ب"})")));
     QVERIFY(read.customer.isEmpty());
     QVERIFY(read.creditSales.isEmpty());
     QVERIFY(CustomerDetailDialog::readReceivableShow(QJsonValue()).customer.isEmpty());
@@ -257,7 +258,7 @@ void TestCustomerRecord::summaryChipsWithMissingKeys()
 {
     QFETCH(QByteArray, summary);
     QFETCH(QStringList, chips);
-    QCOMPARE(ReceivablesScreen::chipValues(parse(summary.constData())), chips);
+    QCOMPARE(ReceivablesScreen::chipValues(TestReading::object(summary.constData())), chips);
 }
 
 QTEST_MAIN(TestCustomerRecord)

@@ -14,6 +14,7 @@
 #include "shared/widgets/posmoneyfield.h"
 #include "shared/widgets/posrowmodel.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,11 +27,6 @@
 #include <memory>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 template<typename Dialog>
 Dialog *openDialog(QWidget *window)
@@ -47,12 +43,6 @@ Dialog *openDialog(QWidget *window)
         },
         3000);
     return opened ? found : nullptr;
-}
-
-QString barText(QWidget *context)
-{
-    PosMessageBar *bar = PosMessageBar::current(context);
-    return bar ? bar->text() : QString();
 }
 
 QStringList names(const PosListBody *list)
@@ -140,7 +130,8 @@ void TestCustomersScreen::listsAndSearchesOnEnter()
 void TestCustomersScreen::rowsShowBalanceAndStatus()
 {
     DemoBench bench(DemoBench::Data::none);
-    bench.server.on("GET", QStringLiteral("customers"), FakeReply::ok(parse(R"({"items": [
+    bench.server.on(
+        "GET", QStringLiteral("customers"), FakeReply::ok(TestReading::object(R"({"items": [
                         {"id": 1, "name": "أ", "balance": 12500.75, "account_status": "مدين"},
                         {"id": 2, "name": "ب", "balance": 0},
                         {"id": 3, "balance": -10, "account_status": null}]})")));
@@ -167,17 +158,20 @@ void TestCustomersScreen::rowsShowBalanceAndStatus()
 void TestCustomersScreen::onlyTheLatestLoadIsShown()
 {
     DemoBench bench(DemoBench::Data::none);
-    bench.server.enqueue("GET",
-                         QStringLiteral("customers"),
-                         FakeReply::ok(parse(R"({"items": [{"id": 1, "name": "الأول"}]})")));
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("customers"),
+        FakeReply::ok(TestReading::object(R"({"items": [{"id": 1, "name": "الأول"}]})")));
     // A search whose answer comes late, then a second one that answers at once.
     bench.server.enqueue(
         "GET",
         QStringLiteral("customers"),
-        FakeReply::ok(parse(R"({"items": [{"id": 2, "name": "القديم"}]})")).delayed(700));
-    bench.server.enqueue("GET",
-                         QStringLiteral("customers"),
-                         FakeReply::ok(parse(R"({"items": [{"id": 3, "name": "الأحدث"}]})")));
+        FakeReply::ok(TestReading::object(R"({"items": [{"id": 2, "name": "القديم"}]})"))
+            .delayed(700));
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("customers"),
+        FakeReply::ok(TestReading::object(R"({"items": [{"id": 3, "name": "الأحدث"}]})")));
     Page page(bench);
     QVERIFY(page.settled());
     page.screen->load();
@@ -197,7 +191,7 @@ void TestCustomersScreen::failedLoadShowsTheEmptyCard()
     Page page(bench);
     QVERIFY(page.settled());
     QCOMPARE(page.screen->list()->state(), PosListBody::State::empty);
-    QCOMPARE(barText(page.screen.get()), QString()); // nothing is said
+    QCOMPARE(TestReading::messageBarText(page.screen.get()), QString()); // nothing is said
 }
 
 void TestCustomersScreen::createsACustomer_data()
@@ -217,8 +211,9 @@ void TestCustomersScreen::createsACustomer_data()
                                   << FakeReply() << true
                                   << QStringLiteral("رقم الهاتف مستخدم لعميل آخر") << false;
     QTest::addRow("status false without message")
-        << QStringLiteral("سعد") << QString() << FakeReply::json(parse(R"({"status": false})"))
-        << true << QStringLiteral("تعذر إنشاء العميل") << false;
+        << QStringLiteral("سعد") << QString()
+        << FakeReply::json(TestReading::object(R"({"status": false})")) << true
+        << QStringLiteral("تعذر إنشاء العميل") << false;
     QTest::addRow("refused") << QStringLiteral("سعد") << QString()
                              << FakeReply::error(422, QStringLiteral("الاسم مكرر")) << true
                              << QStringLiteral("الاسم مكرر") << false;
@@ -249,14 +244,14 @@ void TestCustomersScreen::createsACustomer()
     QVERIFY(QTest::qWaitFor(
         [&] {
             return bench.server.count("POST", QStringLiteral("customers")) == (sent ? 1 : 0)
-                   && (bar.isEmpty() || barText(page.screen.get()) == bar)
+                   && (bar.isEmpty() || TestReading::messageBarText(page.screen.get()) == bar)
                    && (!reloaded || bench.server.count("GET", QStringLiteral("customers")) == 2);
         },
         5000));
     QVERIFY(page.settled());
     QTest::qWait(100);
     QCOMPARE(bench.server.count("GET", QStringLiteral("customers")), reloaded ? 2 : 1);
-    QCOMPARE(barText(page.screen.get()), bar);
+    QCOMPARE(TestReading::messageBarText(page.screen.get()), bar);
     if (reloaded)
         QVERIFY(names(page.screen->list()).contains(QStringLiteral("سعد")));
 }
@@ -296,10 +291,10 @@ void TestCustomersScreen::detailShowsTheAccount()
 void TestCustomersScreen::detailReadsARecordWithoutCustomerKey()
 {
     DemoBench bench;
-    bench.server.on(
-        "GET",
-        QStringLiteral("customers/*"),
-        FakeReply::ok(parse(R"({"name": "رنا", "notes": "تدفع آخر الشهر", "balance": "0"})")));
+    bench.server.on("GET",
+                    QStringLiteral("customers/*"),
+                    FakeReply::ok(TestReading::object(
+                        R"({"name": "رنا", "notes": "تدفع آخر الشهر", "balance": "0"})")));
     Page page(bench);
     QVERIFY(page.settled());
     CustomerDetailDialog *detail = page.open(7);
@@ -327,11 +322,11 @@ void TestCustomersScreen::detailShowsAtMostThirtyRows()
     QJsonArray sales;
     for (int i = 1; i <= 45; ++i)
         sales.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("total"), 100}});
-    bench.server.on(
-        "GET",
-        QStringLiteral("customers/*"),
-        FakeReply::ok(QJsonObject{{QStringLiteral("customer"), parse(R"({"name": "م"})")},
-                                  {QStringLiteral("credit_sales"), sales}}));
+    bench.server.on("GET",
+                    QStringLiteral("customers/*"),
+                    FakeReply::ok(QJsonObject{
+                        {QStringLiteral("customer"), TestReading::object(R"({"name": "م"})")},
+                        {QStringLiteral("credit_sales"), sales}}));
     Page page(bench);
     QVERIFY(page.settled());
     CustomerDetailDialog *detail = page.open(1);
@@ -351,7 +346,7 @@ void TestCustomersScreen::editsTheCustomer_data()
 
     QTest::addRow("saved") << FakeReply() << QString() << true;
     QTest::addRow("status false") << FakeReply::json(
-        parse(R"({"status": false, "message": "لا يمكن التعديل الآن"})"))
+        TestReading::object(R"({"status": false, "message": "لا يمكن التعديل الآن"})"))
                                   << QStringLiteral("لا يمكن التعديل الآن") << false;
     QTest::addRow("refused") << FakeReply::error(422, QStringLiteral("الهاتف غير صالح"))
                              << QStringLiteral("الهاتف غير صالح") << false;
@@ -392,7 +387,7 @@ void TestCustomersScreen::editsTheCustomer()
         [&] {
             return !detail->isLoading()
                    && (changed ? bench.server.count("GET", QStringLiteral("customers/43")) == 2
-                               : barText(detail) == bar);
+                               : TestReading::messageBarText(detail) == bar);
         },
         5000));
     QCOMPARE(detail->hasChanged(), changed);
@@ -442,7 +437,8 @@ void TestCustomersScreen::paymentPrefillsAndRefusesAboveTheDebt()
              QStringLiteral(R"({"amount":1250.5,"method":"card","notes":"دفعة أولى"})").toUtf8());
     QCOMPARE(detail->balanceLabel()->text(), QStringLiteral("11,250.25 د.ع"));
     QCOMPARE(detail->paymentsPanel()->model()->rowCount(), 3);
-    QCOMPARE(barText(detail), QString()); // the customers page says nothing on success
+    QCOMPARE(TestReading::messageBarText(detail),
+             QString()); // the customers page says nothing on success
 }
 
 void TestCustomersScreen::paymentIsSentOnceWhileItRuns()
@@ -480,12 +476,13 @@ void TestCustomersScreen::paymentRefusedKeepsTheDebt_data()
     QTest::addColumn<QString>("bar");
 
     QTest::addRow("status false") << FakeReply::json(
-        parse(R"({"status": false, "message": "الصندوق مغلق"})"))
+        TestReading::object(R"({"status": false, "message": "الصندوق مغلق"})"))
                                   << QStringLiteral("الصندوق مغلق");
     QTest::addRow("status false, no message")
-        << FakeReply::json(parse(R"({"status": false})")) << QStringLiteral("تعذر تسجيل الدفعة");
-    QTest::addRow("status missing")
-        << FakeReply::json(parse(R"({"data": {}})")) << QStringLiteral("تعذر تسجيل الدفعة");
+        << FakeReply::json(TestReading::object(R"({"status": false})"))
+        << QStringLiteral("تعذر تسجيل الدفعة");
+    QTest::addRow("status missing") << FakeReply::json(TestReading::object(R"({"data": {}})"))
+                                    << QStringLiteral("تعذر تسجيل الدفعة");
     QTest::addRow("refused") << FakeReply::error(422, QStringLiteral("المبلغ غير صالح"))
                              << QStringLiteral("المبلغ غير صالح");
 }
@@ -505,7 +502,7 @@ void TestCustomersScreen::paymentRefusedKeepsTheDebt()
     QVERIFY(pay);
     pay->confirm();
     QVERIFY(QTest::qWaitFor([&] { return !pay->isSending(); }, 5000));
-    QCOMPARE(barText(pay), bar);
+    QCOMPARE(TestReading::messageBarText(pay), bar);
     // The dialog stays for another try; nothing counts as changed and nothing reloads.
     QVERIFY(pay->isOpen());
     QVERIFY(!detail->hasChanged());

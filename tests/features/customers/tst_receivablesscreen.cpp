@@ -12,6 +12,7 @@
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/postextbutton.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -21,17 +22,6 @@
 #include <memory>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-QString barText(QWidget *context)
-{
-    PosMessageBar *bar = PosMessageBar::current(context);
-    return bar ? bar->text() : QString();
-}
 
 using Query = QList<QPair<QString, QString>>;
 
@@ -142,7 +132,7 @@ void TestReceivablesScreen::failuresEmptyTheWholePage()
     QCOMPARE(page.screen->chipValues(),
              (QStringList{QStringLiteral("0 د.ع"), QStringLiteral("0"), QStringLiteral("0 د.ع")}));
     QCOMPARE(page.screen->list()->state(), PosListBody::State::empty);
-    QCOMPARE(barText(page.screen.get()), QString());
+    QCOMPARE(TestReading::messageBarText(page.screen.get()), QString());
 
     // Refresh brings both back.
     QTest::mouseClick(page.screen->refreshButton(), Qt::LeftButton);
@@ -159,7 +149,8 @@ void TestReceivablesScreen::onlyTheLatestLoadIsShown()
     bench.server.enqueue(
         "GET",
         QStringLiteral("receivables/customers"),
-        FakeReply::ok(parse(R"({"items": [{"id": 9, "name": "قديم", "balance": 5}]})"))
+        FakeReply::ok(
+            TestReading::object(R"({"items": [{"id": 9, "name": "قديم", "balance": 5}]})"))
             .delayed(700));
     page.screen->load();
     QVERIFY(QTest::qWaitFor(
@@ -205,7 +196,7 @@ void TestReceivablesScreen::collectsAPayment()
     QCOMPARE(pay->amountField()->text(), QStringLiteral("12500.75"));
     pay->confirm();
     QVERIFY(QTest::qWaitFor([&] { return detail->hasChanged() && !detail->isLoading(); }, 5000));
-    QCOMPARE(barText(detail), QStringLiteral("تم تسجيل الدفعة"));
+    QCOMPARE(TestReading::messageBarText(detail), QStringLiteral("تم تسجيل الدفعة"));
     const QList<RecordedRequest> posts
         = bench.server.requests("POST", QStringLiteral("receivables/customers/41/pay"));
     QCOMPARE(posts.size(), 1);
@@ -251,7 +242,7 @@ void TestReceivablesScreen::detailWithoutCustomer()
     QCOMPARE(detail->balanceLabel()->text(), QStringLiteral("0 د.ع"));
     QVERIFY(!detail->collectButton()->isVisibleTo(detail));
     // A row without a usable id opens nothing.
-    QCOMPARE(page.screen->openDetail(parse(R"({"id": "x"})")), nullptr);
+    QCOMPARE(page.screen->openDetail(TestReading::object(R"({"id": "x"})")), nullptr);
 }
 
 QTEST_MAIN(TestReceivablesScreen)

@@ -1,17 +1,13 @@
 #include "features/dashboard/dashboardfigures.h"
 #include "features/dashboard/dashboardsalesoverview.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
 
 QStringList labelsOf(const QList<DashboardChip> &chips)
 {
@@ -91,7 +87,7 @@ void TestDashboardFigures::combinedFigures()
     QFETCH(qint64, todayOrders);
     QFETCH(double, weekSales);
     QFETCH(bool, linked);
-    const DashboardFigures figures(parse(json.constData()));
+    const DashboardFigures figures(TestReading::object(json.constData()));
     QCOMPARE(figures.linked(), linked);
     QCOMPARE(figures.todaySales(), todaySales);
     QCOMPARE(figures.todayOrders(), todayOrders);
@@ -192,7 +188,8 @@ void TestDashboardFigures::chips()
     QFETCH(QString, label);
     QFETCH(QString, value);
     QFETCH(int, tone);
-    const QList<DashboardChip> chips = DashboardFigures(parse(json.constData())).chips();
+    const QList<DashboardChip> chips
+        = DashboardFigures(TestReading::object(json.constData())).chips();
     QCOMPARE(labelsOf(chips), labels);
     const DashboardChip *chip = chipNamed(chips, label);
     QVERIFY(chip);
@@ -202,7 +199,7 @@ void TestDashboardFigures::chips()
 
 void TestDashboardFigures::cardsFollowTheMarketplace()
 {
-    const QList<DashboardKpi> linked = DashboardFigures(parse(R"({
+    const QList<DashboardKpi> linked = DashboardFigures(TestReading::object(R"({
         "marketplace": {"linked": true, "today_orders": 5}, "today_orders": 12,
         "combined_today_orders": 17, "total_receivables": "2,340,000", "receivables_due": 865000.5,
         "expired_products": "3", "debtors_count": 14.9})"))
@@ -216,7 +213,8 @@ void TestDashboardFigures::cardsFollowTheMarketplace()
     QCOMPARE(linked[5].footer, QStringLiteral("المستحق: 865,001 د.ع"));
     QCOMPARE(linked[6].value, QStringLiteral("14 عميل"));
 
-    const QList<DashboardKpi> own = DashboardFigures(parse(R"({"today_orders": 12})")).cards();
+    const QList<DashboardKpi> own
+        = DashboardFigures(TestReading::object(R"({"today_orders": 12})")).cards();
     QCOMPARE(own[1].value, QStringLiteral("12 فاتورة"));
     QCOMPARE(own[1].footer, QStringLiteral("عرض التفاصيل"));
     QVERIFY(own[2].footer.isEmpty());
@@ -272,7 +270,8 @@ void TestDashboardFigures::chartPoints()
     QFETCH(double, total);
     QFETCH(qint64, orders);
     const QList<DashboardChartPoint> points
-        = DashboardFigures(parse(json.constData())).chartPoints(DashboardPeriod(period));
+        = DashboardFigures(TestReading::object(json.constData()))
+              .chartPoints(DashboardPeriod(period));
     QCOMPARE(points.size(), count);
     if (index < 0)
         return;
@@ -346,7 +345,8 @@ void TestDashboardFigures::bestSellersAgainstTheLargestQuantity()
     QFETCH(QByteArray, json);
     QFETCH(QList<qreal>, fills);
     QFETCH(QStringList, quantities);
-    const QList<DashboardBestSeller> rows = DashboardFigures(parse(json.constData())).bestSellers();
+    const QList<DashboardBestSeller> rows
+        = DashboardFigures(TestReading::object(json.constData())).bestSellers();
     QCOMPARE(rows.size(), fills.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
         QCOMPARE(rows[i].fill, fills[i]);
@@ -411,7 +411,7 @@ void TestDashboardFigures::recentInvoices()
 
 void TestDashboardFigures::alertsFeedJoinsFourSources()
 {
-    const DashboardFigures figures(parse(R"({
+    const DashboardFigures figures(TestReading::object(R"({
         "near_expiry_list": [{"product": {"trade_name": "فيوسيدين"}, "expiry_date": "2025-04-01"},
                              {"expiry_date": "2025-05-01"}],
         "low_stock_list": [{"trade_name": "بروفين", "quantity": 3}],
@@ -434,7 +434,7 @@ void TestDashboardFigures::alertsFeedJoinsFourSources()
     QCOMPARE(shown[5].title, QStringLiteral("ج"));
     QCOMPARE(int(shown[5].tone), int(DashboardTone::blue));
 
-    const DashboardFigures quiet(parse(R"({"recent_activities": [{}]})"));
+    const DashboardFigures quiet(TestReading::object(R"({"recent_activities": [{}]})"));
     QCOMPARE(quiet.alerts().at(0).body, QStringLiteral("—"));
     QVERIFY(DashboardFigures().alerts().isEmpty());
 }
@@ -443,7 +443,7 @@ void TestDashboardFigures::answersOfTheWrongShapeStayUsable()
 {
     // Lists holding objects or numbers, entries that are not objects, a marketplace list:
     // nothing breaks, and only the entries that are objects count.
-    const DashboardFigures figures(parse(R"({
+    const DashboardFigures figures(TestReading::object(R"({
         "low_stock_list": {"trade_name": "x"}, "near_expiry_list": [1, "a", {}],
         "marketplace": [true], "best_sellers": 7, "recent_sales": [null, {"id": 1}],
         "weekly_revenue": "none", "low_stock": null})"));

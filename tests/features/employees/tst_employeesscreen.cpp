@@ -11,6 +11,7 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/possecretedit.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,11 +26,6 @@
 #include <memory>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 const char *staff = R"([
     {"id": 3, "name": "سارة", "role_label": "كاشير", "is_active": true,
@@ -141,7 +137,7 @@ void TestEmployeesScreen::listsTheStaffStoreWide()
 void TestEmployeesScreen::unreadableListShowsNoLines_data()
 {
     QTest::addColumn<FakeReply>("reply");
-    QTest::addRow("data is an object") << FakeReply::ok(parse(R"({"items": []})"));
+    QTest::addRow("data is an object") << FakeReply::ok(TestReading::object(R"({"items": []})"));
     QTest::addRow("failed") << FakeReply::error(500, QStringLiteral("x"));
 }
 
@@ -393,10 +389,11 @@ void TestEmployeesScreen::branchChangesGoOneAfterAnother()
     Bench bench;
     bench.server.on("GET",
                     QStringLiteral("branches/1/employees"),
-                    FakeReply::ok(parse(R"({"items": [{"id": 3}, {"id": "4"}]})")));
+                    FakeReply::ok(TestReading::object(R"({"items": [{"id": 3}, {"id": "4"}]})")));
     bench.server.on(
         "GET", QStringLiteral("branches/2/employees"), FakeReply::error(500, QStringLiteral("x")));
-    bench.server.on("GET", QStringLiteral("branches/3/employees"), FakeReply::ok(parse(R"({})")));
+    bench.server.on(
+        "GET", QStringLiteral("branches/3/employees"), FakeReply::ok(TestReading::object(R"({})")));
     bench.server.on("POST", QStringLiteral("branches/*/employees"), FakeReply::ok(QJsonObject()));
     bench.server.on(
         "DELETE", QStringLiteral("branches/*/employees/*"), FakeReply::ok(QJsonObject()));
@@ -435,8 +432,9 @@ void TestEmployeesScreen::branchChangesGoOneAfterAnother()
 void TestEmployeesScreen::unchangedBranchesSendNothing()
 {
     Bench bench;
-    bench.server.on(
-        "GET", QStringLiteral("branches/*/employees"), FakeReply::ok(parse(R"({"items": []})")));
+    bench.server.on("GET",
+                    QStringLiteral("branches/*/employees"),
+                    FakeReply::ok(TestReading::object(R"({"items": []})")));
     QVERIFY(bench.signInAs(true));
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
@@ -451,8 +449,9 @@ void TestEmployeesScreen::unchangedBranchesSendNothing()
 void TestEmployeesScreen::failedAssignmentStopsTheRest()
 {
     Bench bench;
-    bench.server.on(
-        "GET", QStringLiteral("branches/*/employees"), FakeReply::ok(parse(R"({"items": []})")));
+    bench.server.on("GET",
+                    QStringLiteral("branches/*/employees"),
+                    FakeReply::ok(TestReading::object(R"({"items": []})")));
     bench.server.on(
         "POST", QStringLiteral("branches/2/employees"), FakeReply::error(403, QString()));
     bench.server.on("POST", QStringLiteral("branches/3/employees"), FakeReply::ok(QJsonObject()));

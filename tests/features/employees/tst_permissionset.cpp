@@ -1,17 +1,9 @@
 #include "features/employees/newemployeedialog.h"
 #include "features/employees/permissionset.h"
+#include "testreading.h"
 
 #include <QJsonDocument>
 #include <QTest>
-
-namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
-} // namespace
 
 class TestPermissionSet : public QObject
 {
@@ -40,7 +32,7 @@ void TestPermissionSet::readsOnlyBooleanTrue()
 {
     QFETCH(QByteArray, record);
     QFETCH(bool, pos);
-    const PermissionSet set = PermissionSet::fromRecord(parse(record.constData()));
+    const PermissionSet set = PermissionSet::fromRecord(TestReading::object(record.constData()));
     QCOMPARE(set.isOn(QStringLiteral("pos")), pos);
     // The seventeen keys always, and only them (the administrator right is not one).
     const QByteArray body = set.toBody().toJson();

@@ -16,6 +16,7 @@
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postoast.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -47,12 +48,6 @@ QString toastText(QWidget *context)
 {
     PosToast *toast = PosFeedback::currentToast(context);
     return toast ? toast->message() : QString();
-}
-
-QString barText(QWidget *context)
-{
-    PosMessageBar *bar = PosMessageBar::current(context);
-    return bar ? bar->text() : QString();
 }
 
 PosCartLine line(qint64 id, const char *unit, double price, double qty)
@@ -243,7 +238,10 @@ void TestPosHeld::resumeIsAllOrNothing()
     QVERIFY(list);
     list->choose(0);
     QVERIFY(QTest::qWaitFor(
-        [&] { return barText(bench.screen) == QStringLiteral("تعذر الاستئناف"); }, 5000));
+        [&] {
+            return TestReading::messageBarText(bench.screen) == QStringLiteral("تعذر الاستئناف");
+        },
+        5000));
     QCOMPARE(state->cart(), cart);
     QCOMPARE(state->discountText(), QStringLiteral("500"));
     QCOMPARE(state->notesText(), QStringLiteral(" يعود بعد الظهر"));
@@ -273,7 +271,11 @@ void TestPosHeld::heldListShowsLabelsOrNumbers()
         "GET", QStringLiteral("sales/held"), FakeReply::ok(json(R"({"items":[]})")));
     bench.screen->resumeHeld();
     QVERIFY(QTest::qWaitFor(
-        [&] { return barText(bench.screen) == QStringLiteral("لا توجد فواتير معلقة"); }, 5000));
+        [&] {
+            return TestReading::messageBarText(bench.screen)
+                   == QStringLiteral("لا توجد فواتير معلقة");
+        },
+        5000));
     QVERIFY(!bench.screen->dialogOpen());
 }
 
@@ -417,7 +419,10 @@ void TestPosHeld::newCustomerBecomesTheInvoiceCustomer()
     bench.server.enqueue("POST", QStringLiteral("customers"), FakeReply::error(500, {}));
     QVERIFY(saveForm(QStringLiteral("سعد")));
     QVERIFY(QTest::qWaitFor(
-        [&] { return barText(bench.screen) == QStringLiteral("تعذر إنشاء العميل"); }, 5000));
+        [&] {
+            return TestReading::messageBarText(bench.screen) == QStringLiteral("تعذر إنشاء العميل");
+        },
+        5000));
     QVERIFY(picker->isOpen());
     QCOMPARE(state->customerId(), std::optional<qint64>(41));
 

@@ -10,6 +10,7 @@
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postoast.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,11 +21,6 @@
 // Printing after a sale, from the sale answer to the paper on a private CUPS scheduler: the
 // settings read again, the receipt, the labels, the retry dialogs and the toast.
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 const char *saleWithInstructions = R"({"data": {"id": 501, "invoice_number": "INV-501",
     "pharmacy": {"name": "صيدلية النور", "phone": "0770 123 4567"},
@@ -123,8 +119,8 @@ void TestPrintAfterSale::serveSettings(const QJsonObject &data)
 
 bool TestPrintAfterSale::run(const char *answer)
 {
-    const PosAcceptedSale sale
-        = PosAcceptedSale::fromAnswer(parse(answer), cartLines(), QStringLiteral("أحمد"), 12500);
+    const PosAcceptedSale sale = PosAcceptedSale::fromAnswer(
+        TestReading::object(answer), cartLines(), QStringLiteral("أحمد"), 12500);
     printAfterSale(
         m_checkout.get(), m_bench->registry.get(), sale, this, [this] { m_done = true; });
     return QTest::qWaitFor([this] { return m_done; }, 15000);
@@ -197,16 +193,16 @@ void TestPrintAfterSale::storeNames_data()
     QTest::addColumn<QString>("signedIn");
     QTest::addColumn<QVariant>("name"); // invalid: the printing ends
     QTest::addRow("the sale's store")
-        << parse(R"({"pharmacy": {"name": "النور"}})") << QStringLiteral("الشفاء")
+        << TestReading::object(R"({"pharmacy": {"name": "النور"}})") << QStringLiteral("الشفاء")
         << QVariant(QStringLiteral("النور"));
-    QTest::addRow("an empty name stays") << parse(R"({"pharmacy": {"name": ""}})")
+    QTest::addRow("an empty name stays") << TestReading::object(R"({"pharmacy": {"name": ""}})")
                                          << QStringLiteral("الشفاء") << QVariant(QString());
     QTest::addRow("no pharmacy: signed-in store")
         << QJsonObject() << QStringLiteral("الشفاء") << QVariant(QStringLiteral("الشفاء"));
-    QTest::addRow("no name anywhere")
-        << parse(R"({"pharmacy": null})") << QString() << QVariant(QStringLiteral("متجر"));
+    QTest::addRow("no name anywhere") << TestReading::object(R"({"pharmacy": null})") << QString()
+                                      << QVariant(QStringLiteral("متجر"));
     QTest::addRow("pharmacy of the wrong kind")
-        << parse(R"({"pharmacy": "x"})") << QStringLiteral("الشفاء") << QVariant();
+        << TestReading::object(R"({"pharmacy": "x"})") << QStringLiteral("الشفاء") << QVariant();
 }
 
 void TestPrintAfterSale::storeNames()
@@ -223,7 +219,8 @@ void TestPrintAfterSale::storeNames()
 void TestPrintAfterSale::printsReceiptThenLabels()
 {
     addQueue(QStringLiteral("POS-80"));
-    serveSettings(parse(R"({"printer_paper_width": "58", "receipt_header": "ignored"})"));
+    serveSettings(
+        TestReading::object(R"({"printer_paper_width": "58", "receipt_header": "ignored"})"));
     QVERIFY(run());
     const QList<PrivateCups::Job> jobs = m_cups.waitForJobs(QStringLiteral("POS-80"), 2);
     QCOMPARE(jobs.size(), 2);
@@ -259,7 +256,7 @@ void TestPrintAfterSale::printsReceiptThenLabels()
 void TestPrintAfterSale::autoPrintOffPrintsNothing()
 {
     addQueue(QStringLiteral("POS-80"));
-    serveSettings(parse(R"({"auto_print_enabled": false})"));
+    serveSettings(TestReading::object(R"({"auto_print_enabled": false})"));
     QVERIFY(run());
     QTest::qWait(200);
     QVERIFY(m_cups.jobs(QStringLiteral("POS-80")).isEmpty());
@@ -271,7 +268,8 @@ void TestPrintAfterSale::autoPrintOffPrintsNothing()
 void TestPrintAfterSale::settingsFailureKeepsTheLastSettings()
 {
     addQueue(QStringLiteral("POS-80"));
-    m_bench->registry->printer()->applySettings(parse(R"({"auto_print_enabled": false})"));
+    m_bench->registry->printer()->applySettings(
+        TestReading::object(R"({"auto_print_enabled": false})"));
     m_bench->server.on(
         "GET", QStringLiteral("settings"), FakeReply::error(500, QStringLiteral("x")));
     QVERIFY(run());
@@ -286,7 +284,7 @@ void TestPrintAfterSale::settingsFailureKeepsTheLastSettings()
 void TestPrintAfterSale::receiptOffPrintsOnlyLabels()
 {
     addQueue(QStringLiteral("POS-80"));
-    serveSettings(parse(R"({"print_invoice_enabled": false})"));
+    serveSettings(TestReading::object(R"({"print_invoice_enabled": false})"));
     QVERIFY(run());
     const QList<PrivateCups::Job> jobs = m_cups.waitForJobs(QStringLiteral("POS-80"), 1);
     QCOMPARE(jobs.size(), 1);
@@ -308,10 +306,10 @@ void TestPrintAfterSale::receiptFailureThenCloseStillPrintsLabels()
 {
     addQueue(QStringLiteral("Rejecting-POS"));
     addQueue(QStringLiteral("Labels"));
-    serveSettings(
-        parse(R"({"receipt_printer_name": "Rejecting-POS", "medication_printer_name": "Labels"})"));
+    serveSettings(TestReading::object(
+        R"({"receipt_printer_name": "Rejecting-POS", "medication_printer_name": "Labels"})"));
     const PosAcceptedSale sale = PosAcceptedSale::fromAnswer(
-        parse(saleWithInstructions), cartLines(), std::nullopt, 12500);
+        TestReading::object(saleWithInstructions), cartLines(), std::nullopt, 12500);
     printAfterSale(
         m_checkout.get(), m_bench->registry.get(), sale, this, [this] { m_done = true; });
 
@@ -332,10 +330,10 @@ void TestPrintAfterSale::receiptFailureThenCloseStillPrintsLabels()
 void TestPrintAfterSale::receiptRetryPrintsAgain()
 {
     addQueue(QStringLiteral("Rejecting-POS"));
-    serveSettings(parse(
+    serveSettings(TestReading::object(
         R"({"receipt_printer_name": "Rejecting-POS", "print_medication_instructions": false})"));
-    const PosAcceptedSale sale
-        = PosAcceptedSale::fromAnswer(parse(saleWithInstructions), cartLines(), std::nullopt, 1);
+    const PosAcceptedSale sale = PosAcceptedSale::fromAnswer(
+        TestReading::object(saleWithInstructions), cartLines(), std::nullopt, 1);
     printAfterSale(
         m_checkout.get(), m_bench->registry.get(), sale, this, [this] { m_done = true; });
     PosRetryDialog *dialog = waitForDialog();
@@ -353,10 +351,10 @@ void TestPrintAfterSale::receiptRetryPrintsAgain()
 void TestPrintAfterSale::labelFailureRetriesOnce()
 {
     addQueue(QStringLiteral("Rejecting-Labels"));
-    serveSettings(parse(
+    serveSettings(TestReading::object(
         R"({"print_invoice_enabled": false, "medication_printer_name": "Rejecting-Labels"})"));
-    const PosAcceptedSale sale
-        = PosAcceptedSale::fromAnswer(parse(saleWithInstructions), cartLines(), std::nullopt, 1);
+    const PosAcceptedSale sale = PosAcceptedSale::fromAnswer(
+        TestReading::object(saleWithInstructions), cartLines(), std::nullopt, 1);
     printAfterSale(
         m_checkout.get(), m_bench->registry.get(), sale, this, [this] { m_done = true; });
     PosRetryDialog *dialog = waitForDialog();
@@ -374,8 +372,8 @@ void TestPrintAfterSale::leavingTheCheckoutStopsBeforeLabels()
 {
     addQueue(QStringLiteral("POS-80"));
     // Held answer: the page goes while the receipt is on its way.
-    const PosAcceptedSale sale
-        = PosAcceptedSale::fromAnswer(parse(saleWithInstructions), cartLines(), std::nullopt, 1);
+    const PosAcceptedSale sale = PosAcceptedSale::fromAnswer(
+        TestReading::object(saleWithInstructions), cartLines(), std::nullopt, 1);
     PrintAfterSaleFlow *flow = printAfterSale(m_checkout.get(), m_bench->registry.get(), sale);
     bool finished = false;
     connect(flow, &PrintAfterSaleFlow::finished, this, [&] { finished = true; });

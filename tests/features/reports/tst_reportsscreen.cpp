@@ -8,17 +8,13 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 QString plain(QString text)
 {
@@ -92,9 +88,10 @@ void TestReportsScreen::queryFollowsTheBranchScope()
     QFETCH(QString, query);
     DemoBench bench;
     if (scope == QLatin1String("none"))
-        bench.server.on("GET",
-                        QStringLiteral("branches"),
-                        FakeReply::ok(parse(R"({"multi_branch_enabled": false, "items": []})")));
+        bench.server.on(
+            "GET",
+            QStringLiteral("branches"),
+            FakeReply::ok(TestReading::object(R"({"multi_branch_enabled": false, "items": []})")));
     QVERIFY(bench.signIn(owner()));
     QVERIFY(bench.waitForBranches());
     if (scope == QLatin1String("all")) {
@@ -144,14 +141,16 @@ void TestReportsScreen::anotherTypeClearsTheReport()
 void TestReportsScreen::showsPeriodSummaryAndRows()
 {
     DemoBench bench(DemoBench::Data::none);
-    bench.server.on("GET", QStringLiteral("branches"), FakeReply::ok(parse(R"({"items": []})")));
-    bench.server.enqueue("GET", QStringLiteral("reports"), FakeReply::ok(parse(R"({
+    bench.server.on(
+        "GET", QStringLiteral("branches"), FakeReply::ok(TestReading::object(R"({"items": []})")));
+    bench.server.enqueue("GET", QStringLiteral("reports"), FakeReply::ok(TestReading::object(R"({
         "from": "2026-12-01", "to": "2026-12-16",
         "summary": {"sales_total": 1250.5, "sales_count": 1250, "pending": "1,250", "weird_count": 3, "extra": 7},
         "rows": [{"invoice_number": "A-1", "total": 10}, "not a row", {"id": 9, "total": 5}]})")));
-    bench.server.enqueue("GET",
-                         QStringLiteral("reports"),
-                         FakeReply::ok(parse(R"({"from": "2026-12-01", "rows": []})")));
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("reports"),
+        FakeReply::ok(TestReading::object(R"({"from": "2026-12-01", "rows": []})")));
     bench.server.enqueue("GET", QStringLiteral("reports"), FakeReply::ok());
     ReportsScreen screen(bench.registry->api(), bench.branches());
 
@@ -281,45 +280,51 @@ void TestReportsScreen::lines_data()
     QTest::addColumn<QString>("expected"); // title | subtitle | trailing | breakdown
     QTest::addRow("invoice without breakdown")
         << int(Layout::invoice)
-        << parse(
+        << TestReading::object(
                R"({"id": 4, "payment_method": "cash", "created_at": "2026-03-15T10:05:00Z", "total": 1250, "cash_amount": 0, "card_amount": 0})")
         << QStringLiteral("فاتورة #4|نقدي  ·  2026/03/15 13:05|1,250 د.ع|");
     QTest::addRow("invoice with cash only")
         << int(Layout::invoice)
-        << parse(
+        << TestReading::object(
                R"({"invoice_number": "INV-1", "total": 500, "cash_amount": 500, "card_amount": 0})")
         << QStringLiteral("INV-1|—  ·  |500 د.ع|نقد 500 · بطاقة 0");
-    QTest::addRow("invoice without id")
-        << int(Layout::invoice) << parse("{}") << QStringLiteral("فاتورة #|—  ·  |0 د.ع|");
+    QTest::addRow("invoice without id") << int(Layout::invoice) << TestReading::object("{}")
+                                        << QStringLiteral("فاتورة #|—  ·  |0 د.ع|");
     QTest::addRow("employee") << int(Layout::employee)
-                              << parse(R"({"employee": {"email": "a@b.iq"}, "sales_total": 9})")
+                              << TestReading::object(
+                                     R"({"employee": {"email": "a@b.iq"}, "sales_total": 9})")
                               << QStringLiteral("a@b.iq|عدد المبيعات: 0|9 د.ع|");
-    QTest::addRow("product") << int(Layout::product) << parse(R"({"qty": "1,200", "revenue": 3})")
+    QTest::addRow("product") << int(Layout::product)
+                             << TestReading::object(R"({"qty": "1,200", "revenue": 3})")
                              << QStringLiteral("—|الكمية: 1,200|3 د.ع|");
     QTest::addRow("stock short at its minimum")
         << int(Layout::stock)
-        << parse(
+        << TestReading::object(
                R"({"trade_name": "Brufen", "barcode": 622, "quantity": 10, "min_stock": 10, "selling_price": 2750})")
         << QStringLiteral("Brufen|الباركود: 622  |  المتاح: 10  ·  نقص مخزون|2,750 د.ع|");
     QTest::addRow("stock without minimum")
-        << int(Layout::stock) << parse(R"({"trade_name": "X", "quantity": 0, "min_stock": 0})")
+        << int(Layout::stock)
+        << TestReading::object(R"({"trade_name": "X", "quantity": 0, "min_stock": 0})")
         << QStringLiteral("X|الباركود: —  |  المتاح: 0|0 د.ع|");
     QTest::addRow("expiry without product")
         << int(Layout::expiry)
-        << parse(R"({"batch_number": "B-7", "expiry_date": "2027-01-01", "quantity": 3})")
+        << TestReading::object(
+               R"({"batch_number": "B-7", "expiry_date": "2027-01-01", "quantity": 3})")
         << QStringLiteral("B-7|الانتهاء: 2027/01/01 00:00  |  الكمية: 3|B-7|");
-    QTest::addRow("shift by id") << int(Layout::shift) << parse(R"({"id": 17, "status": "closed"})")
+    QTest::addRow("shift by id") << int(Layout::shift)
+                                 << TestReading::object(R"({"id": 17, "status": "closed"})")
                                  << QStringLiteral("وردية #17|الموظف: —  |  |closed|");
     QTest::addRow("shift of a drawer")
         << int(Layout::shift)
-        << parse(R"({"cash_drawer": {"name": "الصندوق"}, "employee": {"name": "سارة"}})")
+        << TestReading::object(
+               R"({"cash_drawer": {"name": "الصندوق"}, "employee": {"name": "سارة"}})")
         << QStringLiteral("الصندوق|الموظف: سارة  |  ||");
     QTest::addRow("receiving by reference")
         << int(Layout::receiving)
-        << parse(R"({"reference": "R-9", "status": "done", "total": 700})")
+        << TestReading::object(R"({"reference": "R-9", "status": "done", "total": 700})")
         << QStringLiteral("R-9|done  ·  |700 د.ع|");
-    QTest::addRow("return") << int(Layout::returned)
-                            << parse(R"({"invoice_number": "RET-1", "total": "6,250"})")
+    QTest::addRow("return") << int(
+        Layout::returned) << TestReading::object(R"({"invoice_number": "RET-1", "total": "6,250"})")
                             << QStringLiteral("RET-1||6,250 د.ع|");
 }
 

@@ -2,6 +2,7 @@
 #include "features/returns/returnsmodel.h"
 #include "features/returns/returnsscreen.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,11 +11,6 @@
 #include <memory>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 QString plain(QString text)
 {
@@ -44,17 +40,18 @@ void TestReturnsScreen::showsTheReport_data()
     QTest::addColumn<QStringList>("rows"); // "invoice|created|total" per row; none: empty text
 
     QTest::addRow("rows without summary")
-        << FakeReply::ok(parse(R"({"rows": [
+        << FakeReply::ok(TestReading::object(R"({"rows": [
                {"invoice_number": "R-1", "created_at": "2026-12-01 10:00", "total": "12,500"},
                {"invoice_number": 7, "total": 250.5}]})"))
         << QString()
         << QStringList{QStringLiteral("R-1|2026-12-01 10:00|12,500 د.ع"),
                        QStringLiteral("7||250.5 د.ع")};
     QTest::addRow("summary without rows")
-        << FakeReply::ok(parse(R"({"rows": [], "summary": {"count": 0, "total": "0"}})"))
+        << FakeReply::ok(
+               TestReading::object(R"({"rows": [], "summary": {"count": 0, "total": "0"}})"))
         << QStringLiteral("العدد: 0 | الإجمالي: 0") << QStringList{};
     QTest::addRow("row without total")
-        << FakeReply::ok(parse(R"({"rows": [{"invoice_number": "R-2", "total": null}],
+        << FakeReply::ok(TestReading::object(R"({"rows": [{"invoice_number": "R-2", "total": null}],
                "summary": {"count": 1, "total": 1500}})"))
         << QStringLiteral("العدد: 1 | الإجمالي: 1500") << QStringList{QStringLiteral("R-2||0 د.ع")};
     QTest::addRow("no data") << FakeReply::ok() << QString() << QStringList{};

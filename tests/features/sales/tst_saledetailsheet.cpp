@@ -9,6 +9,7 @@
 #include "shared/widgets/posretrydialog.h"
 #include "shared/widgets/postextbutton.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,11 +22,6 @@
 
 // The sale detail sheet over real HTTP, reprinting through a private CUPS scheduler.
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 QStringList fields(const char16_t *joined)
 {
@@ -116,7 +112,7 @@ SaleDetailSheet *TestSaleDetailSheet::open(const QJsonObject &sale)
 
 void TestSaleDetailSheet::showsTheSale()
 {
-    SaleDetailSheet *sheet = open(parse(storedSale));
+    SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
     QVERIFY(!sheet->error());
     const QList<QLabel *> labels = sheet->findChildren<QLabel *>();
@@ -166,7 +162,7 @@ void TestSaleDetailSheet::labelJobs_data()
         = R"("medication_instruction_items": [{"trade_name": "A", "usage_instructions": {"dose": 1}}])";
     const auto sale = [&](const char *rest) {
         const QByteArray json = QByteArray("{") + items + rest + "}";
-        return parse(json.constData());
+        return TestReading::object(json.constData());
     };
     QTest::addRow("full") << sale(R"(, "invoice_number": 9, "created_at": "2026-03-04T10:00:00",
         "pharmacy": {"name": "S", "phone": "077"}, "customer": {"name": "P"})")
@@ -177,12 +173,13 @@ void TestSaleDetailSheet::labelJobs_data()
     QTest::addRow("no store name anywhere")
         << sale("") << QString() << false << fields(u"متجر|-||-|-");
     QTest::addRow("no instruction-bearing items")
-        << parse(R"({"medication_instruction_items": [{"trade_name": "A"}]})") << QString() << false
-        << QStringList{};
+        << TestReading::object(R"({"medication_instruction_items": [{"trade_name": "A"}]})")
+        << QString() << false << QStringList{};
     QTest::addRow("customer of the wrong kind")
         << sale(R"(, "customer": "x")") << QString() << true << QStringList{};
     QTest::addRow("items of the wrong kind")
-        << parse(R"({"medication_instruction_items": "x"})") << QString() << true << QStringList{};
+        << TestReading::object(R"({"medication_instruction_items": "x"})") << QString() << true
+        << QStringList{};
 }
 
 void TestSaleDetailSheet::labelJobs()
@@ -208,7 +205,7 @@ void TestSaleDetailSheet::labelJobs()
 
 void TestSaleDetailSheet::reprintWithoutInstructions()
 {
-    SaleDetailSheet *sheet = open(parse(R"({"invoice_number": "1"})"));
+    SaleDetailSheet *sheet = open(TestReading::object(R"({"invoice_number": "1"})"));
     QVERIFY(sheet);
     QTest::mouseClick(sheet->reprintButton(), Qt::LeftButton);
     QCOMPARE(sheet->message(), QStringLiteral("لا توجد تعليمات استخدام محفوظة لهذه الفاتورة"));
@@ -221,10 +218,11 @@ void TestSaleDetailSheet::reprintWithoutInstructions()
 
 void TestSaleDetailSheet::reprintWithLabelsOffSaysNothing()
 {
-    m_bench->server.on("GET",
-                       QStringLiteral("settings"),
-                       FakeReply::ok(parse(R"({"print_medication_instructions": false})")));
-    SaleDetailSheet *sheet = open(parse(storedSale));
+    m_bench->server.on(
+        "GET",
+        QStringLiteral("settings"),
+        FakeReply::ok(TestReading::object(R"({"print_medication_instructions": false})")));
+    SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
     QTest::mouseClick(sheet->reprintButton(), Qt::LeftButton);
     QVERIFY(sheet->isPrinting());
@@ -240,7 +238,7 @@ void TestSaleDetailSheet::reprintPrintsTheLabel()
     if (!m_cupsUp)
         QSKIP("no private CUPS scheduler");
     QVERIFY(m_cups.addCaptureQueue(QStringLiteral("POS-80")));
-    SaleDetailSheet *sheet = open(parse(storedSale));
+    SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
     sheet->reprintMedication();
     QTRY_VERIFY_WITH_TIMEOUT(!sheet->isPrinting(), 15000);
@@ -265,7 +263,7 @@ void TestSaleDetailSheet::refusedReprintOffersOneRetry()
     if (!m_cupsUp)
         QSKIP("no private CUPS scheduler");
     QVERIFY(m_cups.addRejectingQueue(QStringLiteral("Rejecting-POS")));
-    SaleDetailSheet *sheet = open(parse(storedSale));
+    SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
     sheet->reprintMedication();
     PosRetryDialog *dialog = nullptr;
@@ -292,7 +290,7 @@ void TestSaleDetailSheet::closingDuringReprintLetsItFinish()
     QVERIFY(m_cups.addRejectingQueue(QStringLiteral("Rejecting-POS")));
     m_bench->server.on(
         "GET", QStringLiteral("settings"), FakeReply::ok(QJsonObject()).delayed(150));
-    SaleDetailSheet *sheet = open(parse(storedSale));
+    SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
     sheet->reprintMedication();
     sheet->dismiss();
@@ -304,10 +302,11 @@ void TestSaleDetailSheet::closingDuringReprintLetsItFinish()
 
 void TestSaleDetailSheet::previewOpensThePrintPreview()
 {
-    m_bench->server.on("GET",
-                       QStringLiteral("settings"),
-                       FakeReply::ok(parse(R"({"print_medication_instructions": false})")));
-    SaleDetailSheet *sheet = open(parse(storedSale));
+    m_bench->server.on(
+        "GET",
+        QStringLiteral("settings"),
+        FakeReply::ok(TestReading::object(R"({"print_medication_instructions": false})")));
+    SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
     QTest::mouseClick(sheet->previewButton(), Qt::LeftButton);
     QPrintPreviewDialog *preview = m_window->findChild<QPrintPreviewDialog *>();

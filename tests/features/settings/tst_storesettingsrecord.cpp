@@ -1,14 +1,10 @@
 #include "features/settings/storesettingsrecord.h"
+#include "testreading.h"
 
 #include <QJsonDocument>
 #include <QTest>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 QString plain(QString text)
 {
@@ -40,7 +36,7 @@ private slots:
 void TestStoreSettingsRecord::answerWithNoKeysGivesTheDefaults()
 {
     const StoreSettingsRecord record = StoreSettingsRecord::fromApi(
-        parse(R"({"pharmacy": {"name": "x"}, "marketplace": {"linked": true}})"));
+        TestReading::object(R"({"pharmacy": {"name": "x"}, "marketplace": {"linked": true}})"));
     QVERIFY(!record.allowReturns);
     QVERIFY(!record.pinLockEnabled);
     QVERIFY(record.autoPriceFromMargin);
@@ -55,7 +51,7 @@ void TestStoreSettingsRecord::answerWithNoKeysGivesTheDefaults()
     QCOMPARE(record.receiptPrinterName, std::nullopt);
     QCOMPARE(record.medicationPrinterName, std::nullopt);
     // Nulls read as absent.
-    const StoreSettingsRecord nulls = StoreSettingsRecord::fromApi(parse(
+    const StoreSettingsRecord nulls = StoreSettingsRecord::fromApi(TestReading::object(
         R"({"session_timeout_minutes": null, "default_profit_margin": null,
             "receipt_printer_name": null, "auto_print_enabled": null})"));
     QCOMPARE(nulls.sessionTimeout, QStringLiteral("30"));
@@ -84,7 +80,8 @@ void TestStoreSettingsRecord::onlyJsonBooleansCount()
     QFETCH(QByteArray, json);
     QFETCH(bool, allowReturns);
     QFETCH(bool, autoPrint);
-    const StoreSettingsRecord record = StoreSettingsRecord::fromApi(parse(json.constData()));
+    const StoreSettingsRecord record
+        = StoreSettingsRecord::fromApi(TestReading::object(json.constData()));
     QCOMPARE(record.allowReturns, allowReturns);
     QCOMPARE(record.autoPrintEnabled, autoPrint);
 }
@@ -104,7 +101,7 @@ void TestStoreSettingsRecord::paperWidth()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, width);
-    QCOMPARE(StoreSettingsRecord::fromApi(parse(json.constData())).paperWidth, width);
+    QCOMPARE(StoreSettingsRecord::fromApi(TestReading::object(json.constData())).paperWidth, width);
 }
 
 void TestStoreSettingsRecord::timeoutField_data()
@@ -184,8 +181,9 @@ void TestStoreSettingsRecord::printerKeysForTheService()
     StoreSettingsRecord record;
     record.medicationPrinterName = QStringLiteral("Labels");
     record.printInvoiceEnabled = false;
-    QCOMPARE(record.printerKeys(),
-             parse(R"({"receipt_printer_name": null, "medication_printer_name": "Labels",
+    QCOMPARE(
+        record.printerKeys(),
+        TestReading::object(R"({"receipt_printer_name": null, "medication_printer_name": "Labels",
                        "printer_paper_width": "80", "auto_print_enabled": true,
                        "print_invoice_enabled": false, "print_medication_instructions": true})"));
 }

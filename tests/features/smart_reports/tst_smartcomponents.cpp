@@ -9,6 +9,7 @@
 #include "shared/widgets/poschoicechips.h"
 #include "shared/widgets/poslinechart.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,11 +18,6 @@
 #include <QTest>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 QString plain(QString text)
 {
@@ -121,15 +117,18 @@ void TestSmartComponents::compareMetric_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("subtitle");
     QTest::addRow("money with change")
-        << parse(R"({"value": 1500, "comparison": {"change_percentage": 12.5}})")
+        << TestReading::object(R"({"value": 1500, "comparison": {"change_percentage": 12.5}})")
         << int(SmartMetricValueKind::money) << QStringLiteral("1,500 د.ع")
         << QStringLiteral("+12.5% مقارنة بالفترة السابقة");
-    QTest::addRow("zero change") << parse(R"({"value": 3, "comparison": {"change_percentage": 0}})")
+    QTest::addRow("zero change") << TestReading::object(
+        R"({"value": 3, "comparison": {"change_percentage": 0}})")
                                  << int(SmartMetricValueKind::count) << QStringLiteral("3 فاتورة")
                                  << QStringLiteral("0.0% مقارنة بالفترة السابقة");
-    QTest::addRow("no comparison") << parse(R"({"value": 3})") << int(SmartMetricValueKind::count)
-                                   << QStringLiteral("3 فاتورة") << QString();
-    QTest::addRow("null change") << parse(R"({"comparison": {"change_percentage": null}})")
+    QTest::addRow("no comparison")
+        << TestReading::object(R"({"value": 3})") << int(SmartMetricValueKind::count)
+        << QStringLiteral("3 فاتورة") << QString();
+    QTest::addRow("null change") << TestReading::object(
+        R"({"comparison": {"change_percentage": null}})")
                                  << int(SmartMetricValueKind::money) << QStringLiteral("0 د.ع")
                                  << QString();
 }
@@ -199,9 +198,13 @@ void TestSmartComponents::chartValuesAndLabels()
     QCOMPARE(chart.chart()->series().first().points.size(), count);
     QVERIFY(!chart.chart()->showsDots());
 
-    QCOMPARE(SmartLineChart::pointValue(parse(R"({"v": "1,250"})"), QStringLiteral("v")), 1250.0);
-    QCOMPARE(SmartLineChart::pointValue(parse(R"({})"), QStringLiteral("v")), 0.0);
-    QCOMPARE(SmartLineChart::pointValue(parse(R"({"v": "abc"})"), QStringLiteral("v")), 0.0);
+    QCOMPARE(
+        SmartLineChart::pointValue(TestReading::object(R"({"v": "1,250"})"), QStringLiteral("v")),
+        1250.0);
+    QCOMPARE(SmartLineChart::pointValue(TestReading::object(R"({})"), QStringLiteral("v")), 0.0);
+    QCOMPARE(
+        SmartLineChart::pointValue(TestReading::object(R"({"v": "abc"})"), QStringLiteral("v")),
+        0.0);
     QCOMPARE(SmartLineChart::dateLabel(QStringLiteral("2024-03-15")), QStringLiteral("03-15"));
     QCOMPARE(SmartLineChart::dateLabel(QStringLiteral("2024-03-15 10:00:00")),
              QStringLiteral("03-15 10:00:00"));
@@ -278,13 +281,14 @@ void TestSmartComponents::productTable()
     QCOMPARE(empty.shownRows(), 0);
     QVERIFY(empty.findChild<QLabel *>(QStringLiteral("smartTableEmpty")));
 
-    QCOMPARE(SmartProductTable::rowTitle(parse(R"({"supplier_name": "مذخر بابل"})")),
+    QCOMPARE(SmartProductTable::rowTitle(TestReading::object(R"({"supplier_name": "مذخر بابل"})")),
              QStringLiteral("مذخر بابل"));
     QCOMPARE(
-        plain(SmartProductTable::rowDetail(parse(
+        plain(SmartProductTable::rowDetail(TestReading::object(
             R"({"margin": 12.345, "quantity": 1500, "revenue": 1250.5, "invoice_count": 3, "profit": null})"))),
         QStringLiteral("كمية: 1500 · إيراد: 1,250.5 د.ع · فواتير: 3 · هامش: 12.345%"));
-    QCOMPARE(SmartProductTable::rowDetail(parse(R"({"trade_name": "x"})")), QString());
+    QCOMPARE(SmartProductTable::rowDetail(TestReading::object(R"({"trade_name": "x"})")),
+             QString());
 }
 
 void TestSmartComponents::aiCard_data()
@@ -300,7 +304,7 @@ void TestSmartComponents::aiCard_data()
                            << int(SmartAiCard::State::error);
     QTest::addRow("prompt") << false << "" << QJsonObject() << false
                             << int(SmartAiCard::State::prompt);
-    QTest::addRow("summary") << false << "" << parse(R"({"summary": ""})") << true
+    QTest::addRow("summary") << false << "" << TestReading::object(R"({"summary": ""})") << true
                              << int(SmartAiCard::State::summary);
 }
 
@@ -319,10 +323,12 @@ void TestSmartComponents::aiCard()
         QCOMPARE(card.findChild<QLabel *>(QStringLiteral("smartAiText"))->text(),
                  SmartAiCard::noTextYet);
 
-    QCOMPARE(SmartAiCard::summaryText(parse(R"({"summary": null, "message": "رسالة"})")),
-             QStringLiteral("رسالة"));
-    QCOMPARE(SmartAiCard::summaryText(parse(R"({"summary": "", "message": "رسالة"})")),
-             SmartAiCard::noTextYet);
+    QCOMPARE(
+        SmartAiCard::summaryText(TestReading::object(R"({"summary": null, "message": "رسالة"})")),
+        QStringLiteral("رسالة"));
+    QCOMPARE(
+        SmartAiCard::summaryText(TestReading::object(R"({"summary": "", "message": "رسالة"})")),
+        SmartAiCard::noTextYet);
 }
 
 QTEST_MAIN(TestSmartComponents)

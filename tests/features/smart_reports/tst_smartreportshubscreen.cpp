@@ -13,6 +13,7 @@
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/postoast.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QCalendarWidget>
 #include <QFile>
@@ -29,11 +30,6 @@ namespace {
 
 using Section = SmartReportSection;
 
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
-
 DemoSignIn employee(bool administrator)
 {
     DemoSignIn who;
@@ -49,8 +45,9 @@ struct Page
         : bench(data)
     {
         if (data == DemoBench::Data::none)
-            bench.server.on(
-                "GET", QStringLiteral("branches"), FakeReply::ok(parse(R"({"items": []})")));
+            bench.server.on("GET",
+                            QStringLiteral("branches"),
+                            FakeReply::ok(TestReading::object(R"({"items": []})")));
     }
 
     bool open(bool administrator = true, int width = 1100)
@@ -127,7 +124,7 @@ void TestSmartReportsHubScreen::branchControlsFollowTheRights()
         page.bench.server.on(
             "GET",
             QStringLiteral("branches"),
-            FakeReply::ok(parse(R"({"multi_branch_enabled": false, "items": []})")));
+            FakeReply::ok(TestReading::object(R"({"multi_branch_enabled": false, "items": []})")));
     QVERIFY(page.open(administrator));
     QTRY_COMPARE(page.screen->branchFilter()->isVisibleTo(page.screen), shown);
     QCOMPARE(page.screen->sectionChips()->keys().contains(QStringLiteral("branches")), shown);

@@ -4,6 +4,7 @@
 #include "features/branch/branchprovider.h"
 #include "features/smart_reports/smartreportsprovider.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,11 +13,6 @@
 namespace {
 
 using Section = SmartReportSection;
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 DemoSignIn owner()
 {
@@ -277,7 +273,7 @@ void TestSmartReportsProvider::staleOverviewAnswerIsDropped()
     QVERIFY(state);
     bench.server.enqueue("GET",
                          QStringLiteral("smart-reports/overview"),
-                         FakeReply::ok(parse(R"({"marker": "month"})")).delayed(300));
+                         FakeReply::ok(TestReading::object(R"({"marker": "month"})")).delayed(300));
     state->refreshAll(true);
     QVERIFY(state->loadingOverview());
     // The period changes while the month's overview is on its way.
@@ -294,7 +290,7 @@ void TestSmartReportsProvider::refusalsGiveTheirFallbacks()
     DemoBench bench;
     SmartReportsProvider *state = activeState(bench);
     QVERIFY(state);
-    const FakeReply refused = FakeReply::json(parse(R"({"status": false})"));
+    const FakeReply refused = FakeReply::json(TestReading::object(R"({"status": false})"));
     bench.server.on("GET", QStringLiteral("smart-reports/overview"), refused);
     bench.server.on("GET", QStringLiteral("smart-reports/sales"), refused);
     bench.server.on(
@@ -315,8 +311,10 @@ void TestSmartReportsProvider::friendlyError_data()
     QTest::addColumn<PosApiError>("error");
     QTest::addColumn<QString>("text");
     const auto status = [](int code, const char *body) {
-        return PosApiError::requestError(
-            PosErrorKind::errorStatus, code, parse(body), QStringLiteral("Bad status"));
+        return PosApiError::requestError(PosErrorKind::errorStatus,
+                                         code,
+                                         TestReading::object(body),
+                                         QStringLiteral("Bad status"));
     };
     QTest::addRow("401 keeps its sentence") << status(401, R"({"message": "Unauthenticated."})")
                                             << QStringLiteral("انتهت الجلسة. أعد تسجيل الدخول.");
@@ -351,18 +349,22 @@ void TestSmartReportsProvider::localAiSummary_data()
     QTest::addColumn<QJsonObject>("expected"); // empty: unchanged
 
     QTest::addRow("built from the payload")
-        << parse(R"({"ai_enabled": true, "payload": {"sales": {"change_percentage": 12.5},
+        << TestReading::object(
+               R"({"ai_enabled": true, "payload": {"sales": {"change_percentage": 12.5},
                      "profit": {}, "alerts": [{"message": "نقص"}, "راجع الأسعار", {"message": ""},
                      {"message": "رابع"}, {"message": "خامس"}]}})")
-        << parse(R"({"summary": "البيانات جاهزة للتحليل.",
+        << TestReading::object(R"({"summary": "البيانات جاهزة للتحليل.",
                      "insights": ["تغير المبيعات: 12.5%", "عدد التنبيهات: 5"],
                      "recommendations": ["نقص", "راجع الأسعار"]})");
     QTest::addRow("server message as summary")
-        << parse(R"({"ai_enabled": true, "narrative": null, "message": "جاهز", "payload": {}})")
-        << parse(R"({"summary": "جاهز", "insights": ["عدد التنبيهات: 0"], "recommendations": []})");
+        << TestReading::object(
+               R"({"ai_enabled": true, "narrative": null, "message": "جاهز", "payload": {}})")
+        << TestReading::object(
+               R"({"summary": "جاهز", "insights": ["عدد التنبيهات: 0"], "recommendations": []})");
     QTest::addRow("narrative kept")
-        << parse(R"({"ai_enabled": true, "narrative": "نص"})") << QJsonObject();
-    QTest::addRow("add-on off kept") << parse(R"({"ai_enabled": false})") << QJsonObject();
+        << TestReading::object(R"({"ai_enabled": true, "narrative": "نص"})") << QJsonObject();
+    QTest::addRow("add-on off kept")
+        << TestReading::object(R"({"ai_enabled": false})") << QJsonObject();
 }
 
 void TestSmartReportsProvider::localAiSummary()
@@ -388,7 +390,7 @@ void TestSmartReportsProvider::exportSendsTheNarrative()
     bench.server.on(
         "POST",
         QStringLiteral("smart-reports/ai-summary"),
-        FakeReply::ok(parse(
+        FakeReply::ok(TestReading::object(
             R"({"ai_enabled": true, "narrative": "المبيعات جيدة & مستقرة", "summary": "x"})")));
     state->loadAiSummary();
     QTRY_VERIFY(state->aiSummary());

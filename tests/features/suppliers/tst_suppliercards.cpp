@@ -1,5 +1,6 @@
 #include "features/suppliers/suppliercards.h"
 #include "testenvironment.h"
+#include "testreading.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -7,11 +8,6 @@
 #include <functional>
 
 namespace {
-
-QJsonObject parse(const char *json)
-{
-    return QJsonDocument::fromJson(json).object();
-}
 
 QString plain(QString text)
 {
@@ -48,7 +44,8 @@ void TestSupplierCards::lines_data()
 
     const Line supplier = SupplierCards::supplierSubtitle;
     QTest::addRow("supplier with phone, text amounts")
-        << supplier << parse(R"({"supplier": {"phone": "0770 111"}, "total_purchases": "1,500",
+        << supplier
+        << TestReading::object(R"({"supplier": {"phone": "0770 111"}, "total_purchases": "1,500",
                      "total_paid": 250.5})")
         << QStringLiteral("0770 111 · مشتريات: 1,500 · مدفوع: 250.5");
     QTest::addRow("supplier without anything")
@@ -56,19 +53,22 @@ void TestSupplierCards::lines_data()
 
     const Line payment = SupplierCards::paymentSubtitle;
     QTest::addRow("payment in full")
-        << payment << parse(R"({"payment_date": "2026-12-01", "reference_number": "TR-1",
+        << payment
+        << TestReading::object(R"({"payment_date": "2026-12-01", "reference_number": "TR-1",
                      "allocations": [{}, {}]})")
         << QStringLiteral("2026-12-01 · مرجع: TR-1 · توزيع: 2");
     QTest::addRow("payment without date, reference and allocations")
-        << payment << parse(R"({"reference_number": ""})") << QStringLiteral("توزيع: 0");
+        << payment << TestReading::object(R"({"reference_number": ""})")
+        << QStringLiteral("توزيع: 0");
 
     const Line support = SupplierCards::supportSubtitle;
     QTest::addRow("support with its label")
-        << support << parse(R"({"support_type": "free_quantity", "support_type_label": "مجاني",
+        << support
+        << TestReading::object(R"({"support_type": "free_quantity", "support_type_label": "مجاني",
                      "invoice_number": "RF-9"})")
         << QStringLiteral("مجاني · فاتورة RF-9");
     QTest::addRow("support with its code only")
-        << support << parse(R"({"support_type": "free_quantity"})")
+        << support << TestReading::object(R"({"support_type": "free_quantity"})")
         << QStringLiteral("free_quantity · فاتورة —");
     QTest::addRow("support without label, type and invoice")
         << support << QJsonObject() << QStringLiteral(" · فاتورة —");
@@ -77,13 +77,13 @@ void TestSupplierCards::lines_data()
 
     const Line invoiceTitle = SupplierCards::invoiceTitle;
     QTest::addRow("invoice with number")
-        << invoiceTitle << parse(R"({"id": 7, "invoice_number": "NR-1"})")
+        << invoiceTitle << TestReading::object(R"({"id": 7, "invoice_number": "NR-1"})")
         << QStringLiteral("NR-1");
     QTest::addRow("invoice without number")
-        << invoiceTitle << parse(R"({"id": 7})") << QStringLiteral("#7");
+        << invoiceTitle << TestReading::object(R"({"id": 7})") << QStringLiteral("#7");
     QTest::addRow("invoice line")
         << Line(SupplierCards::invoiceSubtitle)
-        << parse(R"({"invoice_date": "2026-11-02", "payment_status": "partial",
+        << TestReading::object(R"({"invoice_date": "2026-11-02", "payment_status": "partial",
                      "items_count": "12"})")
         << QStringLiteral("2026-11-02 · partial · بنود 12");
     QTest::addRow("invoice line without keys")
@@ -91,27 +91,28 @@ void TestSupplierCards::lines_data()
 
     QTest::addRow("account payment")
         << Line(SupplierCards::accountPaymentSubtitle)
-        << parse(R"({"payment_date": "2026-12-03", "allocations": [{}]})")
+        << TestReading::object(R"({"payment_date": "2026-12-03", "allocations": [{}]})")
         << QStringLiteral("2026-12-03 · 1 توزيع");
     QTest::addRow("account payment without keys") << Line(SupplierCards::accountPaymentSubtitle)
                                                   << QJsonObject() << QStringLiteral(" · 0 توزيع");
     QTest::addRow("account support names the type")
         << Line(SupplierCards::accountSupportSubtitle)
-        << parse(R"({"support_type": "discount_percentage", "invoice_number": "BP-1"})")
+        << TestReading::object(
+               R"({"support_type": "discount_percentage", "invoice_number": "BP-1"})")
         << QStringLiteral("خصم نسبة · BP-1");
     QTest::addRow("account support without type")
         << Line(SupplierCards::accountSupportSubtitle) << QJsonObject() << QStringLiteral("— · ");
     QTest::addRow("cost row uses the minus sign")
         << Line(SupplierCards::costSubtitle)
-        << parse(R"({"purchase_cost": "3,100", "support_amount": 310.25})")
+        << TestReading::object(R"({"purchase_cost": "3,100", "support_amount": 310.25})")
         << QStringLiteral("شراء 3,100 − دعم 310.25");
     QTest::addRow("store cost row, free quantity")
         << Line(SupplierCards::reportCostSubtitle)
-        << parse(R"({"supplier_name": "النور", "support_type": "free_quantity"})")
+        << TestReading::object(R"({"supplier_name": "النور", "support_type": "free_quantity"})")
         << QStringLiteral("النور · كمية مجانية");
     QTest::addRow("store cost row, unknown code")
-        << Line(SupplierCards::reportCostSubtitle) << parse(R"({"support_type": "gift"})")
-        << QStringLiteral(" · gift");
+        << Line(SupplierCards::reportCostSubtitle)
+        << TestReading::object(R"({"support_type": "gift"})") << QStringLiteral(" · gift");
     QTest::addRow("store cost row, no code")
         << Line(SupplierCards::reportCostSubtitle) << QJsonObject() << QStringLiteral(" · —");
 }
@@ -130,13 +131,14 @@ void TestSupplierCards::balanceColours_data()
     QTest::addColumn<QString>("amount");
     QTest::addColumn<bool>("orange");
 
-    QTest::addRow("nothing owed") << parse(R"({"balance": 0})") << QStringLiteral("0 د.ع") << false;
-    QTest::addRow("a cent owed") << parse(R"({"balance": 0.01})") << QStringLiteral("0.01 د.ع")
-                                 << true;
+    QTest::addRow("nothing owed") << TestReading::object(R"({"balance": 0})")
+                                  << QStringLiteral("0 د.ع") << false;
+    QTest::addRow("a cent owed") << TestReading::object(R"({"balance": 0.01})")
+                                 << QStringLiteral("0.01 د.ع") << true;
     QTest::addRow("text with commas")
-        << parse(R"({"balance": "1,500"})") << QStringLiteral("1,500 د.ع") << true;
-    QTest::addRow("overpaid") << parse(R"({"balance": -200})") << QStringLiteral("-200 د.ع")
-                              << false;
+        << TestReading::object(R"({"balance": "1,500"})") << QStringLiteral("1,500 د.ع") << true;
+    QTest::addRow("overpaid") << TestReading::object(R"({"balance": -200})")
+                              << QStringLiteral("-200 د.ع") << false;
     QTest::addRow("missing") << QJsonObject() << QStringLiteral("0 د.ع") << false;
 }
 
@@ -161,11 +163,12 @@ void TestSupplierCards::balanceColours()
 void TestSupplierCards::supportTypeRows()
 {
     // The row's own label, else its code unchanged (not a translated label).
-    QCOMPARE(SupplierCards::supportTypeCard(parse(R"({"label": "خصم", "type": "discount_amount"})"))
+    QCOMPARE(SupplierCards::supportTypeCard(
+                 TestReading::object(R"({"label": "خصم", "type": "discount_amount"})"))
                  .title.text,
              QStringLiteral("خصم"));
-    const PosCard byCode = SupplierCards::supportTypeCard(
-        parse(R"({"type": "discount_amount", "count": 3, "monetary_total": "1,250.5"})"));
+    const PosCard byCode = SupplierCards::supportTypeCard(TestReading::object(
+        R"({"type": "discount_amount", "count": 3, "monetary_total": "1,250.5"})"));
     QCOMPARE(byCode.title.text, QStringLiteral("discount_amount"));
     QCOMPARE(plain(byCode.trailing.first().text), QStringLiteral("3 · 1,250.5"));
     QCOMPARE(plain(SupplierCards::supportTypeCard(QJsonObject()).trailing.first().text),
