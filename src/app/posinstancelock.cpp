@@ -2,19 +2,68 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#endif
 
 PosInstanceLock::PosInstanceLock(const QString &dataFolder)
     : m_path(QDir(dataFolder).filePath(QStringLiteral("instance.lock")))
 {}
 
-PosInstanceLock::~PosInstanceLock() = default;
+PosInstanceLock::~PosInstanceLock()
+{
+#ifdef Q_OS_UNIX
+    // Closing lets go; the file stays. Removed, a copy that had opened it a moment before could
+    // still lock it while the next copy makes and locks a new one: two holders.
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+#endif
+}
 
 QString PosInstanceLock::defaultFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
+
+#ifdef Q_OS_UNIX
+
+// The kernel's lock on the open file: it goes with the process however that ends, so there is
+// no stale lock to judge, and nothing is written to disk and flushed before the window shows.
+// Qt's lock file held the same kind of lock, so an older copy still holding one keeps this
+// one out.
+bool PosInstanceLock::tryAcquire()
+{
+    if (m_descriptor >= 0)
+        return true;
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
+        return false;
+    const int descriptor
+        = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return false;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    // Who holds it, for a person looking into the folder; the lock does not depend on it.
+    const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(descriptor, 0) == 0) {
+        [[maybe_unused]] const ssize_t written
+            = ::write(descriptor, holder.constData(), size_t(holder.size()));
+    }
+    m_descriptor = descriptor;
+    return true;
+}
+
+#else
 
 bool PosInstanceLock::tryAcquire()
 {
@@ -28,3 +77,5 @@ bool PosInstanceLock::tryAcquire()
     m_lock->setStaleLockTime(0);
     return m_lock->tryLock(0);
 }
+
+#endif

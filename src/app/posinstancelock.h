@@ -15,6 +15,8 @@ class PosInstanceLock
 public:
     explicit PosInstanceLock(const QString &dataFolder);
     ~PosInstanceLock();
+    PosInstanceLock(const PosInstanceLock &) = delete;
+    PosInstanceLock &operator=(const PosInstanceLock &) = delete;
 
     // The application's data folder, where the offline queue lives.
     static QString defaultFolder();
@@ -25,5 +27,9 @@ public:
 
 private:
     QString m_path;
+#ifdef Q_OS_UNIX
+    int m_descriptor = -1;
+#else
     std::unique_ptr<QLockFile> m_lock;
+#endif
 };
