@@ -1,6 +1,6 @@
 #include "core/services/posprintbackend.h"
 
-#include "core/services/posprintpreview.h"
+#include "core/services/posprintsupport.h"
 
 #if defined(Q_OS_WIN)
 #include "core/services/posqtprintbackend.h"
@@ -8,9 +8,10 @@
 #include "core/services/poscupsprintbackend.h"
 #endif
 
-void PosPrintBackend::preview(const QByteArray &pdf, QWidget *parent)
+bool PosPrintBackend::preview(const QByteArray &pdf, QWidget *parent)
 {
-    PosPrintPreview::open(pdf, parent);
+    PosPrintSupport *support = PosPrintSupport::instance();
+    return support && support->openPreview(pdf, parent);
 }
 
 std::unique_ptr<PosPrintBackend> PosPrintBackend::createDefault()

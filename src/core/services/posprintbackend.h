@@ -53,8 +53,9 @@ public:
                           QObject *context,
                           PrintHandler done)
         = 0;
-    // Opens the system print preview of the PDF bytes over `parent` (not waited for).
-    virtual void preview(const QByteArray &pdf, QWidget *parent);
+    // Opens the system print preview of the PDF bytes over `parent` (not waited for). False
+    // when it could not be opened.
+    virtual bool preview(const QByteArray &pdf, QWidget *parent);
 
     // The backend of this platform: CUPS where there is one, Qt's printer support on Windows.
     static std::unique_ptr<PosPrintBackend> createDefault();

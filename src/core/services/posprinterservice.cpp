@@ -259,9 +259,9 @@ QByteArray PosPrinterService::buildMedicationPreviewBytes(const MedicationInstru
         QStringLiteral("preview"));
 }
 
-void PosPrinterService::showPreview(const QByteArray &pdf, QWidget *parent)
+bool PosPrinterService::showPreview(const QByteArray &pdf, QWidget *parent)
 {
-    m_backend->preview(pdf, parent);
+    return m_backend->preview(pdf, parent);
 }
 
 void PosPrinterService::ensureFonts()

@@ -75,8 +75,8 @@ public:
                                      ResultHandler done);
     // The label's on-screen form, whatever the settings say; nothing is sent or logged.
     QByteArray buildMedicationPreviewBytes(const MedicationInstructionJob &job);
-    // The system print preview of `pdf` over `parent`.
-    void showPreview(const QByteArray &pdf, QWidget *parent);
+    // The system print preview of `pdf` over `parent`; false when it could not be opened.
+    bool showPreview(const QByteArray &pdf, QWidget *parent);
 
     // The printer of a job: `wanted` when it is set and installed (exact match), else the
     // first thermal-looking printer, else the first; none when nothing is installed.

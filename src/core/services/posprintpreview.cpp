@@ -11,14 +11,15 @@ namespace PosPrintPreview {
 
 QPrintPreviewDialog *open(const QByteArray &pdf, QWidget *parent)
 {
+    auto pages = std::make_shared<PosPdfPages>(pdf);
+    const std::optional<QSizeF> size = pages->pageSizePoints(0);
+    if (!size)
+        return nullptr;
     auto *dialog = new QPrintPreviewDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto pages = std::make_shared<PosPdfPages>(pdf);
-    if (const std::optional<QSizeF> size = pages->pageSizePoints(0)) {
-        dialog->printer()->setPageLayout(
-            QPageLayout(QPageSize(*size, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
-        dialog->printer()->setFullPage(true);
-    }
+    dialog->printer()->setPageLayout(
+        QPageLayout(QPageSize(*size, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    dialog->printer()->setFullPage(true);
     QObject::connect(dialog,
                      &QPrintPreviewDialog::paintRequested,
                      dialog,

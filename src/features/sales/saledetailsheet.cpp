@@ -34,6 +34,7 @@ namespace {
 
 const QString printedText = QStringLiteral("تمت طباعة تعليمات الأدوية بنجاح");
 const QString noInstructionsText = QStringLiteral("لا توجد تعليمات استخدام محفوظة لهذه الفاتورة");
+const QString previewFailedText = QStringLiteral("تعذر فتح معاينة الطباعة");
 
 bool isMapOrNothing(const QJsonValue &value)
 {
@@ -436,7 +437,8 @@ void SaleDetailSheet::preview()
     if (!read.job)
         return;
     // The settings the service holds, without a refresh; label printing may be off.
-    m_printer->showPreview(m_printer->buildMedicationPreviewBytes(*read.job), hostWindow());
+    if (!m_printer->showPreview(m_printer->buildMedicationPreviewBytes(*read.job), hostWindow()))
+        showMessage(previewFailedText);
 }
 
 QRect SaleDetailSheet::contentGeometry() const
