@@ -1,5 +1,7 @@
 #include "app/startuprefusal.h"
 
+#include "core/theme/posfonts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -7,6 +9,8 @@ namespace StartupRefusal {
 
 QMessageBox *show(const QString &text, int exitCode)
 {
+    // Shown instead of the splash, so the faces that follow its first frame come here.
+    PosFonts::load();
     auto *box = new QMessageBox(
         QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("startupRefusal"));

@@ -20,7 +20,6 @@ bool addAll(const QStringList &files)
 bool loadStartFaces()
 {
     static const bool loaded = addAll({
-        QStringLiteral(":/assets/fonts/Cairo_400Regular.ttf"),
         QStringLiteral(":/assets/fonts/Cairo_600SemiBold.ttf"),
         QStringLiteral(":/assets/fonts/Cairo_700Bold.ttf"),
         QStringLiteral(":/assets/fonts/Cairo_900Black.ttf"),
@@ -33,6 +32,7 @@ bool load()
     static const bool loaded = addAll({
         QStringLiteral(":/assets/fonts/Cairo_200ExtraLight.ttf"),
         QStringLiteral(":/assets/fonts/Cairo_300Light.ttf"),
+        QStringLiteral(":/assets/fonts/Cairo_400Regular.ttf"),
         QStringLiteral(":/assets/fonts/Cairo_500Medium.ttf"),
         QStringLiteral(":/assets/fonts/Cairo_800ExtraBold.ttf"),
         QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"),

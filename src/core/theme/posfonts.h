@@ -11,8 +11,9 @@ namespace PosFonts {
 // Registers every bundled screen font with the application; safe to call more than once.
 // Returns false when one of them could not be loaded.
 bool load();
-// Registers only the Cairo faces the theme's defaults and the splash draw (regular, semi-bold,
-// bold, black), so the first frame does not wait for the rest; load() adds the others.
+// Registers only the Cairo faces the splash draws (semi-bold, bold, black), so the first frame
+// does not wait for the rest; load() adds the others, the regular face of the theme's default
+// font among them, right after that frame.
 bool loadStartFaces();
 // Registers the fonts of printed documents; printFamily() calls it.
 bool loadPrintFonts();
