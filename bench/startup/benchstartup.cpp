@@ -2,11 +2,15 @@
 // in the bundled Cairo) in turn and reports, for each, the median time from process start to the
 // first frame with its spread, and the application's ratio against each baseline: the median of
 // the ratios of runs made side by side, with their spread.
-//   bench-startup [runs]      (default 15; use a Release build, under X or xvfb-run)
+//   bench-startup [runs] [--also PATH]
+//     runs: default 15; use a Release build, under X or xvfb-run
+//     --also PATH: another build of the application (an earlier commit's, say), run in the same
+//     rounds and compared with this one
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTextStream>
 
 #include <algorithm>
@@ -71,7 +75,10 @@ struct Program
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const int runs = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 15);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const int also = int(arguments.indexOf(QStringLiteral("--also")));
+    const QString otherBuild = also >= 0 ? arguments.value(also + 1) : QString();
+    const int runs = std::max(1, arguments.value(0).toInt() > 0 ? arguments.value(0).toInt() : 15);
     // An unused loopback port: start-up must not wait for the server.
     Program application{"luneth-pos",
                         QStringLiteral(LUNETH_APP_PATH),
@@ -82,7 +89,10 @@ int main(int argc, char *argv[])
                   QStringLiteral(LUNETH_EMPTY_PATH),
                   {QStringLiteral("--arabic-label")},
                   {}};
-    Program *programs[] = {&empty, &label, &application};
+    Program other{"the other build", otherBuild, application.arguments, {}};
+    std::vector<Program *> programs = {&empty, &label, &application};
+    if (!otherBuild.isEmpty())
+        programs.push_back(&other);
     QTextStream out(stdout);
     // One warm-up run each, so the first measured run does not pay for a cold file cache.
     for (Program *program : programs)
@@ -105,6 +115,12 @@ int main(int argc, char *argv[])
             ratios.push_back(application.times[i] / baseline->times[i]);
         out << "ratio against the " << baseline->name << ": " << shown(summarize(ratios), 2)
             << '\n';
+    }
+    if (!otherBuild.isEmpty()) {
+        std::vector<double> ratios;
+        for (int i = 0; i < runs; ++i)
+            ratios.push_back(application.times[i] / other.times[i]);
+        out << "ratio against the other build: " << shown(summarize(ratios), 2) << '\n';
     }
     return 0;
 }
