@@ -33,9 +33,10 @@ PosPrintSupport *loadModule()
         refusals.append(loader.errorString());
     }
     qCWarning(lcPrintSupport) << "print preview module" << name << "not loaded:"
-                              << (refusals.isEmpty() ? QStringLiteral("not found in ")
-                                                           + modulePlaces().join(QLatin1String(", "))
-                                                     : refusals.join(QLatin1String("; ")));
+                              << (refusals.isEmpty()
+                                      ? QStringLiteral("not found in ")
+                                            + modulePlaces().join(QLatin1String(", "))
+                                      : refusals.join(QLatin1String("; ")));
     return nullptr;
 }
 
