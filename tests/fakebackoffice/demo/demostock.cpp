@@ -362,13 +362,15 @@ void DemoBackOffice::installStock()
             return move(r, {}, QStringLiteral("cancelled"), QStringLiteral("تم إلغاء التحويل"));
         });
 
-    // The store's own products with their stock: the transfer dialog asks per branch, the
-    // stocktake without a branch (the main one's). Every other read of the catalogue goes on
+    // The store's own products with their stock, zero stock included: the transfer dialog asks
+    // per branch, the stocktake without a branch (the main one's). Every other read of the
+    // catalogue (the checkout's first page among them, which needs the selling prices) goes on
     // to the catalogue's own answer.
     const FakeBackOffice::Handler catalogue = m_server.handler("GET", QStringLiteral("inventory"));
     m_server.on(
         "GET", QStringLiteral("inventory"), [state, catalogue](const RecordedRequest &request) {
             if (request.queryValue(QStringLiteral("local_only")) != QLatin1String("1")
+                || request.queryValue(QStringLiteral("include_zero")) != QLatin1String("1")
                 || request.queryValue(QStringLiteral("catalog")) == QLatin1String("1")) {
                 return catalogue ? catalogue(request) : FakeReply::ok(QJsonObject{});
             }
