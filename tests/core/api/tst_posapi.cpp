@@ -441,13 +441,15 @@ void TestPosApi::largeAnswersAreDecodedAwayFromTheLoop()
 
 void TestPosApi::destroyingTheClientDropsItsCalls()
 {
-    m_server->on("GET", QStringLiteral("branches"), FakeReply::ok().delayed(30));
+    // The answer must still be on its way when the client goes: a loaded machine can take
+    // tens of milliseconds between the server seeing the request and the test seeing that.
+    m_server->on("GET", QStringLiteral("branches"), FakeReply::ok().delayed(400));
     m_server->on("GET", QStringLiteral("system/heartbeat"), FakeReply::hang());
     auto slow = record(m_api->branches(), this);
     auto hanging = record(m_api->heartbeat(), this);
     QTRY_COMPARE(m_server->requests().size(), 2);
     m_api.reset();
-    QTest::qWait(100);
+    QTest::qWait(600);
     QVERIFY(!slow->finished);
     QVERIFY(!hanging->finished);
 }
