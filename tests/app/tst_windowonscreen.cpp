@@ -10,9 +10,15 @@
 #include "features/auth/rolebutton.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/notifications/notificationpanel.h"
+#include "features/pos/discountdialog.h"
+#include "features/pos/posscreen.h"
+#include "features/pos/posscreenstate.h"
+#include "features/pos/topactions.h"
 #include "features/shell/posshell.h"
 #include "features/shell/topbar.h"
+#include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/postoast.h"
 
 #include "demobench.h"
 #include "testenvironment.h"
@@ -26,6 +32,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -158,6 +165,10 @@ private slots:
     void initTestCase();
     void paintedWithTheThemesColours_data();
     void paintedWithTheThemesColours();
+    void checkoutTakesKeysWithoutAClick();
+
+private:
+    void signInAsCashier(QWidget *window, bool checkPinDialogPainted);
 };
 
 void TestWindowOnScreen::initTestCase()
@@ -165,6 +176,41 @@ void TestWindowOnScreen::initTestCase()
     TestEnvironment::prepare(u"tst_windowonscreen"_s);
     QLocale::setDefault(QLocale(QLocale::Arabic));
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+}
+
+// The cashier's PIN dialog opened by a click and filled by key presses, then Return: waits
+// for the shell and its first page.
+void TestWindowOnScreen::signInAsCashier(QWidget *window, bool checkPinDialogPainted)
+{
+    auto *gate = window->findChild<AuthGate *>();
+    QVERIFY(gate);
+    QTRY_VERIFY_WITH_TIMEOUT(gate->page() == AuthGate::Page::lock, signInLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle() && window->windowHandle()->isExposed(),
+                             stepLimitMs);
+    auto *lock = qobject_cast<LockScreen *>(gate->currentPage());
+    QVERIFY(lock);
+
+    QElapsedTimer clicking;
+    clicking.start();
+    while (!lock->pinDialog() && clicking.elapsed() < stepLimitMs) {
+        QVERIFY(XTestInput::click(lock->cashierButton()));
+        QTest::qWait(300);
+    }
+    PinDialog *dialog = lock->pinDialog();
+    QVERIFY2(dialog, "a click on the cashier button opens no PIN dialog");
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->field()->hasFocus(), stepLimitMs);
+    QVERIFY(XTestInput::type(u"1234"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->field()->text(), u"1234"_s, stepLimitMs);
+    if (checkPinDialogPainted)
+        VERIFY_PAINTED(settledGrab(dialog->card(), dialog->card()->rect()), u"the PIN dialog"_s);
+
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(gate->page() == AuthGate::Page::shell && !gate->isSwitching(),
+                             signInLimitMs);
+    auto *shell = qobject_cast<PosShell *>(gate->currentPage());
+    QVERIFY(shell);
+    QTRY_VERIFY_WITH_TIMEOUT(shell->currentPage() && shell->currentPage()->isVisible(),
+                             stepLimitMs);
 }
 
 void TestWindowOnScreen::paintedWithTheThemesColours_data()
@@ -183,35 +229,10 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     MiravelPosApp root(bench.registry.get());
     root.start();
     QWidget *window = root.window();
-    auto *gate = window->findChild<AuthGate *>();
-    QVERIFY(gate);
-    QTRY_VERIFY_WITH_TIMEOUT(gate->page() == AuthGate::Page::lock, signInLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(window->windowHandle() && window->windowHandle()->isExposed(),
-                             stepLimitMs);
-    auto *lock = qobject_cast<LockScreen *>(gate->currentPage());
-    QVERIFY(lock);
-
-    // The cashier's PIN dialog, opened by a click and filled by key presses.
-    QElapsedTimer clicking;
-    clicking.start();
-    while (!lock->pinDialog() && clicking.elapsed() < stepLimitMs) {
-        QVERIFY(XTestInput::click(lock->cashierButton()));
-        QTest::qWait(300);
-    }
-    PinDialog *dialog = lock->pinDialog();
-    QVERIFY2(dialog, "a click on the cashier button opens no PIN dialog");
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->field()->hasFocus(), stepLimitMs);
-    QVERIFY(XTestInput::type(u"1234"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->field()->text(), u"1234"_s, stepLimitMs);
-    VERIFY_PAINTED(settledGrab(dialog->card(), dialog->card()->rect()), u"the PIN dialog"_s);
-
-    QVERIFY(XTestInput::key(u"Return"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(gate->page() == AuthGate::Page::shell && !gate->isSwitching(),
-                             signInLimitMs);
-    auto *shell = qobject_cast<PosShell *>(gate->currentPage());
-    QVERIFY(shell);
-    QTRY_VERIFY_WITH_TIMEOUT(shell->currentPage() && shell->currentPage()->isVisible(),
-                             stepLimitMs);
+    signInAsCashier(window, true);
+    if (QTest::currentTestFailed())
+        return;
+    auto *shell = qobject_cast<PosShell *>(window->findChild<AuthGate *>()->currentPage());
 
     // The page area between the branch banner and the status bar: the theme's page colour, or
     // the card colour of the panels a page lays on it (the cashier lands on the checkout).
@@ -260,17 +281,116 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     QVERIFY2(dimmed.color != qRgb(0, 0, 0), "the shell behind the notification center is black");
 }
 
+// After the sign-in, with no click: the window is active with the focus in the checkout's
+// search field, and every binding of the checkout acts on keys sent through the X server.
+void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
+{
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    DemoBench bench;
+    QVERIFY(bench.started());
+    MiravelPosApp root(bench.registry.get());
+    root.start();
+    QWidget *window = root.window();
+    signInAsCashier(window, false);
+    if (QTest::currentTestFailed())
+        return;
+    PosScreen *screen = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((screen = window->findChild<PosScreen *>()) && screen->isVisible(),
+                             stepLimitMs);
+    QLineEdit *search = screen->topActions()->searchEdit();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
+    PosScreenState *state = screen->state();
+    const auto searches
+        = [&bench] { return bench.server.requests("GET", u"inventory/search"_s).size(); };
+
+    // A scan at scanner speed and its Enter: one search, one line.
+    QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QCOMPARE(searches(), 1);
+    QCOMPARE(bench.server.requests("GET", u"inventory/search"_s).first().queryValue(u"q"_s),
+             u"6291041500213"_s);
+    QVERIFY(XTestInput::type(u"5000158100435"_s, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 2, stepLimitMs);
+    QCOMPARE(searches(), 2);
+
+    // Delete drops the last line, not a character of the field.
+    QVERIFY(XTestInput::key(u"Delete"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QCOMPARE(state->cart().first().productId, 101);
+
+    // F4 opens the discount dialog; Escape closes it.
+    QVERIFY(XTestInput::key(u"F4"_s));
+    QPointer<DiscountDialog> discount;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (discount = window->findChild<DiscountDialog *>()) && discount->isVisible(), stepLimitMs);
+    QVERIFY(XTestInput::key(u"Escape"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!discount || !discount->isVisible(), stepLimitMs);
+
+    // F2 brings the focus back to the search field from wherever it is in the screen.
+    screen->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), screen, stepLimitMs);
+    QVERIFY(XTestInput::key(u"F2"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
+
+    // F12 posts one sale; the celebration closes on Return.
+    QVERIFY(XTestInput::key(u"F12"_s));
+    QPointer<PosCelebrationDialog> celebration;
+    QTRY_VERIFY_WITH_TIMEOUT((celebration = window->findChild<PosCelebrationDialog *>())
+                                 && celebration->isVisible(),
+                             stepLimitMs);
+    QCOMPARE(bench.server.requests("POST", u"sales"_s).size(), 1);
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!celebration || !celebration->isVisible(), stepLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(state->cartEmpty(), stepLimitMs);
+
+    // Ctrl+P tells that the last invoice is ready to print.
+    QTRY_VERIFY_WITH_TIMEOUT(state->lastInvoiceNumber().has_value(), stepLimitMs);
+    QVERIFY(XTestInput::key(u"ctrl+p"_s));
+    const auto readyToPrint = [window] {
+        const QList<PosToast *> toasts = window->findChildren<PosToast *>();
+        for (const PosToast *toast : toasts) {
+            if (toast->isVisible() && toast->message().startsWith(u"جاهز للطباعة"_s))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readyToPrint(), stepLimitMs);
+
+    // Escape empties a cart that has lines.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
+    QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QVERIFY(XTestInput::key(u"Escape"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(state->cartEmpty(), stepLimitMs);
+    QCOMPARE(bench.server.requests("POST", u"sales"_s).size(), 1);
+}
+
 int main(int argc, char *argv[])
 {
-    VirtualDisplay display;
+    // "--no-window-manager": a bare X server, where nothing but the application gives focus.
+    QList<char *> arguments;
+    VirtualDisplay::Options options;
+    for (int i = 0; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--no-window-manager") == 0)
+            options.windowManager = false;
+        else
+            arguments.append(argv[i]);
+    }
+    argc = int(arguments.size());
+    arguments.append(nullptr);
+    VirtualDisplay display(options);
     if (!display.started()) {
         std::fprintf(stderr, "tst_windowonscreen: %s\n", qPrintable(display.error()));
         return 1;
     }
     display.exportToEnvironment();
-    QApplication app(argc, argv);
+    QApplication app(argc, arguments.data());
     TestWindowOnScreen test;
-    return QTest::qExec(&test, argc, argv);
+    return QTest::qExec(&test, argc, arguments.data());
 }
 
 #include "tst_windowonscreen.moc"

@@ -32,9 +32,10 @@ bool click(const QWidget *widget)
                     QStringLiteral("1")});
 }
 
-bool type(const QString &text)
+bool type(const QString &text, int delayMs)
 {
-    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    return xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delayMs), text});
 }
 
 bool key(const QString &name)

@@ -12,9 +12,10 @@ namespace XTestInput {
 
 // Moves the pointer to the middle of `widget` as it is on screen and presses the left button.
 bool click(const QWidget *widget);
-// Types `text` into the window that has the keyboard focus.
-bool type(const QString &text);
-// Presses and releases one key by its X name ("Return", "Escape").
+// Types `text` into the window that has the keyboard focus, `delayMs` between keys (a
+// barcode scanner types about every 10 ms).
+bool type(const QString &text, int delayMs = 20);
+// Presses and releases one key or chord by its X names ("Return", "Escape", "ctrl+p").
 bool key(const QString &name);
 
 } // namespace XTestInput

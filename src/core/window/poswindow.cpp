@@ -1,6 +1,6 @@
 #include "core/window/poswindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +51,20 @@ const Qt::WindowFlags compactFlags = Qt::Window | Qt::FramelessWindowHint;
 const Qt::WindowFlags workspaceFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
+// Hiding the window forgets that it is the application's active window, while the window
+// system keeps the focus on it or gives it back. Qt then sees no change of focus window and
+// never activates the window again: no widget would have the focus and keys would reach only
+// the window's remembered focus child, unseen by QApplication. Asked for the focus again (a
+// bare X server gives it to nobody), and made active at once when it already has it.
+void reactivate(QWidget *window)
+{
+    window->raise();
+    window->activateWindow();
+    if (QGuiApplication::focusWindow() == window->windowHandle()
+        && QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+}
+
 // Changing the flags of a shown window hides it (the native window is made again).
 void setFlags(QWidget *window, Qt::WindowFlags flags)
 {
@@ -58,8 +72,10 @@ void setFlags(QWidget *window, Qt::WindowFlags flags)
         return;
     const bool shown = window->isVisible();
     window->setWindowFlags(flags);
-    if (shown)
+    if (shown) {
         window->show();
+        reactivate(window);
+    }
 }
 
 // How long a window manager may take to maximise before the window sizes itself.

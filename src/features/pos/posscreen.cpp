@@ -526,10 +526,12 @@ bool PosScreen::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (m_dialogOpen || !isVisible())
         return false;
-    // Each key once, at the widget that has the focus, and only inside this screen.
+    // Each key once, at the widget it is sent to first, and only inside this screen. That is the
+    // focus widget of this window as the window itself knows it: the application's focus
+    // widget is null whenever the application does not count the window active, yet the
+    // window system still delivers the keys to it.
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget != QApplication::focusWidget()
-        || (widget != this && !isAncestorOf(widget)))
+    if (!widget || widget != keyTarget() || (widget != this && !isAncestorOf(widget)))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (type == QEvent::ShortcutOverride) {
@@ -541,6 +543,13 @@ bool PosScreen::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     return handleKey(key);
+}
+
+QWidget *PosScreen::keyTarget() const
+{
+    QWidget *top = window();
+    QWidget *focus = top->focusWidget();
+    return focus ? focus : top;
 }
 
 bool PosScreen::handleKey(QKeyEvent *event)

@@ -133,6 +133,8 @@ private:
         PosScreen *m_screen;
     };
 
+    // Where a key pressed in this window goes first.
+    QWidget *keyTarget() const;
     bool handleKey(QKeyEvent *event);
     void render();
     void renderGrid();
