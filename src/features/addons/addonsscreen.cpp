@@ -19,6 +19,7 @@
 #include "shared/widgets/posbrandband.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/posconfirmdialog.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posmessagebar.h"
@@ -51,7 +52,8 @@ public:
 
     void setCards(const QList<AddonCard *> &cards)
     {
-        qDeleteAll(m_cards);
+        for (QWidget *card : std::as_const(m_cards))
+            PosDispose::widget(card);
         m_cards = cards;
         for (AddonCard *card : m_cards) {
             card->setParent(this);

@@ -8,6 +8,7 @@
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
 #include "features/addons/addonhubparts.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posoutlinedbutton.h"
@@ -355,10 +356,7 @@ void BackupHubScreen::render()
     m_create->setFillColor(PosTheme::colors().brand);
     m_restore->setEnabled(!m_busy);
 
-    while (QLayoutItem *item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PosDispose::layoutItems(m_list);
     for (const QJsonObject &backup : std::as_const(m_backups)) {
         const qint64 id = posInt(backup.value(QLatin1String("id")));
         m_list->addWidget(new BackupCard(backup, m_selected == id, [this, id] {

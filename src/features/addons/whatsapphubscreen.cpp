@@ -11,6 +11,7 @@
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posdialog.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posflowlayout.h"
 #include "shared/widgets/posformfield.h"
@@ -680,10 +681,7 @@ void WhatsAppHubScreen::rebuildSwitches(const QList<std::pair<QString, QString>>
         codes.append(event.first + QLatin1Char('\n') + event.second);
     if (codes != m_switchCodes) {
         m_switchCodes = codes;
-        while (QLayoutItem *item = m_switches->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        PosDispose::layoutItems(m_switches);
         m_switchByCode.clear();
         for (const auto &[code, label] : events) {
             auto *toggle = new PosSwitch(label);

@@ -15,6 +15,7 @@
 #include "features/dashboard/dashboardtilegrid.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/sales/saledetailsheet.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posflowlayout.h"
 #include "shared/widgets/posshadowpainter.h"
@@ -147,6 +148,10 @@ QWidget *DashboardScreen::buildContent()
 
     m_recentChips = new QWidget(canvas);
     new PosFlowLayout(m_recentChips, 8);
+    // A press on a chip leaves the focus in the search field (the scroll area would take it
+    // otherwise, and the chips would go before the tap ends).
+    m_recentChips->setFocusPolicy(Qt::ClickFocus);
+    m_recentChips->setFocusProxy(m_header->searchField());
     m_recentChips->hide();
     column->addWidget(m_recentChips);
 
@@ -359,19 +364,27 @@ void DashboardScreen::renderRecentSearches()
     if (shown == m_shownRecent)
         return;
     m_shownRecent = shown;
+    // The chips are kept and relabelled, so a tapped chip lives through its own press; the ones
+    // no longer needed go once that press is over.
     QLayout *flow = m_recentChips->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        QLayoutItem *item = flow->itemAt(int(i));
+        auto *chip = item ? qobject_cast<DashboardSearchChip *>(item->widget()) : nullptr;
+        if (!chip) {
+            chip = new DashboardSearchChip(shown.at(i), m_recentChips);
+            connect(chip, &DashboardSearchChip::clicked, this, [this, chip] {
+                m_header->searchField()->setText(chip->text());
+                m_header->searchField()->setFocus(Qt::OtherFocusReason);
+            });
+            flow->addWidget(chip);
+            continue;
+        }
+        if (chip->text() != shown.at(i)) {
+            chip->setText(shown.at(i));
+            chip->updateGeometry();
+        }
     }
-    for (const QString &text : shown) {
-        auto *chip = new DashboardSearchChip(text, m_recentChips);
-        connect(chip, &DashboardSearchChip::clicked, this, [this, text] {
-            m_header->searchField()->setText(text);
-            m_header->searchField()->setFocus(Qt::OtherFocusReason);
-        });
-        flow->addWidget(chip);
-    }
+    PosDispose::layoutItems(flow, int(shown.size()));
 }
 
 void DashboardScreen::arrange()

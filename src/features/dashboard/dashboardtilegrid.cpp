@@ -1,5 +1,7 @@
 #include "features/dashboard/dashboardtilegrid.h"
 
+#include "shared/widgets/posdispose.h"
+
 #include <cmath>
 
 DashboardTileGrid::DashboardTileGrid(int gap, QWidget *parent)
@@ -13,7 +15,8 @@ DashboardTileGrid::DashboardTileGrid(int gap, QWidget *parent)
 
 void DashboardTileGrid::setTiles(const QList<QWidget *> &tiles)
 {
-    qDeleteAll(m_tiles);
+    for (QWidget *tile : std::as_const(m_tiles))
+        PosDispose::widget(tile);
     m_tiles = tiles;
     for (QWidget *tile : m_tiles) {
         tile->setParent(this);

@@ -5,6 +5,7 @@
 #include "features/pos/actionbtn.h"
 #include "features/pos/checkouticons.h"
 #include "features/pos/recentchip.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posspinner.h"
 
 #include <QAction>
@@ -99,11 +100,7 @@ void TopActions::setRecentSearches(const QStringList &searches)
             chip->updateGeometry();
         }
     }
-    while (m_chips->count() - 1 > m_recent.size()) {
-        QLayoutItem *item = m_chips->takeAt(int(m_recent.size()));
-        delete item->widget();
-        delete item;
-    }
+    PosDispose::layoutItems(m_chips, int(m_recent.size()) + 1);
     m_chipLine->setVisible(!m_recent.isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "shared/widgets/metriccard.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/poschoicechips.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posspinner.h"
@@ -322,10 +323,7 @@ void ReportsScreen::render()
 void ReportsScreen::renderSummary()
 {
     auto *strip = static_cast<QHBoxLayout *>(m_summaryStrip->layout());
-    while (QLayoutItem *item = strip->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    PosDispose::layoutItems(strip);
     const QJsonValue summary = m_data ? m_data->value(QStringLiteral("summary")) : QJsonValue();
     const QJsonObject figures = summary.toObject();
     m_summary->setVisible(summary.isObject() && !figures.isEmpty());

@@ -7,6 +7,7 @@
 #include "features/shell/sidebarentry.h"
 #include "features/shell/sidemeta.h"
 #include "shared/widgets/poscurves.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posiconbutton.h"
 
 #include <QHBoxLayout>
@@ -179,7 +180,8 @@ void Sidebar::rebuildEntries(const QList<NavItem> &items)
     if (labels == m_labels)
         return;
     m_labels = labels;
-    qDeleteAll(m_entries);
+    for (QWidget *entry : std::as_const(m_entries))
+        PosDispose::widget(entry);
     m_entries.clear();
     for (int i = 0; i < items.size(); ++i) {
         const NavItem &item = items.at(i);

@@ -8,6 +8,7 @@
 #include "features/shell/clampedlabel.h"
 #include "features/shell/shelldialogs.h"
 #include "features/shell/shellicons.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 
@@ -216,7 +217,8 @@ void TopBar::setActions(const TopBarActions &actions)
     m_actionSignature = signature;
     m_actions = quickActions(actions);
 
-    qDeleteAll(m_pills);
+    for (QWidget *pill : std::as_const(m_pills))
+        PosDispose::widget(pill);
     m_pills.clear();
     for (int i = 0; i < m_actions.size(); ++i) {
         const QuickAction &action = m_actions.at(i);

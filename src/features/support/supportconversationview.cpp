@@ -5,6 +5,7 @@
 #include "core/utils/posdate.h"
 #include "features/support/supportchatstate.h"
 #include "features/support/supportlook.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/posspinnerpage.h"
@@ -293,9 +294,10 @@ void SupportConversationView::rebuildBubbles(const QJsonArray &messages)
 {
     // Keeps the reading position when the same conversation is laid out again.
     const int position = m_scroll->verticalScrollBar()->value();
+    // All but the closing stretch.
     while (m_bubbles->count() > 1) {
         QLayoutItem *item = m_bubbles->takeAt(0);
-        delete item->widget();
+        PosDispose::widget(item->widget());
         delete item;
     }
     m_bubbleCount = 0;

@@ -1,6 +1,7 @@
 #include "shared/widgets/poschoicechips.h"
 
 #include "shared/widgets/poschip.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/posflowlayout.h"
 
 #include <QHBoxLayout>
@@ -39,8 +40,9 @@ PosChoiceChips::PosChoiceChips(Flow flow, int gap, QWidget *parent)
 
 void PosChoiceChips::setChoices(const QList<Choice> &choices)
 {
+    // The owner may set the choices again from the tap of one of them.
     for (const auto &entry : std::as_const(m_entries))
-        delete entry.second;
+        PosDispose::widget(entry.second);
     m_entries.clear();
     for (const auto &[key, label] : choices) {
         auto *chip = new PosChip(label);

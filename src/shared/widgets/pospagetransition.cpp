@@ -1,6 +1,7 @@
 #include "shared/widgets/pospagetransition.h"
 
 #include "shared/widgets/poscurves.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/poselevationeffect.h"
 
 #include <QVBoxLayout>
@@ -28,7 +29,8 @@ public:
 
     void setPage(QWidget *page)
     {
-        delete m_page;
+        // The page made afresh may be replacing one that asked for it from its own handler.
+        PosDispose::widget(m_page);
         m_page = page;
         if (page)
             m_layout->addWidget(page);

@@ -2,6 +2,7 @@
 
 #include "core/theme/postheme.h"
 #include "shared/widgets/posboxpatch.h"
+#include "shared/widgets/posdispose.h"
 #include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/poslightisland.h"
 
@@ -33,7 +34,7 @@ void PosSurface::setChild(QWidget *child)
 {
     if (child == m_child)
         return;
-    delete m_child;
+    PosDispose::widget(m_child);
     m_child = child;
     if (child) {
         m_layout->addWidget(child);

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -52,6 +53,7 @@ private slots:
     void headerSearchWidth_data();
     void headerSearchWidth();
     void submittedSearchesAreRecorded();
+    void tappingARecentSearchFillsTheField();
 
 private:
     DashboardScreen *open(int width = 1600);
@@ -500,6 +502,49 @@ void TestDashboardScreen::submittedSearchesAreRecorded()
     QTRY_VERIFY(!screen->isSearchFocused());
     QVERIFY(!screen->recentSearchChips()->isVisible());
     QCOMPARE(field->placeholderText(), QStringLiteral("بحث"));
+}
+
+// A real press and release on a chip, through the window: the press must not take the focus
+// from the field (which rebuilt the chips under the press and crashed), and the tap fills it.
+void TestDashboardScreen::tappingARecentSearchFillsTheField()
+{
+    DashboardScreen *screen = open();
+    QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
+    QLineEdit *field = screen->header()->searchField();
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+    field->setFocus();
+    QTRY_VERIFY(screen->isSearchFocused());
+    for (const QString &text : {QStringLiteral("بنادول"), QStringLiteral("فيتامين")}) {
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    QTRY_COMPARE(screen->recentSearches().size(), 2);
+    const auto shownChips = [screen] {
+        QList<QAbstractButton *> shown;
+        const QList<QAbstractButton *> chips
+            = screen->recentSearchChips()->findChildren<QAbstractButton *>();
+        for (QAbstractButton *chip : chips) {
+            if (chip->isVisible())
+                shown.append(chip);
+        }
+        return shown;
+    };
+    QTRY_COMPARE(shownChips().size(), 2);
+    QPointer<QAbstractButton> older = shownChips().last();
+    QCOMPARE(older->text(), QStringLiteral("بنادول"));
+
+    QTest::mouseClick(older, Qt::LeftButton, {}, older->rect().center());
+    QCOMPARE(field->text(), QStringLiteral("بنادول"));
+    QVERIFY(field->hasFocus());
+    QVERIFY(older);
+    QVERIFY(screen->recentSearchChips()->isVisible());
+    QCOMPARE(shownChips().size(), 2);
+    // Tapped again after the event loop ran: still there, still working.
+    field->clear();
+    QTest::qWait(0);
+    QTest::mouseClick(older, Qt::LeftButton, {}, older->rect().center());
+    QCOMPARE(field->text(), QStringLiteral("بنادول"));
 }
 
 QTEST_MAIN(TestDashboardScreen)
