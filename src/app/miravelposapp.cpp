@@ -6,6 +6,7 @@
 #include "core/window/poswindow.h"
 #include "features/auth/authgate.h"
 #include "shared/widgets/postextdirection.h"
+#include "shared/widgets/poswheelguard.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -92,6 +93,8 @@ void MiravelPosApp::prepareApplication(QApplication &app)
     QApplication::setLayoutDirection(Qt::RightToLeft);
     // Texts that start with Latin letters or digits still align and flow right to left.
     PosTextDirection::install(app);
+    // Drop-downs, spin boxes and date fields under a scrolling page keep their values.
+    PosWheelGuard::install(app);
 
     // The toolkit's own texts (dialog buttons, pickers, context menus) in Arabic.
     auto *translator = new QTranslator(&app);
