@@ -184,7 +184,9 @@ bool CartRowDelegate::editorEvent(QEvent *event,
                                   const QStyleOptionViewItem &option,
                                   const QModelIndex &index)
 {
-    if (event->type() != QEvent::MouseButtonRelease)
+    // A second tap soon after the first comes as a double click, and the view hands the release
+    // that follows it to no delegate: the double click is that second tap.
+    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     const auto *cart = qobject_cast<const CartModel *>(model);
     const auto *mouse = static_cast<QMouseEvent *>(event);
