@@ -146,6 +146,7 @@ PosCelebrationDialog::PosCelebrationDialog(QWidget *window,
     m_card->setGraphicsEffect(m_effect);
     connect(m_button, &QAbstractButton::clicked, this, &PosCelebrationDialog::dismiss);
     setFocusTarget(m_button);
+    setDefaultButton(m_button);
 }
 
 PosCelebrationDialog::~PosCelebrationDialog() = default;

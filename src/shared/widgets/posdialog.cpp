@@ -144,6 +144,7 @@ PosFilledButton *PosDialog::addConfirmButton(PosFilledButton *button)
         m_confirm->setParent(m_card);
     m_confirm->setObjectName(QStringLiteral("posDialogConfirm"));
     connect(m_confirm, &QAbstractButton::clicked, this, &PosDialog::confirm);
+    setDefaultButton(m_confirm);
     m_actions->insertWidget(m_actions->count() - 1, m_confirm);
     return m_confirm;
 }

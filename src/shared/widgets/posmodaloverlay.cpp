@@ -2,11 +2,17 @@
 
 #include "core/theme/postheme.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVariantAnimation>
 
 PosModalOverlay::PosModalOverlay(QWidget *window, qreal barrierOpacity, int transitionMs)
@@ -133,6 +139,34 @@ void PosModalOverlay::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
+    // A held Return presses once.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+        pressForReturn();
+}
+
+void PosModalOverlay::setDefaultButton(QAbstractButton *button)
+{
+    m_defaultButton = button;
+}
+
+void PosModalOverlay::pressForReturn()
+{
+    QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    if (focus && isAncestorOf(focus)) {
+        // A field's Enter was its own to use (a search, a line break); it came here unused.
+        if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
+            || qobject_cast<QPlainTextEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus)
+            || qobject_cast<QComboBox *>(focus))
+            return;
+        auto *button = qobject_cast<QAbstractButton *>(focus);
+        if (button && !button->isCheckable()) {
+            if (button->isEnabled() && button->isVisible())
+                button->click();
+            return;
+        }
+    }
+    if (m_defaultButton && m_defaultButton->isEnabled() && m_defaultButton->isVisible())
+        m_defaultButton->click();
 }
 
 bool PosModalOverlay::isOutside(QObject *object) const

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QAbstractButton;
 class QVariantAnimation;
 
 // The one modal layer of the application, over a whole window: a black barrier and some
@@ -16,7 +17,9 @@ class QVariantAnimation;
 // away first. finished() carries the answer as closing starts; closed() follows at once, for
 // callers that only wait for the end. Typed dialogs add a signal of their own carrying
 // std::optional of what they hand back. While busy() it cannot be dismissed; accept(),
-// reject() and finish() still close it. No event loop is entered: call open() and react to
+// reject() and finish() still close it. Return and keypad Enter press the focused button, or
+// else the default button, unless the focus is in a text field (which keeps its own Enter).
+// No event loop is entered: call open() and react to
 // finished(). The overlay deletes itself once its closing transition has run.
 //
 // Subclasses build their content, place it in followWindow(), say where it lies in
@@ -61,6 +64,9 @@ protected:
     // The widget that takes the focus on open() and gets it back when it wanders behind
     // (the overlay itself by default).
     void setFocusTarget(QWidget *target) { m_focusTarget = target; }
+    // What Return and keypad Enter press when the focus is on no button of the overlay and
+    // in no text field (none by default).
+    void setDefaultButton(QAbstractButton *button);
     QVariantAnimation *transition() const { return m_transition; }
 
     // Where the content lies: presses inside it are not barrier taps.
@@ -79,11 +85,13 @@ protected:
 private:
     void applyProgress(qreal t);
     bool isOutside(QObject *object) const;
+    void pressForReturn();
 
     qreal m_barrierOpacity;
     QVariantAnimation *m_transition;
     QPointer<QWidget> m_previousFocus;
     QPointer<QWidget> m_focusTarget;
+    QPointer<QAbstractButton> m_defaultButton;
     qreal m_barrier = 0;
     quint64 m_opening = 0; // order of opening among all overlays: later ones lie above
     Result m_result = Result::none;

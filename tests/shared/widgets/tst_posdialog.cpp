@@ -72,6 +72,11 @@ void TestPosDialog::answers_data()
     QTest::addRow("cancel button") << QStringLiteral("cancel") << Result::no;
     QTest::addRow("tap on the barrier") << QStringLiteral("barrier") << Result::none;
     QTest::addRow("Escape") << QStringLiteral("escape") << Result::none;
+    // Return and keypad Enter press the focused button, else the confirm button.
+    QTest::addRow("Return") << QStringLiteral("return") << Result::yes;
+    QTest::addRow("keypad Enter") << QStringLiteral("enter") << Result::yes;
+    QTest::addRow("Return on the cancel button")
+        << QStringLiteral("return on cancel") << Result::no;
 }
 
 void TestPosDialog::answers()
@@ -91,7 +96,15 @@ void TestPosDialog::answers()
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     else if (how == QLatin1String("barrier"))
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5));
-    else
+    else if (how == QLatin1String("return"))
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Enter, Qt::KeypadModifier);
+    else if (how == QLatin1String("return on cancel")) {
+        dialog->cancelButton()->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), dialog->cancelButton());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    } else
         QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
 
     QCOMPARE(finished.size(), 1);
@@ -147,6 +160,10 @@ void TestPosDialog::keysThroughThePlatformWindowReachTheDialogOnly()
     QTest::keyClick(m_window->windowHandle(), '4');
     QTest::keyClick(m_window->windowHandle(), '2');
     QCOMPARE(field->text(), QStringLiteral("42"));
+    // A field keeps its Enter: it does not confirm the dialog for it.
+    QSignalSpy finished(dialog, &PosModalOverlay::finished);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Return);
+    QCOMPARE(finished.size(), 0);
 
     // Focus that wanders behind the dialog comes back, and keys never reach the window below.
     m_behind->setFocus();

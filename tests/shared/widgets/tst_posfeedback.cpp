@@ -181,6 +181,8 @@ void TestPosFeedback::celebrationCompletes_data()
     QTest::addRow("button") << QStringLiteral("button");
     QTest::addRow("barrier") << QStringLiteral("barrier");
     QTest::addRow("escape") << QStringLiteral("escape");
+    QTest::addRow("return") << QStringLiteral("return");
+    QTest::addRow("keypad enter") << QStringLiteral("enter");
 }
 
 void TestPosFeedback::celebrationCompletes()
@@ -207,6 +209,10 @@ void TestPosFeedback::celebrationCompletes()
         QTest::mouseClick(dialog->continueButton(), Qt::LeftButton);
     else if (how == QStringLiteral("barrier"))
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(8, 8));
+    else if (how == QStringLiteral("return"))
+        QTest::keyClick(dialog->continueButton(), Qt::Key_Return);
+    else if (how == QStringLiteral("enter"))
+        QTest::keyClick(dialog->continueButton(), Qt::Key_Enter, Qt::KeypadModifier);
     else
         QTest::keyClick(dialog->continueButton(), Qt::Key_Escape);
 
