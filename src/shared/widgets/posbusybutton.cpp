@@ -16,7 +16,7 @@ void PosBusyButton::setBusy(bool busy)
     if (m_busy == busy)
         return;
     m_busy = busy;
-    setEnabled(!busy);
+    setEnabledKeepingFocus(!busy);
     m_spinner->setVisible(busy);
     placeSpinner();
     update();

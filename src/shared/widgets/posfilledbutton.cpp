@@ -216,3 +216,18 @@ void PosFilledButton::focusOutEvent(QFocusEvent *event)
     m_keyboardFocus = false;
     QAbstractButton::focusOutEvent(event);
 }
+
+void PosFilledButton::setEnabledKeepingFocus(bool enabled)
+{
+    if (!enabled && isEnabled() && window()->focusWidget() == this) {
+        m_focusParked = true;
+        m_parkedKeyboardFocus = m_keyboardFocus;
+        clearFocus();
+    }
+    setEnabled(enabled);
+    if (!enabled || !m_focusParked)
+        return;
+    m_focusParked = false;
+    if (!window()->focusWidget() && isVisible())
+        setFocus(m_parkedKeyboardFocus ? Qt::TabFocusReason : Qt::OtherFocusReason);
+}

@@ -45,10 +45,19 @@ protected:
     QColor currentFill() const;
     QColor currentForeground() const;
     qreal radius() const { return m_radius; }
+    // Enables or disables the button for an action that runs, without moving the focus: Qt
+    // would hand a focused button's focus to the next control (a switch a Space then toggles,
+    // a field whose text the next key replaces) and scroll the page to it. The focus is parked
+    // instead (no widget of the window has it) and comes back once the button is enabled,
+    // unless the user has put it somewhere meanwhile.
+    void setEnabledKeepingFocus(bool enabled);
 
 private:
     // Focus shows only when it came from the keyboard, not from a click or a window opening.
     bool m_keyboardFocus = false;
+    // Whether the focus was parked by setEnabledKeepingFocus(), and whether it came from keys.
+    bool m_focusParked = false;
+    bool m_parkedKeyboardFocus = false;
     struct Geometry
     {
         QRectF icon;

@@ -77,7 +77,7 @@ PosShadow PosPrimaryButton::shadow() const
 
 void PosPrimaryButton::refresh()
 {
-    setEnabled(m_onPressed.isSet() && !m_loading);
+    setEnabledKeepingFocus(m_onPressed.isSet() && !m_loading);
     m_effect->setShadow(PosShadowPainter::elevation(
         m_onPressed.isSet() ? 2 : 0, PosTheme::withOpacity(PosTheme::colors().accent, 0.40)));
     m_spinner->setVisible(m_loading);

@@ -1,6 +1,7 @@
 #include "shared/widgets/metriccard.h"
 
 #include "core/theme/postheme.h"
+#include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posqtystepper.h"
@@ -8,9 +9,13 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEnterEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -28,6 +33,8 @@ private slots:
     void metricCardTapsOnlyWithALiveAction();
     void metricCardShowsWhatChangedSinceItsLastPaint();
     void primaryButtonLoadingAndActions();
+    void busyButtonsKeepTheFocus_data();
+    void busyButtonsKeepTheFocus();
 };
 
 void TestPosComponents::stepperRequests_data()
@@ -57,6 +64,20 @@ void TestPosComponents::stepperRequests()
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).at(0).toDouble(), afterMinus);
     QCOMPARE(requests.at(1).at(0).toDouble(), afterPlus);
+    // A second tap soon after the first arrives as a double click: it counts too.
+    QAbstractButton *plus = stepper.plusButton();
+    const QPoint centre = plus->rect().center();
+    QTest::mousePress(plus, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(plus, Qt::LeftButton, {}, centre);
+    QMouseEvent second(QEvent::MouseButtonDblClick,
+                       QPointF(centre),
+                       QPointF(plus->mapToGlobal(centre)),
+                       Qt::LeftButton,
+                       Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(plus, &second);
+    QTest::mouseRelease(plus, Qt::LeftButton, {}, centre);
+    QCOMPARE(requests.size(), 4);
     // It reports; the owner decides. Its own value is untouched.
     QCOMPARE(stepper.value(), value);
     QVERIFY(stepper.minusButton()->isEnabled());
@@ -198,6 +219,62 @@ void TestPosComponents::primaryButtonLoadingAndActions()
     QVERIFY(!spinner->isVisible());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(presses, 2);
+}
+
+void TestPosComponents::busyButtonsKeepTheFocus_data()
+{
+    QTest::addColumn<bool>("primary");
+    QTest::addRow("primary button") << true;
+    QTest::addRow("busy button") << false;
+}
+
+// A focused button that turns busy hands the focus to no other control (the next one in the
+// chain is a switch a Space would toggle), and takes it back when it is done; a focus the
+// user moved meanwhile stays where it was put.
+void TestPosComponents::busyButtonsKeepTheFocus()
+{
+    QFETCH(bool, primary);
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *field = new QLineEdit(&window);
+    PosFilledButton *button = nullptr;
+    PosPrimaryButton *primaryButton = nullptr;
+    PosBusyButton *busyButton = nullptr;
+    if (primary) {
+        primaryButton = new PosPrimaryButton(QStringLiteral("طباعة اختبار"), QString(), &window);
+        primaryButton->setOnPressed(this, [] {});
+        button = primaryButton;
+    } else {
+        busyButton = new PosBusyButton(QStringLiteral("حفظ"), QString(), &window);
+        button = busyButton;
+    }
+    auto *next = new QCheckBox(QStringLiteral("السماح بالمرتجعات"), &window);
+    column->addWidget(field);
+    column->addWidget(button);
+    column->addWidget(next);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto setBusy = [&](bool busy) {
+        if (primaryButton)
+            primaryButton->setLoading(busy);
+        else
+            busyButton->setBusy(busy);
+    };
+
+    button->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    setBusy(true);
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!next->hasFocus());
+    QVERIFY(!field->hasFocus());
+    setBusy(false);
+    QCOMPARE(QApplication::focusWidget(), button);
+
+    setBusy(true);
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    setBusy(false);
+    QCOMPARE(QApplication::focusWidget(), field);
 }
 
 QTEST_MAIN(TestPosComponents)
