@@ -17,10 +17,12 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -99,6 +101,7 @@ private slots:
     void pinsAndRecentSalesAreKeptPerStore();
     void paidFieldFollowsTheTotal();
     void cartStepperAndRemoveButton();
+    void quickTapsOnTheStepperAllCount();
 
     void scannerAddsTheExactHit();
     void handTypedCodeSearchesThroughTheField();
@@ -112,6 +115,7 @@ private slots:
     void keystrokeRepaintsOnlyTheChangedNames();
 
     void deleteInTheSearchFieldRemovesTheLastLine();
+    void keysActWhileNoWindowCountsActive();
     void shortcutsNeedExactModifiers();
     void escapeClearsOnlyACart();
     void readyToPrintNeedsASale();
@@ -260,6 +264,41 @@ void TestPosScreen::paidFieldFollowsTheTotal()
     bench.press(Qt::Key_F8);
     QCOMPARE(state->paidText(), QStringLiteral("35000"));
     QVERIFY(!state->paidEdited());
+}
+
+// Taps 250 ms apart reach the view as press, release, double click, release: every tap counts.
+void TestPosScreen::quickTapsOnTheStepperAllCount()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    bench.screen->addProduct(row(R"({"id":1,"selling_price":100})"));
+    bench.screen->addProduct(row(R"({"id":2,"selling_price":200})"));
+    QListView *list = bench.screen->cartTable()->listView();
+    QCoreApplication::processEvents();
+    const auto partsOf = [list](int position) {
+        return CartRowDelegate::parts(list->visualRect(list->model()->index(position, 0)),
+                                      list->layoutDirection());
+    };
+    const auto doubleTap = [list](const QPoint &at) {
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick,
+                           QPointF(at),
+                           QPointF(list->viewport()->mapToGlobal(at)),
+                           Qt::LeftButton,
+                           Qt::LeftButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &second);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    for (int pair = 0; pair < 3; ++pair)
+        doubleTap(partsOf(0).plus.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, partsOf(0).plus.center());
+    QCOMPARE(state->cart().at(0).qty, 8.0); // 1 + seven taps
+    doubleTap(partsOf(0).minus.center());
+    QCOMPARE(state->cart().at(0).qty, 6.0);
+    QCOMPARE(state->cart().at(1).qty, 1.0);
 }
 
 void TestPosScreen::cartStepperAndRemoveButton()
@@ -516,6 +555,30 @@ void TestPosScreen::deleteInTheSearchFieldRemovesTheLastLine()
     QVERIFY(state->cart().isEmpty());
     bench.press(Qt::Key_Delete); // an empty cart: nothing
     QCOMPARE(field->text(), QStringLiteral("abc"));
+}
+
+// After the window changed mode, X gives it the keys while the application may count no window
+// active and no focus widget at all: the bindings follow the window's own focus widget.
+void TestPosScreen::keysActWhileNoWindowCountsActive()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    for (int id = 1; id <= 2; ++id)
+        bench.screen->addProduct(
+            QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("selling_price"), 10}});
+    QLineEdit *field = bench.screen->topActions()->searchEdit();
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QApplication::setActiveWindow(nullptr);
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QCOMPARE(bench.window->focusWidget(), field);
+
+    QWindow *window = bench.window->windowHandle();
+    QTest::keyClick(window, Qt::Key_Delete);
+    QCOMPARE(state->cart().size(), 1);
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(state->cart().isEmpty());
+    QCOMPARE(field->text(), QString());
 }
 
 void TestPosScreen::shortcutsNeedExactModifiers()
