@@ -710,6 +710,9 @@ void EmailHubScreen::showLogs()
             list->setFrameShape(QFrame::NoFrame);
             list->setSelectionMode(QAbstractItemView::NoSelection);
             list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+            // The cards take the list's width, less its scroll bar once that shows.
+            list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            list->setResizeMode(QListView::Adjust);
             auto *model = new PosRowModel(list);
             // Log rows need not carry an id: they are kept in the server's order.
             model->setKeyFunction([](const QJsonObject &row) {

@@ -468,7 +468,9 @@ void SaleDetailSheet::place()
     const int needed = m_reprint->sizeHint().width() + 8 + m_preview->sizeHint().width();
     m_buttons->setDirection(needed > width - 32 ? QBoxLayout::TopToBottom
                                                 : QBoxLayout::LeftToRight);
-    m_states->setFixedHeight(m_states->currentWidget()->sizeHint().height());
+    // A page of fixed height (the failure text's 160) is that high whatever its hint says.
+    const QWidget *page = m_states->currentWidget();
+    m_states->setFixedHeight(page->sizeHint().expandedTo(page->minimumSize()).height());
     const int height = std::min(window.height() - 24, m_sheet->layout()->sizeHint().height());
     const int top = window.height() - int(std::round(height * m_progress));
     m_sheet->setGeometry((window.width() - width) / 2, top, width, height);

@@ -107,7 +107,9 @@ void MarketplaceLinkCard::render()
                                           i == m_state->currentIndex() ? QSizePolicy::Preferred
                                                                        : QSizePolicy::Ignored);
     }
-    m_state->adjustSize();
+    // The layout sizes the stack again; adjustSize() would shrink it to the width a wrapped
+    // text asks for (about 190) until something else lays the card out.
+    m_state->updateGeometry();
     m_button->setLoading(m_linking);
     m_button->setText(m_linking ? QStringLiteral("جارٍ الربط...")
                                 : QStringLiteral("ربط بحساب التاجر"));

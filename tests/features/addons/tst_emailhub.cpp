@@ -16,6 +16,7 @@
 #include "testenvironment.h"
 #include "testreading.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,6 +79,7 @@ private slots:
     void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_emailhub")); }
 
     void showsTheConfiguredAccount();
+    void logRowsFitTheList();
     void blankSettingsTakeTheGmailPreset_data();
     void blankSettingsTakeTheGmailPreset();
     void providersAndPortMoveTheForm();
@@ -90,6 +93,36 @@ private slots:
     void failedLoadKeepsTheWayOut();
     void passwordNeverLoggedNorStored();
 };
+
+// Enough log rows for a scroll bar: each card lies within the list, with no sideways scroll.
+void TestEmailHub::logRowsFitTheList()
+{
+    DemoBench bench;
+    QJsonArray items;
+    for (int i = 0; i < 30; ++i)
+        items.append(
+            QJsonObject{{QStringLiteral("subject"), QStringLiteral("تقرير يومي %1").arg(i)},
+                        {QStringLiteral("status"), QStringLiteral("sent")},
+                        {QStringLiteral("recipient"), QStringLiteral("owner@alnoor.iq")}});
+    bench.server.on("GET",
+                    QStringLiteral("email/logs"),
+                    FakeReply::ok(QJsonObject{{QStringLiteral("items"), items}}));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    auto *logs = hub.hub->findChild<QAbstractButton *>(QStringLiteral("emailLogs"));
+    QVERIFY(logs);
+    logs->click();
+    auto *dialog = hub.dialog<PosDialog>("emailLogDialog");
+    QVERIFY(dialog);
+    auto *list = dialog->findChild<QListView *>(QStringLiteral("emailLogList"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+    const int viewport = list->viewport()->width();
+    QTRY_VERIFY(list->visualRect(list->model()->index(0, 0)).width() <= viewport);
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        QVERIFY(list->visualRect(list->model()->index(row, 0)).width() <= viewport);
+}
 
 void TestEmailHub::showsTheConfiguredAccount()
 {

@@ -145,10 +145,23 @@ void TestSaleDetailSheet::showsTheSale()
 void TestSaleDetailSheet::failedReadShowsTheError()
 {
     m_bench->server.on(
-        "GET", QStringLiteral("sales/5"), FakeReply::error(500, QStringLiteral("x")));
+        "GET", QStringLiteral("sales/5"), FakeReply::error(404, QStringLiteral("x")));
     SaleDetailSheet *sheet = showSaleDetailSheet(m_window.get(), m_bench->registry.get(), 5);
     QTRY_VERIFY(!sheet->isLoading());
     QCOMPARE(sheet->error(), QStringLiteral("تعذر تحميل الفاتورة"));
+    // The text is on screen, centred in its area 160 high, not cut away with the lower part
+    // of that area by a sheet sized for less.
+    QLabel *text = nullptr;
+    const QList<QLabel *> labels = sheet->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->text() == QStringLiteral("تعذر تحميل الفاتورة"))
+            text = label;
+    }
+    QVERIFY(text);
+    QTRY_VERIFY(text->isVisible()
+                && text->visibleRegion().boundingRect().contains(text->rect().center()));
+    QVERIFY(text->parentWidget()->height() == 160);
+    QVERIFY(text->parentWidget()->visibleRegion().boundingRect().height() == 160);
 }
 
 void TestSaleDetailSheet::labelJobs_data()

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +142,10 @@ void TestSettingsProfile::saveSendsTheFormWithThePickedLogo()
     QVERIFY(!card->saveButton()->isEnabled());
     QTRY_VERIFY(!card->isSaving());
     QCOMPARE(page.message(), QStringLiteral("تم حفظ بيانات المتجر"));
+    // The page renders again with the new store; the link card keeps its full width.
+    const auto *linkState = page.link()->findChild<QStackedWidget *>();
+    QVERIFY(linkState);
+    QTRY_VERIFY(linkState->isVisible() && linkState->width() > page.link()->width() * 3 / 4);
 
     const QList<RecordedRequest> sent
         = bench.server.requests("POST", QStringLiteral("settings/pharmacy"));
