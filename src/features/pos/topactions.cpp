@@ -100,7 +100,12 @@ void TopActions::setRecentSearches(const QStringList &searches)
             chip->updateGeometry();
         }
     }
-    PosDispose::layoutItems(m_chips, int(m_recent.size()) + 1);
+    // The chips past the list go, the closing stretch stays; a tapped chip may be among them.
+    while (m_chips->count() - 1 > m_recent.size()) {
+        QLayoutItem *item = m_chips->takeAt(int(m_recent.size()));
+        PosDispose::widget(item->widget());
+        delete item;
+    }
     m_chipLine->setVisible(!m_recent.isEmpty());
 }
 
