@@ -101,7 +101,6 @@ private slots:
     void pinsAndRecentSalesAreKeptPerStore();
     void paidFieldFollowsTheTotal();
     void cartStepperAndRemoveButton();
-    void quickTapsOnTheStepperAllCount();
 
     void scannerAddsTheExactHit();
     void handTypedCodeSearchesThroughTheField();
@@ -266,41 +265,6 @@ void TestPosScreen::paidFieldFollowsTheTotal()
     QVERIFY(!state->paidEdited());
 }
 
-// Taps 250 ms apart reach the view as press, release, double click, release: every tap counts.
-void TestPosScreen::quickTapsOnTheStepperAllCount()
-{
-    PosTestBench bench;
-    QVERIFY(bench.open());
-    PosScreenState *state = bench.screen->state();
-    bench.screen->addProduct(row(R"({"id":1,"selling_price":100})"));
-    bench.screen->addProduct(row(R"({"id":2,"selling_price":200})"));
-    QListView *list = bench.screen->cartTable()->listView();
-    QCoreApplication::processEvents();
-    const auto partsOf = [list](int position) {
-        return CartRowDelegate::parts(list->visualRect(list->model()->index(position, 0)),
-                                      list->layoutDirection());
-    };
-    const auto doubleTap = [list](const QPoint &at) {
-        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-        QMouseEvent second(QEvent::MouseButtonDblClick,
-                           QPointF(at),
-                           QPointF(list->viewport()->mapToGlobal(at)),
-                           Qt::LeftButton,
-                           Qt::LeftButton,
-                           Qt::NoModifier);
-        QCoreApplication::sendEvent(list->viewport(), &second);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
-    };
-    for (int pair = 0; pair < 3; ++pair)
-        doubleTap(partsOf(0).plus.center());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, partsOf(0).plus.center());
-    QCOMPARE(state->cart().at(0).qty, 8.0); // 1 + seven taps
-    doubleTap(partsOf(0).minus.center());
-    QCOMPARE(state->cart().at(0).qty, 6.0);
-    QCOMPARE(state->cart().at(1).qty, 1.0);
-}
-
 void TestPosScreen::cartStepperAndRemoveButton()
 {
     PosTestBench bench;
@@ -317,6 +281,25 @@ void TestPosScreen::cartStepperAndRemoveButton()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(0).plus.center());
     QCOMPARE(state->cart().at(0).qty, 2.0);
     QCOMPARE(state->paidText(), QStringLiteral("400"));
+    // Taps 250 ms apart reach the view as press, release, double click, release: both count.
+    const auto doubleTap = [list](const QPoint &at) {
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QMouseEvent second(QEvent::MouseButtonDblClick,
+                           QPointF(at),
+                           QPointF(list->viewport()->mapToGlobal(at)),
+                           Qt::LeftButton,
+                           Qt::LeftButton,
+                           Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &second);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    for (int pair = 0; pair < 3; ++pair)
+        doubleTap(parts(0).plus.center());
+    QCOMPARE(state->cart().at(0).qty, 8.0);
+    doubleTap(parts(0).minus.center());
+    QCOMPARE(state->cart().at(0).qty, 6.0);
+    QCOMPARE(state->cart().at(1).qty, 1.0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(1).minus.center());
     QCOMPARE(state->cart().size(), 1); // minus on a quantity of 1 removes the line
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(0).remove.center());
