@@ -1,6 +1,9 @@
 #include "core/utils/posmoney.h"
 
+#include "core/utils/postext.h"
+
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -39,12 +42,17 @@ namespace PosMoney {
 
 QString formatNumber(double amount)
 {
-    return grouped(amount, 2);
+    return posIsolateLtr(grouped(amount, 2));
 }
 
 QString formatWholeNumber(double amount)
 {
-    return grouped(amount, 0);
+    return posIsolateLtr(grouped(amount, 0));
+}
+
+QString editableNumber(double amount)
+{
+    return grouped(amount, 2);
 }
 
 QString format(double amount)
@@ -77,6 +85,10 @@ std::optional<double> parseAmount(const QString &text)
 {
     QString plain = text;
     plain.remove(QLatin1Char(','));
+    // A pasted amount may carry the marks its display had around it.
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    plain.remove(marks);
     bool ok = false;
     const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
