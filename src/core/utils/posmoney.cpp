@@ -40,14 +40,26 @@ QString grouped(double amount, int maxDecimals)
 
 namespace PosMoney {
 
+namespace {
+
+// Digits with their separators stay one number in any direction; a leading minus does not:
+// it takes the direction of the Arabic around it and shows after the digits ("5-"), so a
+// negative number is isolated.
+QString shown(const QString &number)
+{
+    return number.startsWith(QLatin1Char('-')) ? posIsolateLtr(number) : number;
+}
+
+} // namespace
+
 QString formatNumber(double amount)
 {
-    return posIsolateLtr(grouped(amount, 2));
+    return shown(grouped(amount, 2));
 }
 
 QString formatWholeNumber(double amount)
 {
-    return posIsolateLtr(grouped(amount, 0));
+    return shown(grouped(amount, 0));
 }
 
 QString editableNumber(double amount)

@@ -4,16 +4,16 @@
 
 #include <optional>
 
-// The one place money is formatted: English digits, "#,###.##", then " د.ع". The number is
-// isolated left to right (posIsolateLtr), so a negative amount keeps its minus before the
-// digits and an amount next to an invoice number or another amount keeps its place.
+// The one place money is formatted: English digits, "#,###.##", then " د.ع". A negative number
+// is isolated left to right (posIsolateLtr), so its minus stays before the digits inside
+// Arabic text ("-5 د.ع", not "5- د.ع"); digits and separators alone keep their order anyway.
 namespace PosMoney {
 
 // Up to two decimals, trailing zeros dropped: 1250 → "1,250 د.ع", 12.5 → "12.5 د.ع".
 QString format(double amount);
 // Whole amounts ("#,###"), used by the dashboard and the pending-receiving list.
 QString formatWhole(double amount);
-// The number alone, without the currency, isolated as in format().
+// The number alone, without the currency, a negative one isolated as in format().
 QString formatNumber(double amount);
 QString formatWholeNumber(double amount);
 // formatNumber() without the isolate, for the text of an input field.

@@ -73,23 +73,18 @@ void TestPosFormat::money_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("whole");
 
-    QTest::addRow("thousands") << 1250.0
-                               << isolated(QStringLiteral("1,250")) + QStringLiteral(" د.ع")
-                               << isolated(QStringLiteral("1,250")) + QStringLiteral(" د.ع");
-    QTest::addRow("one decimal") << 12.5
-                                 << isolated(QStringLiteral("12.5")) + QStringLiteral(" د.ع")
-                                 << isolated(QStringLiteral("13")) + QStringLiteral(" د.ع");
-    QTest::addRow("rounded") << 1234567.891
-                             << isolated(QStringLiteral("1,234,567.89")) + QStringLiteral(" د.ع")
-                             << isolated(QStringLiteral("1,234,568")) + QStringLiteral(" د.ع");
-    QTest::addRow("zero") << 0.0 << isolated(QStringLiteral("0")) + QStringLiteral(" د.ع")
-                          << isolated(QStringLiteral("0")) + QStringLiteral(" د.ع");
+    QTest::addRow("thousands") << 1250.0 << QStringLiteral("1,250 د.ع")
+                               << QStringLiteral("1,250 د.ع");
+    QTest::addRow("one decimal") << 12.5 << QStringLiteral("12.5 د.ع") << QStringLiteral("13 د.ع");
+    QTest::addRow("rounded") << 1234567.891 << QStringLiteral("1,234,567.89 د.ع")
+                             << QStringLiteral("1,234,568 د.ع");
+    QTest::addRow("zero") << 0.0 << QStringLiteral("0 د.ع") << QStringLiteral("0 د.ع");
+    // The minus would show after the digits without the isolate.
     QTest::addRow("negative") << -1500.25
                               << isolated(QStringLiteral("-1,500.25")) + QStringLiteral(" د.ع")
                               << isolated(QStringLiteral("-1,500")) + QStringLiteral(" د.ع");
     QTest::addRow("no negative zero")
-        << -0.001 << isolated(QStringLiteral("0")) + QStringLiteral(" د.ع")
-        << isolated(QStringLiteral("0")) + QStringLiteral(" د.ع");
+        << -0.001 << QStringLiteral("0 د.ع") << QStringLiteral("0 د.ع");
 }
 
 void TestPosFormat::money()
@@ -102,7 +97,9 @@ void TestPosFormat::money()
     // The number alone keeps its isolate; a field is given it bare.
     const QString number = expected.chopped(4);
     QCOMPARE(PosMoney::formatNumber(amount), number);
-    QCOMPARE(PosMoney::editableNumber(amount), number.mid(1).chopped(1));
+    QString bare = number;
+    bare.remove(QChar(0x2066)).remove(QChar(0x2069));
+    QCOMPARE(PosMoney::editableNumber(amount), bare);
 }
 
 void TestPosFormat::plainAmount_data()
