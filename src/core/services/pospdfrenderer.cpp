@@ -19,6 +19,52 @@ namespace {
 
 constexpr qreal unitsPerPoint = PosPdfRenderer::resolution / 72.0;
 
+// Noto Naskh Arabic draws lam-alef as two glyphs that no character of its character map
+// reaches, and the PDF writer names each glyph of the text layer by a character that the font
+// maps to it, so "الإجمالي" read back as "ا جمالي". The font's lam-alef presentation forms are
+// mapped glyphs of the same shape: each pair is set as its form, isolated or final, with a
+// joiner before a final form so the letter before it keeps joining.
+QString withLamAlefForms(const QString &text)
+{
+    const auto isolatedForm = [](QChar alef) -> char16_t {
+        switch (alef.unicode()) {
+        case 0x0622:
+            return 0xFEF5;
+        case 0x0623:
+            return 0xFEF7;
+        case 0x0625:
+            return 0xFEF9;
+        case 0x0627:
+            return 0xFEFB;
+        default:
+            return 0;
+        }
+    };
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t form
+            = i + 1 < text.size() && text.at(i) == QChar(0x0644) ? isolatedForm(text.at(i + 1)) : 0;
+        if (!form) {
+            out.append(text.at(i));
+            continue;
+        }
+        qsizetype before = i - 1;
+        while (before >= 0 && text.at(before).joiningType() == QChar::Joining_Transparent)
+            --before;
+        const QChar::JoiningType joining
+            = before >= 0 ? text.at(before).joiningType() : QChar::Joining_None;
+        const bool joined = joining == QChar::Joining_Dual || joining == QChar::Joining_Left
+                            || joining == QChar::Joining_Causing;
+        if (joined)
+            out.append(QChar(0x200D)).append(QChar(char16_t(form + 1)));
+        else
+            out.append(QChar(form));
+        ++i;
+    }
+    return out;
+}
+
 // One laid-out text: wrapped lines positioned from its own top.
 struct Paragraph
 {
@@ -27,13 +73,14 @@ struct Paragraph
     qreal naturalWidth = 0;
 };
 
-Paragraph layOut(const QString &text,
+Paragraph layOut(const QString &source,
                  const QFont &font,
                  QPaintDevice *device,
                  qreal width,
                  Qt::Alignment alignment)
 {
     Paragraph paragraph;
+    const QString text = withLamAlefForms(source);
     // Each left-to-right run is isolated and set in the Latin font first, so "x3.0" or a
     // phone number is one run of one font; Arabic stays in the Arabic font.
     QString isolated;

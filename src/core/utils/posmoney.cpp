@@ -1,6 +1,9 @@
 #include "core/utils/posmoney.h"
 
+#include "core/utils/postext.h"
+
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -37,14 +40,31 @@ QString grouped(double amount, int maxDecimals)
 
 namespace PosMoney {
 
+namespace {
+
+// Digits with their separators stay one number in any direction; a leading minus does not:
+// it takes the direction of the Arabic around it and shows after the digits ("5-"), so a
+// negative number is isolated.
+QString shown(const QString &number)
+{
+    return number.startsWith(QLatin1Char('-')) ? posIsolateLtr(number) : number;
+}
+
+} // namespace
+
 QString formatNumber(double amount)
 {
-    return grouped(amount, 2);
+    return shown(grouped(amount, 2));
 }
 
 QString formatWholeNumber(double amount)
 {
-    return grouped(amount, 0);
+    return shown(grouped(amount, 0));
+}
+
+QString editableNumber(double amount)
+{
+    return grouped(amount, 2);
 }
 
 QString format(double amount)
@@ -77,6 +97,10 @@ std::optional<double> parseAmount(const QString &text)
 {
     QString plain = text;
     plain.remove(QLatin1Char(','));
+    // A pasted amount may carry the marks its display had around it.
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    plain.remove(marks);
     bool ok = false;
     const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
     if (!ok || !std::isfinite(value))

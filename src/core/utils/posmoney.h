@@ -4,22 +4,27 @@
 
 #include <optional>
 
-// The one place money is formatted: English digits, "#,###.##", then " د.ع".
+// The one place money is formatted: English digits, "#,###.##", then " د.ع". A negative number
+// is isolated left to right (posIsolateLtr), so its minus stays before the digits inside
+// Arabic text ("-5 د.ع", not "5- د.ع"); digits and separators alone keep their order anyway.
 namespace PosMoney {
 
 // Up to two decimals, trailing zeros dropped: 1250 → "1,250 د.ع", 12.5 → "12.5 د.ع".
 QString format(double amount);
 // Whole amounts ("#,###"), used by the dashboard and the pending-receiving list.
 QString formatWhole(double amount);
-// The number alone, without the currency.
+// The number alone, without the currency, a negative one isolated as in format().
 QString formatNumber(double amount);
 QString formatWholeNumber(double amount);
+// formatNumber() without the isolate, for the text of an input field.
+QString editableNumber(double amount);
 
 // An amount for an input field: no thousands separators, no decimals when whole, otherwise
 // exactly two (12500 → "12500", 12.5 → "12.50").
 QString plainAmount(double amount);
-// A typed amount: every "," removed, white space around ignored, read as a decimal number
-// with English digits; none when it cannot be read (an empty text included) or is not finite.
+// A typed amount: every "," and direction mark removed, white space around ignored, read as a
+// decimal number with English digits; none when it cannot be read (an empty text included) or
+// is not finite.
 std::optional<double> parseAmount(const QString &text);
 
 } // namespace PosMoney

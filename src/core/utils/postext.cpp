@@ -41,8 +41,30 @@ std::optional<qint64> posWholeNumber(const QJsonValue &value)
     return ok ? std::optional<qint64>(number) : std::nullopt;
 }
 
+namespace {
+
+// Whether `text` is one isolate from its first character to its last, as posIsolateLtr() gives.
+bool isOneIsolate(const QString &text)
+{
+    if (text.size() < 2 || text.front() != QChar(0x2066) || text.back() != QChar(0x2069))
+        return false;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x2066 && c <= 0x2068)
+            ++depth;
+        else if (c == 0x2069 && --depth == 0)
+            return i == text.size() - 1;
+    }
+    return false;
+}
+
+} // namespace
+
 QString posIsolateLtr(const QString &text)
 {
+    if (isOneIsolate(text))
+        return text;
     return QChar(0x2066) + text + QChar(0x2069);
 }
 

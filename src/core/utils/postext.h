@@ -18,8 +18,10 @@ std::optional<QString> posText(const QJsonValue &value);
 // both give 7, while 7.5, "x", true and null give none.
 std::optional<qint64> posWholeNumber(const QJsonValue &value);
 
-// Wraps a number, code, phone or invoice number in a left-to-right isolate (U+2066 … U+2069),
-// so it keeps its order inside Arabic text.
+// Wraps a number, amount, code, phone or invoice number, path or Latin name in a
+// left-to-right isolate (U+2066 … U+2069), so it keeps its sign and order inside Arabic text
+// ("-5" stays "-5", "/home/…" keeps its leading "/"). The money formatters use it; a text
+// that already is one isolate is returned unchanged, so isolating twice does no harm.
 QString posIsolateLtr(const QString &text);
 
 // Wraps every run of Latin letters and European digits in `text` (with the spaces and

@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int emptyHeight = 120;
@@ -232,7 +235,13 @@ void DashboardRows::paintRow(QPainter &painter, int row, const QRectF &box) cons
         }
         const qreal pad = 8;
         const qreal pillWidth = 64;
-        const qreal timeWidth = 44;
+        // Wide enough for every row's time, a whole date included ("2025-03-10"), and the same
+        // for all rows so the columns stay aligned.
+        const QFontMetricsF timeMetrics(PosTheme::font(12));
+        qreal timeWidth = 44;
+        for (const DashboardInvoice &each : m_invoices)
+            timeWidth
+                = std::max(timeWidth, std::ceil(timeMetrics.horizontalAdvance(each.time)) + 2);
         const qreal gap = 10;
         const qreal free = w - 2 * pad - pillWidth - timeWidth - 3 * gap;
         qreal x = pad;

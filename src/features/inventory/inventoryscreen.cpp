@@ -664,7 +664,7 @@ void InventoryScreen::writeTemplate(const QString &path, const QByteArray &bytes
     if (const std::optional<QString> failure = PosFileWrite::writeAll(path, bytes))
         message(*failure);
     else
-        message(QStringLiteral("تم الحفظ: ") + path);
+        message(QStringLiteral("تم الحفظ: ") + posIsolateLtr(path));
     setBusy(false);
 }
 

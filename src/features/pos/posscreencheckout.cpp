@@ -6,6 +6,7 @@
 #include "features/pos/printaftersaleflow.h"
 
 #include "core/services/offlinesyncservice.h"
+#include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "features/pos/paymentpanel.h"
@@ -150,8 +151,8 @@ void PosScreen::saleAccepted(const QJsonObject &record, const PosSaleDraft &draf
     PosCelebrationDialog *dialog
         = PosFeedback::celebrate(this,
                                  QStringLiteral("تمت عملية البيع"),
-                                 QStringLiteral("فاتورة ") + invoiceNumber + QStringLiteral(" — ")
-                                     + PaymentPanel::amount(draft.total),
+                                 QStringLiteral("فاتورة ") + posIsolateLtr(invoiceNumber)
+                                     + QStringLiteral(" — ") + PaymentPanel::amount(draft.total),
                                  this,
                                  [this, record, draft] { afterCelebration(record, draft); });
     if (backdrop && dialog)

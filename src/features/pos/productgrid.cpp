@@ -243,7 +243,8 @@ void ProductGrid::paintName(QPainter *painter, const QRectF &rect, int card) con
         QTextOption option(Qt::AlignHCenter);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         text.layout->setTextOption(option);
-        text.layout->setFormats(highlightMatch(name, m_query).formats());
+        text.highlight = highlightMatch(name, m_query);
+        text.layout->setFormats(text.highlight.formats());
         text.layout->setCacheEnabled(true);
         text.layout->beginLayout();
         qreal y = 0;
@@ -277,10 +278,10 @@ void ProductGrid::paintName(QPainter *painter, const QRectF &rect, int card) con
     }
     const NameText &text = *cached;
     if (!text.cut) {
-        text.layout->draw(painter, rect.topLeft());
+        text.highlight.draw(painter, *text.layout, rect.topLeft());
         return;
     }
-    text.layout->lineAt(0).draw(painter, rect.topLeft());
+    text.highlight.draw(painter, *text.layout, rect.topLeft(), 1);
     painter->setFont(PosTheme::font(12, QFont::Bold));
     painter->drawStaticText(QPointF(rect.left(), rect.top() + text.lineHeight), text.rest);
 }

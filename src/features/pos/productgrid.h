@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/highlightmatch.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -57,6 +59,7 @@ private:
     struct NameText
     {
         std::shared_ptr<QTextLayout> layout;
+        PosHighlightedText highlight;
         bool cut = false;
         QStaticText rest;
         qreal lineHeight = 0;

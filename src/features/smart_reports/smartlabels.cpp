@@ -18,7 +18,10 @@ QString smartCountLabel(const QJsonValue &value, const QString &unit)
     // std::round takes halves away from zero.
     const double rounded = std::round(posDouble(value));
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QString number = english.toString(rounded, 'f', 0);
+    // A negative count is isolated, so its minus stays before the digits inside Arabic text.
+    QString number = english.toString(rounded, 'f', 0);
+    if (rounded < 0)
+        number = posIsolateLtr(number);
     if (unit.trimmed().isEmpty())
         return number;
     return number + QLatin1Char(' ') + unit;
@@ -30,6 +33,6 @@ QString smartPctLabel(const QJsonValue &value)
     const double number = posText(value).value_or(QString()).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number))
         return QStringLiteral("—");
-    return (number > 0 ? QStringLiteral("+") : QString()) + QString::number(number, 'f', 1)
-           + QLatin1Char('%');
+    return posIsolateLtr((number > 0 ? QStringLiteral("+") : QString())
+                         + QString::number(number, 'f', 1) + QLatin1Char('%'));
 }

@@ -7,6 +7,7 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "core/utils/openexternalurl.h"
+#include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "features/smart_reports/smartaicard.h"
@@ -517,7 +518,7 @@ void SmartReportsHubScreen::writeExport(const QString &html)
     openExternalUrl(QUrl::fromLocalFile(path).toString(), this, [this, path](bool opened) {
         PosFeedback::show(this,
                           opened ? QStringLiteral("تم فتح تقرير PDF/HTML")
-                                 : QStringLiteral("تم حفظ التقرير: ") + path,
+                                 : QStringLiteral("تم حفظ التقرير: ") + posIsolateLtr(path),
                           PosToastKind::success);
     });
 }

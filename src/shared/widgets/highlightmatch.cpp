@@ -3,7 +3,12 @@
 #include "shared/widgets/postextstyles.h"
 
 #include <QColor>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTextCharFormat>
+
+#include <algorithm>
+#include <cmath>
 
 PosHighlightedText highlightMatch(const QString &text, const QString &query)
 {
@@ -74,20 +79,63 @@ QString PosHighlightedText::toHtml() const
 
 QList<QTextLayout::FormatRange> PosHighlightedText::formats() const
 {
-    QList<QTextLayout::FormatRange> ranges;
+    const int length = int(text().size());
+    if (length == 0)
+        return {};
+    QTextCharFormat format;
+    format.setFont(font());
+    return {{0, length, format}};
+}
+
+void PosHighlightedText::draw(QPainter *painter,
+                              const QTextLayout &layout,
+                              const QPointF &position,
+                              int lineCount) const
+{
+    const int lines = lineCount < 0 ? layout.lineCount() : std::min(lineCount, layout.lineCount());
+    // Where the highlighted letters lie: per line, from the caret before a piece to the caret
+    // after it.
+    QPainterPath marked;
+    QRectF whole;
     int start = 0;
     for (const Piece &piece : pieces) {
-        const int length = int(piece.text.size());
-        if (length == 0)
-            continue;
-        QTextCharFormat format;
-        format.setFont(font());
-        if (piece.highlighted) {
-            format.setForeground(highlightColor());
-            format.setBackground(highlightBackground());
+        const int end = start + int(piece.text.size());
+        for (int i = 0; piece.highlighted && i < lines; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const int from = std::max(start, line.textStart());
+            const int to = std::min(end, line.textStart() + line.textLength());
+            if (from >= to)
+                continue;
+            const qreal a = line.cursorToX(from);
+            const qreal b = line.cursorToX(to);
+            marked.addRect(QRectF(std::min(a, b), line.y(), std::abs(b - a), line.height())
+                               .translated(position));
         }
-        ranges.append({start, length, format});
-        start += length;
+        start = end;
     }
-    return ranges;
+    for (int i = 0; i < lines; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        whole |= QRectF(line.x(), line.y(), line.width(), line.height()).translated(position);
+    }
+    const auto drawLines = [&] {
+        for (int i = 0; i < lines; ++i)
+            layout.lineAt(i).draw(painter, position);
+    };
+    if (marked.isEmpty()) {
+        drawLines();
+        return;
+    }
+    marked = marked.simplified();
+    painter->fillPath(marked, highlightBackground());
+    QPainterPath rest;
+    rest.addRect(whole.adjusted(-4, -4, 4, 4));
+    painter->save();
+    painter->setClipPath(rest.subtracted(marked), Qt::IntersectClip);
+    drawLines();
+    painter->restore();
+    painter->save();
+    painter->setClipPath(marked, Qt::IntersectClip);
+    painter->setPen(highlightColor());
+    drawLines();
+    painter->restore();
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTextLayout>
 
+class QPainter;
+
 // A text cut into plain and highlighted pieces, in reading order.
 struct PosHighlightedText
 {
@@ -23,8 +25,17 @@ struct PosHighlightedText
 
     // Rich text for a QLabel (Qt::RichText): every piece escaped, the highlights styled.
     QString toHtml() const;
-    // Formats for a QTextLayout over the whole text (as drawn by item delegates).
+    // The format of a QTextLayout of the whole text, to be drawn with draw(): one range, so
+    // the text is shaped in one piece and a match inside an Arabic word keeps its letters
+    // joined (a range per piece would shape each piece on its own).
     QList<QTextLayout::FormatRange> formats() const;
+    // Draws the first `lineCount` lines of `layout` (all when negative), laid out over text(),
+    // at `position`: the highlights' background behind their glyphs, then the glyphs, those
+    // inside a highlight in its colour. The shaping stays that of the whole text.
+    void draw(QPainter *painter,
+              const QTextLayout &layout,
+              const QPointF &position,
+              int lineCount = -1) const;
     QString text() const;
 };
 

@@ -30,7 +30,7 @@ std::optional<double> PosMoneyField::value() const
 
 void PosMoneyField::setValue(double amount)
 {
-    lineEdit()->setText(PosMoney::formatNumber(amount));
+    lineEdit()->setText(PosMoney::editableNumber(amount));
 }
 
 void PosMoneyField::setAmountCheck(std::function<std::optional<QString>(double)> check)

@@ -60,6 +60,9 @@ MedicationInstructionJob sampleLabel()
     MedicationInstructionItem item;
     item.tradeName = QStringLiteral("Amoxil 250");
     item.dose = QStringLiteral("حبة واحدة");
+    // Lam-alef isolated and after a joining letter.
+    item.mealTiming = QStringLiteral("بعد الأكل");
+    item.notes = QStringLiteral("لا تتجاوز الجرعة وتؤخذ بلا انقطاع");
     job.items = {item};
     return job;
 }
@@ -302,10 +305,8 @@ void TestPosPrinterService::printedReceiptReadsBack()
     QVERIFY2(size->height() > 100 && size->height() < 400, "as long as its content");
     QCOMPARE(PdfTools::title(pdf), QStringLiteral("INV-1042"));
 
-    // Arabic words come out whole and in logical order, Latin and numbers in their order.
-    // (Words with a lam-alef ligature, such as the total's caption, are left out: the PDF
-    // writer finds no character for the ligature glyph, so its text layer drops it. The
-    // print itself is right.)
+    // Arabic words come out whole and in logical order, lam-alef included, Latin and
+    // numbers in their order.
     const QString text = PdfTools::text(pdf);
     for (const QString &expected : {QStringLiteral("صيدلية الشفاء"),
                                     QStringLiteral("0770 123 4567"),
@@ -317,6 +318,7 @@ void TestPosPrinterService::printedReceiptReadsBack()
                                     QStringLiteral("x1.5"),
                                     QStringLiteral("12,500"),
                                     QStringLiteral("د.ع"),
+                                    QStringLiteral("الإجمالي"),
                                     QStringLiteral("شراب السعال")}) {
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
     }
@@ -449,6 +451,8 @@ void TestPosPrinterService::labelsGoToTheLabelPrinter()
     QVERIFY2(text.contains(QStringLiteral("Amoxil 250")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("حبة واحدة")));
     QVERIFY(text.contains(QStringLiteral("نتمنى لكم الشفاء والعافية")));
+    QVERIFY2(text.contains(QStringLiteral("بعد الأكل")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("لا تتجاوز الجرعة وتؤخذ بلا انقطاع")), qPrintable(text));
 
     const QList<RecordedRequest> logs
         = m_bench->server.requests("POST", QStringLiteral("print-logs"));

@@ -59,6 +59,10 @@ void TestPosText::serverValues()
 void TestPosText::isolatesLeftToRight()
 {
     QCOMPARE(posIsolateLtr(QStringLiteral("INV-12")), QStringLiteral("\u2066INV-12\u2069"));
+    // Once is enough: an isolated text is not wrapped again, two isolates side by side are.
+    QCOMPARE(posIsolateLtr(QStringLiteral("\u2066-5\u2069")), QStringLiteral("\u2066-5\u2069"));
+    QCOMPARE(posIsolateLtr(QStringLiteral("\u2066a\u2069 \u2066b\u2069")),
+             QStringLiteral("\u2066\u2066a\u2069 \u2066b\u2069\u2069"));
 }
 
 void TestPosText::isolatesLatinRuns_data()

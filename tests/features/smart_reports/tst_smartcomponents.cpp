@@ -75,7 +75,7 @@ void TestSmartComponents::labels_data()
     QTest::addRow("count half up")
         << "count" << QJsonValue(12.5) << QStringLiteral("فاتورة") << QStringLiteral("13 فاتورة");
     QTest::addRow("count negative half")
-        << "count" << QJsonValue(-2.5) << QString() << QStringLiteral("-3");
+        << "count" << QJsonValue(-2.5) << QString() << QStringLiteral("\u2066-3\u2069");
     QTest::addRow("count grouped")
         << "count" << QJsonValue(1234) << QString() << QStringLiteral("1,234");
     QTest::addRow("count blank unit")
@@ -83,12 +83,13 @@ void TestSmartComponents::labels_data()
     QTest::addRow("count of text") << "count" << QJsonValue(QStringLiteral("x"))
                                    << QStringLiteral("منتج") << QStringLiteral("0 منتج");
     QTest::addRow("pct positive") << "pct" << QJsonValue(3.14159) << QString()
-                                  << QStringLiteral("+3.1%");
+                                  << QStringLiteral("\u2066+3.1%\u2069");
     QTest::addRow("pct negative") << "pct" << QJsonValue(-2) << QString()
-                                  << QStringLiteral("-2.0%");
-    QTest::addRow("pct zero") << "pct" << QJsonValue(0) << QString() << QStringLiteral("0.0%");
+                                  << QStringLiteral("\u2066-2.0%\u2069");
+    QTest::addRow("pct zero") << "pct" << QJsonValue(0) << QString()
+                              << QStringLiteral("\u20660.0%\u2069");
     QTest::addRow("pct of text") << "pct" << QJsonValue(QStringLiteral("4.25")) << QString()
-                                 << QStringLiteral("+4.3%");
+                                 << QStringLiteral("\u2066+4.3%\u2069");
     QTest::addRow("pct with percent")
         << "pct" << QJsonValue(QStringLiteral("5%")) << QString() << QStringLiteral("—");
     QTest::addRow("pct of map") << "pct" << QJsonValue(QJsonObject{{QStringLiteral("a"), 1}})

@@ -1,6 +1,9 @@
 #include "shared/widgets/highlightmatch.h"
 #include "testenvironment.h"
 
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 using Pieces = QList<PosHighlightedText::Piece>;
@@ -18,6 +21,30 @@ PosHighlightedText::Piece hit(const QString &text)
     return {text, true};
 }
 
+// A layout of `text` over one line, with `formats`.
+std::unique_ptr<QTextLayout> laidOut(const QString &text,
+                                     const QList<QTextLayout::FormatRange> &formats)
+{
+    auto layout = std::make_unique<QTextLayout>(text, PosHighlightedText::font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout->setTextOption(option);
+    layout->setFormats(formats);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setLineWidth(400);
+    layout->endLayout();
+    return layout;
+}
+
+QList<quint32> glyphsOf(const QTextLayout &layout)
+{
+    QList<quint32> glyphs;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        glyphs += run.glyphIndexes();
+    return glyphs;
+}
+
 } // namespace
 
 class TestHighlightMatch : public QObject
@@ -29,7 +56,9 @@ private slots:
     void pieces_data();
     void pieces();
     void richTextEscapesTheInput();
-    void layoutFormatsCoverTheHighlights();
+    void highlightKeepsTheShaping_data();
+    void highlightKeepsTheShaping();
+    void drawsTheHighlightOverItsLetters();
 };
 
 void TestHighlightMatch::pieces_data()
@@ -96,19 +125,76 @@ void TestHighlightMatch::richTextEscapesTheInput()
     QVERIFY(html.contains(QStringLiteral("color:#ff6b00; background-color:#fff4eb;\">Tea</span>")));
 }
 
-void TestHighlightMatch::layoutFormatsCoverTheHighlights()
+void TestHighlightMatch::highlightKeepsTheShaping_data()
 {
-    const QList<QTextLayout::FormatRange> ranges
-        = highlightMatch(QStringLiteral("banana"), QStringLiteral("an")).formats();
-    // "b", "an", "an", "a": the empty tail gets no range.
-    QCOMPARE(ranges.size(), 4);
-    QCOMPARE(ranges.at(1).start, 1);
-    QCOMPARE(ranges.at(1).length, 2);
-    QCOMPARE(ranges.at(1).format.foreground().color(), QColor(0xFF, 0x6B, 0x00));
-    QCOMPARE(ranges.at(1).format.background().color(), QColor(0xFF, 0xF4, 0xEB));
-    QCOMPARE(ranges.at(3).start, 5);
-    QCOMPARE(ranges.at(0).format.font().weight(), 800);
-    QVERIFY(!ranges.at(0).format.hasProperty(QTextFormat::BackgroundBrush));
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("query");
+    QTest::addRow("inside an Arabic word") << QStringLiteral("سيتريزين") << QStringLiteral("يتر");
+    QTest::addRow("the end of an Arabic word")
+        << QStringLiteral("باراسيتامول 500") << QStringLiteral("امول");
+    QTest::addRow("twice in Arabic") << QStringLiteral("شراب السعال") << QStringLiteral("ال");
+    QTest::addRow("Latin") << QStringLiteral("Panadol Extra") << QStringLiteral("nad");
+}
+
+// A match that starts inside a word must not cut the word into separately shaped pieces: the
+// glyphs stay those of the plain name.
+void TestHighlightMatch::highlightKeepsTheShaping()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, query);
+    const PosHighlightedText highlighted = highlightMatch(text, query);
+    QCOMPARE(highlighted.pieces.size() > 1, true);
+    const QList<quint32> plain
+        = glyphsOf(*laidOut(text, highlightMatch(text, QString()).formats()));
+    QCOMPARE(glyphsOf(*laidOut(text, highlighted.formats())), plain);
+}
+
+void TestHighlightMatch::drawsTheHighlightOverItsLetters()
+{
+    const QString text = QStringLiteral("سيتريزين");
+    const PosHighlightedText highlighted = highlightMatch(text, QStringLiteral("يتر"));
+    const std::unique_ptr<QTextLayout> layout = laidOut(text, highlighted.formats());
+    const QTextLine line = layout->lineAt(0);
+    const qreal a = line.cursorToX(1);
+    const qreal b = line.cursorToX(4);
+    const int left = int(std::floor(std::min(a, b)));
+    const int right = int(std::ceil(std::max(a, b)));
+
+    QImage image(420, int(std::ceil(line.height())) + 4, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    highlighted.draw(&painter, *layout, QPointF(10, 2));
+    painter.end();
+
+    const QColor background = PosHighlightedText::highlightBackground();
+    const QColor accent = PosHighlightedText::highlightColor();
+    int backgroundPixels = 0;
+    int accentPixels = 0;
+    int inkPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const bool inside = x >= left + 10 - 1 && x <= right + 10;
+            if (pixel == background) {
+                QVERIFY2(inside, qPrintable(QStringLiteral("background at x %1").arg(x)));
+                ++backgroundPixels;
+            } else if (std::abs(pixel.red() - accent.red())
+                           + std::abs(pixel.green() - accent.green())
+                           + std::abs(pixel.blue() - accent.blue())
+                       < 90) {
+                QVERIFY2(inside, qPrintable(QStringLiteral("highlight ink at x %1").arg(x)));
+                ++accentPixels;
+            } else if (pixel.red() < 60 && pixel.green() < 60 && pixel.blue() < 60) {
+                QVERIFY2(!inside || x == left + 9 || x == right + 10,
+                         qPrintable(QStringLiteral("plain ink at x %1").arg(x)));
+                ++inkPixels;
+            }
+        }
+    }
+    QVERIFY(backgroundPixels > 0);
+    QVERIFY(accentPixels > 0);
+    QVERIFY(inkPixels > 0);
 }
 
 QTEST_MAIN(TestHighlightMatch)
