@@ -5,6 +5,7 @@
 #include "core/theme/postheme.h"
 #include "core/window/poswindow.h"
 #include "features/auth/authgate.h"
+#include "shared/widgets/posplainlabels.h"
 #include "shared/widgets/postextdirection.h"
 
 #include <QApplication>
@@ -92,6 +93,8 @@ void MiravelPosApp::prepareApplication(QApplication &app)
     QApplication::setLayoutDirection(Qt::RightToLeft);
     // Texts that start with Latin letters or digits still align and flow right to left.
     PosTextDirection::install(app);
+    // Texts from the server are never read as markup.
+    PosPlainLabels::install(app);
 
     // The toolkit's own texts (dialog buttons, pickers, context menus) in Arabic.
     auto *translator = new QTranslator(&app);
