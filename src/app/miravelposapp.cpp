@@ -5,6 +5,7 @@
 #include "core/theme/postheme.h"
 #include "core/window/poswindow.h"
 #include "features/auth/authgate.h"
+#include "shared/widgets/posplainlabels.h"
 #include "shared/widgets/postextdirection.h"
 #include "shared/widgets/poswheelguard.h"
 
@@ -95,6 +96,8 @@ void MiravelPosApp::prepareApplication(QApplication &app)
     PosTextDirection::install(app);
     // Drop-downs, spin boxes and date fields under a scrolling page keep their values.
     PosWheelGuard::install(app);
+    // Texts from the server are never read as markup.
+    PosPlainLabels::install(app);
 
     // The toolkit's own texts (dialog buttons, pickers, context menus) in Arabic.
     auto *translator = new QTranslator(&app);

@@ -3,7 +3,9 @@
 #include "core/storage/possession.h"
 #include "core/theme/posfonts.h"
 #include "memorycredentialstore.h"
+#include "shared/widgets/posplainlabels.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -20,6 +22,9 @@ void prepare(const QString &testName)
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         PosFonts::load();
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        // As in the application: no label reads a server text as markup.
+        if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+            PosPlainLabels::install(*app);
     }
 }
 

@@ -12,6 +12,11 @@ bool PosAnswer::statusOk() const
     return m_answer.value(QStringLiteral("status")) == QJsonValue(true);
 }
 
+bool PosAnswer::isRefusal() const
+{
+    return m_answer.value(QStringLiteral("status")) == QJsonValue(false);
+}
+
 bool PosAnswer::isAccepted(Data kind) const
 {
     return statusOk() && hasData(kind);

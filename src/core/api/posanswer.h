@@ -35,6 +35,9 @@ public:
 
     // `status` is exactly the boolean true.
     bool statusOk() const;
+    // `status` is exactly the boolean false: the server refused, whatever else it sent. Even
+    // a write whose answer is otherwise not read fails on it.
+    bool isRefusal() const;
     // `status` is true and `data` is of the kind asked for: the answer may be used.
     bool isAccepted(Data kind) const;
     // `data` is of the kind asked for, whatever `status` says (for the answers whose status

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 // What went wrong with a server operation. Two families reach callers:
 // - a request error: no answer, a time-out, a refused certificate or an error status;
@@ -67,6 +68,10 @@ public:
     QJsonValue body() const { return m_body; }
     QJsonObject bodyObject() const { return m_body.toObject(); }
     QString description() const { return m_description; }
+    // The keys of the body's `errors` map in the order the server wrote them (the decoded
+    // body sorts them); empty when the body had none.
+    QStringList errorsOrder() const { return m_errorsOrder; }
+    void setErrorsOrder(const QStringList &keys) { m_errorsOrder = keys; }
 
 private:
     bool m_typeError = false;
@@ -74,4 +79,5 @@ private:
     int m_statusCode = 0;
     QJsonValue m_body;
     QString m_description;
+    QStringList m_errorsOrder;
 };

@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 QString PosErrorText::of(const PosApiError &error)
@@ -20,7 +21,7 @@ QString PosErrorText::of(const PosApiError &error)
     case 404:
         return QStringLiteral("العنصر غير موجود.");
     case 422:
-        if (const std::optional<QString> field = fieldError(body))
+        if (const std::optional<QString> field = fieldError(error))
             return *field;
         return message.value_or(QStringLiteral("بيانات غير صالحة."));
     case 500:
@@ -32,7 +33,16 @@ QString PosErrorText::of(const PosApiError &error)
         return *text;
     if (message)
         return *message;
-    return fieldError(body).value_or(unexpectedText());
+    return fieldError(error).value_or(unexpectedText());
+}
+
+QString PosErrorText::ofMessageFirst(const PosApiError &error)
+{
+    if (error.isRequestError()) {
+        if (const std::optional<QString> message = serverMessage(error.body()))
+            return *message;
+    }
+    return of(error);
 }
 
 QString PosErrorText::ofRefusal(const PosAnswer &answer, const QString &fallback)
@@ -43,18 +53,146 @@ QString PosErrorText::ofRefusal(const PosAnswer &answer, const QString &fallback
     return fieldError(body).value_or(fallback);
 }
 
-std::optional<QString> PosErrorText::fieldError(const QJsonValue &body)
+std::optional<QString> PosErrorText::fieldError(const QJsonValue &body, const QStringList &order)
 {
     const QJsonValue errors = body.toObject().value(QStringLiteral("errors"));
     if (!errors.isObject() || errors.toObject().isEmpty())
         return std::nullopt;
-    QJsonValue first = *errors.toObject().constBegin();
+    const QJsonObject map = errors.toObject();
+    QJsonValue first = *map.constBegin();
+    if (!order.isEmpty() && map.contains(order.constFirst()))
+        first = map.value(order.constFirst());
     if (first.isArray())
         first = first.toArray().first();
     const std::optional<QString> text = PosAnswer::scalarText(first);
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
     return capped(*text);
+}
+
+std::optional<QString> PosErrorText::fieldError(const PosApiError &error)
+{
+    return fieldError(error.body(), error.errorsOrder());
+}
+
+namespace {
+
+// Just enough of a JSON reader to walk a document that QJsonDocument has accepted, keeping
+// the order of keys.
+class OrderScanner
+{
+public:
+    explicit OrderScanner(const QByteArray &json)
+        : m_json(json)
+    {}
+
+    QStringList errorsOrder()
+    {
+        QStringList keys;
+        eachMember([this, &keys](const QString &key) {
+            if (key != QLatin1String("errors") || peek() != '{')
+                return skipValue();
+            keys.clear();
+            return eachMember([this, &keys](const QString &field) {
+                if (!keys.contains(field))
+                    keys.append(field);
+                return skipValue();
+            });
+        });
+        return keys;
+    }
+
+private:
+    char peek() const { return m_at < m_json.size() ? m_json.at(m_at) : '\0'; }
+    bool take(char c)
+    {
+        if (peek() != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+    void skipSpace()
+    {
+        while (m_at < m_json.size()
+               && (peek() == ' ' || peek() == '\n' || peek() == '\r' || peek() == '\t'))
+            ++m_at;
+    }
+    std::optional<QString> readString()
+    {
+        const qsizetype start = m_at;
+        if (!take('"'))
+            return std::nullopt;
+        while (m_at < m_json.size() && peek() != '"')
+            m_at += peek() == '\\' ? 2 : 1;
+        if (!take('"'))
+            return std::nullopt;
+        // The decoder reads escapes the way the document was read.
+        const QJsonDocument one
+            = QJsonDocument::fromJson('[' + m_json.mid(start, m_at - start) + ']');
+        return one.array().first().toString();
+    }
+    // Walks the object at the current place, handing each key to `member`, which reads the
+    // value; false when the object is not well formed.
+    template<typename Member>
+    bool eachMember(Member member)
+    {
+        skipSpace();
+        if (!take('{'))
+            return false;
+        skipSpace();
+        if (take('}'))
+            return true;
+        while (true) {
+            skipSpace();
+            const std::optional<QString> key = readString();
+            skipSpace();
+            if (!key || !take(':'))
+                return false;
+            skipSpace();
+            if (!member(*key))
+                return false;
+            skipSpace();
+            if (take('}'))
+                return true;
+            if (!take(','))
+                return false;
+        }
+    }
+    bool skipValue()
+    {
+        if (peek() == '"')
+            return readString().has_value();
+        int depth = 0;
+        while (m_at < m_json.size()) {
+            const char c = peek();
+            if (c == '"') {
+                if (!readString())
+                    return false;
+                continue;
+            }
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    return true;
+                --depth;
+            } else if (c == ',' && depth == 0) {
+                return true;
+            }
+            ++m_at;
+        }
+        return depth == 0;
+    }
+
+    const QByteArray &m_json;
+    qsizetype m_at = 0;
+};
+
+} // namespace
+
+QStringList PosErrorText::errorsOrder(const QByteArray &json)
+{
+    return OrderScanner(json).errorsOrder();
 }
 
 std::optional<QString> PosErrorText::serverMessage(const QJsonValue &body)

@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -33,8 +34,16 @@ public:
 
     // The pieces.
     // The first entry of the body's `errors` map: a non-empty list gives its first element.
-    // Only texts and numbers count; none otherwise.
-    static std::optional<QString> fieldError(const QJsonValue &body);
+    // Only texts and numbers count; none otherwise. "First" is in the order the server wrote
+    // the map when `order` gives it (see errorsOrder), else in the decoded map's order.
+    static std::optional<QString> fieldError(const QJsonValue &body, const QStringList &order = {});
+    static std::optional<QString> fieldError(const PosApiError &error);
+    // The keys of the top-level `errors` map of a JSON body, in the order they were written
+    // (a decoded QJsonObject sorts them). Empty when there is no such map.
+    static QStringList errorsOrder(const QByteArray &json);
+    // The line of a screen whose failures show the server's own `message` first, whatever
+    // the status, and otherwise the line of `of`.
+    static QString ofMessageFirst(const PosApiError &error);
     // The body's non-empty `message`, when it is a text or a number.
     static std::optional<QString> serverMessage(const QJsonValue &body);
     // No connection, or a time-out: the server could not be reached.

@@ -1,5 +1,6 @@
 #include "core/api/posexchange.h"
 
+#include "core/api/poserrortext.h"
 #include "core/api/posoneshotbody.h"
 
 #include <QFuture>
@@ -222,11 +223,12 @@ void PosExchange::complete()
                                  || networkError == QNetworkReply::InsecureRedirectError;
     if (status != 0 && (status < 200 || status > 299) && !redirectRefused) {
         const QByteArray body = joined(pieces, bodySize);
-        finishWith(
-            failure(PosApiError::requestError(PosErrorKind::errorStatus,
-                                              status,
-                                              bodyValue(body, reply->rawHeader("Content-Type")),
-                                              describe(PosErrorKind::errorStatus, status))));
+        const QJsonValue value = bodyValue(body, reply->rawHeader("Content-Type"));
+        PosApiError error = PosApiError::requestError(
+            PosErrorKind::errorStatus, status, value, describe(PosErrorKind::errorStatus, status));
+        if (value.isObject())
+            error.setErrorsOrder(PosErrorText::errorsOrder(body));
+        finishWith(failure(error));
         return;
     }
     if (networkError != QNetworkReply::NoError) {

@@ -1,13 +1,11 @@
 #include "core/api/posform.h"
 
 #include <QFile>
-#include <QHttpMultiPart>
-#include <QHttpPart>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QRandomGenerator>
 
-#include <memory>
-#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -67,39 +65,56 @@ QString PosForm::contentTypeFor(const QString &fileName)
     return types.isEmpty() ? QStringLiteral("application/octet-stream") : types.first().name();
 }
 
-QHttpMultiPart *PosForm::build(QObject *parent, QString *error) const
+std::optional<PosForm::Encoded> PosForm::encode(QString *error) const
 {
-    // Open every file first: a missing one must stop the request before anything is sent.
-    std::vector<std::unique_ptr<QFile>> files;
+    // Read every file first: a missing one must stop the request before anything is sent.
+    QList<QByteArray> contents;
     for (const Field &field : m_fields) {
         if (!field.isFile)
             continue;
-        auto file = std::make_unique<QFile>(field.path);
-        if (!file->open(QIODevice::ReadOnly)) {
+        QFile file(field.path);
+        if (!file.open(QIODevice::ReadOnly)) {
             if (error)
                 *error = field.path;
-            return nullptr;
+            return std::nullopt;
         }
-        files.push_back(std::move(file));
+        QByteArray content = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = field.path;
+            return std::nullopt;
+        }
+        contents.append(std::move(content));
     }
 
-    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
-    std::size_t nextFile = 0;
+    // A boundary found in a file would cut it short; a fresh random one is drawn then.
+    QByteArray boundary;
+    do {
+        QByteArray random(24, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(random.data()),
+                                              random.size() / sizeof(quint32));
+        boundary = "boundary_.oOo._" + random.toBase64(QByteArray::Base64UrlEncoding);
+    } while (std::any_of(contents.cbegin(), contents.cend(), [&boundary](const QByteArray &c) {
+        return c.contains(boundary);
+    }));
+
+    Encoded encoded;
+    encoded.contentType = "multipart/form-data; boundary=\"" + boundary + '"';
+    qsizetype nextFile = 0;
     for (const Field &field : m_fields) {
-        QHttpPart part;
+        encoded.body += "--" + boundary + "\r\n";
         if (field.isFile) {
             const QString fileName = uploadName(field.path);
-            part.setRawHeader("Content-Disposition",
-                              disposition(field.name) + "; filename=" + quotedParameter(fileName));
-            part.setRawHeader("Content-Type", contentTypeFor(fileName).toLatin1());
-            QFile *file = files.at(nextFile++).release();
-            file->setParent(multiPart);
-            part.setBodyDevice(file);
+            encoded.body += "Content-Disposition: " + disposition(field.name)
+                            + "; filename=" + quotedParameter(fileName) + "\r\n";
+            encoded.body += "Content-Type: " + contentTypeFor(fileName).toLatin1() + "\r\n\r\n";
+            encoded.body += contents.at(nextFile++);
         } else {
-            part.setRawHeader("Content-Disposition", disposition(field.name));
-            part.setBody(field.text.toUtf8());
+            encoded.body += "Content-Disposition: " + disposition(field.name) + "\r\n\r\n";
+            encoded.body += field.text.toUtf8();
         }
-        multiPart->append(part);
+        encoded.body += "\r\n";
     }
-    return multiPart;
+    encoded.body += "--" + boundary + "--\r\n";
+    return encoded;
 }

@@ -6,11 +6,9 @@
 
 #include <optional>
 
-class QHttpMultiPart;
-class QObject;
-
 // A multipart/form-data body: text fields and files, written in the order they were added.
-// Files are streamed from disk when the request is sent.
+// The body is read whole before the request is sent, so it can go out at most once like
+// every other write (a streamed body would be sent again when a connection breaks).
 class PosForm
 {
 public:
@@ -28,9 +26,14 @@ public:
     // extension is not known.
     static QString contentTypeFor(const QString &fileName);
 
-    // Opens every file and builds the body. On failure nothing is built and `error` names the
-    // file that could not be read.
-    QHttpMultiPart *build(QObject *parent, QString *error) const;
+    struct Encoded
+    {
+        QByteArray contentType; // "multipart/form-data; boundary=..."
+        QByteArray body;
+    };
+    // Reads every file and writes the body. On failure nothing is written and `error` names
+    // the file that could not be read.
+    std::optional<Encoded> encode(QString *error) const;
 
 private:
     struct Field

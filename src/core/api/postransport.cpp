@@ -4,7 +4,6 @@
 #include "core/api/posoneshotbody.h"
 #include "core/api/posrequest.h"
 
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -76,30 +75,30 @@ PosRequest *PosTransport::send(const PosApiRequest &planned)
                       QNetworkRequest::SameOriginRedirectPolicy);
     http.setMaximumRedirectsAllowed(5);
 
+    // Anything but a read goes out at most once, uploads included: the network layer would
+    // otherwise send it again by itself when the connection breaks after the request was sent.
     QNetworkReply *reply = nullptr;
     PosOneShotBody *oneShot = nullptr;
     const bool upload = std::holds_alternative<PosForm>(planned.body);
     if (const auto *form = std::get_if<PosForm>(&planned.body)) {
         QString unreadable;
-        QHttpMultiPart *multiPart = form->build(nullptr, &unreadable);
-        if (!multiPart)
+        const std::optional<PosForm::Encoded> encoded = form->encode(&unreadable);
+        if (!encoded)
             return failLater(request, PosExchange::unreadableFileText(unreadable));
-        // QNetworkAccessManager writes "multipart/form-data; boundary=..." itself.
-        reply = m_manager->sendCustomRequest(http, planned.method, multiPart);
-        multiPart->setParent(reply);
+        http.setRawHeader("Content-Type", encoded->contentType);
+        oneShot = new PosOneShotBody(encoded->body);
     } else {
         http.setRawHeader("Content-Type", "application/json");
         const auto *json = std::get_if<PosJsonObject>(&planned.body);
-        if (!json && planned.method == "GET") {
+        if (!json && planned.method == "GET")
             reply = m_manager->get(http);
-        } else {
-            // Anything but a read goes out at most once: the network layer would otherwise
-            // send it again by itself when the connection breaks after the request was sent.
+        else
             oneShot = new PosOneShotBody(json ? json->toJson() : QByteArray());
-            http.setHeader(QNetworkRequest::ContentLengthHeader, oneShot->size());
-            reply = m_manager->sendCustomRequest(http, planned.method, oneShot);
-            oneShot->setParent(reply);
-        }
+    }
+    if (oneShot) {
+        http.setHeader(QNetworkRequest::ContentLengthHeader, oneShot->size());
+        reply = m_manager->sendCustomRequest(http, planned.method, oneShot);
+        oneShot->setParent(reply);
     }
 
     const bool longRequest = planned.longWait || upload;

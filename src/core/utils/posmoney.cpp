@@ -20,7 +20,9 @@ QString grouped(double amount, int maxDecimals)
     if (!std::isfinite(amount))
         amount = 0;
     const double factor = std::pow(10.0, maxDecimals);
-    double rounded = std::round(amount * factor) / factor;
+    // Beyond the range where the decimals still count, scaling would overflow to "inf".
+    const double scaled = amount * factor;
+    double rounded = std::abs(scaled) < 1e300 ? std::round(scaled) / factor : amount;
     if (rounded == 0)
         rounded = 0; // no "-0"
     // The C locale gives English digits; grouping is switched on explicitly.
@@ -83,7 +85,7 @@ namespace PosMoney {
 
 QString plainAmount(double amount)
 {
-    if (!std::isfinite(amount))
+    if (!isHoldable(amount))
         amount = 0;
     const double cents = std::round(amount * 100);
     const bool whole = std::fmod(cents, 100) == 0;
@@ -103,9 +105,43 @@ std::optional<double> parseAmount(const QString &text)
     plain.remove(marks);
     bool ok = false;
     const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
+    if (!ok || !isHoldable(value))
         return std::nullopt;
-    return value;
+    return value == 0 ? 0.0 : value; // "-0" is 0
+}
+
+double towardZeroFils(double amount)
+{
+    if (!isHoldable(amount))
+        return 0;
+    // Millionths first, so the double nearest 12500.75 (a hair below it) is not cut to .74.
+    const double millionths = std::round(amount * 1e6);
+    const double fils = std::trunc(millionths / 1e4);
+    const double result = fils / 100;
+    return result == 0 ? 0.0 : result;
+}
+
+bool isHoldable(double amount)
+{
+    return std::isfinite(amount) && std::abs(amount) < maxAmount;
+}
+
+std::optional<QString> amountRefusal(const QString &text)
+{
+    if (text.trimmed().isEmpty() || parseAmount(text))
+        return std::nullopt;
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
+    if (ok && std::isfinite(value))
+        return tooLargeText();
+    return QStringLiteral("أدخل مبلغاً صالحاً");
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("القيمة كبيرة جداً");
 }
 
 } // namespace PosMoney

@@ -19,12 +19,25 @@ QString formatWholeNumber(double amount);
 // formatNumber() without the isolate, for the text of an input field.
 QString editableNumber(double amount);
 
+// `amount` cut toward zero at two decimals (12500.755 → 12500.75): what may be offered for a
+// balance without ever exceeding it. Binary residues are ignored (12500.75 stays 12500.75).
+double towardZeroFils(double amount);
 // An amount for an input field: no thousands separators, no decimals when whole, otherwise
 // exactly two (12500 → "12500", 12.5 → "12.50").
 QString plainAmount(double amount);
+// Amounts and quantities stay below this: beyond it a double no longer holds every fils of an
+// amount with two decimals exactly.
+inline constexpr double maxAmount = 1e13;
+// Finite and below maxAmount either way.
+bool isHoldable(double amount);
+
 // A typed amount: every "," and direction mark removed, white space around ignored, read as a
-// decimal number with English digits; none when it cannot be read (an empty text included) or
-// is not finite.
+// decimal number with English digits; none when it cannot be read (an empty text included), is
+// not finite or is not holdable.
 std::optional<double> parseAmount(const QString &text);
+// The line under a field holding `text` as an amount: none for a blank text or a holdable
+// amount, "أدخل مبلغاً صالحاً" for anything unreadable, tooLargeText() beyond maxAmount.
+std::optional<QString> amountRefusal(const QString &text);
+QString tooLargeText(); // "القيمة كبيرة جداً"
 
 } // namespace PosMoney

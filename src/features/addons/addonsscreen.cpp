@@ -267,7 +267,7 @@ void AddonsScreen::reload(std::function<void()> done)
                 return finish({}, PosErrorText::unreadableAnswerText());
             syncSideEffects(QString(), [finish, rows] { finish(rows, QString()); });
         },
-        [finish](const PosApiError &error) { finish({}, PosErrorText::of(error)); });
+        [finish](const PosApiError &error) { finish({}, PosErrorText::ofMessageFirst(error)); });
 }
 
 void AddonsScreen::syncSideEffects(const QString &code, std::function<void()> done)
@@ -337,12 +337,27 @@ void AddonsScreen::requestEnable(const QJsonObject &item)
             return;
         }
     }
+    // A second press while the first runs (or while the catalogue reloads after it) would
+    // enable twice and open the hub twice.
+    if (m_pending.contains(code) || m_loading)
+        return;
+    m_pending.insert(code);
     m_api->addonEnable(code).then(
         this,
         [this, code](const QJsonObject &answer) {
-            afterEnable(code, PosAnswer(answer).dataObject().value_or(QJsonObject()));
+            m_pending.remove(code);
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                PosMessageBar::show(
+                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تفعيل الإضافة")));
+                return;
+            }
+            afterEnable(code, envelope.dataObject().value_or(QJsonObject()));
         },
-        [this](const PosApiError &error) { PosMessageBar::show(this, PosErrorText::of(error)); });
+        [this, code](const PosApiError &error) {
+            m_pending.remove(code);
+            PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
+        });
 }
 
 void AddonsScreen::afterEnable(const QString &code, const QJsonObject &data)
@@ -430,11 +445,24 @@ void AddonsScreen::confirmDisable(const QJsonObject &item)
 
 void AddonsScreen::disable(const QString &code)
 {
+    if (m_pending.contains(code))
+        return;
+    m_pending.insert(code);
     m_api->addonDisable(code).then(
         this,
-        [this, code](const QJsonObject &) {
+        [this, code](const QJsonObject &answer) {
+            m_pending.remove(code);
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                PosMessageBar::show(
+                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إيقاف الإضافة")));
+                return;
+            }
             PosMessageBar::show(this, QStringLiteral("تم إيقاف الإضافة"));
             reload([this, code] { syncSideEffects(code, {}); });
         },
-        [this](const PosApiError &error) { PosMessageBar::show(this, PosErrorText::of(error)); });
+        [this, code](const PosApiError &error) {
+            m_pending.remove(code);
+            PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
+        });
 }

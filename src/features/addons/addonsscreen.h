@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,8 @@ public:
     void requestEnable(const QJsonObject &item);
     // Stops the add-on after confirmation; administrators only.
     void confirmDisable(const QJsonObject &item);
+    // Stops the add-on (what a confirmed stop runs).
+    void disable(const QString &code);
     void openDetails(const QJsonObject &item);
 
 private:
@@ -61,7 +64,6 @@ private:
     void openHub(const QString &code, bool startOnSettings = false);
     void watchHub(PosPanelDialog *hub);
     void openShellPage(const QString &label);
-    void disable(const QString &code);
     void render();
 
     PosApi *m_api;
@@ -69,6 +71,7 @@ private:
     BranchProvider *m_branches;
 
     QList<QJsonObject> m_items;
+    QSet<QString> m_pending; // codes whose enable or stop is on its way
     bool m_loading = true;
     QString m_error;
     QString m_filter = QStringLiteral("all");

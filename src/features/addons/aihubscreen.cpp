@@ -316,13 +316,20 @@ void AiHubScreen::load()
     m_api->aiOverview().then(
         this,
         [this](const QJsonObject &answer) {
-            m_overview = objectOrEmpty(PosAnswer(answer).data());
-            readSettings();
+            // The settings card saves what it shows: a refused or malformed read shows the
+            // failure, never defaults that a save would send over the real settings.
+            const PosAnswer envelope(answer);
+            if (!envelope.isAccepted(PosAnswer::Data::object)) {
+                m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
+            } else {
+                m_overview = *envelope.dataObject();
+                readSettings();
+            }
             m_loading = false;
             render();
         },
         [this](const PosApiError &error) {
-            m_error = PosErrorText::of(error);
+            m_error = PosErrorText::ofMessageFirst(error);
             m_loading = false;
             render();
         });
@@ -341,7 +348,8 @@ void AiHubScreen::readSettings()
 
 void AiHubScreen::saveSettings()
 {
-    if (m_saving)
+    // Only switches filled from an accepted read are saved.
+    if (m_saving || m_loading || !m_error.isEmpty())
         return;
     m_saving = true;
     render();
@@ -351,16 +359,23 @@ void AiHubScreen::saveSettings()
         .then(
             this,
             [this](const QJsonObject &answer) {
-                // The provider rows follow the answer; the switches stay as the user set them.
-                m_overview = objectOrEmpty(PosAnswer(answer).data());
+                const PosAnswer envelope(answer);
                 m_saving = false;
+                if (envelope.isRefusal()) {
+                    render();
+                    PosMessageBar::show(
+                        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
+                    return;
+                }
+                // The provider rows follow the answer; the switches stay as the user set them.
+                m_overview = objectOrEmpty(envelope.data());
                 render();
                 PosMessageBar::show(this, QStringLiteral("تم الحفظ"));
             },
             [this](const PosApiError &error) {
                 m_saving = false;
                 render();
-                PosMessageBar::show(this, PosErrorText::of(error));
+                PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
             });
 }
 
@@ -384,7 +399,15 @@ void AiHubScreen::send()
     m_api->aiChat(body).then(
         this,
         [this](const QJsonObject &answer) {
-            const QJsonObject data = objectOrEmpty(PosAnswer(answer).data());
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                // A refusal is a failure, told like one, not an empty answer.
+                appendFailure(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+                m_sending = false;
+                render();
+                return;
+            }
+            const QJsonObject data = objectOrEmpty(envelope.data());
             const std::optional<qint64> id
                 = posWholeNumber(data.value(QLatin1String("conversation_id")));
             m_conversationId = id;
@@ -393,9 +416,7 @@ void AiHubScreen::send()
             render();
         },
         [this](const PosApiError &error) {
-            appendMessage(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                      {QStringLiteral("content"), PosErrorText::of(error)},
-                                      {QStringLiteral("source_label_ar"), QStringLiteral("خطأ")}});
+            appendFailure(PosErrorText::ofMessageFirst(error));
             m_sending = false;
             render();
         });
@@ -407,19 +428,32 @@ void AiHubScreen::appendMessage(const QJsonObject &message)
     m_model->setRows(m_messages);
 }
 
+void AiHubScreen::appendFailure(const QString &text)
+{
+    appendMessage(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("content"), text},
+                              {QStringLiteral("source_label_ar"), QStringLiteral("خطأ")}});
+}
+
 void AiHubScreen::clear()
 {
     m_api->aiClear(m_conversationId)
         .then(
             this,
-            [this](const QJsonObject &) {
+            [this](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (envelope.isRefusal()) {
+                    PosMessageBar::show(
+                        this, PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+                    return;
+                }
                 m_messages.clear();
                 m_model->setRows({});
                 m_conversationId.reset();
                 render();
             },
             [this](const PosApiError &error) {
-                PosMessageBar::show(this, PosErrorText::of(error));
+                PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
             });
 }
 

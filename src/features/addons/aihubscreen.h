@@ -99,6 +99,7 @@ private:
     void readSettings();
     void render();
     void appendMessage(const QJsonObject &message);
+    void appendFailure(const QString &text);
 
     PosApi *m_api;
     BranchProvider *m_branches;

@@ -229,7 +229,7 @@ void BackupHubScreen::reload(std::function<void()> done)
     m_error.clear();
     render();
     const auto failed = [this, done](const PosApiError &error) {
-        m_error = PosErrorText::of(error);
+        m_error = PosErrorText::ofMessageFirst(error);
         m_loading = false;
         render();
         if (done)
@@ -296,7 +296,7 @@ void BackupHubScreen::create()
             static_cast<PosSecretEdit *>(m_createPassphrase)->wipe();
             reload([this] { finishWork(QStringLiteral("تم إنشاء نسخة احتياطية لمتجرك فقط")); });
         },
-        [this](const PosApiError &error) { finishWork(PosErrorText::of(error)); });
+        [this](const PosApiError &error) { finishWork(PosErrorText::ofMessageFirst(error)); });
 }
 
 void BackupHubScreen::restore()
@@ -327,7 +327,7 @@ void BackupHubScreen::restore()
             m_confirm->setChecked(false);
             reload([this] { finishWork(QStringLiteral("تمت الاستعادة بنجاح")); });
         },
-        [this](const PosApiError &error) { finishWork(PosErrorText::of(error)); });
+        [this](const PosApiError &error) { finishWork(PosErrorText::ofMessageFirst(error)); });
 }
 
 void BackupHubScreen::finishWork(const QString &message)

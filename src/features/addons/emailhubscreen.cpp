@@ -409,11 +409,13 @@ void EmailHubScreen::reload(std::function<void()> done)
         [this, serial, done](const QJsonObject &answer) {
             if (serial != m_loadSerial)
                 return;
-            const QJsonValue data = PosAnswer(answer).data();
-            if (!data.isUndefined() && !data.isNull() && !data.isObject()) {
-                m_error = PosErrorText::unreadableAnswerText();
+            // The form saves what it shows: a refused or malformed read is a failure, never
+            // a preset that a save would send over the store's real settings.
+            const PosAnswer envelope(answer);
+            if (!envelope.isAccepted(PosAnswer::Data::object)) {
+                m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
             } else {
-                m_data = objectOf(data);
+                m_data = *envelope.dataObject();
                 applySettings(objectOf(m_data.value(QLatin1String("settings"))));
             }
             m_loading = false;
@@ -424,7 +426,7 @@ void EmailHubScreen::reload(std::function<void()> done)
         [this, serial, done](const PosApiError &error) {
             if (serial != m_loadSerial)
                 return;
-            m_error = PosErrorText::of(error);
+            m_error = PosErrorText::ofMessageFirst(error);
             m_loading = false;
             render();
             if (done)
@@ -531,7 +533,8 @@ PosJsonObject EmailHubScreen::settingsBody() const
 
 void EmailHubScreen::save()
 {
-    if (m_saving)
+    // Only a form filled from an accepted read is saved.
+    if (m_saving || m_loading || !m_error.isEmpty())
         return;
     saveThen({});
 }
@@ -543,7 +546,18 @@ void EmailHubScreen::saveThen(std::function<void()> done)
     m_api->emailUpdateSettings(settingsBody())
         .then(
             this,
-            [this, done](const QJsonObject &) {
+            [this, done](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (envelope.isRefusal()) {
+                    // As a failed save: the form keeps what was typed.
+                    PosMessageBar::show(
+                        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
+                    m_saving = false;
+                    render();
+                    if (done)
+                        done();
+                    return;
+                }
                 PosMessageBar::show(this, QStringLiteral("تم حفظ إعدادات البريد"));
                 reload([this, done] {
                     m_saving = false;
@@ -554,7 +568,7 @@ void EmailHubScreen::saveThen(std::function<void()> done)
             },
             [this, done](const PosApiError &error) {
                 // The form keeps what was typed: no reload.
-                PosMessageBar::show(this, PosErrorText::of(error));
+                PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
                 m_saving = false;
                 render();
                 if (done)
@@ -564,7 +578,7 @@ void EmailHubScreen::saveThen(std::function<void()> done)
 
 void EmailHubScreen::test()
 {
-    if (m_testing || m_saving)
+    if (m_testing || m_saving || m_loading || !m_error.isEmpty())
         return;
     m_testing = true;
     const QString address = m_testEmail->text().trimmed();
@@ -575,15 +589,19 @@ void EmailHubScreen::test()
         m_api->emailTest(address).then(
             this,
             [this](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
                 PosMessageBar::show(
-                    this, PosAnswer(answer).message().value_or(QStringLiteral("تم الاختبار")));
+                    this,
+                    envelope.isRefusal()
+                        ? PosErrorText::ofRefusal(envelope, QStringLiteral("فشل الاختبار"))
+                        : envelope.message().value_or(QStringLiteral("تم الاختبار")));
                 reload([this] {
                     m_testing = false;
                     render();
                 });
             },
             [this](const PosApiError &error) {
-                PosMessageBar::show(this, PosErrorText::of(error));
+                PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
                 reload([this] {
                     m_testing = false;
                     render();
@@ -629,11 +647,16 @@ void EmailHubScreen::sendNow()
                                                 {QStringLiteral("attach_csv"), true}})
                 .then(
                     this,
-                    [this](const QJsonObject &) {
-                        PosMessageBar::show(this, QStringLiteral("تمت جدولة إرسال التقرير"));
+                    [this](const QJsonObject &answer) {
+                        const PosAnswer envelope(answer);
+                        PosMessageBar::show(
+                            this,
+                            envelope.isRefusal()
+                                ? PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText())
+                                : QStringLiteral("تمت جدولة إرسال التقرير"));
                     },
                     [this](const PosApiError &error) {
-                        PosMessageBar::show(this, PosErrorText::of(error));
+                        PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
                     });
         });
     dialog->open();
@@ -672,9 +695,18 @@ void EmailHubScreen::addSchedule()
                 };
                 m_api->emailCreateSchedule(body).then(
                     this,
-                    [this](const QJsonObject &) { load(); },
+                    [this](const QJsonObject &answer) {
+                        const PosAnswer envelope(answer);
+                        if (envelope.isRefusal()) {
+                            PosMessageBar::show(
+                                this,
+                                PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+                            return;
+                        }
+                        load();
+                    },
                     [this](const PosApiError &error) {
-                        PosMessageBar::show(this, PosErrorText::of(error));
+                        PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
                     });
             });
     dialog->open();
@@ -684,10 +716,16 @@ void EmailHubScreen::deleteSchedule(qint64 id)
 {
     m_api->emailDeleteSchedule(id).then(
         this,
-        [this](const QJsonObject &) { load(); },
+        [this](const QJsonObject &answer) {
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal())
+                PosMessageBar::show(
+                    this, PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+            load();
+        },
         [this](const PosApiError &error) {
             // Said, then the list as the server holds it.
-            PosMessageBar::show(this, PosErrorText::of(error));
+            PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
             load();
         });
 }
@@ -744,7 +782,9 @@ void EmailHubScreen::showLogs()
             dialog->addCancelButton(QStringLiteral("إغلاق"));
             dialog->open();
         },
-        [this](const PosApiError &error) { PosMessageBar::show(this, PosErrorText::of(error)); });
+        [this](const PosApiError &error) {
+            PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
+        });
 }
 
 void EmailHubScreen::render()

@@ -545,7 +545,8 @@ void WhatsAppHubScreen::reload(std::function<void()> done)
         if (done)
             done();
     };
-    const auto failure = [failed](const PosApiError &error) { failed(PosErrorText::of(error)); };
+    const auto failure
+        = [failed](const PosApiError &error) { failed(PosErrorText::ofMessageFirst(error)); };
     const int read = ++m_readSerial;
     m_api->whatsappOverview().then(
         this,
@@ -555,8 +556,12 @@ void WhatsAppHubScreen::reload(std::function<void()> done)
                     done();
                 return;
             }
-            const QJsonValue data = PosAnswer(answer).data();
-            if (!objectOrAbsent(data) || !syncFromOverview(objectOf(data), read, true))
+            // The toggles and the phone are saved as shown: a refused or malformed read is
+            // a failure, never defaults that a save would send over the real settings.
+            const PosAnswer envelope(answer);
+            if (!envelope.isAccepted(PosAnswer::Data::object))
+                return failed(PosErrorText::ofRefusal(envelope, unreadableText()));
+            if (!syncFromOverview(*envelope.dataObject(), read, true))
                 return failed(unreadableText());
             render();
             m_api->whatsappTemplates().then(
@@ -567,7 +572,10 @@ void WhatsAppHubScreen::reload(std::function<void()> done)
                             done();
                         return;
                     }
-                    const QJsonValue templatesData = PosAnswer(templatesAnswer).data();
+                    const PosAnswer templatesEnvelope(templatesAnswer);
+                    if (!templatesEnvelope.isAccepted(PosAnswer::Data::object))
+                        return failed(PosErrorText::ofRefusal(templatesEnvelope, unreadableText()));
+                    const QJsonValue templatesData = templatesEnvelope.data();
                     const QJsonObject object = objectOf(templatesData);
                     const QJsonValue items = object.value(QLatin1String("items"));
                     const QJsonValue variables = object.value(QLatin1String("variables"));
@@ -736,8 +744,9 @@ void WhatsAppHubScreen::refreshOverviewQuiet()
             m_pollInFlight = false;
             if (isClosing())
                 return;
-            const QJsonValue data = PosAnswer(answer).data();
-            if (objectOrAbsent(data) && syncFromOverview(objectOf(data), read, false))
+            const PosAnswer envelope(answer);
+            if (envelope.isAccepted(PosAnswer::Data::object)
+                && syncFromOverview(*envelope.dataObject(), read, false))
                 render();
         },
         [this](const PosApiError &) { m_pollInFlight = false; });
@@ -787,7 +796,14 @@ void WhatsAppHubScreen::linkAction(const char *which, bool forceNewQr)
             m_busy = false;
             if (isClosing())
                 return;
-            const QJsonObject data = objectOf(PosAnswer(answer).data());
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                PosMessageBar::show(
+                    this, PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+                render();
+                return;
+            }
+            const QJsonObject data = objectOf(envelope.data());
             const QJsonValue overview = data.value(QLatin1String("overview"));
             const QJsonValue session = data.value(QLatin1String("session"));
             if (overview.isObject()) {
@@ -802,14 +818,15 @@ void WhatsAppHubScreen::linkAction(const char *which, bool forceNewQr)
             m_busy = false;
             if (isClosing())
                 return;
-            PosMessageBar::show(this, PosErrorText::of(error));
+            PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
             render();
         });
 }
 
 void WhatsAppHubScreen::saveToggles()
 {
-    if (m_busy)
+    // Only switches filled from an accepted read are saved.
+    if (m_busy || m_loading || !m_error.isEmpty())
         return;
     m_busy = true;
     render();
@@ -821,18 +838,29 @@ void WhatsAppHubScreen::saveToggles()
         m_busy = false;
         if (isClosing())
             return;
-        PosMessageBar::show(this, PosErrorText::of(error));
+        PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
+        render();
+    };
+    const auto refused = [this](const PosAnswer &envelope) {
+        m_busy = false;
+        if (isClosing())
+            return;
+        PosMessageBar::show(this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
         render();
     };
     m_api->whatsappSaveToggles(toggles).then(
         this,
-        [this, phone, failed](const QJsonObject &) {
+        [this, phone, failed, refused](const QJsonObject &answer) {
+            if (PosAnswer(answer).isRefusal())
+                return refused(PosAnswer(answer));
             m_api
                 ->whatsappSavePreferences(
                     PosJsonObject{{QStringLiteral("owner_notify_phone"), phone}})
                 .then(
                     this,
-                    [this](const QJsonObject &) {
+                    [this, refused](const QJsonObject &preferencesAnswer) {
+                        if (PosAnswer(preferencesAnswer).isRefusal())
+                            return refused(PosAnswer(preferencesAnswer));
                         reload([this] {
                             m_busy = false;
                             if (isClosing())
@@ -887,9 +915,18 @@ void WhatsAppHubScreen::editTemplate(const QJsonObject &templ)
                                       {QStringLiteral("is_active"), active->isChecked()}})
                     .then(
                         this,
-                        [this](const QJsonObject &) { load(); },
+                        [this](const QJsonObject &answer) {
+                            const PosAnswer envelope(answer);
+                            if (envelope.isRefusal()) {
+                                PosMessageBar::show(this,
+                                                    PosErrorText::ofRefusal(
+                                                        envelope, PosErrorText::unexpectedText()));
+                                return;
+                            }
+                            load();
+                        },
                         [this](const PosApiError &error) {
-                            PosMessageBar::show(this, PosErrorText::of(error));
+                            PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
                         });
             });
     dialog->open();
@@ -902,10 +939,27 @@ void WhatsAppHubScreen::resend(const QJsonObject &message)
         PosMessageBar::show(this, QStringLiteral("تعذر إعادة الإرسال: رقم الرسالة غير صالح"));
         return;
     }
+    // One press, one message: a press while its resend runs is ignored.
+    if (m_resending.contains(*id))
+        return;
+    m_resending.insert(*id);
+    const qint64 messageId = *id;
     m_api->whatsappResend(*id).then(
         this,
-        [this](const QJsonObject &) { load(); },
-        [this](const PosApiError &error) { PosMessageBar::show(this, PosErrorText::of(error)); });
+        [this, messageId](const QJsonObject &answer) {
+            m_resending.remove(messageId);
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                PosMessageBar::show(
+                    this, PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+                return;
+            }
+            load();
+        },
+        [this, messageId](const PosApiError &error) {
+            m_resending.remove(messageId);
+            PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
+        });
 }
 
 void WhatsAppHubScreen::render()

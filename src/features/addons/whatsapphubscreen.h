@@ -106,6 +106,7 @@ public:
     void resend(const QJsonObject &message);
 
 private:
+    QSet<qint64> m_resending; // messages whose resend is on its way
     void reload(std::function<void()> done);
     // Applies an overview read whose request went out as `serial`; false when the overview
     // is not of the expected shape. An answer older than the last applied one is dropped.

@@ -312,7 +312,7 @@ QString AuthProvider::extractError(const PosApiError &error)
     const QString address = QLatin1Char('\n') + clientAddress();
     if (error.isRequestError()) {
         // The server's own words first: a validation entry, then its message.
-        if (const std::optional<QString> field = PosErrorText::fieldError(error.body()))
+        if (const std::optional<QString> field = PosErrorText::fieldError(error))
             return *field;
         if (const std::optional<QString> message = PosErrorText::serverMessage(error.body()))
             return *message;

@@ -122,12 +122,18 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
             this, QStringLiteral("لا يمكن تعطيل الفرع الرئيسي"), PosToastKind::warning);
         return;
     }
-    // No confirmation and no busy state: each press is its own request.
+    // No confirmation; a press while the card's request runs is ignored, so one press is one
+    // request (two would switch the branch back).
+    if (m_pendingIds.contains(*id))
+        return;
+    m_pendingIds.insert(*id);
+    const qint64 branchId = *id;
     const auto call
         = BranchCard::isActive(record) ? m_api->deactivateBranch(*id) : m_api->activateBranch(*id);
     call.then(
         this,
-        [this](const QJsonObject &answer) {
+        [this, branchId](const QJsonObject &answer) {
+            m_pendingIds.remove(branchId);
             const PosAnswer envelope(answer);
             if (envelope.statusOk()) {
                 load();
@@ -135,7 +141,8 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
             }
             PosFeedback::show(this, refusalText(envelope), PosToastKind::error);
         },
-        [this](const PosApiError &error) {
+        [this, branchId](const PosApiError &error) {
+            m_pendingIds.remove(branchId);
             PosFeedback::show(this, BranchProvider::friendlyError(error), PosToastKind::error);
         });
 }

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 class AuthProvider;
@@ -39,6 +40,7 @@ public:
     void create();
 
 private:
+    QSet<qint64> m_pendingIds; // records whose action is on its way: a second press waits
     void followRights();
     void submitNewBranch(const PosJsonObject &body);
 

@@ -245,7 +245,7 @@ void CustomerDetailDialog::load()
     const auto failed = [this, serial](const PosApiError &error) {
         if (serial != m_loadSerial)
             return;
-        m_error = PosErrorText::of(error);
+        m_error = PosErrorText::ofMessageFirst(error);
         m_loading = false;
         render();
     };
@@ -352,7 +352,7 @@ void CustomerDetailDialog::saveEdit(const PosJsonObject &body)
             [this](const PosApiError &error) {
                 m_saving = false;
                 render();
-                PosMessageBar::show(this, PosErrorText::of(error));
+                PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
             });
 }
 

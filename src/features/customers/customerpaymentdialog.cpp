@@ -104,7 +104,8 @@ QString CustomerPaymentDialog::method() const
 
 QString CustomerPaymentDialog::prefill(double balance)
 {
-    return PosMoney::plainAmount(balance);
+    // Never above the debt: a balance in thousandths is offered cut, not rounded up.
+    return PosMoney::plainAmount(PosMoney::towardZeroFils(balance));
 }
 
 std::optional<QString> CustomerPaymentDialog::amountProblem(double amount, double balance)
@@ -113,7 +114,7 @@ std::optional<QString> CustomerPaymentDialog::amountProblem(double amount, doubl
     const qint64 asked = qint64(std::llround(amount * 100));
     if (!(amount > 0) || asked <= 0)
         return QStringLiteral("أدخل مبلغاً صحيحاً");
-    if (asked > qint64(std::llround(balance * 100)))
+    if (asked > qint64(std::llround(PosMoney::towardZeroFils(balance) * 100)))
         return QStringLiteral("المبلغ أكبر من الرصيد المستحق (%1)")
             .arg(CustomerRecord::money(balance));
     return std::nullopt;
@@ -141,7 +142,7 @@ void CustomerPaymentDialog::confirm()
                 emit paid();
                 accept();
             },
-            [this](const PosApiError &error) { failed(PosErrorText::of(error)); });
+            [this](const PosApiError &error) { failed(PosErrorText::ofMessageFirst(error)); });
 }
 
 void CustomerPaymentDialog::failed(const QString &text)

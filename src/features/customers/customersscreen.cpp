@@ -112,7 +112,9 @@ void CustomersScreen::post(const PosJsonObject &body)
                     this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إنشاء العميل"))));
             load();
         },
-        [this](const PosApiError &error) { PosMessageBar::show(this, PosErrorText::of(error)); });
+        [this](const PosApiError &error) {
+            PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
+        });
 }
 
 CustomerDetailDialog *CustomersScreen::openDetail(const QJsonObject &row)

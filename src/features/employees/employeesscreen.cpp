@@ -3,6 +3,7 @@
 #include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
 #include "core/storage/posclientconfig.h"
 #include "core/utils/postext.h"
@@ -44,9 +45,11 @@ namespace {
 QList<QJsonObject> staffRows(const QJsonObject &answer)
 {
     QList<QJsonObject> rows;
-    const QJsonValue data = PosAnswer(answer).data();
-    if (!data.isArray())
+    // A refused read lists nobody: rights are edited only on rows the server gave.
+    const PosAnswer envelope(answer);
+    if (!envelope.isAccepted(PosAnswer::Data::list))
         return rows;
+    const QJsonValue data = envelope.data();
     for (const QJsonValue &entry : data.toArray())
         rows.append(entry.toObject());
     return rows;
@@ -171,7 +174,14 @@ void EmployeesScreen::savePermissions(const QJsonObject &employee, const Permiss
     body.insert(QStringLiteral("allow_returns"), rights.isOn(QStringLiteral("returns")));
     m_api->updateEmployee(*id, body).then(
         this,
-        [this](const QJsonObject &) {
+        [this](const QJsonObject &answer) {
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                PosMessageBar::show(
+                    this,
+                    PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تحديث الصلاحيات")));
+                return;
+            }
             load();
             PosMessageBar::show(this, QStringLiteral("تم تحديث الصلاحيات"));
         },
@@ -248,6 +258,17 @@ void EmployeesScreen::openBranchDialog(std::shared_ptr<BranchEdit> edit)
     dialog->open();
 }
 
+bool EmployeesScreen::refused(const QJsonObject &answer)
+{
+    // A refused step stops the edit there, told like a failed one.
+    const PosAnswer envelope(answer);
+    if (!envelope.isRefusal())
+        return false;
+    PosMessageBar::show(
+        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تحديث فروع الموظف")));
+    return true;
+}
+
 void EmployeesScreen::sendAssignments(std::shared_ptr<BranchEdit> edit, int next)
 {
     if (next >= edit->toAssign.size()) {
@@ -257,7 +278,10 @@ void EmployeesScreen::sendAssignments(std::shared_ptr<BranchEdit> edit, int next
     m_api->assignBranchEmployee(edit->toAssign.at(next), edit->employeeId)
         .then(
             this,
-            [this, edit, next](const QJsonObject &) { sendAssignments(edit, next + 1); },
+            [this, edit, next](const QJsonObject &answer) {
+                if (!refused(answer))
+                    sendAssignments(edit, next + 1);
+            },
             [this](const PosApiError &error) {
                 PosMessageBar::show(this, BranchProvider::friendlyError(error));
             });
@@ -272,7 +296,10 @@ void EmployeesScreen::sendRemovals(std::shared_ptr<BranchEdit> edit, int next)
     m_api->unassignBranchEmployee(edit->toRemove.at(next), edit->employeeId)
         .then(
             this,
-            [this, edit, next](const QJsonObject &) { sendRemovals(edit, next + 1); },
+            [this, edit, next](const QJsonObject &answer) {
+                if (!refused(answer))
+                    sendRemovals(edit, next + 1);
+            },
             [this](const PosApiError &error) {
                 PosMessageBar::show(this, BranchProvider::friendlyError(error));
             });
@@ -298,7 +325,15 @@ void EmployeesScreen::submitEmployee(const PosJsonObject &body)
 {
     m_api->createEmployee(body).then(
         this,
-        [this](const QJsonObject &) { load(); },
+        [this](const QJsonObject &answer) {
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                PosMessageBar::show(
+                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إنشاء الموظف")));
+                return;
+            }
+            load();
+        },
         [this](const PosApiError &) {
             PosMessageBar::show(this, QStringLiteral("تعذر إنشاء الموظف"));
         });

@@ -485,7 +485,13 @@ void InventoryScreen::lookUpStoreRecord(const QJsonObject &row,
     m_api->inventory(1, query).then(
         this,
         [this, prepared, catalogId, localId, unreadable](const QJsonObject &answer) {
-            const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
+            // A refused read is no record to edit, whatever its data holds.
+            const PosAnswer envelope(answer);
+            if (!envelope.isAccepted(PosAnswer::Data::object)) {
+                message(PosErrorText::ofRefusal(envelope, unreadable));
+                return finishPreparing(catalogId);
+            }
+            const QJsonObject data = *envelope.dataObject();
             QJsonObject record;
             const CatalogRows::Match match = CatalogRows::findStoreRecord(
                 data.value(QLatin1String("items")).toArray(), localId, &record);

@@ -676,7 +676,12 @@ void ProductFormDialog::saveImage(qint64 id)
     m_api->updateProductImage(id, m_pickedImagePath, m_removeImage)
         .then(
             this,
-            [this](const QJsonObject &) {
+            [this](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (envelope.isRefusal())
+                    return fail(
+                        QStringLiteral("تم حفظ المنتج، لكن تعذر حفظ الصورة: ")
+                        + PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
                 m_saving = false;
                 accept();
             },

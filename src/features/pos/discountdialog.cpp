@@ -45,6 +45,8 @@ DiscountDialog::DiscountDialog(QWidget *window, const QString &current)
 
 std::optional<QString> DiscountDialog::refusal(const QString &text)
 {
+    if (const std::optional<QString> refusal = PosMoney::amountRefusal(text))
+        return refusal;
     const std::optional<double> amount = PosMoney::parseAmount(text);
     if (amount && *amount < 0)
         return QStringLiteral("لا يمكن أن يكون الخصم سالباً");

@@ -148,6 +148,7 @@ PaymentPanel::PaymentPanel(QWidget *parent)
     content->addWidget(m_due);
 
     m_paid->setObjectName(QStringLiteral("paymentPaidField"));
+    m_paid->setValidator(&PosMoney::amountRefusal);
     QLineEdit *paidEdit = m_paid->lineEdit();
     paidEdit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto *suffix = plainLabel(QStringLiteral("د.ع"));

@@ -16,6 +16,7 @@
 #include "features/shift/openshiftflow.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posformfield.h"
 #include "shared/widgets/posfrozenbackdrop.h"
 #include "shared/widgets/posprimarybutton.h"
 
@@ -46,6 +47,10 @@ void PosScreen::checkout()
 {
     // One submission at a time, from F12 or the button, through the printing of the sale.
     if (m_checkoutRunning)
+        return;
+    // A paid amount that cannot be read or held exactly is refused under its field, never
+    // posted as the total.
+    if (!m_payment->paidField()->validate())
         return;
     m_checkoutRunning = true;
     if (m_auth->hasOpenShift()) {

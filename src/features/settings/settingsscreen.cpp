@@ -3,6 +3,7 @@
 #include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/services/posprinterservice.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
@@ -327,15 +328,15 @@ void SettingsScreen::load()
         [this, serial, finish](const QJsonObject &answer) {
             if (serial != m_loadSerial)
                 return;
+            // Only an accepted record is a reading: saving defaults shown over a refused or
+            // malformed one would overwrite the store's real settings.
             const PosAnswer envelope(answer);
-            const QJsonValue data = envelope.data();
-            // Absent or null data reads as no keys; data of another shape is no reading.
-            if (!data.isObject() && !data.isNull() && !data.isUndefined()) {
+            if (!envelope.isAccepted(PosAnswer::Data::object)) {
                 m_readFailed = true;
                 finish();
                 return;
             }
-            const QJsonObject values = data.toObject();
+            const QJsonObject values = *envelope.dataObject();
             fill(StoreSettingsRecord::fromApi(values));
             m_printer->applySettings(values);
             m_profile->setProfile(values.value(QStringLiteral("pharmacy")).toObject());
@@ -366,10 +367,16 @@ void SettingsScreen::save()
     m_api->updateSettings(values.body())
         .then(
             this,
-            [this, values](const QJsonObject &) {
-                m_printer->applySettings(values.printerKeys());
+            [this, values](const QJsonObject &answer) {
                 m_saving = false;
                 render();
+                const PosAnswer envelope(answer);
+                if (envelope.isRefusal()) {
+                    PosMessageBar::show(
+                        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
+                    return;
+                }
+                m_printer->applySettings(values.printerKeys());
                 PosMessageBar::show(this, QStringLiteral("تم حفظ الإعدادات"));
             },
             [this](const PosApiError &) {

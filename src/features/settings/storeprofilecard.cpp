@@ -2,6 +2,7 @@
 
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/utils/postext.h"
 #include "features/auth/authprovider.h"
 #include "features/settings/logobox.h"
@@ -167,7 +168,17 @@ void StoreProfileCard::save()
     m_api->updatePharmacyProfile(profile).then(
         this,
         [this](const QJsonObject &answer) {
-            const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                // Nothing was saved: the pick and the removal stay for the next try.
+                m_saving = false;
+                render();
+                PosMessageBar::show(
+                    this,
+                    PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر حفظ بيانات المتجر")));
+                return;
+            }
+            const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
             const QJsonObject pharmacy = data.value(QStringLiteral("pharmacy")).toObject();
             if (!pharmacy.isEmpty()) {
                 m_auth->applyPharmacyProfile(pharmacy);
@@ -179,10 +190,14 @@ void StoreProfileCard::save()
             render();
             PosMessageBar::show(this, QStringLiteral("تم حفظ بيانات المتجر"));
         },
-        [this](const PosApiError &) {
-            // The picked image and the removal stay, so saving again sends them again.
+        [this](const PosApiError &error) {
+            // The picked image and the removal stay, so saving again sends them again; a form
+            // whose answer was lost may have been saved, which the user is told first.
             m_saving = false;
             render();
-            PosMessageBar::show(this, QStringLiteral("تعذر حفظ بيانات المتجر"));
+            PosMessageBar::show(this,
+                                error.kind() == PosErrorKind::droppedAfterSend
+                                    ? PosErrorText::of(error)
+                                    : QStringLiteral("تعذر حفظ بيانات المتجر"));
         });
 }

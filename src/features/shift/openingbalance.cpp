@@ -1,5 +1,7 @@
 #include "features/shift/openingbalance.h"
 
+#include "core/utils/posmoney.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -36,7 +38,7 @@ double parse(const QString &text)
 
 bool isSendable(double value)
 {
-    return std::isfinite(value) && value >= 0;
+    return PosMoney::isHoldable(value) && value >= 0;
 }
 
 QString format(double value)

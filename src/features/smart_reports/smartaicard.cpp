@@ -34,6 +34,7 @@ QLabel *iconLabel(const QString &ligature, const QColor &color, int size, QWidge
 QLabel *textLabel(const QString &text, const QFont &font, bool muted = false)
 {
     auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText); // the summary and insights are the server's words
     label->setFont(font);
     label->setWordWrap(true);
     if (muted)

@@ -3,6 +3,7 @@
 #include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
@@ -565,8 +566,16 @@ void SmartReportsHubScreen::share(const QString &choice)
                 body.insert(QStringLiteral("attach_csv"), true);
                 m_api->emailSendReport(body).then(
                     this,
-                    [this](const QJsonObject &) {
+                    [this](const QJsonObject &sent) {
                         setSharing(false);
+                        const PosAnswer envelope(sent);
+                        if (envelope.isRefusal()) {
+                            PosFeedback::show(
+                                this,
+                                PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()),
+                                PosToastKind::error);
+                            return;
+                        }
                         PosFeedback::show(this,
                                           QStringLiteral("تم جدولة إرسال التقرير عبر البريد"),
                                           PosToastKind::success);

@@ -11,7 +11,7 @@
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/poslistpage.h"
-#include "shared/widgets/pospagestack.h"
+#include "shared/widgets/pospageoverlay.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/postextstyles.h"
 
@@ -70,14 +70,13 @@ PendingReceivingScreen::PendingReceivingScreen(PosApi *api,
     , m_api(api)
     , m_branches(branches)
     , m_page(new PosListPage(QStringLiteral("استلام المشتريات")))
-    , m_stack(new PosPageStack(m_page, this))
 {
     setObjectName(QStringLiteral("pendingReceivingScreen"));
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_stack);
+    column->addWidget(m_page);
 
     connect(m_page, &PosListPage::refreshRequested, this, &PendingReceivingScreen::load);
     PosEmptyState *empty = m_page->body()->emptyState();
@@ -97,7 +96,6 @@ PendingReceivingScreen::PendingReceivingScreen(PosApi *api,
     connect(m_cards, &PosCardDelegate::actionClicked, this, [this](const QModelIndex &index) {
         open(index.data(PosRowModel::RowRole).toJsonObject());
     });
-    connect(m_stack, &PosPageStack::popped, this, &PendingReceivingScreen::load);
 
     QTimer::singleShot(0, this, &PendingReceivingScreen::load);
 }
@@ -122,9 +120,18 @@ QListView *PendingReceivingScreen::listView() const
     return m_page->body()->listView();
 }
 
+PendingReceivingScreen::~PendingReceivingScreen()
+{
+    // The receipt lies over the window, not inside this page: it goes with the page (at
+    // sign-out, say), never left over what comes next.
+    delete m_receipt;
+}
+
 ReceiveShipmentScreen *PendingReceivingScreen::receiptPage() const
 {
-    return qobject_cast<ReceiveShipmentScreen *>(m_stack->depth() > 0 ? m_stack->top() : nullptr);
+    return m_receipt && m_receipt->isOpen()
+               ? qobject_cast<ReceiveShipmentScreen *>(m_receipt->page())
+               : nullptr;
 }
 
 void PendingReceivingScreen::load()
@@ -147,6 +154,8 @@ void PendingReceivingScreen::open(const QJsonObject &row)
         return;
     auto *page
         = new ReceiveShipmentScreen(m_api, m_branches, posInt(row.value(QStringLiteral("id"))));
-    connect(page, &ReceiveShipmentScreen::finished, m_stack, &PosPageStack::pop);
-    m_stack->push(page);
+    m_receipt = new PosPageOverlay(window(), page);
+    connect(page, &ReceiveShipmentScreen::finished, m_receipt, &PosPageOverlay::closePage);
+    connect(m_receipt, &PosPageOverlay::closed, this, &PendingReceivingScreen::load);
+    m_receipt->open();
 }

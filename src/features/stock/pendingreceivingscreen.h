@@ -4,25 +4,28 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class BranchProvider;
 class PosApi;
 class PosCardDelegate;
 class PosListPage;
-class PosPageStack;
+class PosPageOverlay;
 class QListView;
 class ReceiveShipmentScreen;
 
 // "استلام المشتريات": the purchase invoices waiting to be received (the same in every branch),
-// each opening its receipt page over the list. The list reads again whenever a receipt page
-// closes, confirmed or not.
+// each opening its receipt as a full page over the whole window, the shell's bars included,
+// so nothing there can replace it while lines are typed. The list reads again whenever a
+// receipt page closes, confirmed or not.
 class PendingReceivingScreen : public QWidget
 {
     Q_OBJECT
 
 public:
     PendingReceivingScreen(PosApi *api, BranchProvider *branches, QWidget *parent = nullptr);
+    ~PendingReceivingScreen() override;
 
     bool isLoading() const;
     bool isEmptyShown() const;
@@ -45,6 +48,6 @@ private:
     PosApi *m_api;
     BranchProvider *m_branches;
     PosListPage *m_page;
-    PosPageStack *m_stack;
+    QPointer<PosPageOverlay> m_receipt;
     PosCardDelegate *m_cards;
 };

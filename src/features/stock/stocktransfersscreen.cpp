@@ -114,14 +114,18 @@ void StockTransfersScreen::load()
 void StockTransfersScreen::act(const QJsonObject &row, const QString &action)
 {
     const std::optional<qint64> id = BranchProvider::parseId(row.value(QStringLiteral("id")));
-    if (!id)
+    // One press, one request: a second "complete" would move the goods twice.
+    if (!id || m_pendingIds.contains(*id))
         return;
+    m_pendingIds.insert(*id);
+    const qint64 transferId = *id;
     const auto call = action == QLatin1String("approve")    ? m_api->approveStockTransfer(*id)
                       : action == QLatin1String("complete") ? m_api->completeStockTransfer(*id)
                                                             : m_api->cancelStockTransfer(*id);
     call.then(
         this,
-        [this](const QJsonObject &answer) {
+        [this, transferId](const QJsonObject &answer) {
+            m_pendingIds.remove(transferId);
             const PosAnswer envelope(answer);
             if (!envelope.statusOk()) {
                 PosFeedback::show(this,
@@ -133,7 +137,8 @@ void StockTransfersScreen::act(const QJsonObject &row, const QString &action)
                 this, envelope.message().value_or(QStringLiteral("تم")), PosToastKind::success);
             load();
         },
-        [this](const PosApiError &error) {
+        [this, transferId](const PosApiError &error) {
+            m_pendingIds.remove(transferId);
             PosFeedback::show(this, BranchProvider::friendlyError(error), PosToastKind::error);
         });
 }

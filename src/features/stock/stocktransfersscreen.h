@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 class AuthProvider;
@@ -42,6 +43,7 @@ public:
     void post(const TransferDraft &draft);
 
 private:
+    QSet<qint64> m_pendingIds; // records whose action is on its way: a second press waits
     void followScope();
 
     PosApi *m_api;

@@ -40,6 +40,14 @@ void PosMoneyField::setAmountCheck(std::function<std::optional<QString>(double)>
 
 std::optional<double> PosMoneyField::parse(const QString &text)
 {
+    const std::optional<double> amount = readFinite(text);
+    if (!amount || !PosMoney::isHoldable(*amount))
+        return std::nullopt;
+    return *amount == 0 ? 0.0 : *amount;
+}
+
+std::optional<double> PosMoneyField::readFinite(const QString &text)
+{
     QString normalized;
     normalized.reserve(text.size());
     for (const QChar c : text) {
@@ -73,16 +81,25 @@ std::optional<QString> PosMoneyField::judge(const QString &text) const
     if (text.trimmed().isEmpty())
         return m_required ? std::optional<QString>(requiredText()) : std::nullopt;
     const std::optional<double> amount = parse(text);
-    if (!amount || (*amount < 0 && !m_allowNegative))
+    if (!amount)
+        return readFinite(text) ? tooLargeText() : invalidText();
+    if (*amount < 0 && !m_allowNegative)
         return invalidText();
     return m_check ? m_check(*amount) : std::nullopt;
 }
 
 void PosMoneyField::reformat()
 {
-    // Only a readable entry is rewritten; anything else stays as typed, for the error to name.
-    if (const std::optional<double> amount = value())
+    // Only a readable entry is rewritten, and only when the format keeps its value: what is
+    // sent is what was typed. Anything else stays as typed, for the error to name.
+    const std::optional<double> amount = value();
+    if (amount && parse(PosMoney::formatNumber(*amount)) == amount)
         setValue(*amount);
+}
+
+QString PosMoneyField::tooLargeText()
+{
+    return PosMoney::tooLargeText();
 }
 
 QString PosMoneyField::invalidText()

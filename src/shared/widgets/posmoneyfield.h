@@ -7,7 +7,7 @@
 
 // A form field for an amount of money. It reads what the cashier types leniently (thousands
 // commas, spaces around, Arabic-Indic digits) and, once the entry is left, writes it back in
-// the money format ("1,250.5"):
+// the money format ("1,250.5") unless that would change the amount ("100.006" stays):
 //
 //     auto *paid = new PosMoneyField(QStringLiteral("المبلغ المدفوع (د.ع)"), this);
 //     paid->setAmountCheck([](double v) -> std::optional<QString> { ... });
@@ -20,7 +20,8 @@ public:
     explicit PosMoneyField(const QString &caption, QWidget *parent = nullptr);
     ~PosMoneyField() override;
 
-    // The amount typed; none when the field is empty or does not hold a finite number.
+    // The amount typed; none when the field is empty or does not hold a finite number below
+    // PosMoney::maxAmount.
     std::optional<double> value() const;
     void setValue(double amount);
 
@@ -31,13 +32,16 @@ public:
     void setAmountCheck(std::function<std::optional<QString>(double amount)> check);
 
     // The lenient reading: digits in either script, "," and spaces ignored, "." or "٫" as the
-    // decimal point. None for anything else, and for NaN and the infinities.
+    // decimal point. None for anything else, for NaN and the infinities, and from
+    // PosMoney::maxAmount on. "-0" reads as 0.
     static std::optional<double> parse(const QString &text);
 
     static QString invalidText();  // "أدخل مبلغاً صالحاً"
     static QString requiredText(); // "أدخل المبلغ"
+    static QString tooLargeText(); // "القيمة كبيرة جداً"
 
 private:
+    static std::optional<double> readFinite(const QString &text);
     std::optional<QString> judge(const QString &text) const;
     void reformat();
 

@@ -10,7 +10,7 @@ class PosWindowOverlay : public QWidget
     Q_OBJECT
 
 public:
-    enum class Layer { toasts = 1, dialogs = 2 };
+    enum class Layer { pages = 0, toasts = 1, dialogs = 2 };
 
     PosWindowOverlay(QWidget *window, Layer layer);
     ~PosWindowOverlay() override;

@@ -60,6 +60,10 @@ private slots:
     void capsLongServerTexts();
     void unreadableSuccessIsNotAConnectionFailure_data();
     void unreadableSuccessIsNotAConnectionFailure();
+    void firstErrorsEntryIsTheOneSentFirst_data();
+    void firstErrorsEntryIsTheOneSentFirst();
+    void messageFirstScreens_data();
+    void messageFirstScreens();
 };
 
 void TestPosAnswer::initTestCase()
@@ -321,6 +325,75 @@ void TestPosAnswer::unreadableSuccessIsNotAConnectionFailure()
     QVERIFY(PosErrorText::isUnreadableAnswer(call->error));
     QVERIFY(!PosErrorText::isUnreachable(call->error));
     QVERIFY(PosErrorText::of(call->error) != PosErrorText::unreachableText());
+}
+
+void TestPosAnswer::firstErrorsEntryIsTheOneSentFirst_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("422, later keys sort first")
+        << 422 << QByteArray(R"({"errors":{"name":["الاسم مطلوب"],"barcode":["الباركود مكرر"]}})")
+        << QStringLiteral("الاسم مطلوب");
+    QTest::addRow("422, errors after other members")
+        << 422
+        << QByteArray(R"({"status":false,"data":{"errors":{"a":["لا"]}},"errors":)"
+                      R"({"price":["السعر مطلوب"],"amount":["المبلغ مطلوب"]}})")
+        << QStringLiteral("السعر مطلوب");
+    QTest::addRow("422, escaped keys and values")
+        << 422 << QByteArray(R"({"errors":{"z\"}{,":["أول \"ما\" أرسل"],"a\u0062":["ثان"]}})")
+        << QStringLiteral("أول \"ما\" أرسل");
+    QTest::addRow("409 without message")
+        << 409 << QByteArray(R"( { "errors" : { "qty" : "الكمية" , "branch" : ["الفرع"] } } )")
+        << QStringLiteral("الكمية");
+}
+
+// Over real HTTP: the decoded body sorts `errors` by key, the line takes the server's first.
+void TestPosAnswer::firstErrorsEntryIsTheOneSentFirst()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+
+    FakeBackOffice server;
+    QVERIFY(server.start() != 0);
+    QVERIFY(TessalApiConfig::setHostOverride(server.origin()));
+    server.on("GET",
+              QStringLiteral("system/heartbeat"),
+              FakeReply::raw(status, "application/json", body));
+    PosApi api(PosApi::Timeouts{2000ms, 2000ms, 2000ms});
+    auto call = record(api.heartbeat(), this);
+    QTRY_VERIFY(call->finished);
+    TessalApiConfig::setHostOverride(QString());
+
+    QVERIFY(!call->ok);
+    QCOMPARE(PosErrorText::of(call->error), text);
+    QCOMPARE(PosErrorText::fieldError(call->error), std::optional<QString>(text));
+}
+
+void TestPosAnswer::messageFirstScreens_data()
+{
+    QTest::addColumn<PosApiError>("error");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("500 with message") << failed(500, R"({"message":"الخدمة متوقفة مؤقتاً"})")
+                                      << QStringLiteral("الخدمة متوقفة مؤقتاً");
+    QTest::addRow("500 without message")
+        << failed(500, "{}") << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
+    QTest::addRow("404 with message") << failed(404, R"({"message":"الإضافة غير موجودة"})")
+                                      << QStringLiteral("الإضافة غير موجودة");
+    QTest::addRow("raw JSON message never shown") << failed(500, R"({"message":{"nested":[1,2]}})")
+                                                  << QStringLiteral("خطأ في الخادم. حاول لاحقاً.");
+    QTest::addRow("no answer") << noAnswer(PosErrorKind::connectionFailure)
+                               << QStringLiteral("تعذر الاتصال بالخادم.");
+}
+
+void TestPosAnswer::messageFirstScreens()
+{
+    QFETCH(PosApiError, error);
+    QFETCH(QString, text);
+    QCOMPARE(PosErrorText::ofMessageFirst(error), text);
 }
 
 QTEST_MAIN(TestPosAnswer)

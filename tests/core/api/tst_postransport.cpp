@@ -1,10 +1,12 @@
 #include "callrecorder.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/api/posexchange.h"
 #include "core/api/tessalapiconfig.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "testenvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -150,6 +152,16 @@ PosJsonObject saleBody()
                          {QStringLiteral("amount_paid"), 1250.0}};
 }
 
+// A small file to upload, written once for the whole run.
+QString uploadFile(const QString &name)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("tst_postransport-") + name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(20 * 1024, 'x'));
+    return path;
+}
+
 using Operation = std::function<PosCall<QJsonObject>(PosApi &)>;
 
 } // namespace
@@ -292,6 +304,27 @@ void TestPosTransport::requestThatChangesStateGoesOutOnce_data()
                                << Operation([](PosApi &api) { return api.updateSettings({}); });
     QTest::addRow("a deletion") << QByteArray("DELETE") << QStringLiteral("inventory/5")
                                 << Operation([](PosApi &api) { return api.deleteProduct(5); });
+    QTest::addRow("the product import")
+        << QByteArray("POST") << QStringLiteral("inventory/import") << Operation([](PosApi &api) {
+               return api.importProducts(uploadFile(QStringLiteral("products.xlsx")));
+           });
+    QTest::addRow("a product image")
+        << QByteArray("POST") << QStringLiteral("inventory/5/image") << Operation([](PosApi &api) {
+               return api.updateProductImage(5, uploadFile(QStringLiteral("image.png")), false);
+           });
+    QTest::addRow("the store logo")
+        << QByteArray("POST") << QStringLiteral("settings/pharmacy") << Operation([](PosApi &api) {
+               PosPharmacyProfile profile;
+               profile.name = QStringLiteral("صيدلية النور");
+               profile.logoPath = uploadFile(QStringLiteral("logo.png"));
+               return api.updatePharmacyProfile(profile);
+           });
+    QTest::addRow("a profile without a logo")
+        << QByteArray("POST") << QStringLiteral("settings/pharmacy") << Operation([](PosApi &api) {
+               PosPharmacyProfile profile;
+               profile.name = QStringLiteral("صيدلية النور");
+               return api.updatePharmacyProfile(profile);
+           });
 }
 
 void TestPosTransport::requestThatChangesStateGoesOutOnce()
@@ -314,6 +347,9 @@ void TestPosTransport::requestThatChangesStateGoesOutOnce()
     QCOMPARE(m_server->count(method, route), 1);
     QVERIFY(!result->ok);
     QCOMPARE(result->error.kind(), PosErrorKind::droppedAfterSend);
+    QCOMPARE(
+        PosErrorText::of(result->error),
+        QStringLiteral("انقطع الاتصال بعد إرسال الطلب، وربما وصل إلى الخادم. تحقق قبل الإعادة."));
 }
 
 void TestPosTransport::garbageStatusLineIsNotAnsweredByAResend()

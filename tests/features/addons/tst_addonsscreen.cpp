@@ -19,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -95,6 +96,12 @@ bool signInAs(DemoBench &bench, bool administrator)
     return bench.signIn(who) && bench.waitForBranches();
 }
 
+QString barText(QWidget *context)
+{
+    const PosMessageBar *bar = PosMessageBar::current(context);
+    return bar ? bar->text() : QString();
+}
+
 QStringList codesOf(const QList<AddonCard *> &cards)
 {
     QStringList codes;
@@ -125,6 +132,10 @@ private slots:
     void codeIsOnePathSegment();
     void stopIsForAdministratorsAfterConfirmation();
     void hubClosedWithItsButtonReloads();
+    void refusedEnableOrStopChangesNothing_data();
+    void refusedEnableOrStopChangesNothing();
+    void secondPressWhileEnablingIsIgnored();
+    void serverMarkupInCardsIsText();
 };
 
 void TestAddonsScreen::filtersByState_data()
@@ -495,6 +506,97 @@ void TestAddonsScreen::hubClosedWithItsButtonReloads()
     QCOMPARE(hub->result(), PosModalOverlay::Result::yes);
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("addons")) == loads + 1; }, 3000));
+}
+
+void TestAddonsScreen::refusedEnableOrStopChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("text");
+
+    const FakeReply refused = FakeReply::raw(
+        200, "application/json", R"({"status":false,"message":"انتهى اشتراك المتجر"})");
+    QTest::addRow("enable refused")
+        << QByteArray("enable") << refused << QStringLiteral("انتهى اشتراك المتجر");
+    QTest::addRow("stop refused") << QByteArray("disable") << refused
+                                  << QStringLiteral("انتهى اشتراك المتجر");
+    // The store shows the server's message for an error status too.
+    QTest::addRow("enable 500 with message")
+        << QByteArray("enable") << FakeReply::error(500, QStringLiteral("الخدمة متوقفة مؤقتاً"))
+        << QStringLiteral("الخدمة متوقفة مؤقتاً");
+}
+
+// A write answered {"status": false} is a failure: its message shows, no hub opens and the
+// list is not reloaded.
+void TestAddonsScreen::refusedEnableOrStopChangesNothing()
+{
+    QFETCH(QByteArray, action);
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, text);
+    DemoBench bench;
+    QVERIFY(signInAs(bench, true));
+    const QString route = QStringLiteral("addons/*/") + QString::fromLatin1(action);
+    bench.server.on("POST", route, reply);
+    Store store(bench);
+    QVERIFY(store.settled());
+    const int loads = bench.server.count("GET", QStringLiteral("addons"));
+    if (action == "enable")
+        store.screen->requestEnable(
+            QJsonObject{{QStringLiteral("code"), QStringLiteral("whatsapp")}});
+    else
+        store.screen->disable(QStringLiteral("whatsapp"));
+    QTRY_COMPARE(barText(store.screen), text);
+    QCOMPARE(bench.server.count("POST", route), 1);
+    QTest::qWait(300); // a hub or a reload would follow the answer at once
+    QVERIFY(!openDialog<WhatsAppHubScreen>(&store.shell, 0));
+    QCOMPARE(bench.server.count("GET", QStringLiteral("addons")), loads);
+}
+
+// "تفعيل" pressed again while a slow server works on the first press: one request, one hub.
+void TestAddonsScreen::secondPressWhileEnablingIsIgnored()
+{
+    DemoBench bench;
+    QVERIFY(signInAs(bench, true));
+    bench.server.on(
+        "POST",
+        QStringLiteral("addons/*/enable"),
+        FakeReply::ok(QJsonObject{{QStringLiteral("setup_wizard"), true}}).delayed(600));
+    Store store(bench);
+    QVERIFY(store.settled());
+    const QJsonObject item{{QStringLiteral("code"), QStringLiteral("whatsapp")}};
+    store.screen->requestEnable(item);
+    store.screen->requestEnable(item);
+    QTRY_VERIFY(openDialog<WhatsAppHubScreen>(&store.shell, 0));
+    QTest::qWait(800);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("addons/whatsapp/enable")), 1);
+    int hubs = 0;
+    for (const WhatsAppHubScreen *hub : store.shell.findChildren<WhatsAppHubScreen *>())
+        hubs += hub->isOpen() ? 1 : 0;
+    QCOMPARE(hubs, 1);
+}
+
+void TestAddonsScreen::serverMarkupInCardsIsText()
+{
+    DemoBench bench;
+    QVERIFY(signInAs(bench, true));
+    bench.server.on("GET",
+                    QStringLiteral("addons"),
+                    FakeReply::ok(TestReading::object(
+                        R"({"items": [{"code": "delivery", "name": "<b>توصيل</b>",)"
+                        R"( "tagline": "<font color=red>سريع</font>", "version": "<i>2</i>"}]})")));
+    Store store(bench);
+    QVERIFY(store.settled());
+    QTRY_COMPARE(store.screen->cards().size(), 1);
+    AddonCard *card = store.screen->cards().constFirst();
+    QVERIFY(QTest::qWaitForWindowExposed(&store.shell));
+    int marked = 0;
+    for (const QLabel *label : card->findChildren<QLabel *>()) {
+        if (!label->text().contains(QLatin1Char('<')))
+            continue;
+        ++marked;
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+    }
+    QVERIFY(marked >= 2);
 }
 
 QTEST_MAIN(TestAddonsScreen)

@@ -67,7 +67,10 @@ private slots:
     void imageAloneSendsAnEmptyMessage();
     void photoAboveTheLimitIsRefused();
     void photoIsReadOffTheEventLoop();
+    void failedQuestionAddsAnErrorBubble_data();
     void failedQuestionAddsAnErrorBubble();
+    void refusedReadArmsNoSave_data();
+    void refusedReadArmsNoSave();
     void clearForgetsTheConversation();
     void savesSettings();
 };
@@ -296,11 +299,24 @@ void TestAiHub::photoIsReadOffTheEventLoop()
     QCOMPARE(hub.hub->attachment()->fileName, QStringLiteral("b.webp"));
 }
 
+void TestAiHub::failedQuestionAddsAnErrorBubble_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("error status") << FakeReply::error(422, QStringLiteral("السؤال طويل"))
+                                  << QStringLiteral("السؤال طويل");
+    // {"status": false} is a failure told as one, never an empty answer bubble.
+    QTest::addRow("refused") << FakeReply::raw(
+        200, "application/json", R"({"status":false,"message":"نفد رصيد الأسئلة"})")
+                             << QStringLiteral("نفد رصيد الأسئلة");
+}
+
 void TestAiHub::failedQuestionAddsAnErrorBubble()
 {
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, text);
     DemoBench bench;
-    bench.server.enqueue(
-        "POST", QStringLiteral("ai/chat"), FakeReply::error(422, QStringLiteral("السؤال طويل")));
+    bench.server.enqueue("POST", QStringLiteral("ai/chat"), reply);
     Hub hub(bench);
     QVERIFY(hub.settled());
     hub.hub->questionEdit()->setText(QStringLiteral("سؤال"));
@@ -310,8 +326,32 @@ void TestAiHub::failedQuestionAddsAnErrorBubble()
     const QJsonObject failure = hub.hub->messages().last();
     QCOMPARE(failure.value(QLatin1String("role")).toString(), QStringLiteral("assistant"));
     QCOMPARE(failure.value(QLatin1String("source_label_ar")).toString(), QStringLiteral("خطأ"));
-    QCOMPARE(failure.value(QLatin1String("content")).toString(), QStringLiteral("السؤال طويل"));
+    QCOMPARE(failure.value(QLatin1String("content")).toString(), text);
     QVERIFY(hub.hub->questionEdit()->text().isEmpty());
+}
+
+void TestAiHub::refusedReadArmsNoSave_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addRow("status false") << QByteArray(R"({"status":false,"message":"غير متاح"})");
+    QTest::addRow("status missing") << QByteArray(R"({"data":{"settings":{}}})");
+    QTest::addRow("data null") << QByteArray(R"({"status":true,"data":null})");
+    QTest::addRow("data a list") << QByteArray(R"({"status":true,"data":[]})");
+}
+
+void TestAiHub::refusedReadArmsNoSave()
+{
+    QFETCH(QByteArray, answer);
+    DemoBench bench;
+    bench.server.on(
+        "GET", QStringLiteral("ai/overview"), FakeReply::raw(200, "application/json", answer));
+    Hub hub(bench, true);
+    QVERIFY(hub.settled());
+    QVERIFY(!hub.hub->errorText().isEmpty());
+    hub.hub->saveSettings();
+    QTest::qWait(100);
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("ai/settings")), 0);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("ai/settings")), 0);
 }
 
 void TestAiHub::clearForgetsTheConversation()

@@ -91,6 +91,8 @@ private slots:
     void reportNowAndSchedules();
     void failedScheduleDeleteIsTold();
     void failedLoadKeepsTheWayOut();
+    void refusedReadArmsNoSave_data();
+    void refusedReadArmsNoSave();
     void passwordNeverLoggedNorStored();
 };
 
@@ -512,6 +514,36 @@ void TestEmailHub::failedLoadKeepsTheWayOut()
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers.first().first().value<PosModalOverlay::Result>(),
              PosModalOverlay::Result::yes);
+}
+
+void TestEmailHub::refusedReadArmsNoSave_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addRow("status false") << QByteArray(R"({"status":false,"message":"غير متاح"})");
+    QTest::addRow("status missing")
+        << QByteArray(R"({"data":{"settings":{"from_email":"a@b.iq"}}})");
+    QTest::addRow("data null") << QByteArray(R"({"status":true,"data":null})");
+    QTest::addRow("data a list") << QByteArray(R"({"status":true,"data":[1]})");
+}
+
+// A refused or malformed read shows the failure: the preset that would fill an empty form is
+// never saved over the store's real mail settings.
+void TestEmailHub::refusedReadArmsNoSave()
+{
+    QFETCH(QByteArray, answer);
+    DemoBench bench;
+    bench.server.on(
+        "GET", QStringLiteral("email/overview"), FakeReply::raw(200, "application/json", answer));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    QVERIFY(!h->errorText().isEmpty());
+    QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailError"))->isVisible());
+    QVERIFY(!h->fromEmailEdit()->isVisible());
+    h->save();
+    QTest::qWait(100);
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("email/settings")), 0);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("email/settings")), 0);
 }
 
 void TestEmailHub::passwordNeverLoggedNorStored()

@@ -99,6 +99,8 @@ private slots:
     void qrCodes();
     void slowPollsNeitherPileUpNorOverwrite();
     void preferencesSaveTheSwitchesAndPhone();
+    void refusedReadArmsNoSave_data();
+    void refusedReadArmsNoSave();
     void disconnectAsksFirst();
     void templatesEditAndToggle();
     void logRowsAndResend_data();
@@ -324,6 +326,36 @@ void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
              QByteArray(R"({"owner_notify_phone":"0780 123"})"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 2);
     QCOMPARE(h->phoneEdit()->text(), QStringLiteral("0780 123"));
+}
+
+void TestWhatsAppHub::refusedReadArmsNoSave_data()
+{
+    QTest::addColumn<QByteArray>("route");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray overview("whatsapp/overview");
+    const QByteArray templates("whatsapp/templates");
+    QTest::addRow("status false") << overview << QByteArray(R"({"status":false,"message":"x"})");
+    QTest::addRow("status missing") << overview << QByteArray(R"({"data":{}})");
+    QTest::addRow("data null") << overview << QByteArray(R"({"status":true,"data":null})");
+    QTest::addRow("data a list") << overview << QByteArray(R"({"status":true,"data":[]})");
+    QTest::addRow("templates refused") << templates << QByteArray(R"({"status":false})");
+}
+
+// A refused or malformed read is a failed load: no switch or phone of defaults is saved.
+void TestWhatsAppHub::refusedReadArmsNoSave()
+{
+    QFETCH(QByteArray, route);
+    QFETCH(QByteArray, answer);
+    DemoBench bench;
+    bench.server.on(
+        "GET", QString::fromLatin1(route), FakeReply::raw(200, "application/json", answer));
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    QVERIFY(!hub.hub->errorText().isEmpty());
+    hub.hub->saveToggles();
+    QTest::qWait(100);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/toggles")), 0);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/preferences")), 0);
 }
 
 void TestWhatsAppHub::disconnectAsksFirst()

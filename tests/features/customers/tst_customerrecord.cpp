@@ -177,6 +177,7 @@ void TestCustomerRecord::prefillIsTheExactBalance_data()
     QTest::addRow("half") << 7000.5 << QStringLiteral("7000.50");
     QTest::addRow("whole") << 87000.0 << QStringLiteral("87000");
     QTest::addRow("just under a whole") << 0.4 << QStringLiteral("0.40");
+    QTest::addRow("thousandths cut toward zero") << 12500.755 << QStringLiteral("12500.75");
 }
 
 void TestCustomerRecord::prefillIsTheExactBalance()
@@ -188,6 +189,8 @@ void TestCustomerRecord::prefillIsTheExactBalance()
     const std::optional<double> read = PosMoneyField::parse(prefill);
     QVERIFY(read);
     QCOMPARE(CustomerPaymentDialog::amountProblem(*read, balance), std::nullopt);
+    // One fils more than what is offered is more than the debt.
+    QVERIFY(CustomerPaymentDialog::amountProblem(*read + 0.01, balance).has_value());
 }
 
 void TestCustomerRecord::amountsAboveTheDebtOrNotAboveZeroAreRefused_data()

@@ -593,6 +593,12 @@ void TestInventoryScreen::editDoesNotOpenOnAnUnreadRecord_data()
         QJsonObject{{QStringLiteral("items"),
                      QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("70")}}}}})
                                     << unread;
+    // A refused read is no record, even when it carries one.
+    QTest::addRow("refused with the record") << FakeReply::raw(
+        200,
+        "application/json",
+        R"({"status":false,"message":"القراءة مرفوضة","data":{"items":[{"id":70}]}})")
+                                             << QStringLiteral("القراءة مرفوضة");
 }
 
 // Opening the form on the row alone would save the defaults of the carton, the margin and the

@@ -112,6 +112,8 @@ private slots:
     void emptyCartStopsAfterTheShiftGate();
     void timedOutPostIsQueuedWithItsBytes();
     void statusFalseChangesNothing();
+    void paidAmountBeyondAFilsIsRefused_data();
+    void paidAmountBeyondAFilsIsRefused();
     void creditStaysCreditWithoutACustomer();
     void acceptedSaleIsPrintedAsItWasSold();
 
@@ -422,6 +424,35 @@ void TestPosSale::statusFalseChangesNothing()
     QCOMPARE(bench.screen->paymentPanel()->checkoutButton()->text(), QStringLiteral("إتمام البيع"));
     QVERIFY(!PosFeedback::currentToast(bench.screen));
     QCOMPARE(bench.registry->offlineSync()->queue().size(), 0);
+}
+
+void TestPosSale::paidAmountBeyondAFilsIsRefused_data()
+{
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("1e308") << QStringLiteral("1e308") << QStringLiteral("القيمة كبيرة جداً");
+    QTest::addRow("twenty digits")
+        << QStringLiteral("12345678901234567890") << QStringLiteral("القيمة كبيرة جداً");
+    QTest::addRow("inf") << QStringLiteral("inf") << QStringLiteral("أدخل مبلغاً صالحاً");
+}
+
+// A paid amount that no double holds to the fils is refused under its field: the sale is
+// not posted (it was posted as paid in full and celebrated as "فاتورة 0 د.ع").
+void TestPosSale::paidAmountBeyondAFilsIsRefused()
+{
+    QFETCH(QString, paid);
+    QFETCH(QString, error);
+    SaleBench bench;
+    QVERIFY(bench.openWithCart());
+    bench.screen->state()->setPaidText(paid);
+    PosFormField *field = bench.screen->paymentPanel()->paidField();
+    QTRY_COMPARE(field->text(), paid);
+    bench.press(Qt::Key_F12);
+    QTRY_COMPARE(field->error(), error);
+    QTest::qWait(200);
+    QCOMPARE(bench.posts(), 0);
+    QVERIFY(!bench.screen->state()->submitting());
+    QCOMPARE(bench.screen->state()->cart().size(), 1);
 }
 
 void TestPosSale::creditStaysCreditWithoutACustomer()

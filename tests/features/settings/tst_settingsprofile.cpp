@@ -106,6 +106,8 @@ private slots:
     void answerWithoutLogoClearsIt();
     void blankNameIsRefused();
     void failedSaveKeepsThePick();
+    void lostOrRefusedSaveIsTold_data();
+    void lostOrRefusedSaveIsTold();
     void nonAdministratorSeesNotes();
 
     void linkRefusesMissingLoginOrPassword_data();
@@ -314,6 +316,37 @@ void TestSettingsProfile::failedSaveKeepsThePick()
     QCOMPARE(page.message(), QStringLiteral("تعذر حفظ بيانات المتجر"));
     QCOMPARE(page.profile()->pickedLogoPath(), m_picture);
     QVERIFY(page.profile()->saveButton()->isEnabled());
+}
+
+void TestSettingsProfile::lostOrRefusedSaveIsTold_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("text");
+    // The form with its logo went out once; the answer was lost on the way back.
+    QTest::addRow("answer lost") << FakeReply::dropped()
+                                 << QStringLiteral("انقطع الاتصال بعد إرسال الطلب، وربما وصل إلى "
+                                                   "الخادم. تحقق قبل الإعادة.");
+    QTest::addRow("refused") << FakeReply::raw(200,
+                                               "application/json",
+                                               R"({"status":false,"message":"الاسم محجوز"})")
+                             << QStringLiteral("الاسم محجوز");
+}
+
+void TestSettingsProfile::lostOrRefusedSaveIsTold()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, text);
+    Bench bench;
+    bench.server.on("POST", QStringLiteral("settings/pharmacy"), reply);
+    Page page(bench, withLogo);
+    QVERIFY(page.ok);
+    page.profile()->setPickedLogo(m_picture);
+    page.profile()->save();
+    QTRY_VERIFY(!page.profile()->isSaving());
+    QCOMPARE(page.message(), text);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("settings/pharmacy")), 1);
+    // Nothing is taken as saved: the pick stays for a deliberate second try.
+    QCOMPARE(page.profile()->pickedLogoPath(), m_picture);
 }
 
 void TestSettingsProfile::nonAdministratorSeesNotes()

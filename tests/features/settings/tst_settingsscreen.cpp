@@ -75,6 +75,9 @@ private slots:
     void answerWithoutKeysShowsTheDefaults();
     void failedReadKeepsSavesOffUntilARetryReads();
     void wrongShapeCountsAsAFailedRead();
+    void refusedReadArmsNoSave_data();
+    void refusedReadArmsNoSave();
+    void refusedSaveIsAFailure();
     void saveSendsTheWholeRecordAndTheServiceFollows();
     void failedSaveKeepsThePrinterSettings();
     void timeoutUnderOneMinuteIsRefused_data();
@@ -195,6 +198,64 @@ void TestSettingsScreen::wrongShapeCountsAsAFailedRead()
     QVERIFY(!page.screen->saveButton()->isEnabled());
     // The printer service keeps its start values.
     QCOMPARE(bench.registry->printer()->settings(), PosPrinterSettings());
+}
+
+void TestSettingsScreen::refusedReadArmsNoSave_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addRow("status false") << QByteArray(R"({"status":false,"message":"غير مسموح"})");
+    QTest::addRow("status false with data")
+        << QByteArray(R"({"status":false,"data":{"allow_returns":true}})");
+    QTest::addRow("status missing") << QByteArray(R"({"data":{"allow_returns":true}})");
+    QTest::addRow("data null") << QByteArray(R"({"status":true,"data":null})");
+    QTest::addRow("data missing") << QByteArray(R"({"status":true})");
+    QTest::addRow("data a list") << QByteArray(R"({"status":true,"data":[1,2]})");
+}
+
+// A read answered 200 that is refused or malformed is a failed read: the page shows the
+// failure and no save may write the defaults on screen over the store's real settings.
+void TestSettingsScreen::refusedReadArmsNoSave()
+{
+    QFETCH(QByteArray, answer);
+    Bench bench;
+    bench.server.on(
+        "GET", QStringLiteral("settings"), FakeReply::raw(200, "application/json", answer));
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    SettingsScreen *s = page.screen.get();
+    QVERIFY(!s->hasRead());
+    QVERIFY(s->readFailure()->isVisible());
+    QVERIFY(!s->saveButton()->isEnabled());
+    QVERIFY(!s->profileCard()->saveButton()->isEnabled());
+    s->saveButton()->click();
+    s->save();
+    s->profileCard()->save();
+    QTest::qWait(100);
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 0);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("settings/pharmacy")), 0);
+    QCOMPARE(bench.registry->printer()->settings(), PosPrinterSettings());
+}
+
+void TestSettingsScreen::refusedSaveIsAFailure()
+{
+    Bench bench;
+    bench.answerSettings(Bench::parse(storeRecord));
+    bench.server.on(
+        "PUT",
+        QStringLiteral("settings"),
+        FakeReply::raw(200, "application/json", R"({"status":false,"message":"الإعدادات مقفلة"})"));
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    QVERIFY(page.waitLoaded());
+    const PosPrinterSettings before = bench.registry->printer()->settings();
+    page.screen->printerCard()->autoPrintSwitch()->click();
+    page.screen->saveButton()->click();
+    QTRY_COMPARE(page.message(), QStringLiteral("الإعدادات مقفلة"));
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 1);
+    // Nothing was saved, so the printer service keeps what the store has.
+    QCOMPARE(bench.registry->printer()->settings(), before);
+    QVERIFY(page.screen->saveButton()->isEnabled());
 }
 
 void TestSettingsScreen::saveSendsTheWholeRecordAndTheServiceFollows()

@@ -146,6 +146,10 @@ void TestOpenShiftFlow::balanceTexts_data()
     const QString unsendable = u"لا يمكن إرسال رصيد الافتتاح بهذه القيمة."_s;
     QTest::addRow("NaN") << u"NaN"_s << QByteArray() << unsendable << QString();
     QTest::addRow("Infinity") << u"Infinity"_s << QByteArray() << unsendable << QString();
+    // Beyond what a double holds to the fils: never sent, never celebrated as "inf".
+    QTest::addRow("1e308") << u"1e308"_s << QByteArray() << unsendable << QString();
+    QTest::addRow("twenty digits")
+        << u"12345678901234567890"_s << QByteArray() << unsendable << QString();
 }
 
 void TestOpenShiftFlow::balanceTexts()

@@ -58,6 +58,7 @@ private slots:
     void productTable();
     void aiCard_data();
     void aiCard();
+    void aiCardShowsServerMarkupAsText();
 };
 
 void TestSmartComponents::labels_data()
@@ -330,6 +331,30 @@ void TestSmartComponents::aiCard()
     QCOMPARE(
         SmartAiCard::summaryText(TestReading::object(R"({"summary": "", "message": "رسالة"})")),
         SmartAiCard::noTextYet);
+}
+
+// The summary and the insights are shown as the server wrote them, markup included.
+void TestSmartComponents::aiCardShowsServerMarkupAsText()
+{
+    const QJsonObject summary
+        = TestReading::object(R"({"summary": "<b>مبيعات</b> <font color=red>هابطة</font>",)"
+                              R"( "insights": ["<i>مائل</i>", "<a href='http://x'>رابط</a>"],)"
+                              R"( "recommendations": ["<h1>كبير</h1>"]})");
+    SmartAiCard card(false, std::nullopt, summary);
+    card.resize(600, 500);
+    card.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&card));
+    int marked = 0;
+    for (const QLabel *label : card.findChildren<QLabel *>()) {
+        if (!label->text().contains(QLatin1Char('<')))
+            continue;
+        ++marked;
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+    }
+    QCOMPARE(marked, 4);
+    QVERIFY(card.findChild<QLabel *>(QStringLiteral("smartAiText"))
+                ->text()
+                .contains(QLatin1String("<font color=red>")));
 }
 
 QTEST_MAIN(TestSmartComponents)

@@ -12,10 +12,13 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -95,6 +98,7 @@ private slots:
     void pendingListWithoutRowsShowsTheEmptyState_data();
     void pendingListWithoutRowsShowsTheEmptyState();
     void goingBackReloadsThePendingList();
+    void receiptCoversTheShellBars();
 
     void previewFollowsTheTypedValues_data();
     void previewFollowsTheTypedValues();
@@ -215,6 +219,52 @@ void TestReceiving::goingBackReloadsThePendingList()
     QVERIFY(bench.waitForRequests("GET", QStringLiteral("purchase-invoices/pending"), reads + 1));
     QVERIFY(
         bench.server.requests("POST", QStringLiteral("purchase-invoices/502/receive")).isEmpty());
+}
+
+// The receipt is a full page over the window: the shell's top bar (its branch choice would
+// replace the page and discard the typed lines) cannot be reached while it is open.
+void TestReceiving::receiptCoversTheShellBars()
+{
+    StockBench bench;
+    QVERIFY(bench.signInAndLoad());
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *topBar = new QPushButton(QStringLiteral("الفرع الرئيسي"));
+    column->addWidget(topBar);
+    auto *screen = new PendingReceivingScreen(bench.registry->api(), bench.branches());
+    column->addWidget(screen, 1);
+    window.resize(1200, 760);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitFor([&] { return screen->rows().size() == 4; }, 5000));
+
+    const QModelIndex first = screen->listView()->model()->index(1, 0);
+    QTest::mouseClick(screen->listView()->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      screen->cardDelegate()->actionRect(first).center());
+    ReceiveShipmentScreen *page = screen->receiptPage();
+    QVERIFY(page);
+    QTRY_COMPARE(page->mapTo(&window, QPoint()), QPoint());
+    QCOMPARE(page->size(), window.size());
+    QVERIFY(page->isVisible());
+    QWidget *atBar = window.childAt(topBar->geometry().center());
+    QVERIFY(atBar);
+    QVERIFY(atBar != topBar);
+    QVERIFY(atBar == page || page->isAncestorOf(atBar));
+
+    // Going back shows the shell again; a page that goes takes its receipt with it.
+    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    QVERIFY(!screen->receiptPage());
+    QTRY_COMPARE(window.childAt(topBar->geometry().center()), static_cast<QWidget *>(topBar));
+    QTest::mouseClick(screen->listView()->viewport(),
+                      Qt::LeftButton,
+                      {},
+                      screen->cardDelegate()->actionRect(first).center());
+    const QPointer<ReceiveShipmentScreen> second = screen->receiptPage();
+    QVERIFY(second);
+    delete screen;
+    QVERIFY(!second);
 }
 
 void TestReceiving::previewFollowsTheTypedValues_data()

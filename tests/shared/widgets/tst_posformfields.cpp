@@ -1,3 +1,5 @@
+#include "core/api/posjson.h"
+#include "core/utils/posmoney.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posmoneyfield.h"
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
 
 Q_DECLARE_METATYPE(std::optional<double>)
 
@@ -60,6 +64,8 @@ private slots:
     void moneyParsesLeniently_data();
     void moneyParsesLeniently();
     void moneyValidatesAndWritesBackFormatted();
+    void typedAmountIsWhatIsSent_data();
+    void typedAmountIsWhatIsSent();
     void dateFieldSendsServerFormWithWesternDigits();
     void searchWaitsForThePauseAndAsksOnce();
     void searchDropsStaleAndEmptiedAnswers();
@@ -187,6 +193,76 @@ void TestPosFormFields::moneyValidatesAndWritesBackFormatted()
     emit editor->editingFinished();
     QCOMPARE(editor->text(), QStringLiteral("12x"));
     QVERIFY(!paid.value());
+}
+
+void TestPosFormFields::typedAmountIsWhatIsSent_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::addColumn<QString>("shown"); // after the entry is left
+    QTest::addColumn<std::optional<double>>("sent");
+
+    const QString tooLarge = QStringLiteral("القيمة كبيرة جداً");
+    const QString invalid = QStringLiteral("أدخل مبلغاً صالحاً");
+    // The display format would round this one: it stays as typed, and goes out unrounded.
+    QTest::addRow("thousandths") << QStringLiteral("100.006") << QString()
+                                 << QStringLiteral("100.006") << std::optional<double>(100.006);
+    QTest::addRow("grouped thousandths")
+        << QStringLiteral("12,500.755") << QString() << QStringLiteral("12,500.755")
+        << std::optional<double>(12500.755);
+    QTest::addRow("two decimals reformatted")
+        << QStringLiteral("12500.75") << QString() << QStringLiteral("12,500.75")
+        << std::optional<double>(12500.75);
+    QTest::addRow("twenty digits")
+        << QStringLiteral("12345678901234567890") << tooLarge
+        << QStringLiteral("12345678901234567890") << std::optional<double>();
+    QTest::addRow("just at the ceiling")
+        << QStringLiteral("10000000000000") << tooLarge << QStringLiteral("10000000000000")
+        << std::optional<double>();
+    QTest::addRow("just under the ceiling")
+        << QStringLiteral("9999999999999.99") << QString() << QStringLiteral("9,999,999,999,999.99")
+        << std::optional<double>(9999999999999.99);
+    QTest::addRow("1e308") << QStringLiteral("1e308") << tooLarge << QStringLiteral("1e308")
+                           << std::optional<double>();
+    QTest::addRow("inf") << QStringLiteral("inf") << invalid << QStringLiteral("inf")
+                         << std::optional<double>();
+    QTest::addRow("nan") << QStringLiteral("nan") << invalid << QStringLiteral("nan")
+                         << std::optional<double>();
+    QTest::addRow("-0") << QStringLiteral("-0") << QString() << QStringLiteral("0")
+                        << std::optional<double>(0.0);
+}
+
+// What is typed is what is sent: the display format never changes the amount, and no figure
+// beyond what a double holds to the fils is taken.
+void TestPosFormFields::typedAmountIsWhatIsSent()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
+    QFETCH(std::optional<double>, sent);
+
+    PosMoneyField amount(QStringLiteral("المبلغ (د.ع)"), nullptr);
+    amount.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&amount));
+    QLineEdit *editor = amount.lineEdit();
+    editor->setFocus();
+    editor->setText(typed);
+    emit editor->editingFinished();
+    QCOMPARE(editor->text(), shown);
+    QCOMPARE(amount.validate(), error.isEmpty());
+    QCOMPARE(amount.error(), error);
+    QCOMPARE(amount.value(), sent);
+    if (sent) {
+        QVERIFY(!std::signbit(*sent));
+        // The body carries the amount as typed, never a rounded one.
+        QCOMPARE(PosJsonObject({{QStringLiteral("amount"), *amount.value()}}).toJson(),
+                 PosJsonObject({{QStringLiteral("amount"), *sent}}).toJson());
+    }
+    // The same reading at the checkout and in every other amount.
+    QCOMPARE(PosMoney::parseAmount(QString(typed).remove(QLatin1Char(','))), sent);
+    QCOMPARE(PosMoney::amountRefusal(typed).value_or(QString()), error);
+    // A figure that cannot be held is never shown as "inf".
+    QVERIFY(!PosMoney::format(1e308).contains(QLatin1String("inf")));
 }
 
 void TestPosFormFields::dateFieldSendsServerFormWithWesternDigits()
