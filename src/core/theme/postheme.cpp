@@ -1,6 +1,7 @@
 #include "core/theme/postheme.h"
 
 #include "core/theme/posfonts.h"
+#include "core/theme/posstyle.h"
 #include "core/theme/possystemcolorscheme.h"
 #include "core/theme/posthemefade.h"
 #include "core/theme/posthemenotifier.h"
@@ -10,7 +11,6 @@
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include <cmath>
 #include <utility>
@@ -238,8 +238,8 @@ void PosTheme::applyMode(QApplication &app, Mode mode)
     PosFonts::loadStartFaces();
     s_current = mode;
     // Fusion draws from the palette on every platform, so both modes look the same everywhere.
-    if (app.style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (!qobject_cast<PosStyle *>(app.style()))
+        QApplication::setStyle(new PosStyle);
     QApplication::setPalette(palette(mode));
     if (following().sheetPending)
         applyFonts();

@@ -160,8 +160,8 @@ void TestSaleDetailSheet::failedReadShowsTheError()
     QVERIFY(text);
     QTRY_VERIFY(text->isVisible()
                 && text->visibleRegion().boundingRect().contains(text->rect().center()));
-    QVERIFY(text->parentWidget()->height() == 160);
-    QVERIFY(text->parentWidget()->visibleRegion().boundingRect().height() == 160);
+    QCOMPARE(text->parentWidget()->height(), 160);
+    QTRY_COMPARE(text->parentWidget()->visibleRegion().boundingRect().height(), 160);
 }
 
 void TestSaleDetailSheet::labelJobs_data()
