@@ -7,6 +7,7 @@
 #include "core/utils/postext.h"
 #include "features/about/aboutinforow.h"
 #include "features/about/aboutstorebutton.h"
+#include "features/about/appleglyph.h"
 #include "features/about/googleplayglyph.h"
 #include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posmessagebar.h"
@@ -136,17 +137,6 @@ private:
         return label;
     }
 };
-
-// The Apple mark, white: the font has no glyph of it, so a phone stands in its place.
-QWidget *appleGlyph()
-{
-    auto *label = new QLabel;
-    label->setFixedSize(24, 24);
-    label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(PosIcons::pixmap(
-        QStringLiteral("phone_iphone"), Qt::white, 22, label->devicePixelRatioF()));
-    return label;
-}
 
 QWidget *sectionTitle(const char *icon, const QString &title)
 {
@@ -282,8 +272,10 @@ QWidget *AboutScreen::buildAppCard()
     m_play = new AboutStoreButton(
         QStringLiteral("Google Play"), QStringLiteral("Android"), brandGreen, new GooglePlayGlyph);
     m_play->setObjectName(QStringLiteral("aboutGooglePlay"));
-    m_appStore = new AboutStoreButton(
-        QStringLiteral("App Store"), QStringLiteral("iPhone / iPad"), ink, appleGlyph());
+    m_appStore = new AboutStoreButton(QStringLiteral("App Store"),
+                                      QStringLiteral("iPhone / iPad"),
+                                      ink,
+                                      new AppleGlyph(Qt::white));
     m_appStore->setObjectName(QStringLiteral("aboutAppStore"));
     connect(m_play, &QAbstractButton::clicked, this, [this, link = links.androidListing] {
         launch(link);

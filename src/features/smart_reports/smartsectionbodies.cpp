@@ -476,6 +476,9 @@ QWidget *branches(const QJsonObject &data)
     view->horizontalHeader()->setMinimumSectionSize(130);
     view->horizontalHeader()->setDefaultSectionSize(160);
     view->horizontalHeader()->setStretchLastSection(true);
+    // Titles at the start of their columns, over their values (centred titles drifted away
+    // from them over the stretched columns).
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);

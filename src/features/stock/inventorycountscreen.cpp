@@ -87,13 +87,13 @@ InventoryCountScreen::InventoryCountScreen(PosApi *api, QWidget *parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_table->setItemDelegateForColumn(
-        StocktakeModel::productColumn,
-        new StockLinesDelegate(
-            {{Qt::DisplayRole, PosTextStyles::label(800), &PosColors::ink},
-             {StocktakeModel::SummaryRole, PosTextStyles::smallBody(600), &PosColors::bodyInk}},
-            rowHeight,
-            m_table));
+    auto *lines = new StockLinesDelegate(
+        {{Qt::DisplayRole, PosTextStyles::label(800), &PosColors::ink},
+         {StocktakeModel::SummaryRole, PosTextStyles::smallBody(600), &PosColors::bodyInk}},
+        rowHeight,
+        m_table);
+    lines->setDividers(true);
+    m_table->setItemDelegateForColumn(StocktakeModel::productColumn, lines);
     m_table->setItemDelegateForColumn(StocktakeModel::countColumn,
                                       new PosFieldCellDelegate(m_table));
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);

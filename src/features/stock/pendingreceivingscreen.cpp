@@ -59,6 +59,7 @@ PosCard PendingReceivingScreen::card(const QJsonObject &row)
     card.trailingText.font = PosTextStyles::label(900);
     card.action = QStringLiteral("استلام");
     card.actionColor = PosTint(orange);
+    card.actionFilled = true;
     card.minHeight = 92;
     return card;
 }

@@ -17,6 +17,7 @@
 #include "shared/widgets/postextstyles.h"
 #include "shared/widgets/poswrapheaderview.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -191,6 +192,13 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     };
     for (const auto &entry : widths)
         header->resizeSection(ReceiptLinesModel::columnOf(entry.field), entry.width);
+    // The expiry field's hint, "تاريخ الانتهاء YYYY-MM-DD", is read whole in its empty box
+    // (its padding 9 px a side) rather than cut to "تاريخ الانتهاء Y…".
+    const int expiryHint = QFontMetrics(m_table->font())
+                               .horizontalAdvance(ReceiptLinesModel::caption(ReceiptLine::expiry))
+                           + 2 * 9 + 2 * PosFieldCellDelegate::inset + 2;
+    const int expiryColumn = ReceiptLinesModel::columnOf(ReceiptLine::expiry);
+    header->resizeSection(expiryColumn, std::max(header->sectionSize(expiryColumn), expiryHint));
     m_table->setMinimumWidth(400);
     contentColumn->addWidget(m_table, 1);
 

@@ -1,5 +1,8 @@
 #include "features/stock/stocklinesdelegate.h"
 
+#include "core/theme/postheme.h"
+
+#include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -31,6 +34,13 @@ void StockLinesDelegate::paint(QPainter *painter,
             Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
             metrics.elidedText(index.data(line.role).toString(), Qt::ElideRight, area.width()));
         y += metrics.height();
+    }
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    if (m_dividers && view && index.row() + 1 < index.model()->rowCount(index.parent())) {
+        // Across the row, the count field's column included.
+        painter->setPen(QPen(PosTheme::withOpacity(PosTheme::colors().line, 0.7), 1));
+        const qreal y0 = option.rect.bottom() + 0.5;
+        painter->drawLine(QPointF(0, y0), QPointF(view->viewport()->width(), y0));
     }
     painter->restore();
 }

@@ -27,7 +27,11 @@ public:
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // A thin divider under every row but the last, across the whole row of the view.
+    void setDividers(bool on) { m_dividers = on; }
+
 private:
     QList<Line> m_lines;
     int m_rowHeight;
+    bool m_dividers = false;
 };

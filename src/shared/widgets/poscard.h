@@ -46,6 +46,8 @@ struct PosCard
     // `action` still names it.
     QString actionIcon;
     PosTint actionColor{&PosColors::brand};
+    // A filled button in `actionColor` with its text in onBrand, instead of a text button.
+    bool actionFilled = false;
     ActionPlace actionPlace = ActionPlace::trailing;
     bool actionEnabled = true;
 

@@ -375,10 +375,19 @@ void PosCardDelegate::paint(QPainter *painter,
                            : pressed && m_pressOnAction ? 0.16
                            : onAction                   ? 0.10
                                                         : 0;
-        if (veil > 0) {
+        const qreal round = action.height() / 2.0;
+        if (card.actionFilled) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(color);
+            painter->drawRoundedRect(QRectF(action), round, round);
+            if (veil > 0) {
+                painter->setBrush(PosTheme::withOpacity(PosTheme::colors().onBrand, veil));
+                painter->drawRoundedRect(QRectF(action), round, round);
+            }
+        } else if (veil > 0) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(PosTheme::withOpacity(color, veil));
-            painter->drawRoundedRect(QRectF(action), action.height() / 2.0, action.height() / 2.0);
+            painter->drawRoundedRect(QRectF(action), round, round);
         }
         if (!card.actionIcon.isEmpty()) {
             const QPointF corner(action.left() + (action.width() - actionIconSide) / 2.0,
@@ -386,7 +395,7 @@ void PosCardDelegate::paint(QPainter *painter,
             painter->drawPixmap(corner, icon(card.actionIcon, color, actionIconSide, dpr));
         } else {
             painter->setFont(actionFont());
-            painter->setPen(color);
+            painter->setPen(card.actionFilled ? PosTheme::colors().onBrand : color);
             const QSizeF size = layout.actionText.size();
             painter->drawStaticText(QPointF(action.left() + (action.width() - size.width()) / 2,
                                             action.top() + (action.height() - size.height()) / 2),

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 namespace {
 
@@ -59,8 +60,9 @@ void PosFieldCellDelegate::paint(QPainter *painter,
     if (!choices.isEmpty())
         text = choices.value(index.data(Qt::EditRole).toInt());
     const bool placeholder = text.isEmpty();
+    const QString label = index.data(Qt::ToolTipRole).toString();
     if (placeholder)
-        text = index.data(Qt::ToolTipRole).toString();
+        text = label;
 
     const QRect textRect = box.adjusted(9, 0, choices.isEmpty() ? -9 : -24, 0);
     painter->setFont(option.font);
@@ -78,14 +80,40 @@ void PosFieldCellDelegate::paint(QPainter *painter,
         painter->setBrush(colors.muted);
         painter->drawPolygon(QPolygonF{c + QPointF(-4, -2), c + QPointF(4, -2), c + QPointF(0, 3)});
     }
+    if (!placeholder && !label.isEmpty() && choices.isEmpty()) {
+        // A field that holds a value keeps its label: it moves onto the top border, over a gap
+        // cut in the border, as a form field's label does.
+        const QFont small = PosTextStyles::cairo(10, 600);
+        const QFontMetrics labelMetrics(small);
+        const QRect ink = labelMetrics.tightBoundingRect(label);
+        const int width = labelMetrics.horizontalAdvance(label);
+        const QRect gap = QStyle::visualRect(
+            option.direction, box, QRect(box.left() + 8, box.top() - 2, width + 6, 4));
+        painter->fillRect(gap, editable ? colors.inputFill : colors.card);
+        const int baseline = box.top() - ink.top() - ink.height() / 2;
+        painter->setFont(small);
+        painter->setPen(colors.muted);
+        painter->drawText(
+            QRect(gap.left() + 3, baseline - labelMetrics.ascent(), width, labelMetrics.height()),
+            Qt::AlignTop | Qt::AlignLeading | Qt::TextSingleLine | Qt::TextDontClip,
+            label);
+    }
     if (!error.isEmpty()) {
         const QFont font = PosTextStyles::smallBody(600);
         painter->setFont(font);
         painter->setPen(colors.accent);
+        const QFontMetrics errorMetrics(font);
         const QRect line(box.left() + 2, box.bottom() + 2, box.width() - 4, errorHeight);
-        painter->drawText(line,
-                          Qt::AlignTop | Qt::AlignLeading | Qt::TextSingleLine,
-                          QFontMetrics(font).elidedText(error, Qt::ElideRight, line.width()));
+        const QString shown = errorMetrics.elidedText(error, Qt::ElideRight, line.width());
+        // The font's line box is taller than the line under the field, and clipping to it cut
+        // the descenders ("أكبر من صفر"); the letters themselves fit, so the text is set by
+        // its ink from the line's top and not clipped.
+        const int baseline = line.top() - errorMetrics.tightBoundingRect(shown).top();
+        painter->drawText(
+            QRect(
+                line.left(), baseline - errorMetrics.ascent(), line.width(), errorMetrics.height()),
+            Qt::AlignTop | Qt::AlignLeading | Qt::TextSingleLine | Qt::TextDontClip,
+            shown);
     }
     painter->restore();
 }

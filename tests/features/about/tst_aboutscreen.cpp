@@ -3,6 +3,8 @@
 #include "features/about/aboutinforow.h"
 #include "features/about/aboutscreen.h"
 #include "features/about/aboutstorebutton.h"
+#include "features/about/appleglyph.h"
+#include "features/about/googleplayglyph.h"
 #include "shared/widgets/posmessagebar.h"
 #include "testenvironment.h"
 
@@ -62,6 +64,7 @@ private slots:
     void failedOpenSaysSo();
     void copiesTheVersion();
     void storeButtonsShareARowFrom520();
+    void storeButtonsShowTheirStoresMarks();
     void logoFallsBackInOrder();
 };
 
@@ -173,6 +176,15 @@ void TestAboutScreen::storeButtonsShareARowFrom520()
     screen.resize(width - 1, 800);
     QTRY_COMPARE(cardWidth(), 519);
     QTRY_VERIFY(!screen.storeButtonsSideBySide());
+}
+
+void TestAboutScreen::storeButtonsShowTheirStoresMarks()
+{
+    AboutScreen screen;
+    QVERIFY(screen.playButton()->findChild<GooglePlayGlyph *>());
+    QVERIFY(!screen.playButton()->findChild<AppleGlyph *>());
+    // The Apple mark, not a phone standing in for it.
+    QVERIFY(screen.appStoreButton()->findChild<AppleGlyph *>());
 }
 
 void TestAboutScreen::logoFallsBackInOrder()

@@ -733,7 +733,8 @@ void TestInventoryScreen::templateIsSavedUnchanged()
     QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(page.bar()));
     QCOMPARE(written.readAll(),
              DemoBackOffice::fixtureBytes(QStringLiteral("import-template.xlsx")));
-    QCOMPARE(page.bar(), QStringLiteral("تم الحفظ: ") + path);
+    // The path isolated, so its leading "/" stays in front.
+    QCOMPARE(page.bar(), QStringLiteral("تم الحفظ: ") + QChar(0x2066) + path + QChar(0x2069));
 }
 
 void TestInventoryScreen::cancelledTemplateDialogWritesNothing()

@@ -320,7 +320,9 @@ void TestPosSale::acceptedSaleResetsCelebratesAndRefreshesTheShift()
     bench.press(Qt::Key_F12);
     QVERIFY(bench.closeCelebration());
     QCOMPARE(bench.celebration()->title(), QStringLiteral("تمت عملية البيع"));
-    QCOMPARE(bench.celebration()->message(), QStringLiteral("فاتورة INV-9001 — 17,500 د.ع"));
+    // The invoice number isolated, so it is read before the amount.
+    QCOMPARE(bench.celebration()->message(),
+             QStringLiteral("فاتورة \u2066INV-9001\u2069 — 17,500 د.ع"));
     QVERIFY(state->cartEmpty());
     QCOMPARE(state->notesText(), QString());
     QCOMPARE(state->discountText(), QStringLiteral("0"));
@@ -590,7 +592,7 @@ void TestPosSale::cartIsLockedWhileThePostRuns()
     QVERIFY(!bench.screen->paymentPanel()->holdButton()->actionAvailable());
     QVERIFY(bench.closeCelebration());
     // What was celebrated is what was posted, and the cart works again.
-    QCOMPARE(bench.celebration()->message(), QStringLiteral("فاتورة A-2 — 17,500 د.ع"));
+    QCOMPARE(bench.celebration()->message(), QStringLiteral("فاتورة \u2066A-2\u2069 — 17,500 د.ع"));
     QVERIFY(!state->cartLocked());
     QVERIFY(state->addLine(line(105, 750)) >= 0);
 }

@@ -296,7 +296,7 @@ void TestSmartReportsHubScreen::exportIsWrittenAndOpened()
     file.remove();
     QTRY_COMPARE(page.toast(),
                  opens ? QStringLiteral("تم فتح تقرير PDF/HTML")
-                       : QStringLiteral("تم حفظ التقرير: ") + path);
+                       : QStringLiteral("تم حفظ التقرير: ") + QChar(0x2066) + path + QChar(0x2069));
     QTRY_VERIFY(!page.screen->exportButton()->isLoading());
 }
 

@@ -152,6 +152,7 @@ void TestReceiving::pendingCardsShowTheRowsAndTheirFallbacks()
                  + QStringLiteral(" • الأصناف: ") + isolated(QStringLiteral("12")));
     QCOMPARE(full.trailingText.text, QStringLiteral("1,500 د.ع"));
     QCOMPARE(full.action, QStringLiteral("استلام"));
+    QVERIFY(full.actionFilled);
 
     const PosCard bare = PendingReceivingScreen::card(screen.rows().at(1));
     QCOMPARE(bare.title.text, QString());
