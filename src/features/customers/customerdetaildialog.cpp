@@ -258,19 +258,34 @@ void CustomerDetailDialog::load()
         m_loading = false;
         render();
     };
+    // The record is edited and collected from as read: a refused or malformed read is a
+    // failed one, never an empty record whose edit would blank the customer.
+    const auto refused = [this, serial](const PosAnswer &envelope) {
+        if (envelope.isAccepted(PosAnswer::Data::object))
+            return false;
+        if (serial == m_loadSerial) {
+            m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
+            m_loading = false;
+            render();
+        }
+        return true;
+    };
     if (m_kind == Kind::customer) {
         m_api->customerShow(m_id).then(
             this,
-            [this, take](const QJsonObject &answer) {
-                take(readCustomerShow(PosAnswer(answer).data(),
-                                      Account{{}, m_creditSales, m_payments}));
+            [this, take, refused](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (!refused(envelope))
+                    take(readCustomerShow(envelope.data(), Account{{}, m_creditSales, m_payments}));
             },
             failed);
     } else {
         m_api->receivableShow(m_id).then(
             this,
-            [take](const QJsonObject &answer) {
-                take(readReceivableShow(PosAnswer(answer).data()));
+            [take, refused](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (!refused(envelope))
+                    take(readReceivableShow(envelope.data()));
             },
             failed);
     }
@@ -282,7 +297,7 @@ void CustomerDetailDialog::render()
     setTitle(name);
     const double owed = balance();
     if (m_edit)
-        m_edit->setEnabled(!m_loading && !m_saving);
+        m_edit->setEnabled(!m_loading && !m_saving && m_error.isEmpty());
     m_collect->setVisible(owed > 0);
     m_collect->setEnabled(!m_loading && !m_saving);
 
@@ -319,7 +334,7 @@ void CustomerDetailDialog::render()
 
 void CustomerDetailDialog::edit()
 {
-    if (m_kind != Kind::customer || !m_customer || m_loading || m_saving)
+    if (m_kind != Kind::customer || !m_customer || m_loading || m_saving || !m_error.isEmpty())
         return;
     auto *form = new CustomerFormDialog(hostWindow(), QStringLiteral("تعديل العميل"), *m_customer);
     connect(form, &PosModalOverlay::finished, this, [this, form](Result result) {

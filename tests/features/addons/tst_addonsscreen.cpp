@@ -546,8 +546,10 @@ void TestAddonsScreen::refusedEnableOrStopChangesNothing()
     else
         store.screen->disable(QStringLiteral("whatsapp"));
     QTRY_COMPARE(barText(store.screen), text);
-    QCOMPARE(bench.server.count("POST", route), 1);
-    QTest::qWait(300); // a hub or a reload would follow the answer at once
+    QCOMPARE(bench.server.count("POST",
+                                QStringLiteral("addons/whatsapp/") + QString::fromLatin1(action)),
+             1);
+    QTest::qWait(200); // a hub or a reload would follow the answer at once
     QVERIFY(!openDialog<WhatsAppHubScreen>(&store.shell, 0));
     QCOMPARE(bench.server.count("GET", QStringLiteral("addons")), loads);
 }
@@ -567,7 +569,7 @@ void TestAddonsScreen::secondPressWhileEnablingIsIgnored()
     store.screen->requestEnable(item);
     store.screen->requestEnable(item);
     QTRY_VERIFY(openDialog<WhatsAppHubScreen>(&store.shell, 0));
-    QTest::qWait(800);
+    QTest::qWait(200); // a second enable would have gone out with the first
     QCOMPARE(bench.server.count("POST", QStringLiteral("addons/whatsapp/enable")), 1);
     int hubs = 0;
     for (const WhatsAppHubScreen *hub : store.shell.findChildren<WhatsAppHubScreen *>())

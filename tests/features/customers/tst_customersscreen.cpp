@@ -94,6 +94,8 @@ private slots:
     void detailShowsTheAccount();
     void detailReadsARecordWithoutCustomerKey();
     void detailShowsAtMostThirtyRows();
+    void refusedDetailReadArmsNoEdit_data();
+    void refusedDetailReadArmsNoEdit();
     void editsTheCustomer_data();
     void editsTheCustomer();
     void paymentPrefillsAndRefusesAboveTheDebt();
@@ -314,6 +316,37 @@ void TestCustomersScreen::detailReadsARecordWithoutCustomerKey()
     QVERIFY(detail->isErrorShown());
     QVERIFY(!detail->errorText().isEmpty());
     QCOMPARE(detail->title(), QStringLiteral("رنا"));
+}
+
+void TestCustomersScreen::refusedDetailReadArmsNoEdit_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addRow("status false") << QByteArray(R"({"status":false,"message":"العميل مقفل"})");
+    QTest::addRow("status missing") << QByteArray(R"({"data":{"name":"رنا"}})");
+    QTest::addRow("data null") << QByteArray(R"({"status":true,"data":null})");
+    QTest::addRow("data a list") << QByteArray(R"({"status":true,"data":[]})");
+}
+
+// The edit form is filled from the record read: after a refused read there is none to edit,
+// and saving an empty form would blank the customer.
+void TestCustomersScreen::refusedDetailReadArmsNoEdit()
+{
+    QFETCH(QByteArray, answer);
+    DemoBench bench;
+    bench.server.on(
+        "GET", QStringLiteral("customers/*"), FakeReply::raw(200, "application/json", answer));
+    Page page(bench);
+    QVERIFY(page.settled());
+    CustomerDetailDialog *detail = page.open(7);
+    QVERIFY(detail);
+    QVERIFY(QTest::qWaitFor([detail] { return !detail->isLoading(); }, 5000));
+    QVERIFY(detail->isErrorShown());
+    QVERIFY(!detail->editButton()->isEnabled());
+    detail->edit();
+    QTest::qWait(100);
+    for (const CustomerFormDialog *form : page.screen->findChildren<CustomerFormDialog *>())
+        QVERIFY(!form->isOpen());
+    QCOMPARE(bench.server.count("PUT", QStringLiteral("customers/7")), 0);
 }
 
 void TestCustomersScreen::detailShowsAtMostThirtyRows()

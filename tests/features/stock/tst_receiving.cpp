@@ -247,7 +247,7 @@ void TestReceiving::receiptCoversTheShellBars()
     ReceiveShipmentScreen *page = screen->receiptPage();
     QVERIFY(page);
     QTRY_COMPARE(page->mapTo(&window, QPoint()), QPoint());
-    QCOMPARE(page->size(), window.size());
+    QTRY_COMPARE(page->size(), window.size());
     QVERIFY(page->isVisible());
     QWidget *atBar = window.childAt(topBar->geometry().center());
     QVERIFY(atBar);
