@@ -122,7 +122,9 @@ void PosApi::setToken(const QString &token)
 
 bool PosApi::isSafeToken(const QString &token)
 {
-    return PosTransport::isSafeHeaderValue(token.toUtf8());
+    // No real token is this long; one of megabytes would go out with every request.
+    constexpr qsizetype maxTokenChars = 8 * 1024;
+    return token.size() <= maxTokenChars && PosTransport::isSafeHeaderValue(token.toUtf8());
 }
 
 bool PosApi::hasToken() const

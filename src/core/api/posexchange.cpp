@@ -3,6 +3,7 @@
 #include "core/api/poserrortext.h"
 #include "core/api/posoneshotbody.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QJsonArray>
@@ -14,6 +15,10 @@
 
 #include <memory>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -145,18 +150,41 @@ void PosExchange::takeArrived()
         return;
     // In pieces of modest size: they come from (and go back to) the allocator's pools, where
     // one fresh block of several megabytes would be faulted in page by page on the event loop.
+    // Each piece is filled before the next is begun, however little comes at a time: a body
+    // that arrives a few bytes per read must not cost a block and a list entry per read, which
+    // is many times the body itself.
     for (qint64 available = m_reply->bytesAvailable(); available > 0;
          available = m_reply->bytesAvailable()) {
-        const QByteArray piece = m_reply->read(qMin(available, pieceBytes));
-        if (piece.isEmpty())
+        if (m_pieces.isEmpty() || m_pieces.constLast().size() >= pieceBytes) {
+            m_pieces.append(QByteArray());
+            m_pieces.last().reserve(qMin(available, pieceBytes));
+        }
+        QByteArray &piece = m_pieces.last();
+        const qsizetype filled = piece.size();
+        const qint64 wanted = qMin(available, pieceBytes - filled);
+        if (piece.capacity() < filled + wanted)
+            piece.reserve(pieceBytes);
+        piece.resize(filled + wanted);
+        const qint64 got = m_reply->read(piece.data() + filled, wanted);
+        piece.resize(filled + qMax<qint64>(got, 0));
+        if (got <= 0)
             break;
-        m_bodySize += piece.size();
-        m_pieces.append(piece);
+        m_bodySize += got;
         if (m_bodySize > maxAnswerBytes) {
             refuseTooLarge();
             return;
         }
     }
+}
+
+void PosExchange::releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    // The allocator keeps the freed blocks of a large answer for later; between answers they
+    // are only resident memory. They go back to the system once the answer's buffers (some
+    // freed by the decoding worker and the network layer) are all gone, after this event.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { malloc_trim(0); });
+#endif
 }
 
 QByteArray PosExchange::joined(const QList<QByteArray> &pieces, qsizetype size)
@@ -181,6 +209,7 @@ void PosExchange::refuseTooLarge()
 {
     m_pieces.clear();
     m_bodySize = 0;
+    releaseFreedMemory();
     m_expired = PosErrorKind::answerTooLarge;
     if (m_reply && !m_reply->isFinished())
         m_reply->abort(); // finishes the reply at once, through complete()
@@ -232,7 +261,11 @@ void PosExchange::complete()
         return;
     }
     if (networkError != QNetworkReply::NoError) {
-        const PosErrorKind kind = errorKindFor(networkError, m_connected);
+        PosErrorKind kind = errorKindFor(networkError, m_connected);
+        // A refusal without a status (a head too large for the network layer to read) is no
+        // answer at all: the connection failed.
+        if (kind == PosErrorKind::errorStatus && status == 0)
+            kind = PosErrorKind::connectionFailure;
         finishWith(failure(PosApiError::requestError(kind, 0, {}, describe(kind, 0))));
         return;
     }
@@ -293,6 +326,7 @@ void PosExchange::decoded()
     // The result store goes now, not with the watcher at some later moment.
     m_decoding->setFuture(QFuture<QJsonDocument>());
     finishWith(objectOutcome(document, !document.isNull(), m_decodeStatus));
+    releaseFreedMemory();
 }
 
 void PosExchange::finishWith(const PosRequestOutcome &outcome)

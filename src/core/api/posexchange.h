@@ -62,6 +62,7 @@ private:
     void takeArrived();
     void expire();
     void refuseTooLarge();
+    static void releaseFreedMemory();
     void complete();
     void decoded();
     void finishWith(const PosRequestOutcome &outcome);

@@ -96,13 +96,23 @@ bool OfflineSyncService::withdrawSale(const QString &idempotencyKey)
 void OfflineSyncService::markOffline()
 {
     m_state = SyncState::offline;
+    retryFailedWrite();
     emit changed();
 }
 
 void OfflineSyncService::markOnline()
 {
     m_state = SyncState::onlineSynced;
+    retryFailedWrite();
     emit changed();
+}
+
+void OfflineSyncService::retryFailedWrite()
+{
+    // The disk may have room again: the file then holds what the queue holds, and a sale
+    // sent meanwhile is not found there at the next start.
+    if (m_storageFailing)
+        persist();
 }
 
 void OfflineSyncService::synchronize(Sender sender, std::function<void()> onFinished)

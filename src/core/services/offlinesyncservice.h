@@ -91,8 +91,10 @@ public:
     // Whether the queue file found at start was damaged (moved aside, or left in place when
     // even that failed); its sound sales were kept.
     bool loadedDamagedFile() const { return m_loadedDamagedFile; }
-    // Whether the last write of the queue file failed: queued sales are then in memory only.
-    bool storageFailing() const { return m_storageFailing; }
+    // Whether queued sales are in memory only: the last write of the queue file failed while
+    // sales were waiting. With nothing queued nothing can be lost, whatever the disk did; each
+    // change of the connection state tries the write again while it fails.
+    bool storageFailing() const { return m_storageFailing && !m_queue.isEmpty(); }
 
     // Sales the server refused during a replay, kept unchanged beside the queue
     // ("refused-sales.json") for someone to look at; never sent again by themselves.
@@ -112,6 +114,7 @@ private:
     void removeItem(qint64 id);
     void finishReplay(SyncState endState);
     bool persist();
+    void retryFailedWrite();
 
     OfflineQueueFile m_file;
     QList<OfflineQueueItem> m_queue;

@@ -238,7 +238,7 @@ void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &don
 
     // A success without a token, or without an employee who has a numeric id, signs nobody
     // in: the lock screen would stay while the window greeted no one. A token that cannot go
-    // into a header is refused as well, and stored nowhere.
+    // into a header, or is longer than any real one, is refused as well, and stored nowhere.
     const QString token = posText(data.value(QStringLiteral("token"))).value_or(QString());
     const bool identified
         = employee.map && posWholeNumber(employee.map->value(QStringLiteral("id"))).has_value();

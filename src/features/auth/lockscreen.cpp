@@ -1,6 +1,7 @@
 #include "features/auth/lockscreen.h"
 
 #include "app/posregistry.h"
+#include "core/utils/posoneline.h"
 #include "core/window/poswindow.h"
 #include "features/auth/authlook.h"
 #include "features/auth/authprovider.h"
@@ -205,7 +206,8 @@ void LockScreen::signIn(const QString &pin, const QString &role)
             const QString shown = name.isString()   ? name.toString()
                                   : name.isDouble() ? QString::number(name.toDouble())
                                                     : QString();
-            AuthLook::notify(this, AuthLook::Outcome::success, QStringLiteral("مرحباً ") + shown);
+            AuthLook::notify(
+                this, AuthLook::Outcome::success, QStringLiteral("مرحباً ") + posOneLine(shown));
             PosWindow::showWorkspace(window());
             return;
         }

@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/storage/possession.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posoneline.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
 #include "features/dashboard/dashboardheader.h"
@@ -298,7 +299,8 @@ QString DashboardScreen::employeeName(const AuthProvider *auth)
     const QJsonValue name = auth->employee().value(QLatin1String("name"));
     if (!name.isString() && !name.isDouble())
         return QStringLiteral("مستخدم");
-    return asText(name);
+    // The greeting is one line: a name of megabytes is cut before it is laid out.
+    return posOneLine(asText(name));
 }
 
 QString DashboardScreen::subline(const AuthProvider *auth, const BranchProvider *branches)

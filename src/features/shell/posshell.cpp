@@ -4,6 +4,7 @@
 #include "core/services/offlinesyncservice.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posoneline.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchactivebanner.h"
 #include "features/branch/branchprovider.h"
@@ -174,14 +175,14 @@ void PosShell::renderSidebar(const QList<NavItem> &entries)
     state.expanded = m_sidebarExpanded.value_or(window()->width() >= expandSidebarFrom);
     state.items = entries;
     state.current = m_position;
-    state.storeName
-        = nonEmptyText(pharmacy.value(QStringLiteral("name")))
-              .value_or(m_auth->pharmacyName().isEmpty() ? QStringLiteral("لونيث للكاشير")
-                                                         : m_auth->pharmacyName());
+    state.storeName = posOneLine(nonEmptyText(pharmacy.value(QStringLiteral("name")))
+                                     .value_or(m_auth->pharmacyName().isEmpty()
+                                                   ? QStringLiteral("لونيث للكاشير")
+                                                   : m_auth->pharmacyName()));
     state.logoUrl
         = nonEmptyText(pharmacy.value(QStringLiteral("logo"))).value_or(m_auth->pharmacyLogo());
     const QJsonValue name = employee.value(QStringLiteral("name"));
-    state.employeeName = name.isString() ? name.toString() : QString();
+    state.employeeName = name.isString() ? posOneLine(name.toString()) : QString();
     state.shiftOpen = m_auth->hasOpenShift();
     if (state.shiftOpen) {
         const QJsonObject shift = m_auth->openShift();

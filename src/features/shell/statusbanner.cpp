@@ -17,6 +17,8 @@ StatusBanner::StatusBanner(QWidget *parent)
 {
     setObjectName(QStringLiteral("statusBanner"));
     setFixedHeight(barHeight);
+    // It fills itself: a repaint of it (its pulse above all) never reaches what lies behind.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_text->setFont(PosTheme::font(14, QFont::ExtraBold));
     m_text->setTextFormat(Qt::PlainText);
     QPalette white = m_text->palette();

@@ -4,6 +4,7 @@
 #include "core/services/offlinesyncservice.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
+#include "core/utils/posoneline.h"
 #include "features/auth/authprovider.h"
 #include "features/shell/accentpill.h"
 #include "features/shell/shellicons.h"
@@ -34,12 +35,16 @@ enum Chip {
     chipCount
 };
 
+// The most of a server value a chip shows.
+constexpr qsizetype chipMaxChars = 60;
+
 // A status value as text; none when it is missing.
 std::optional<QString> textOf(const QJsonValue &value)
 {
     switch (value.type()) {
     case QJsonValue::String:
-        return value.toString();
+        // Cut before any chip lays it out: a status of megabytes is no status to show.
+        return posOneLine(value.toString(), chipMaxChars);
     case QJsonValue::Double:
         return QString::number(value.toDouble());
     case QJsonValue::Bool:
@@ -159,7 +164,8 @@ void SystemStatusBar::render()
     const QJsonValue name = m_auth->employee().value(QStringLiteral("name"));
     set(userChip,
         ShellIcons::person,
-        QStringLiteral("المستخدم: ") + (name.isString() ? name.toString() : QStringLiteral("—")),
+        QStringLiteral("المستخدم: ")
+            + (name.isString() ? posOneLine(name.toString(), chipMaxChars) : QStringLiteral("—")),
         colors.brand);
     const bool shiftOpen = m_auth->hasOpenShift();
     set(shiftChip,

@@ -2,6 +2,7 @@
 
 #include "app/posregistry.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posoneline.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchselectorchip.h"
 #include "features/shell/accentpill.h"
@@ -20,14 +21,21 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QColor kDarkGrey(0x37, 0x41, 0x51);
 
+// A server text for one of the bar's lines: cut before it is laid out.
 QString textOf(const QJsonValue &value)
 {
-    return value.isString() ? value.toString() : QString();
+    return value.isString() ? posOneLine(value.toString()) : QString();
 }
+
+// The employee's lines take at most this much of the first line, so a long name never pushes
+// the title out.
+constexpr int employeeMaxWidth = 220;
 
 AccentPill::Metrics quickActionMetrics()
 {
@@ -100,6 +108,7 @@ TopBar::TopBar(PosRegistry *registry, QWidget *parent)
     connect(m_bell, &QAbstractButton::clicked, this, &TopBar::openNotifications);
 
     m_employee->setObjectName(QStringLiteral("topBarEmployee"));
+    m_employee->setMaximumWidth(employeeMaxWidth);
     m_employeeName->setFont(PosTheme::font(14, QFont::ExtraBold));
     m_employeeRole->setFont(PosTheme::font(12));
     m_employeeRole->setProperty("posVariant", QStringLiteral("muted"));
@@ -248,8 +257,12 @@ bool TopBar::triggerQuickAction(const QString &label) const
 void TopBar::render()
 {
     const QJsonObject employee = m_auth->employee();
-    m_employeeName->setText(textOf(employee.value(QStringLiteral("name"))));
-    m_employeeRole->setText(textOf(employee.value(QStringLiteral("role_label"))));
+    for (const auto &[line, key] : {std::pair{m_employeeName, QStringLiteral("name")},
+                                    std::pair{m_employeeRole, QStringLiteral("role_label")}}) {
+        const QString text = textOf(employee.value(key));
+        line->setText(line->fontMetrics().elidedText(text, Qt::ElideRight, employeeMaxWidth));
+        line->setToolTip(text);
+    }
 
     const bool shiftOpen = m_auth->hasOpenShift();
     const PosColors &colors = PosTheme::colors();

@@ -429,6 +429,10 @@ void PosCardDelegate::setHover(const QModelIndex &index, bool onAction)
 
 bool PosCardDelegate::eventFilter(QObject *watched, QEvent *event)
 {
+    // A view being destroyed still sends its viewport a leave or two from its QWidget part,
+    // when it is no item view any more: nothing of it may be called then.
+    if (!qobject_cast<QAbstractItemView *>(static_cast<QObject *>(parent())))
+        return false;
     if (watched == m_view->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();

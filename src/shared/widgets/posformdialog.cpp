@@ -212,8 +212,10 @@ PosFormDialog::PosFormDialog(QWidget *window,
 
 PosFormDialog::~PosFormDialog()
 {
-    // Gone with its window before it closed: whoever waits hears "none" now, while this is
-    // still a form.
+    // Deleted while open (a window going away answers before this): whoever waits outside
+    // hears "none" now, while this is still a form. What derives from it is gone already, so
+    // its own handlers are not called.
+    disconnect(this, nullptr, this, nullptr);
     reportAnswer();
 }
 

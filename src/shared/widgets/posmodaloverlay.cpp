@@ -30,17 +30,30 @@ PosModalOverlay::PosModalOverlay(QWidget *window, qreal barrierOpacity, int tran
         if (m_closing)
             deleteLater();
     });
+    // The window going away closes the overlay too, so whoever awaits it is not left waiting.
+    // A window tells before it deletes its children, while this dialog is still whole: its
+    // own handlers of finished() may still use what they are.
+    connect(window, &QObject::destroyed, this, [this] {
+        if (m_closing)
+            return;
+        m_closing = true;
+        qApp->removeEventFilter(this);
+        emit finished(Result::none);
+        emit closed();
+    });
 }
 
 PosModalOverlay::~PosModalOverlay()
 {
     qApp->removeEventFilter(this);
-    // The window going away closes the overlay too: whoever awaits it is not left waiting.
-    if (!m_closing) {
-        m_closing = true;
-        emit finished(Result::none);
-        emit closed();
-    }
+    if (m_closing)
+        return;
+    m_closing = true;
+    // Deleted while open, without its window: what made it a typed dialog is gone already,
+    // so only listeners outside it hear the answer.
+    disconnect(this, nullptr, this, nullptr);
+    emit finished(Result::none);
+    emit closed();
 }
 
 void PosModalOverlay::open()

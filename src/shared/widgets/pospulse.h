@@ -2,17 +2,23 @@
 
 #include <QWidget>
 
-class PosElevationEffect;
 class QVariantAnimation;
 
 // Makes its content breathe while it needs attention: while active the opacity runs back
 // and forth between 0.72 and 1.0, 1200 ms each way; inactive it is fully opaque and still.
+//
+// The content is never drawn offscreen: a veil in the page's colour lies over it and only
+// its strength changes, which is the same picture as the content at that opacity over the
+// page. So a breath repaints this strip alone, at the steps the eye can tell apart, and
+// nothing at all while it is hidden.
 class PosPulse : public QWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int halfCycleMs = 1200;
+    // The veil is painted again only when the opacity has moved by this much.
+    static constexpr qreal paintedStep = 0.28 / 16;
 
     explicit PosPulse(QWidget *child, bool active = false, QWidget *parent = nullptr);
 
@@ -20,11 +26,15 @@ public:
     bool isActive() const { return m_active; }
     bool isPulsing() const;
     qreal contentOpacity() const;
+    // The opacity the veil was last painted for.
+    qreal paintedOpacity() const { return m_paintedOpacity; }
     QWidget *child() const { return m_child; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void ensureController();
@@ -32,8 +42,10 @@ private:
     void apply(qreal value);
 
     QWidget *m_child;
+    QWidget *m_veil = nullptr;
     bool m_active = false;
     qreal m_value = 0;
-    PosElevationEffect *m_effect;
+    qreal m_opacity = 1.0;
+    qreal m_paintedOpacity = 1.0;
     QVariantAnimation *m_controller = nullptr;
 };

@@ -124,6 +124,7 @@ private slots:
     void damagedFileIsSetAsideOnce();
     void salesWaitForTheirStore();
     void failedWriteKeepsSaleInMemory();
+    void warningGoesWhenNothingIsUnsaved();
     void fullDiskKeepsThePreviousQueue_data();
     void fullDiskKeepsThePreviousQueue();
     void fullDiskOnASmallFileSystem();
@@ -385,6 +386,35 @@ void TestOfflineSyncService::failedWriteKeepsSaleInMemory()
     QVERIFY(service.enqueueSale(sale(3)));
     QVERIFY(!service.storageFailing());
     QCOMPARE(productsOf(OfflineSyncService(queuePath()).queue()), (QList<int>{1, 2, 3}));
+}
+
+void TestOfflineSyncService::warningGoesWhenNothingIsUnsaved()
+{
+    OfflineSyncService service(queuePath());
+    QVERIFY(service.enqueueSale(sale(1)));
+    const QByteArray withTheSale = contentOf(queuePath());
+    bool diskFull = true;
+    service.setWriter([&diskFull](QFile &file, const QByteArray &bytes) {
+        return !diskFull && file.write(bytes) == bytes.size();
+    });
+    QVERIFY(!service.enqueueSale(sale(2)));
+    QVERIFY(service.storageFailing());
+    service.markOffline();
+
+    // Both sales are sent while the disk is still full: nothing is left that could be lost.
+    ScriptedSender sender;
+    bool finished = false;
+    service.synchronize(sender.sender(&service), [&] { finished = true; });
+    QTRY_VERIFY(finished);
+    QVERIFY(service.queue().isEmpty());
+    QVERIFY(!service.storageFailing());
+    QCOMPARE(contentOf(queuePath()), withTheSale);
+
+    // Once the disk has room, the next change of the connection state writes the file again,
+    // so the sent sale is not found there at the next start.
+    diskFull = false;
+    service.markOnline();
+    QVERIFY(OfflineSyncService(queuePath()).queue().isEmpty());
 }
 
 void TestOfflineSyncService::fullDiskKeepsThePreviousQueue_data()

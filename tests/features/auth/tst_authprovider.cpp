@@ -296,6 +296,13 @@ void TestAuthProvider::loginAnswers_data()
         << 200 << QByteArray(R"({"status":true,"data":{"token":"t
 Host: elsewhere","employee":{"id":7}}})")
         << false << failed;
+    // No real token is this long; it would go out with every request.
+    const auto withToken = [](qsizetype length) -> QByteArray {
+        return QByteArray(R"({"status":true,"data":{"token":")") + QByteArray(length, 't')
+               + QByteArray(R"(","employee":{"id":7}}})");
+    };
+    QTest::addRow("token of 8 KB") << 200 << withToken(8 * 1024) << true << QString();
+    QTest::addRow("token over 8 KB") << 200 << withToken(8 * 1024 + 1) << false << failed;
 }
 
 void TestAuthProvider::loginAnswers()

@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +46,7 @@ private slots:
     void stocktakeActionOpensTheInventory();
     void topBarWidths_data();
     void topBarWidths();
+    void serverTextsStayOnTheirLine();
     void bellOpensTheNotificationCenter();
     void statusChips_data();
     void statusChips();
@@ -194,6 +196,31 @@ void TestShellBars::topBarWidths()
              shiftOpen ? QStringLiteral("وردية مفتوحة") : QStringLiteral("فتح وردية"));
 }
 
+void TestShellBars::serverTextsStayOnTheirLine()
+{
+    // A name of 100,000 characters, line after line of it: one line, cut, and the title keeps
+    // its place.
+    DemoSignIn who;
+    who.name = QStringLiteral("مدير الفرع\n").repeated(10000);
+    who.roleLabel = QStringLiteral("كاشير ").repeated(20000);
+    QVERIFY(m_bench->signIn(who));
+    TopBar bar(m_bench->registry.get());
+    bar.setTitle(QStringLiteral("نقطة البيع"));
+    bar.resize(1200, 120);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    const QList<QLabel *> lines = bar.employeeBlock()->findChildren<QLabel *>();
+    QCOMPARE(lines.size(), 2);
+    for (const QLabel *line : lines) {
+        QVERIFY(!line->text().contains(QLatin1Char('\n')));
+        QVERIFY2(line->text().size() <= 201, qPrintable(QString::number(line->text().size())));
+        QVERIFY(line->sizeHint().width() <= 240);
+    }
+    const auto *title = bar.findChild<QWidget *>(QStringLiteral("topBarTitle"));
+    QVERIFY(title);
+    QVERIFY2(title->width() >= 200, qPrintable(QString::number(title->width())));
+}
+
 void TestShellBars::bellOpensTheNotificationCenter()
 {
     PosShell *shell = start(DemoBench::permissions(true, {}));
@@ -227,6 +254,12 @@ void TestShellBars::statusChips_data()
         << QJsonObject{{QStringLiteral("database_status"), QStringLiteral("degraded")},
                        {QStringLiteral("last_sync_at"), QStringLiteral("أمس")}}
         << QStringLiteral("قاعدة البيانات: degraded") << false << QStringLiteral("آخر مزامنة: —");
+    // A status of a megabyte is cut before the chip lays it out.
+    QTest::addRow("a megabyte")
+        << QJsonObject{{QStringLiteral("database_status"),
+                        QString(QStringLiteral("ok") + QString(1024 * 1024, u'x'))}}
+        << QString(QStringLiteral("قاعدة البيانات: ok") + QString(58, u'x') + QChar(0x2026)) << true
+        << QStringLiteral("آخر مزامنة: —");
     QTest::addRow("missing") << QJsonObject{{QStringLiteral("last_sync_at"), 1714638615}}
                              << QStringLiteral("قاعدة البيانات: —") << true
                              << QStringLiteral("آخر مزامنة: —");

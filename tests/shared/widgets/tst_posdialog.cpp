@@ -31,6 +31,8 @@ private slots:
     void busyDialogCannotBeDismissed();
     void keysThroughThePlatformWindowReachTheDialogOnly();
     void windowGoingAwayAnswersNone();
+    void teardownAnswersOnlyWhatIsWhole_data();
+    void teardownAnswersOnlyWhatIsWhole();
     void confirmationAsksOnce_data();
     void confirmationAsksOnce();
 
@@ -179,6 +181,55 @@ void TestPosDialog::windowGoingAwayAnswersNone()
     m_window.reset();
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().value<Result>(), Result::none);
+}
+
+namespace {
+
+// A typed dialog of the usual shape: it turns finished() into an answer of its own, which its
+// handler may only do while it is still that dialog.
+class TypedDialog : public PosDialog
+{
+public:
+    TypedDialog(QWidget *window, QList<bool> *wholeWhenAnswering)
+        : PosDialog(window, QStringLiteral("حذف الصنف"))
+    {
+        connect(this, &PosModalOverlay::finished, this, [this, wholeWhenAnswering] {
+            wholeWhenAnswering->append(m_whole);
+        });
+    }
+    ~TypedDialog() override { m_whole = false; }
+
+private:
+    bool m_whole = true;
+};
+
+} // namespace
+
+void TestPosDialog::teardownAnswersOnlyWhatIsWhole_data()
+{
+    QTest::addColumn<bool>("windowGoes");
+    QTest::addRow("its window goes away") << true;
+    QTest::addRow("it is deleted while open") << false;
+}
+
+void TestPosDialog::teardownAnswersOnlyWhatIsWhole()
+{
+    QFETCH(bool, windowGoes);
+    QList<bool> wholeWhenAnswering;
+    auto *dialog = new TypedDialog(m_window.get(), &wholeWhenAnswering);
+    dialog->open();
+    QList<Result> heardOutside;
+    connect(dialog, &PosModalOverlay::finished, this, [&heardOutside](Result result) {
+        heardOutside.append(result);
+    });
+    if (windowGoes)
+        m_window.reset();
+    else
+        delete dialog;
+    // Whoever waits outside hears "none" once either way; the dialog's own handler runs only
+    // while the dialog is whole, which it still is when its window tells it is going.
+    QCOMPARE(heardOutside, QList<Result>{Result::none});
+    QCOMPARE(wholeWhenAnswering, windowGoes ? QList<bool>{true} : QList<bool>{});
 }
 
 void TestPosDialog::confirmationAsksOnce_data()

@@ -6,6 +6,7 @@
 #include "testenvironment.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTest>
 
@@ -19,6 +20,7 @@ private slots:
     void staggerDuration();
     void staggerEntersOnceOnFirstShow();
     void pulseOnlyWhileActive();
+    void pulseRepaintsOnlyItsStrip();
     void pageTransitionByKey();
 };
 
@@ -91,6 +93,56 @@ void TestPosMotion::pulseOnlyWhileActive()
     QCOMPARE(pulse.contentOpacity(), 1.0);
     QTRY_VERIFY(pulse.contentOpacity() < 1.0);
     QVERIFY(pulse.contentOpacity() >= 0.72);
+}
+
+namespace {
+
+// A widget that counts its paints; opaque when it fills itself, as the status banner does.
+class PaintCounter : public QWidget
+{
+public:
+    explicit PaintCounter(bool opaque, QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), Qt::darkYellow);
+    }
+};
+
+} // namespace
+
+void TestPosMotion::pulseRepaintsOnlyItsStrip()
+{
+    // A page behind a pulsing banner: the breath repaints the banner, never the page, and
+    // nothing at all once the banner is hidden.
+    PaintCounter page(false);
+    page.resize(800, 600);
+    auto *banner = new PaintCounter(true);
+    auto *pulse = new PosPulse(banner, true, &page);
+    pulse->setGeometry(0, 0, 800, 36);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTRY_VERIFY(banner->paints > 0);
+    const int pagePaints = page.paints;
+    const int bannerPaints = banner->paints;
+    QTRY_VERIFY(banner->paints >= bannerPaints + 5);
+    QCOMPARE(page.paints, pagePaints);
+    // Only the steps the eye can tell: a breath of 2.4 s is at most a few dozen paints.
+    const int before = banner->paints;
+    QTRY_VERIFY_WITH_TIMEOUT(pulse->contentOpacity() > 0.98, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(pulse->contentOpacity() < 0.74, 3000);
+    QVERIFY2(banner->paints - before <= 2 * 18,
+             qPrintable(QString::number(banner->paints - before)));
+
+    pulse->hide();
+    QVERIFY(!pulse->isPulsing());
 }
 
 void TestPosMotion::pageTransitionByKey()
