@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -51,15 +52,19 @@ const Qt::WindowFlags compactFlags = Qt::Window | Qt::FramelessWindowHint;
 const Qt::WindowFlags workspaceFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
-// Changing the flags of a shown window hides it (the native window is made again).
+// A shown window keeps its native window and only tells the window manager its new frame:
+// QWidget::setWindowFlags would make the native window again, and X shows the new one black
+// until its first paint (one frame right after the sign-in).
 void setFlags(QWidget *window, Qt::WindowFlags flags)
 {
     if (window->windowFlags() == flags)
         return;
-    const bool shown = window->isVisible();
+    if (QWindow *native = window->windowHandle(); native && window->isVisible()) {
+        window->overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
+    }
     window->setWindowFlags(flags);
-    if (shown)
-        window->show();
 }
 
 // How long a window manager may take to maximise before the window sizes itself.
