@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -51,31 +52,19 @@ const Qt::WindowFlags compactFlags = Qt::Window | Qt::FramelessWindowHint;
 const Qt::WindowFlags workspaceFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
-// Hiding the window forgets that it is the application's active window, while the window
-// system keeps the focus on it or gives it back. Qt then sees no change of focus window and
-// never activates the window again: no widget would have the focus and keys would reach only
-// the window's remembered focus child, unseen by QApplication. Asked for the focus again (a
-// bare X server gives it to nobody), and made active at once when it already has it.
-void reactivate(QWidget *window)
-{
-    window->raise();
-    window->activateWindow();
-    if (QGuiApplication::focusWindow() == window->windowHandle()
-        && QApplication::activeWindow() != window)
-        QApplication::setActiveWindow(window);
-}
-
-// Changing the flags of a shown window hides it (the native window is made again).
+// A shown window keeps its native window and only tells the window manager its new frame:
+// QWidget::setWindowFlags would make the native window again, and X shows the new one black
+// until its first paint (one frame right after the sign-in).
 void setFlags(QWidget *window, Qt::WindowFlags flags)
 {
     if (window->windowFlags() == flags)
         return;
-    const bool shown = window->isVisible();
-    window->setWindowFlags(flags);
-    if (shown) {
-        window->show();
-        reactivate(window);
+    if (QWindow *native = window->windowHandle(); native && window->isVisible()) {
+        window->overrideWindowFlags(flags);
+        native->setFlags(flags);
+        return;
     }
+    window->setWindowFlags(flags);
 }
 
 // How long a window manager may take to maximise before the window sizes itself.

@@ -32,6 +32,8 @@ public:
         , m_animation(new QVariantAnimation(this))
     {
         setObjectName(QStringLiteral("authGateSwitch"));
+        // It fills all of itself: the pages under it are not painted as well on every frame.
+        setAttribute(Qt::WA_OpaquePaintEvent);
         setGeometry(gate->rect());
         m_animation->setStartValue(0.0);
         m_animation->setEndValue(1.0);

@@ -32,7 +32,10 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -100,28 +103,29 @@ SettingsScreen::SettingsScreen(PosRegistry *registry, QWidget *parent)
     , m_api(registry->api())
     , m_auth(registry->auth())
     , m_printer(registry->printer())
+    , m_images(registry->images())
     , m_stack(new QStackedWidget(this))
     , m_spinner(new PosSpinner)
-    , m_profile(new StoreProfileCard(registry->api(), registry->auth(), registry->images()))
-    , m_link(new MarketplaceLinkCard(registry->api()))
-    , m_printers(new PrinterSettingsCard(registry->printer()))
 {
     setObjectName(QStringLiteral("settingsScreen"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_spinner->setFixedSize(36, 36);
     m_stack->addWidget(new PosSpinnerPage(m_spinner));
-    m_stack->addWidget(buildForm());
     outer->addWidget(m_stack);
 
     connect(m_auth, &AuthProvider::changed, this, &SettingsScreen::followRights);
-    followRights();
     load();
+    QTimer::singleShot(0, this, [this] {
+        buildForm();
+        QTimer::singleShot(0, this, [this] { buildCard(1); });
+    });
 }
 
-QWidget *SettingsScreen::buildForm()
+void SettingsScreen::buildForm()
 {
     auto *scroll = new QScrollArea;
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("settingsScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -129,6 +133,7 @@ QWidget *SettingsScreen::buildForm()
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
+    m_column = column;
     // The cards keep room for their shadows inside their own margins.
     column->setContentsMargins(12, 20, 12, 16);
     column->setSpacing(4);
@@ -165,10 +170,39 @@ QWidget *SettingsScreen::buildForm()
     failureHolder->addWidget(m_failure);
     column->addLayout(failureHolder);
 
-    column->addWidget(m_profile);
-    column->addWidget(m_link);
-    column->addWidget(buildMarginCard());
-    column->addWidget(m_printers);
+    scroll->setWidget(content);
+}
+
+void SettingsScreen::buildCard(int step)
+{
+    switch (step) {
+    case 1:
+        m_profile = new StoreProfileCard(m_api, m_auth, m_images);
+        m_column->addWidget(m_profile);
+        break;
+    case 2:
+        m_link = new MarketplaceLinkCard(m_api);
+        m_column->addWidget(m_link);
+        break;
+    case 3:
+        m_column->addWidget(buildMarginCard());
+        break;
+    case 4:
+        m_printers = new PrinterSettingsCard(m_printer);
+        m_column->addWidget(m_printers);
+        break;
+    default:
+        finishForm();
+        return;
+    }
+    QTimer::singleShot(0, this, [this, step] { buildCard(step + 1); });
+}
+
+void SettingsScreen::finishForm()
+{
+    QVBoxLayout *column = m_column;
+    QWidget *content = m_scroll->widget();
+    const QMargins room = SettingsCard::shadowRoom();
     column->addWidget(buildOperatingCard());
     m_aboutTile = new AboutTile([this] { openAbout(); });
     // Its edges line up with the cards' drawn boxes, not with their shadow room.
@@ -177,7 +211,6 @@ QWidget *SettingsScreen::buildForm()
     tileHolder->addWidget(m_aboutTile);
     column->addLayout(tileHolder);
     column->addStretch(1);
-    scroll->setWidget(content);
     // The cards are white in both modes: what was put on them keeps the light look, and the
     // switch lines the card's ink.
     const QList<SettingsCard *> cards = content->findChildren<SettingsCard *>();
@@ -187,7 +220,15 @@ QWidget *SettingsScreen::buildForm()
         for (PosSwitch *line : switches)
             line->setTextColor(QColor(0x1F, 0x29, 0x37));
     }
-    return scroll;
+    m_stack->addWidget(m_scroll);
+    m_formReady = true;
+    followRights();
+    if (m_readValues)
+        apply(*std::exchange(m_readValues, std::nullopt));
+    render();
+    // The read ended before the form was there: the printers are listed now, as after it.
+    if (!m_loading)
+        m_printers->refreshPrinters();
 }
 
 QWidget *SettingsScreen::buildMarginCard()
@@ -258,6 +299,8 @@ QWidget *SettingsScreen::buildOperatingCard()
 
 void SettingsScreen::followRights()
 {
+    if (!m_formReady)
+        return;
     const bool admin = m_auth->isAdmin();
     m_profile->setEditable(admin);
     m_link->setEditable(admin);
@@ -267,9 +310,11 @@ void SettingsScreen::followRights()
 
 void SettingsScreen::render()
 {
+    m_stack->setCurrentIndex(isLoading() ? spinnerPage : formPage);
+    m_spinner->setVisible(isLoading());
+    if (!m_formReady)
+        return;
     const bool admin = m_auth->isAdmin();
-    m_stack->setCurrentIndex(m_loading ? spinnerPage : formPage);
-    m_spinner->setVisible(m_loading);
     m_failure->setVisible(m_readFailed && !m_loading);
     for (QWidget *control : std::initializer_list<QWidget *>{m_margin->lineEdit(),
                                                              m_autoPrice,
@@ -321,7 +366,8 @@ void SettingsScreen::load()
     const auto finish = [this] {
         m_loading = false;
         render();
-        m_printers->refreshPrinters();
+        if (m_formReady)
+            m_printers->refreshPrinters();
     };
     m_api->settings().then(
         this,
@@ -337,10 +383,11 @@ void SettingsScreen::load()
                 return;
             }
             const QJsonObject values = *envelope.dataObject();
-            fill(StoreSettingsRecord::fromApi(values));
+            if (m_formReady)
+                apply(values);
+            else
+                m_readValues = values;
             m_printer->applySettings(values);
-            m_profile->setProfile(values.value(QStringLiteral("pharmacy")).toObject());
-            m_link->setMarketplace(values.value(QStringLiteral("marketplace")).toObject());
             m_read = true;
             m_readFailed = false;
             finish();
@@ -353,9 +400,16 @@ void SettingsScreen::load()
         });
 }
 
+void SettingsScreen::apply(const QJsonObject &values)
+{
+    fill(StoreSettingsRecord::fromApi(values));
+    m_profile->setProfile(values.value(QStringLiteral("pharmacy")).toObject());
+    m_link->setMarketplace(values.value(QStringLiteral("marketplace")).toObject());
+}
+
 void SettingsScreen::save()
 {
-    if (m_saving || !m_read || !m_auth->isAdmin())
+    if (m_saving || !m_read || !m_formReady || !m_auth->isAdmin())
         return;
     if (!m_timeout->validate()) {
         m_timeout->lineEdit()->setFocus();

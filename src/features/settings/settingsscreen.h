@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QWidget>
+
+#include <optional>
 
 class AuthProvider;
 class MarketplaceLinkCard;
 class PosApi;
 class PosFormField;
+class PosImageLoader;
 class PosPrimaryButton;
 class PosPrinterService;
 class PosRegistry;
@@ -13,7 +17,9 @@ class PosSpinner;
 class PosSwitch;
 class PrinterSettingsCard;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
+class QVBoxLayout;
 class StoreProfileCard;
 struct StoreSettingsRecord;
 
@@ -25,6 +31,11 @@ struct StoreSettingsRecord;
 //
 // The saves stay off until a read has succeeded: a form showing only its start values must
 // not be written over the store's record. A failed read says so and offers to read again.
+//
+// The page opens on its spinner and builds the form card by card, one card an event-loop
+// pass, while the read is on its way: the page is on screen at once, and the form (hidden
+// until the read ends anyway) never holds the window for a frame. It counts as loading until
+// both the read and the form are done; the cards do not exist before the form is.
 class SettingsScreen : public QWidget
 {
     Q_OBJECT
@@ -32,7 +43,7 @@ class SettingsScreen : public QWidget
 public:
     explicit SettingsScreen(PosRegistry *registry, QWidget *parent = nullptr);
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_loading || !m_formReady; }
     bool isSaving() const { return m_saving; }
     // A read has succeeded since the page opened.
     bool hasRead() const { return m_read; }
@@ -61,35 +72,45 @@ public:
     QWidget *aboutTile() const { return m_aboutTile; }
 
 private:
-    QWidget *buildForm();
+    // The form's frame, then one card a pass; the last step shows what the read brought.
+    void buildForm();
+    void buildCard(int step);
+    void finishForm();
     QWidget *buildMarginCard();
     QWidget *buildOperatingCard();
     QWidget *buildAboutTile();
     void fill(const StoreSettingsRecord &record);
+    void apply(const QJsonObject &values);
     void followRights();
     void render();
 
     PosApi *m_api;
     AuthProvider *m_auth;
     PosPrinterService *m_printer;
+    PosImageLoader *m_images;
 
     QStackedWidget *m_stack;
     PosSpinner *m_spinner;
-    QWidget *m_failure;
-    StoreProfileCard *m_profile;
-    MarketplaceLinkCard *m_link;
-    PrinterSettingsCard *m_printers;
-    PosFormField *m_margin;
-    QLabel *m_example;
-    PosSwitch *m_autoPrice;
-    PosSwitch *m_returns;
-    PosSwitch *m_pinLock;
-    PosFormField *m_timeout;
-    PosFormField *m_header;
-    PosFormField *m_footer;
-    PosPrimaryButton *m_save;
-    QWidget *m_aboutTile;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_failure = nullptr;
+    StoreProfileCard *m_profile = nullptr;
+    MarketplaceLinkCard *m_link = nullptr;
+    PrinterSettingsCard *m_printers = nullptr;
+    PosFormField *m_margin = nullptr;
+    QLabel *m_example = nullptr;
+    PosSwitch *m_autoPrice = nullptr;
+    PosSwitch *m_returns = nullptr;
+    PosSwitch *m_pinLock = nullptr;
+    PosFormField *m_timeout = nullptr;
+    PosFormField *m_header = nullptr;
+    PosFormField *m_footer = nullptr;
+    PosPrimaryButton *m_save = nullptr;
+    QWidget *m_aboutTile = nullptr;
 
+    bool m_formReady = false;
+    // What a read brought before the form was there to show it.
+    std::optional<QJsonObject> m_readValues;
     bool m_loading = true;
     bool m_saving = false;
     bool m_read = false;

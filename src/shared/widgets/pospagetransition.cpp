@@ -2,8 +2,9 @@
 
 #include "shared/widgets/poscurves.h"
 #include "shared/widgets/posdispose.h"
-#include "shared/widgets/poselevationeffect.h"
 
+#include <QCoreApplication>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -13,7 +14,7 @@ constexpr QPointF slideFraction{0.02, 0.03};
 
 } // namespace
 
-// Carries the transition's effect, so a page keeps any effect of its own.
+// Lays a page out over the whole transition area.
 class PosPageTransition::Holder : public QWidget
 {
 public:
@@ -36,28 +37,71 @@ public:
             m_layout->addWidget(page);
     }
 
-    void setProgress(qreal value)
+    // The page as it looks now, laid out at the holder's size.
+    QPixmap picture()
     {
-        if (qFuzzyCompare(value, 1.0)) {
-            setGraphicsEffect(nullptr);
-            m_effect = nullptr;
-            return;
-        }
-        if (!m_effect) {
-            m_effect = new PosElevationEffect(this);
-            setGraphicsEffect(m_effect);
-        }
-        m_effect->setOpacity(value);
-        m_effect->setTranslation(QPointF(width() * slideFraction.x(), height() * slideFraction.y())
-                                 * (1 - value));
+        // A page made in this pass has its layouts still pending; they would be done before
+        // its first paint, so they are done before its first picture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return grab();
     }
-
-    qreal progress() const { return m_effect ? m_effect->opacity() : 1.0; }
 
 private:
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_page;
-    PosElevationEffect *m_effect = nullptr;
+};
+
+// The change itself: both pages as pictures, each with its opacity and slide, on the page
+// colour. Opaque, so the live pages under it are not painted while it runs; clicks go
+// through to the arriving page.
+class PosPageTransition::Layer : public QWidget
+{
+public:
+    explicit Layer(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("pageTransitionLayer"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setLeaving(const QPixmap &picture) { m_leaving = picture; }
+    void setArriving(const QPixmap &picture) { m_arriving = picture; }
+    QPixmap arriving() const { return m_arriving; }
+
+    void setShown(qreal arriving, qreal leaving)
+    {
+        m_arrivingShown = arriving;
+        m_leavingShown = leaving;
+        update();
+    }
+    qreal arrivingShown() const { return m_arrivingShown; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        paintPicture(&painter, m_leaving, m_leavingShown);
+        paintPicture(&painter, m_arriving, m_arrivingShown);
+    }
+
+private:
+    void paintPicture(QPainter *painter, const QPixmap &picture, qreal shown) const
+    {
+        if (picture.isNull() || shown <= 0)
+            return;
+        // Whole pixels: the picture is copied, not resampled, on every frame.
+        const QPointF slide
+            = QPointF(width() * slideFraction.x(), height() * slideFraction.y()) * (1 - shown);
+        painter->setOpacity(shown);
+        painter->drawPixmap(slide.toPoint(), picture);
+    }
+
+    QPixmap m_leaving;
+    QPixmap m_arriving;
+    qreal m_arrivingShown = 0;
+    qreal m_leavingShown = 1;
 };
 
 PosPageTransition::PosPageTransition(QWidget *parent)
@@ -72,6 +116,8 @@ PosPageTransition::PosPageTransition(QWidget *parent)
     });
     connect(m_animation, &QAbstractAnimation::finished, this, &PosPageTransition::finishTransition);
 }
+
+PosPageTransition::~PosPageTransition() = default;
 
 PosPageTransition::Holder *PosPageTransition::wrap(QWidget *page)
 {
@@ -97,30 +143,46 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
     }
     // A change during a change: the page already leaving goes at once, the one arriving
     // leaves from where it stands.
+    const bool changing = m_layer != nullptr;
     m_animation->stop();
+    if (!m_layer) {
+        m_layer = new Layer(this);
+        m_layer->setGeometry(rect());
+    }
+    if (changing) {
+        m_leavingFrom = m_layer->arrivingShown();
+        m_layer->setLeaving(m_layer->arriving());
+    } else {
+        m_leavingFrom = 1;
+        m_layer->setLeaving(m_current->picture());
+    }
     delete m_leaving;
     m_leaving = m_current;
-    m_leavingFrom = m_leaving->progress();
     m_current = wrap(page);
-    m_current->raise();
-    m_current->setProgress(0);
     m_current->show();
+    m_layer->setArriving(m_current->picture());
+    m_layer->setShown(0, m_leavingFrom);
+    m_layer->raise();
+    m_layer->show();
     updateGeometry();
     m_animation->start();
 }
 
 void PosPageTransition::applyProgress(qreal t)
 {
+    if (!m_layer)
+        return;
+    // The arriving page is pictured again each frame: it may be loading, or entering itself.
     if (m_current)
-        m_current->setProgress(qMin<qreal>(PosCurves::easeOutCubic().valueForProgress(t), 0.9999));
-    if (m_leaving)
-        m_leaving->setProgress(m_leavingFrom * PosCurves::easeInCubic().valueForProgress(1 - t));
+        m_layer->setArriving(m_current->picture());
+    m_layer->setShown(PosCurves::easeOutCubic().valueForProgress(t),
+                      m_leavingFrom * PosCurves::easeInCubic().valueForProgress(1 - t));
 }
 
 void PosPageTransition::finishTransition()
 {
-    if (m_current)
-        m_current->setProgress(1);
+    delete m_layer;
+    m_layer = nullptr;
     delete m_leaving;
     m_leaving = nullptr;
 }
@@ -148,8 +210,10 @@ QSize PosPageTransition::minimumSizeHint() const
 void PosPageTransition::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    for (Holder *holder : {m_current, m_leaving}) {
-        if (holder)
-            holder->setGeometry(rect());
+    for (QWidget *child : {static_cast<QWidget *>(m_current), static_cast<QWidget *>(m_leaving)}) {
+        if (child)
+            child->setGeometry(rect());
     }
+    if (m_layer)
+        m_layer->setGeometry(rect());
 }

@@ -11,6 +11,12 @@ class QVariantAnimation;
 // of the old one, which fades and slides back out (ease-in cubic) and is then deleted.
 // The same key with the same page changes nothing; the same key with another page swaps
 // it in at once.
+//
+// While a change runs, both pages are drawn as pictures on one opaque layer above them: the
+// old page as it was when the change began, the new one pictured afresh on every frame, so
+// its own motion shows. Live pages under a fading effect would not do: Qt leaves out of a
+// repaint whatever an opaque child covers, so a page that fills its own background would
+// not be drawn until the change ended.
 class PosPageTransition : public QWidget
 {
     Q_OBJECT
@@ -19,6 +25,7 @@ public:
     static constexpr int durationMs = 280;
 
     explicit PosPageTransition(QWidget *parent = nullptr);
+    ~PosPageTransition() override;
 
     // Takes ownership of `page`.
     void setPage(QWidget *page, const QVariant &pageKey);
@@ -34,6 +41,7 @@ protected:
 
 private:
     class Holder;
+    class Layer;
     Holder *wrap(QWidget *page);
     void applyProgress(qreal t);
     void finishTransition();
@@ -41,6 +49,7 @@ private:
     QVariant m_key;
     Holder *m_current = nullptr;
     Holder *m_leaving = nullptr;
+    Layer *m_layer = nullptr;
     qreal m_leavingFrom = 1;
     QVariantAnimation *m_animation;
 };

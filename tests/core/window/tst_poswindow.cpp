@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -137,10 +138,16 @@ void TestPosWindow::switchesBetweenCompactAndWorkspace()
     PosWindow::showCompactAuth(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QWindow *native = window.windowHandle();
+    const WId nativeId = window.winId();
 
     PosWindow::showWorkspace(&window);
     QVERIFY(window.isVisible());
     QVERIFY(window.isMaximized());
+    // The same native window takes its new frame: a window made again shows black on X until
+    // its first paint, right after the sign-in.
+    QCOMPARE(window.windowHandle(), native);
+    QCOMPARE(window.winId(), nativeId);
     QVERIFY(!(window.windowFlags() & Qt::FramelessWindowHint));
     QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);

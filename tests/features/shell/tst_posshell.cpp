@@ -10,10 +10,12 @@
 #include "features/system/systemstatusprovider.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/pospagetransition.h"
 #include "shared/widgets/postoast.h"
 #include "shelltestbench.h"
 #include "testenvironment.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,6 +52,32 @@ QStringList labelsOf(const QList<NavItem> &items)
     return labels;
 }
 
+// What the window shows over `widget`, as painted into its backing store.
+QImage shownOver(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint());
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The share of a sample of the pixels in which `image` differs from both `a` and `b`.
+double shareUnlike(const QImage &image, const QImage &a, const QImage &b)
+{
+    int unlike = 0;
+    int seen = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            const QRgb pixel = image.pixel(x, y);
+            unlike += pixel != a.pixel(x, y) && pixel != b.pixel(x, y) ? 1 : 0;
+            ++seen;
+        }
+    }
+    return seen ? double(unlike) / seen : 0;
+}
+
 QStringList without(QStringList labels, const QStringList &gone)
 {
     for (const QString &label : gone)
@@ -79,6 +107,8 @@ private slots:
     void sideBarFollowsTheWindowUntilToggled_data();
     void sideBarFollowsTheWindowUntilToggled();
     void signingOutWarnsThenSignsOut();
+    void everyPageChangeIsSeenOnScreen_data();
+    void everyPageChangeIsSeenOnScreen();
 
 private:
     // Signs in, builds the shell in a window of `width` and waits for the branch scope.
@@ -354,6 +384,44 @@ void TestPosShell::signingOutWarnsThenSignsOut()
     QCOMPARE(toast->message(), QStringLiteral("جاري تسجيل الخروج..."));
     QTRY_VERIFY(!m_bench->auth()->isSignedIn());
     QCOMPARE(m_bench->server.requests("POST", QStringLiteral("auth/logout")).size(), 1);
+}
+
+void TestPosShell::everyPageChangeIsSeenOnScreen_data()
+{
+    QTest::addColumn<QString>("label");
+    for (const QString &label : kAllLabels)
+        QTest::addRow("%s", qPrintable(label)) << label;
+}
+
+// While a page comes in, the window shows frames between the old page and the new one. Pages
+// that fill their own background once showed none: the old page stayed until the new one
+// appeared in one step at the end.
+void TestPosShell::everyPageChangeIsSeenOnScreen()
+{
+    QFETCH(QString, label);
+    PosShell *shell = start(DemoBench::permissions(true), true);
+    QVERIFY(shell);
+    auto *pages = shell->findChild<PosPageTransition *>();
+    QVERIFY(pages);
+    const QString rest
+        = label == ShellPages::about() ? QStringLiteral("المرتجعات") : ShellPages::about();
+    QVERIFY(shell->openPage(rest));
+    QTRY_VERIFY(!pages->isTransitioning());
+    // At rest: two grabs a moment apart agree.
+    QImage before;
+    QTRY_VERIFY((before = shownOver(pages)) == shownOver(pages));
+
+    QVERIFY(shell->openPage(label));
+    QVERIFY(pages->isTransitioning());
+    QList<QImage> during;
+    QTRY_VERIFY_WITH_TIMEOUT((during.append(shownOver(pages)), !pages->isTransitioning()), 3000);
+    const QImage after = shownOver(pages);
+    double most = 0;
+    for (const QImage &frame : std::as_const(during))
+        most = std::max(most, shareUnlike(frame, before, after));
+    QVERIFY2(most > 0.2,
+             qPrintable(QStringLiteral("no frame between the pages: at most %1 of the area changed")
+                            .arg(most)));
 }
 
 QTEST_MAIN(TestPosShell)

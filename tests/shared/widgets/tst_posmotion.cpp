@@ -8,7 +8,35 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
+
+namespace {
+
+// A page that fills its own background, as most pages of the shell do.
+QWidget *filledPage(const QColor &color)
+{
+    auto *page = new QWidget;
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, color);
+    page->setPalette(palette);
+    page->setAutoFillBackground(true);
+    return page;
+}
+
+// The colour the window shows at `point` of `widget`: what was painted into its backing
+// store, not a fresh rendering of the widgets.
+QColor shownAt(const QWidget *widget, const QPoint &point)
+{
+    const QWidget *window = widget->window();
+    const QPoint at = widget->mapTo(window, point);
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+}
+
+} // namespace
 
 class TestPosMotion : public QObject
 {
@@ -22,6 +50,7 @@ private slots:
     void pulseOnlyWhileActive();
     void pulseRepaintsOnlyItsStrip();
     void pageTransitionByKey();
+    void pageChangeIsSeenBetweenBothPages();
 };
 
 void TestPosMotion::staggerDuration_data()
@@ -186,6 +215,31 @@ void TestPosMotion::pageTransitionByKey()
     QVERIFY(!stock.isNull());
     QTRY_VERIFY_WITH_TIMEOUT(stock.isNull(), 1000);
     QCOMPARE(pages.currentPage(), reports.data());
+}
+
+void TestPosMotion::pageChangeIsSeenBetweenBothPages()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *pages = new PosPageTransition(&window);
+    pages->setGeometry(window.rect());
+    pages->setPage(filledPage(Qt::red), QStringLiteral("red"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint middle = pages->rect().center();
+    QTRY_COMPARE(shownAt(pages, middle), QColor(Qt::red));
+
+    // While the change runs, the window shows the blue page coming in over the red one; a
+    // page that fills its own background once hid every frame of it until the end.
+    pages->setPage(filledPage(Qt::blue), QStringLiteral("blue"));
+    const auto between = [&] {
+        const QColor shown = shownAt(pages, middle);
+        return shown.red() > 20 && shown.red() < 235 && shown.blue() > 20 && shown.blue() < 235;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(between() || !pages->isTransitioning(), 2000);
+    QVERIFY2(between(), "no frame between the two pages was shown");
+    QTRY_VERIFY_WITH_TIMEOUT(!pages->isTransitioning(), 2000);
+    QTRY_COMPARE(shownAt(pages, middle), QColor(Qt::blue));
 }
 
 QTEST_MAIN(TestPosMotion)

@@ -1,0 +1,170 @@
+// Opening each of the shell's eighteen pages by a click on its side-bar entry: an administrator
+// of a multi-branch store, the shell at 1440 × 900 against the demo back-office on loopback.
+// Each round opens every page once, each from a page at rest (the about page, or the returns
+// page for the about page itself), and measures from the click:
+// - click: how long the click itself holds the event loop;
+// - first frame: the first frame that shows the new page (goal within 16 ms);
+// - frames: the frames that show the new page while the 280 ms change runs (they must be
+//   there; a page that simply appears at the end shows none), and the longest gap between two
+//   of them;
+// - longest pass: the longest single event-loop pass from the click until the page is still
+//   (goal under 16 ms);
+// - still: the last frame before 200 ms without one (the page arrived and settled).
+//
+//     QT_QPA_PLATFORM=offscreen build-release/bench/shell/bench_shell_pages [rounds] [label]
+#include "app/posregistry.h"
+#include "benchapp.h"
+#include "benchfigure.h"
+#include "benchframes.h"
+#include "benchloop.h"
+#include "core/api/tessalapiconfig.h"
+#include "fakebackoffice/demo/demobackoffice.h"
+#include "fakebackoffice/fakebackoffice.h"
+#include "features/auth/authprovider.h"
+#include "features/branch/branchprovider.h"
+#include "features/shell/posshell.h"
+#include "features/shell/sidebar.h"
+#include "features/shell/sidebarentry.h"
+#include "shared/widgets/pospagetransition.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTextStream>
+
+#include <map>
+
+namespace {
+
+struct PageFigures
+{
+    BenchFigure click;
+    BenchFigure firstFrame;
+    BenchFigure frames;
+    BenchFigure longestGap;
+    BenchFigure longestPass;
+    BenchFigure still;
+};
+
+constexpr int quietMs = 200;
+
+// Runs the loop pass by pass until `done` holds and no frame came for `quietMs`, or `capMs`;
+// returns the longest pass.
+double runUntilStill(const QElapsedTimer &clock,
+                     const BenchFrames &frames,
+                     const std::function<bool()> &done,
+                     int capMs)
+{
+    double longest = 0;
+    QElapsedTimer pass;
+    while (clock.elapsed() < capMs) {
+        pass.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest, double(pass.nsecsElapsed()) / 1e6);
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (done() && now - std::max(0.0, frames.lastMs()) > quietMs)
+            break;
+    }
+    return longest;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    BenchApp::prepare(app, QStringLiteral("bench_shell_pages"));
+    const int rounds = BenchApp::runs(argc, argv, 5);
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    QTextStream out(stdout);
+
+    FakeBackOffice server;
+    DemoBackOffice demo(server);
+    server.start();
+    TessalApiConfig::setHostOverride(server.origin());
+
+    PosRegistry registry;
+    AuthProvider *auth = registry.auth();
+    if (!BenchLoop::waitFor([auth] { return auth->ready(); }))
+        return 1;
+    auth->loginWithPinRole(QStringLiteral("0852"), QStringLiteral("admin"));
+    if (!BenchLoop::waitFor([auth] { return auth->isSignedIn(); }))
+        return 1;
+
+    PosShell shell(&registry, PosShellOptions{0});
+    shell.resize(1440, 900);
+    shell.show();
+    BranchProvider *scope = registry.branches();
+    if (!BenchLoop::waitFor([scope] { return scope->loaded() && !scope->loading(); }))
+        return 1;
+    BenchLoop::waitFor([] { return false; }, 800);
+    const QStringList labels = [&shell] {
+        QStringList all;
+        for (const NavItem &item : shell.items())
+            all.append(item.label);
+        return all;
+    }();
+    if (labels.size() != 18) {
+        out << "expected 18 entries, got " << labels.size() << "\n";
+        return 1;
+    }
+
+    auto *pages = shell.findChild<PosPageTransition *>();
+    QWidget *newPage = nullptr;
+    QObject::connect(
+        &shell, &PosShell::pageCreated, &shell, [&newPage](QWidget *page) { newPage = page; });
+    BenchFrames frames(&shell);
+    QElapsedTimer clock;
+    const auto click = [&shell](int position) {
+        SidebarEntry *entry = shell.sidebar()->entries().at(position);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+    };
+    const auto settle = [&] {
+        clock.start();
+        frames.restart(&clock);
+        runUntilStill(
+            clock, frames, [pages] { return !pages->isTransitioning(); }, 4000);
+    };
+
+    std::map<int, PageFigures> figures;
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < labels.size(); ++i) {
+            if (!only.isEmpty() && labels.at(i) != only)
+                continue;
+            const int rest = i == labels.size() - 1 ? 8 : labels.size() - 1;
+            click(rest);
+            settle();
+
+            PageFigures &figure = figures[i];
+            newPage = nullptr;
+            clock.start();
+            frames.restart(&clock);
+            click(i);
+            const double clickMs = double(clock.nsecsElapsed()) / 1e6;
+            figure.click.add(clickMs);
+            frames.setWatched(newPage);
+            const double longest = runUntilStill(
+                clock, frames, [pages] { return !pages->isTransitioning(); }, 6000);
+            figure.longestPass.add(std::max(longest, clickMs));
+            const double first = frames.firstWatchedMs();
+            figure.firstFrame.add(first < 0 ? 9999 : first);
+            const double changeEnds = std::max(0.0, first) + PosPageTransition::durationMs;
+            figure.frames.add(frames.watchedFrames(0, changeEnds));
+            figure.longestGap.add(frames.longestWatchedGap(0, changeEnds));
+            figure.still.add(frames.lastMs());
+        }
+    }
+
+    out << "rounds: " << rounds << "\n";
+    for (const auto &[i, figure] : figures) {
+        out << "== " << labels.at(i) << "\n";
+        figure.click.print(out, QStringLiteral("  click"));
+        figure.firstFrame.print(out, QStringLiteral("  first frame"), QStringLiteral("16 ms"));
+        out << "  frames during the change: median " << figure.frames.median() << " (min "
+            << figure.frames.quantile(0) << ", max " << figure.frames.quantile(1) << ")\n";
+        figure.longestGap.print(out, QStringLiteral("  longest gap between frames"));
+        figure.longestPass.print(out, QStringLiteral("  longest pass"), QStringLiteral("16 ms"));
+        figure.still.print(out, QStringLiteral("  still"));
+    }
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+class QElapsedTimer;
+class QWidget;
+
+// Records the frames a window shows: after each of its repaints (the moment the new pixels
+// exist) the time on a given clock and whether a watched widget was painted in that frame.
+// Install it with `watch`; it listens to the whole application, since a page under a
+// graphics effect is painted from inside its holder's effect.
+class BenchFrames : public QObject
+{
+public:
+    struct Frame
+    {
+        double ms;
+        bool watchedPainted;
+    };
+
+    explicit BenchFrames(QWidget *window);
+    ~BenchFrames() override;
+
+    // Forgets the frames so far; from now on times are read on `clock`.
+    void restart(const QElapsedTimer *clock, QWidget *watched = nullptr);
+    void setWatched(QWidget *watched) { m_watched = watched; }
+
+    const std::vector<Frame> &frames() const { return m_frames; }
+    // The first frame in which the watched widget was painted, or -1.
+    double firstWatchedMs() const;
+    // The time of the last frame, or -1.
+    double lastMs() const { return m_frames.empty() ? -1 : m_frames.back().ms; }
+    // The longest gap between two frames that painted the watched widget, between `fromMs`
+    // and `toMs`; with fewer than two such frames, -1.
+    double longestWatchedGap(double fromMs, double toMs) const;
+    // How many frames painted the watched widget between `fromMs` and `toMs`.
+    int watchedFrames(double fromMs, double toMs) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_watched;
+    const QElapsedTimer *m_clock = nullptr;
+    std::vector<Frame> m_frames;
+    bool m_paintedWatched = false;
+    bool m_inside = false;
+};
