@@ -21,7 +21,10 @@
 
 namespace {
 
-const QColor kDarkGrey(0x37, 0x41, 0x51);
+QColor kDarkGrey()
+{
+    return PosTheme::colors().bodyInk;
+}
 
 QString textOf(const QJsonValue &value)
 {
@@ -199,7 +202,7 @@ QList<QuickAction> TopBar::quickActions(const TopBarActions &given)
         actions.append({QLatin1String(ShellIcons::gear),
                         QStringLiteral("إعدادات"),
                         given.settings,
-                        kDarkGrey});
+                        kDarkGrey()});
     actions.append({QLatin1String(ShellIcons::printer),
                     QStringLiteral("طباعة تقارير"),
                     given.reports.isSet() ? given.reports : given.checkout,
