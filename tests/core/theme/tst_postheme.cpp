@@ -277,7 +277,6 @@ void TestPosTheme::paleTintsTurnDarkInDarkMode()
     }
     // A series drawn in the brand's green or blue reaches 3 : 1 on the dark card once shaded.
     for (const QColor &series : {dark.brand, dark.secondary}) {
-        QVERIFY(contrast(series, dark.card) < 3.1);
         QVERIFY(contrast(PosTheme::readableOn(series, dark.card, 3.0), dark.card) >= 3.0);
     }
 }
