@@ -1,6 +1,7 @@
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
+#include "core/theme/postheme.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/addons/addonsscreen.h"
 #include "features/addons/aihubscreen.h"
@@ -147,7 +148,7 @@ const SnapshotRegistration aiAttachment{
               ai->open();
               const QString path = QDir::temp().filePath(QStringLiteral("luneth-snapshot-box.png"));
               QImage image(64, 64, QImage::Format_RGB32);
-              image.fill(QColor(0x24, 0x71, 0xA3));
+              image.fill(PosTheme::colors().secondary);
               image.save(path);
               // A question sent with its photo, and a second photo waiting for the next one.
               QTimer::singleShot(300, ai, [ai, path] { ai->attachFile(path); });

@@ -50,6 +50,14 @@ SeedPalettes seedPalettes()
     };
 }
 
+// `hue` laid at `amount` over `ground`, opaque.
+QColor over(const QColor &ground, const QColor &hue, qreal amount)
+{
+    return QColor::fromRgbF(ground.redF() + (hue.redF() - ground.redF()) * amount,
+                            ground.greenF() + (hue.greenF() - ground.greenF()) * amount,
+                            ground.blueF() + (hue.blueF() - ground.blueF()) * amount);
+}
+
 PosColors makeColors(PosTheme::Mode mode)
 {
     const bool dark = mode == PosTheme::Mode::dark;
@@ -64,6 +72,12 @@ PosColors makeColors(PosTheme::Mode mode)
     c.line = QColor(0xD1, 0xD5, 0xDB);
     c.chip = QColor(0xF3, 0xF4, 0xF6);
     c.chipDelete = QColor(0x37, 0x41, 0x51);
+    // The chip grey and its dark icon are the light mode's; in dark a raised surface and a
+    // light grey, so chips and hovered rows do not turn into white blocks.
+    if (dark) {
+        c.chip = QColor(0x2A, 0x33, 0x30);
+        c.chipDelete = c.line;
+    }
     c.onBrand = QColor(Qt::white);
     c.muted = dark ? QColor(0x9C, 0xA3, 0xAF) : QColor(0x6B, 0x72, 0x80);
     c.bodyInk = dark ? PosTheme::withOpacity(c.ink, 0.78) : QColor(0x37, 0x41, 0x51);
@@ -98,6 +112,60 @@ PosColors makeColors(PosTheme::Mode mode)
     c.inversePrimary = t(p.primary, 80, 40);
     c.shadow = QColor(0, 0, 0);
     c.scrim = QColor(0, 0, 0);
+
+    // A pale fill of the light mode; in dark its hue at 18 % over the card.
+    const auto pale = [&](QRgb light, const QColor &hue) {
+        return dark ? over(c.card, hue, 0.18) : QColor::fromRgb(light);
+    };
+    // A coloured text of the light mode; in dark its nearest shade that reads on the card.
+    const auto text
+        = [&](const QColor &light) { return dark ? PosTheme::readableOn(light, c.card) : light; };
+    c.brandDeep = QColor(0x07, 0x4D, 0x38);
+    c.secondaryText = text(c.secondary);
+    c.accentText = text(c.accent);
+    c.danger = text(QColor(0xD3, 0x2F, 0x2F));
+    c.dangerTint = pale(0xFFFEF2F2, QColor(0xD3, 0x2F, 0x2F));
+    c.dangerLine = dark ? over(c.card, QColor(0xD3, 0x2F, 0x2F), 0.45) : QColor(0xFE, 0xCA, 0xCA);
+    c.dangerInk = dark ? PosTheme::readableOn(QColor(0xB9, 0x1C, 0x1C), c.dangerTint)
+                       : QColor(0xB9, 0x1C, 0x1C);
+    c.redAccent = QColor(0xFF, 0x17, 0x44);
+    c.cancelRed = QColor(0xFF, 0x52, 0x52);
+    c.accentSoft = QColor(0xFF, 0x8A, 0x33);
+    c.warningOrange = QColor(0xF5, 0x7C, 0x00);
+    c.blueGrey = QColor(0x60, 0x7D, 0x8B);
+    c.statusGrey = QColor(0x9E, 0x9E, 0x9E);
+    c.greenTint = pale(0xFFE8F5EF, c.brand);
+    c.blueTint = pale(0xFFEAF4FB, c.secondary);
+    c.skyTint = pale(0xFFEAF7FF, c.secondary);
+    c.orangeTint = pale(0xFFFFF4EB, c.accent);
+    c.peachTint = pale(0xFFFFEDE0, c.accent);
+    c.orangeInk = dark ? PosTheme::readableOn(c.accent, c.orangeTint) : QColor(0x9A, 0x34, 0x12);
+    c.subtleFill = dark ? c.inputFill : QColor(0xF9, 0xFA, 0xFB);
+    c.subtleLine = dark ? PosTheme::withOpacity(c.line, 0.18) : QColor(0xE5, 0xE7, 0xEB);
+    c.cardOutline = dark ? PosTheme::withOpacity(c.line, 0.18) : c.chip;
+    c.faintIcon = dark ? QColor(0x4B, 0x55, 0x63) : QColor(0xC4, 0xC9, 0xD0);
+    c.fab = dark ? QColor(0x4B, 0x55, 0x63) : QColor(0x37, 0x41, 0x51);
+    c.inkFixed = ink;
+    c.chartBubble = QColor(0x26, 0x32, 0x38);
+    // Inks given on their own pale fill read on that fill's dark counterpart in dark.
+    const auto inkOn = [&](const QColor &light, const QColor &fill) {
+        return dark ? PosTheme::readableOn(light, fill) : light;
+    };
+    c.indigoTint = pale(0xFFE8EAF6, QColor(0x3F, 0x51, 0xB5));
+    c.indigo = inkOn(QColor(0x3F, 0x51, 0xB5), c.indigoTint);
+    c.successTint = pale(0xFFDCFCE7, QColor(0x15, 0x80, 0x3D));
+    c.successInk = inkOn(QColor(0x15, 0x80, 0x3D), c.successTint);
+    c.amberInk = dark ? QColor(0xFC, 0xD3, 0x4D) : QColor(0x78, 0x35, 0x0F);
+    c.amberTint = pale(0xFFFEF3C7, QColor(0xD9, 0x77, 0x06));
+    c.signInBlue = QColor(0x1E, 0x5E, 0xFF);
+    c.cashierGreen = QColor(0x00, 0xC8, 0x53);
+    c.signInError = QColor(0xC0, 0x39, 0x2B);
+    c.signInTrack = QColor(0xE8, 0xEE, 0xF8);
+    c.waitingNight = QColor(0x0E, 0x1A, 0x2A);
+    c.playRed = QColor(0xEA, 0x43, 0x35);
+    c.playBlue = QColor(0x42, 0x85, 0xF4);
+    c.playGreen = QColor(0x34, 0xA8, 0x53);
+    c.playYellow = QColor(0xFB, 0xBC, 0x04);
     return c;
 }
 
@@ -397,17 +465,19 @@ QString PosTheme::styleSheet(Mode mode)
         += QStringLiteral("QLineEdit[posInvalid=\"true\"], QPlainTextEdit[posInvalid=\"true\"],"
                           " QTextEdit[posInvalid=\"true\"], QAbstractSpinBox[posInvalid=\"true\"],"
                           " QComboBox[posInvalid=\"true\"] { border-color: %1; }\n"
-                          "QLabel[posVariant=\"error\"] { color: %1; }\n")
-               .arg(accent);
+                          "QLabel[posVariant=\"error\"] { color: %1; }\n"
+                          "QLabel[posVariant=\"danger\"] { color: %2; }\n")
+               .arg(accent, css(c.danger));
 
     // Buttons: filled orange by default; outlined green, text and chip variants.
-    sheet += QStringLiteral("QPushButton {"
-                            " background: %1; color: #ffffff; border: none; border-radius: 14px;"
-                            " padding: 14px 18px; min-height: 20px; min-width: 12px; }\n"
-                            "QPushButton:hover { background: %2; }\n"
-                            "QPushButton:pressed { background: %3; }\n"
-                            "QPushButton:disabled { background: %4; color: %5; }\n")
-                 .arg(accent, accentHover, accentPressed, disabledFill, disabledText);
+    sheet
+        += QStringLiteral("QPushButton {"
+                          " background: %1; color: %6; border: none; border-radius: 14px;"
+                          " padding: 14px 18px; min-height: 20px; min-width: 12px; }\n"
+                          "QPushButton:hover { background: %2; }\n"
+                          "QPushButton:pressed { background: %3; }\n"
+                          "QPushButton:disabled { background: %4; color: %5; }\n")
+               .arg(accent, accentHover, accentPressed, disabledFill, disabledText, css(c.onBrand));
     sheet += QStringLiteral(
                  "QPushButton[posVariant=\"outlined\"] {"
                  " background: transparent; color: %1; border: 1px solid %2;"
@@ -428,22 +498,23 @@ QString PosTheme::styleSheet(Mode mode)
                       brandPressed,
                       disabledText,
                       disabledFill);
-    // Chips are the same in both modes. A radius above half the height is drawn square, so
-    // the chip is kept at least 40 px high.
+    // Chips: the chip grey and the ink of the mode. A radius above half the height is drawn
+    // square, so the chip is kept at least 40 px high.
     sheet += QStringLiteral(
                  "QPushButton[posVariant=\"chip\"] {"
                  " background: %1; color: %2; border: 1px solid %3; border-radius: 20px;"
                  " padding: 6px 14px; min-height: 26px; font-weight: 700; }\n"
                  "QPushButton[posVariant=\"chip\"]:hover { background: %4; }\n"
                  "QPushButton[posVariant=\"chip\"]:checked {"
-                 " background: %5; color: #ffffff; border-color: %5; }\n"
+                 " background: %5; color: %7; border-color: %5; }\n"
                  "QPushButton[posVariant=\"chip\"]:disabled { background: %1; color: %6; }\n")
                  .arg(css(c.chip),
-                      css(ink),
-                      chipLine,
-                      css(c.chip.darker(104)),
+                      css(c.ink),
+                      mode == Mode::dark ? cardLine : chipLine,
+                      css(mode == Mode::dark ? c.chip.lighter(115) : c.chip.darker(104)),
                       accent,
-                      css(withOpacity(ink, 0.38)));
+                      css(withOpacity(c.ink, 0.38)),
+                      css(c.onBrand));
 
     // Cards: no elevation, rounded 18; dividers one pixel of line grey at 0.7.
     sheet += QStringLiteral("QFrame[posVariant=\"card\"] { background: %1; border: 1px solid %2;"
@@ -476,6 +547,9 @@ QString PosTheme::styleSheet(Mode mode)
     sheet += QStringLiteral(
                  "QHeaderView::section { background: %1; color: %2; border: none;"
                  " border-bottom: 1px solid %3; padding: 8px 10px; font-weight: 700; }\n"
+                 // The header's room past its last section (and the corner) takes the
+                 // sections' colour, not the style's default black or white.
+                 "QHeaderView, QTableCornerButton::section { background: %1; border: none; }\n"
                  "QTableView, QTreeView, QListView { gridline-color: %3;"
                  " selection-background-color: %4; selection-color: %5; }\n"
                  "QMenu { background: %6; color: %2; border: 1px solid %3; padding: 6px 0; }\n"
@@ -492,6 +566,11 @@ QString PosTheme::styleSheet(Mode mode)
                       css(c.inverseSurface),
                       css(c.onInverseSurface));
     return sheet;
+}
+
+QString PosTheme::cssColor(const QColor &color)
+{
+    return css(color);
 }
 
 QFont PosTheme::font(int pixelSize, QFont::Weight weight)
@@ -546,9 +625,8 @@ qreal PosTheme::contrast(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor PosTheme::readableOn(const QColor &color, const QColor &background)
+QColor PosTheme::readableOn(const QColor &color, const QColor &background, qreal wanted)
 {
-    constexpr qreal wanted = 4.5;
     if (contrast(color, background) >= wanted)
         return color;
     // Towards white on dark grounds, towards black on light ones, in small steps.

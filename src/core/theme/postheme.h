@@ -40,6 +40,54 @@ struct PosColors
                        // a lighter tone of it in dark so it reads at 4.5 : 1 or more
     QColor bodyInk;    // body text of cards: 0xFF374151 on light, ink at 78 % on dark
 
+    // The tints the screens name. A hue marked "both" is the same in both modes (it is laid
+    // under white text or is a status hue the screens compare); a pale fill given for the
+    // light mode is, in dark, its hue laid at 18 % over the dark card; a coloured text or icon
+    // given for the light mode is, in dark, its nearest shade that reads on the dark card.
+    QColor brandDeep;     // dark green 0xFF074D38, both: gradients, quantities in stock
+    QColor secondaryText; // blue text, icons and links: the blue in light, lighter in dark
+    QColor accentText;    // orange text and icons on cards: the orange, lighter in dark
+    QColor danger;        // red failure texts, icons and text buttons: 0xFFD32F2F
+    QColor dangerTint;    // pale red band 0xFFFEF2F2
+    QColor dangerLine;    // its outline 0xFFFECACA
+    QColor dangerInk;     // text on the pale red band 0xFFB91C1C
+    QColor redAccent;     // 0xFFFF1744, both: critical alerts
+    QColor cancelRed;     // 0xFFFF5252, both: cancelled transfers
+    QColor warningOrange; // 0xFFF57C00, both
+    QColor accentSoft;    // 0xFFFF8A33, both: the far end of orange gradients
+    QColor blueGrey;      // 0xFF607D8B, both
+    QColor statusGrey;    // 0xFF9E9E9E, both
+    QColor greenTint;     // pale green 0xFFE8F5EF
+    QColor blueTint;      // pale blue 0xFFEAF4FB
+    QColor skyTint;       // pale sky 0xFFEAF7FF
+    QColor orangeTint;    // pale orange 0xFFFFF4EB
+    QColor peachTint;     // pale peach 0xFFFFEDE0
+    QColor orangeInk;     // text on the pale orange 0xFF9A3412
+    QColor subtleFill;    // the lightest grey fill 0xFFF9FAFB (hovered rows, empty tiles)
+    QColor subtleLine;    // the lightest outline 0xFFE5E7EB
+    QColor cardOutline;   // the outline of painted cards: chip grey in light, line at 18 % in dark
+    QColor faintIcon;     // large icons of empty states 0xFFC4C9D0
+    QColor fab;           // the round support button on the shell: 0xFF374151, 0xFF4B5563
+    QColor inkFixed;      // the light mode's ink 0xFF1F2937, both: dark fills under white text
+    QColor chartBubble;   // the value bubble of charts 0xFF263238, both
+    QColor indigo;        // 0xFF3F51B5 and its pale 0xFFE8EAF6 (support tickets)
+    QColor indigoTint;
+    QColor successInk; // 0xFF15803D on its pale 0xFFDCFCE7 (support notices)
+    QColor successTint;
+    QColor amberInk; // 0xFF78350F on its pale 0xFFFEF3C7 (closed support tickets)
+    QColor amberTint;
+    // The sign-in screens' own colours, both: they draw on their pictures and white pages.
+    QColor signInBlue;   // 0xFF1E5EFF
+    QColor cashierGreen; // 0xFF00C853
+    QColor signInError;  // 0xFFC0392B
+    QColor signInTrack;  // 0xFFE8EEF8
+    QColor waitingNight; // 0xFF0E1A2A
+    // The Android app store's mark, both.
+    QColor playRed;
+    QColor playBlue;
+    QColor playGreen;
+    QColor playYellow;
+
     QColor primaryContainer;
     QColor onPrimaryContainer;
     QColor secondaryContainer;
@@ -135,6 +183,8 @@ public:
     static QPalette palette(Mode mode);
     // The application style sheet of `mode`; built here and nowhere else.
     static QString styleSheet(Mode mode);
+    // A colour as a style sheet takes it: #rrggbb, or rgba() when translucent.
+    static QString cssColor(const QColor &color);
 
     // Cairo at `pixelSize` logical pixels (the sizes layouts are given in) and `weight`.
     static QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
@@ -145,7 +195,8 @@ public:
     // `color` when it reads on `background` at 4.5 : 1 or more (every brand colour on light
     // surfaces), else the nearest lighter or darker shade of it that does: how coloured text
     // keeps the light mode's colours and still reads on the dark surfaces.
-    static QColor readableOn(const QColor &color, const QColor &background);
+    // `wanted` 3 is the ratio of lines, icons and chart series.
+    static QColor readableOn(const QColor &color, const QColor &background, qreal wanted = 4.5);
     // WCAG contrast ratio of two opaque colours, 1 to 21.
     static qreal contrast(const QColor &a, const QColor &b);
 

@@ -2,7 +2,9 @@
 
 #include "core/theme/posicons.h"
 #include "core/utils/postext.h"
+#include "shared/widgets/posiconlabel.h"
 #include "shared/widgets/postextstyles.h"
+#include "shared/widgets/posthemedsheet.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,24 +22,31 @@ AboutInfoRow::AboutInfoRow(const QString &icon,
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(12);
-    auto *tile = new QLabel(this);
+    auto *tile = new PosIconLabel(icon, &PosColors::brandText, 20, this);
     tile->setFixedSize(36, 36);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: #F3F4F6; border-radius: 10px;"));
-    tile->setPixmap(PosIcons::pixmap(icon, QColor(0x0B, 0x6E, 0x4F), 20, devicePixelRatioF()));
+    PosThemedSheet::apply(
+        tile, QStringLiteral("background: %1; border-radius: 10px;"), {&PosColors::inputFill});
     row->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *caption = new QLabel(label, this);
     caption->setFont(PosTextStyles::smallBody(500));
-    caption->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    caption->setProperty("posVariant", QStringLiteral("muted"));
     texts->addWidget(caption);
     m_value->setFont(PosTextStyles::body(800));
     m_value->setTextInteractionFlags(Qt::NoTextInteraction);
     texts->addWidget(m_value);
     row->addLayout(texts, 1);
     m_open->setPixmap(PosIcons::pixmap(
-        QStringLiteral("open_in_new"), QColor(0x24, 0x71, 0xA3), 18, devicePixelRatioF()));
+        QStringLiteral("open_in_new"), PosTheme::colors().secondaryText, 18, devicePixelRatioF()));
+    PosTheme::whenChanged(m_open, [this] {
+        m_open->setPixmap(PosIcons::pixmap(QStringLiteral("open_in_new"),
+                                           PosTheme::colors().secondaryText,
+                                           18,
+                                           devicePixelRatioF()));
+        render();
+    });
     row->addWidget(m_open);
     render();
 }
@@ -62,8 +71,9 @@ void AboutInfoRow::render()
     QFont font = m_value->font();
     font.setUnderline(link);
     m_value->setFont(font);
-    m_value->setStyleSheet(link ? QStringLiteral("color: #2471A3;")
-                                : QStringLiteral("color: #1F2937;"));
+    const PosColors &colors = PosTheme::colors();
+    m_value->setStyleSheet(
+        QStringLiteral("color: %1;").arg((link ? colors.secondaryText : colors.ink).name()));
     m_open->setVisible(link);
     setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

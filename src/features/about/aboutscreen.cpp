@@ -10,10 +10,12 @@
 #include "features/about/appleglyph.h"
 #include "features/about/googleplayglyph.h"
 #include "shared/widgets/poselevationeffect.h"
+#include "shared/widgets/posiconlabel.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posshadowpainter.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
+#include "shared/widgets/posthemedsheet.h"
 
 #include <QClipboard>
 #include <QEvent>
@@ -31,13 +33,9 @@
 
 namespace {
 
-const QColor brandGreen(0x0B, 0x6E, 0x4F);
-const QColor darkGreen(0x07, 0x4D, 0x38);
-const QColor ink(0x1F, 0x29, 0x37);
-
-// The brand card: a pale green gradient with a green and an orange glow at two corners. Its
-// shadow is painted inside its margins: the version chip on it has a shadow effect of its own,
-// and graphics effects do not nest.
+// The brand card: a pale green gradient (its dark counterpart in dark) with a green and an orange
+// glow at two corners. Its shadow is painted inside its margins: the version chip on it has a
+// shadow effect of its own, and graphics effects do not nest.
 class BrandCard : public QWidget
 {
 public:
@@ -63,9 +61,10 @@ protected:
         PosShadowPainter::paint(&painter, box, 22, PosTheme::shadowMd());
         QPainterPath shape;
         shape.addRoundedRect(box, 22, 22);
+        const PosColors &colors = PosTheme::colors();
         QLinearGradient fill(box.topLeft(), box.bottomRight());
-        fill.setColorAt(0, QColor(0xE6, 0xF4, 0xEE));
-        fill.setColorAt(1, QColor(0xF7, 0xFB, 0xF9));
+        fill.setColorAt(0, colors.greenTint);
+        fill.setColorAt(1, colors.card);
         painter.fillPath(shape, fill);
         painter.setClipPath(shape);
         const auto glow = [&painter](const QPointF &centre, qreal radius, const QColor &color) {
@@ -79,8 +78,8 @@ protected:
             painter.fillRect(
                 QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), gradient);
         };
-        glow(QPointF(box.right() - 30, box.top() + 30), 140, brandGreen);
-        glow(QPointF(box.left() + 30, box.bottom() - 20), 130, QColor(0xFF, 0x6B, 0x00));
+        glow(QPointF(box.right() - 30, box.top() + 30), 140, colors.brand);
+        glow(QPointF(box.left() + 30, box.bottom() - 20), 130, colors.accent);
     }
 };
 
@@ -109,7 +108,8 @@ public:
         version->setObjectName(QStringLiteral("aboutVersionText"));
         version->setFont(PosTextStyles::cairo(16, 900));
         for (QLabel *label : {caption, version}) {
-            label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+            label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                     .arg(PosTheme::colors().onBrand.name()));
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(label, 0, Qt::AlignHCenter);
         }
@@ -124,7 +124,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 14, 14);
-        painter.fillPath(shape, darkGreen);
+        painter.fillPath(shape, PosTheme::colors().brandDeep);
     }
 
 private:
@@ -132,8 +132,8 @@ private:
     {
         auto *label = new QLabel(this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setPixmap(
-            PosIcons::pixmap(QLatin1String(glyph), Qt::white, 18, devicePixelRatioF()));
+        label->setPixmap(PosIcons::pixmap(
+            QLatin1String(glyph), PosTheme::colors().onBrand, 18, devicePixelRatioF()));
         return label;
     }
 };
@@ -144,13 +144,11 @@ QWidget *sectionTitle(const char *icon, const QString &title)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto *glyph = new QLabel(row);
-    glyph->setPixmap(
-        PosIcons::pixmap(QLatin1String(icon), brandGreen, 20, row->devicePixelRatioF()));
+    auto *glyph = new PosIconLabel(QLatin1String(icon), &PosColors::brandText, 20, row);
     layout->addWidget(glyph);
     auto *text = new QLabel(title, row);
     text->setFont(PosTextStyles::cairo(16, 800));
-    text->setStyleSheet(QStringLiteral("color: #1F2937;"));
+
     layout->addWidget(text, 1);
     return row;
 }
@@ -208,7 +206,9 @@ QWidget *AboutScreen::buildBrandCard()
     auto *tile = new QLabel(card);
     tile->setFixedSize(108, 108);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: white; border-radius: 28px;"));
+    // The logo keeps its white tile in both modes.
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 28px;")
+                            .arg(PosTheme::colors().onBrand.name()));
     m_logo = tile;
     m_logo->setObjectName(QStringLiteral("aboutLogo"));
     const QPixmap picture = firstLoadable({QStringLiteral(":/assets/images/logo.png"),
@@ -220,18 +220,17 @@ QWidget *AboutScreen::buildBrandCard()
         scaled.setDevicePixelRatio(dpr);
         tile->setPixmap(scaled);
     } else {
-        tile->setPixmap(
-            PosIcons::pixmap(QStringLiteral("storefront"), brandGreen, 48, devicePixelRatioF()));
+        tile->setPixmap(PosIcons::pixmap(
+            QStringLiteral("storefront"), PosTheme::colors().brand, 48, devicePixelRatioF()));
     }
     column->addWidget(tile, 0, Qt::AlignHCenter);
 
     auto *title = new QLabel(QStringLiteral("لونيث للكاشير"), card);
     title->setFont(PosTextStyles::cairo(26, 900));
-    title->setStyleSheet(QStringLiteral("color: #1F2937;"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto *subtitle = new QLabel(QStringLiteral("نظام نقاط البيع للمتاجر"), card);
     subtitle->setFont(PosTextStyles::body(600));
-    subtitle->setStyleSheet(QStringLiteral("color: #4B5563;"));
+    PosThemedSheet::apply(subtitle, QStringLiteral("color: %1;"), {&PosColors::bodyInk});
     column->addWidget(subtitle, 0, Qt::AlignHCenter);
     column->addSpacing(6);
     m_chip = new VersionChip(card);
@@ -249,33 +248,33 @@ QWidget *AboutScreen::buildAppCard()
     column->setSpacing(14);
     auto *head = new QHBoxLayout;
     head->setSpacing(12);
-    auto *tile = new QLabel(content);
+    auto *tile = new PosIconLabel(QStringLiteral("smartphone"), &PosColors::accent, 22, content);
     tile->setFixedSize(40, 40);
     tile->setAlignment(Qt::AlignCenter);
-    tile->setStyleSheet(QStringLiteral("background: #FFEDE0; border-radius: 12px;"));
-    tile->setPixmap(PosIcons::pixmap(
-        QStringLiteral("smartphone"), QColor(0xFF, 0x6B, 0x00), 22, devicePixelRatioF()));
+    PosThemedSheet::apply(
+        tile, QStringLiteral("background: %1; border-radius: 12px;"), {&PosColors::peachTint});
     head->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
     auto *title = new QLabel(QStringLiteral("حمّل تطبيق لونيث"), content);
     title->setFont(PosTextStyles::cairo(16, 800));
-    title->setStyleSheet(QStringLiteral("color: #1F2937;"));
     auto *subtitle = new QLabel(QStringLiteral("تطبيق العملاء على متاجر Google و Apple"), content);
     subtitle->setFont(PosTextStyles::smallBody(500));
-    subtitle->setStyleSheet(QStringLiteral("color: #6B7280;"));
+    subtitle->setProperty("posVariant", QStringLiteral("muted"));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     head->addLayout(texts, 1);
     column->addLayout(head);
 
-    m_play = new AboutStoreButton(
-        QStringLiteral("Google Play"), QStringLiteral("Android"), brandGreen, new GooglePlayGlyph);
+    m_play = new AboutStoreButton(QStringLiteral("Google Play"),
+                                  QStringLiteral("Android"),
+                                  &PosColors::brand,
+                                  new GooglePlayGlyph);
     m_play->setObjectName(QStringLiteral("aboutGooglePlay"));
     m_appStore = new AboutStoreButton(QStringLiteral("App Store"),
                                       QStringLiteral("iPhone / iPad"),
-                                      ink,
-                                      new AppleGlyph(Qt::white));
+                                      &PosColors::inkFixed,
+                                      new AppleGlyph(PosTheme::colors().onBrand));
     m_appStore->setObjectName(QStringLiteral("aboutAppStore"));
     connect(m_play, &QAbstractButton::clicked, this, [this, link = links.androidListing] {
         launch(link);

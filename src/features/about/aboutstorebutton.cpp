@@ -1,6 +1,7 @@
 #include "features/about/aboutstorebutton.h"
 
 #include "core/theme/posicons.h"
+#include "core/theme/postheme.h"
 #include "shared/widgets/postextstyles.h"
 
 #include <QEvent>
@@ -13,7 +14,7 @@
 
 AboutStoreButton::AboutStoreButton(const QString &title,
                                    const QString &subtitle,
-                                   const QColor &color,
+                                   const PosTint &color,
                                    QWidget *leadingGlyph,
                                    QWidget *parent)
     : QAbstractButton(parent)
@@ -41,18 +42,21 @@ AboutStoreButton::AboutStoreButton(const QString &title,
     big->setFont(PosTextStyles::cairo(16, 800));
     for (QLabel *label : {small, big}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                 .arg(PosTheme::colors().onBrand.name()));
         // Store names read left to right; the block keeps the page's direction.
         label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     }
-    small->setStyleSheet(QStringLiteral("color: rgba(255,255,255,210); background: transparent;"));
+    small->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                             .arg(PosTheme::cssColor(
+                                 PosTheme::withOpacity(PosTheme::colors().onBrand, 210 / 255.0))));
     texts->addWidget(small);
     texts->addWidget(big);
     row->addLayout(texts, 1);
     auto *open = new QLabel(this);
     open->setAttribute(Qt::WA_TransparentForMouseEvents);
-    open->setPixmap(
-        PosIcons::pixmap(QStringLiteral("open_in_new"), Qt::white, 18, devicePixelRatioF()));
+    open->setPixmap(PosIcons::pixmap(
+        QStringLiteral("open_in_new"), PosTheme::colors().onBrand, 18, devicePixelRatioF()));
     row->addWidget(open, 0, Qt::AlignVCenter);
 }
 
@@ -74,9 +78,10 @@ void AboutStoreButton::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 14, 14);
-    QColor fill = m_color;
+    QColor fill = m_color.color();
     fill.setAlphaF(fillOpacity());
     painter.fillPath(shape, fill);
     if (isEnabled() && (isDown() || underMouse()))
-        painter.fillPath(shape, QColor(255, 255, 255, isDown() ? 40 : 22));
+        painter.fillPath(shape,
+                         PosTheme::withOpacity(PosTheme::colors().onBrand, isDown() ? 0.16 : 0.09));
 }

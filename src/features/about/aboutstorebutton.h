@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/postint.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -13,12 +15,12 @@ class AboutStoreButton : public QAbstractButton
 public:
     AboutStoreButton(const QString &title,
                      const QString &subtitle,
-                     const QColor &color,
+                     const PosTint &color,
                      QWidget *leadingGlyph,
                      QWidget *parent = nullptr);
 
     QString subtitle() const { return m_subtitle; }
-    QColor color() const { return m_color; }
+    QColor color() const { return m_color.color(); }
     // The opacity the block is painted at now.
     qreal fillOpacity() const { return isEnabled() ? 1.0 : 0.6; }
 
@@ -30,6 +32,6 @@ protected:
 
 private:
     QString m_subtitle;
-    QColor m_color;
+    PosTint m_color;
     QWidget *m_glyph;
 };

@@ -1,5 +1,7 @@
 #include "features/about/googleplayglyph.h"
 
+#include "core/theme/postheme.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -35,10 +37,11 @@ void GooglePlayGlyph::paint(QPainter *painter, const QRectF &square)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     // Each facet over the ones before.
-    facet({topLeft, upperEdge, middle}, QColor(0xEA, 0x43, 0x35));
-    facet({topLeft, middle, bottomLeft}, QColor(0x42, 0x85, 0xF4));
-    facet({middle, lowerEdge, bottomLeft}, QColor(0x34, 0xA8, 0x53));
-    facet({upperEdge, point, lowerEdge, middle}, QColor(0xFB, 0xBC, 0x04));
+    const PosColors &colors = PosTheme::colors();
+    facet({topLeft, upperEdge, middle}, colors.playRed);
+    facet({topLeft, middle, bottomLeft}, colors.playBlue);
+    facet({middle, lowerEdge, bottomLeft}, colors.playGreen);
+    facet({upperEdge, point, lowerEdge, middle}, colors.playYellow);
     painter->restore();
 }
 

@@ -140,13 +140,13 @@ void AddonCard::paintBadge()
 
 void AddonCard::styleBadge(QLabel *badge, const QString &stateCode)
 {
-    QColor fill(0xF3, 0xF4, 0xF6);
-    QColor ink(0x6B, 0x72, 0x80);
+    QColor fill = PosTheme::colors().chip;
+    QColor ink = PosTheme::colors().muted;
     if (stateCode == QLatin1String("active")) {
-        fill = QColor(0xD1, 0xFA, 0xE5);
-        ink = QColor(0x06, 0x5F, 0x46);
+        fill = PosTheme::colors().greenTint;
+        ink = PosTheme::colors().brandText;
     } else if (stateCode == QLatin1String("disabled")) {
-        ink = QColor(0x37, 0x41, 0x51);
+        ink = PosTheme::colors().bodyInk;
     }
     badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 10px;")
                              .arg(fill.name(), ink.name()));

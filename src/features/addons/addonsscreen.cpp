@@ -108,7 +108,8 @@ QLabel *whiteLabel(const QString &text, const QFont &font, QWidget *parent, int 
     label->setFont(font);
     label->setWordWrap(true);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, alpha));
+    palette.setColor(QPalette::WindowText,
+                     PosTheme::withOpacity(PosTheme::colors().onBrand, alpha / 255.0));
     label->setPalette(palette);
     return label;
 }
@@ -146,8 +147,8 @@ AddonsScreen::AddonsScreen(PosApi *api,
     bannerRow->setContentsMargins(20, 16, 16, 16);
     bannerRow->setSpacing(14);
     auto *puzzle = new QLabel(banner);
-    puzzle->setPixmap(
-        PosIcons::pixmap(QStringLiteral("extension"), Qt::white, 34, devicePixelRatioF()));
+    puzzle->setPixmap(PosIcons::pixmap(
+        QStringLiteral("extension"), PosTheme::colors().onBrand, 34, devicePixelRatioF()));
     bannerRow->addWidget(puzzle);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
@@ -162,7 +163,7 @@ AddonsScreen::AddonsScreen(PosApi *api,
     m_refresh->setParent(banner);
     m_refresh->setObjectName(QStringLiteral("addonsRefresh"));
     m_refresh->setToolTip(QStringLiteral("تحديث"));
-    m_refresh->setIconColor(Qt::white);
+    m_refresh->setIconColor(PosTheme::colors().onBrand);
     m_refresh->setIconPixelSize(22);
     bannerRow->addWidget(m_refresh);
     column->addWidget(banner);

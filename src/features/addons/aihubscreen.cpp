@@ -135,7 +135,7 @@ AiHubScreen::AiHubScreen(QWidget *window,
     m_warning->setObjectName(QStringLiteral("aiWarning"));
     m_warning->setWordWrap(true);
     QPalette orange = m_warning->palette();
-    orange.setColor(QPalette::WindowText, QColor(0xFF, 0x6B, 0x00));
+    orange.setColor(QPalette::WindowText, PosTheme::colors().accent);
     m_warning->setPalette(orange);
     chatColumn->addWidget(m_warning);
     m_list->setObjectName(QStringLiteral("aiMessages"));
@@ -175,7 +175,7 @@ AiHubScreen::AiHubScreen(QWidget *window,
     inputRow->addWidget(m_question, 1);
     m_send->setObjectName(QStringLiteral("aiSend"));
     m_send->setMinimumWidth(96);
-    m_sendSpinner->setColor(Qt::white);
+    m_sendSpinner->setColor(PosTheme::colors().onBrand);
     m_sendSpinner->hide();
     inputRow->addWidget(m_send);
     chatColumn->addLayout(inputRow);

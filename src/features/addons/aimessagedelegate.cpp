@@ -102,20 +102,20 @@ void AiMessageDelegate::paint(QPainter *painter,
     bubble.addRoundedRect(QRectF(shape.bubble), radius, radius);
     // Light bubbles in both themes, with dark text on them.
     painter->fillPath(bubble,
-                      isUsers(message) ? QColor(0xEA, 0xF4, 0xFB) : QColor(0xF3, 0xF4, 0xF6));
+                      isUsers(message) ? PosTheme::colors().blueTint : PosTheme::colors().chip);
     const int align
         = Qt::TextWordWrap | int(QStyle::visualAlignment(option.direction, Qt::AlignLeading));
     if (!shape.label.isNull()) {
         painter->setFont(labelFont());
-        painter->setPen(QColor(0x24, 0x71, 0xA3));
+        painter->setPen(PosTheme::colors().secondary);
         painter->drawText(shape.label, align, texts.label);
     }
     painter->setFont(contentFont());
-    painter->setPen(QColor(0x1F, 0x29, 0x37));
+    painter->setPen(PosTheme::colors().ink);
     painter->drawText(shape.content, align, texts.content);
     if (!shape.image.isNull()) {
         painter->setFont(imageFont());
-        painter->setPen(QColor(0x6B, 0x72, 0x80));
+        painter->setPen(PosTheme::colors().muted);
         painter->drawText(shape.image, align, texts.image);
     }
     painter->restore();

@@ -377,12 +377,12 @@ QString EmailHubScreen::statusLabelOf(const QString &status)
 QColor EmailHubScreen::statusColorOf(const QString &status)
 {
     if (status == QLatin1String("connected"))
-        return QColor(0x0B, 0x6E, 0x4F);
+        return PosTheme::colors().brand;
     if (status == QLatin1String("failed"))
-        return QColor(0xFF, 0x6B, 0x00);
+        return PosTheme::colors().accent;
     if (status == QLatin1String("needs_setup"))
-        return QColor(0x24, 0x71, 0xA3);
-    return QColor(0x9E, 0x9E, 0x9E);
+        return PosTheme::colors().secondary;
+    return PosTheme::colors().statusGrey;
 }
 
 QString EmailHubScreen::scheduleTitle(const QJsonObject &schedule)

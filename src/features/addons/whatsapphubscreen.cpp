@@ -72,12 +72,12 @@ QString textOf(const QJsonValue &value, const QString &fallback = QString())
 QColor statusColor(const QString &status)
 {
     if (status == QLatin1String("connected"))
-        return QColor(0x0B, 0x6E, 0x4F);
+        return PosTheme::colors().brand;
     if (status == QLatin1String("waiting_qr"))
-        return QColor(0xFF, 0x6B, 0x00);
+        return PosTheme::colors().accent;
     if (status == QLatin1String("logged_out") || status == QLatin1String("expired"))
-        return QColor(0xD3, 0x2F, 0x2F);
-    return QColor(0x60, 0x7D, 0x8B);
+        return PosTheme::colors().danger;
+    return PosTheme::colors().blueGrey;
 }
 
 // The band under the header that carries the tabs: the header's deeper green, its labels
@@ -260,7 +260,7 @@ WhatsAppHubScreen::WhatsAppHubScreen(QWidget *window, PosApi *api)
     m_lastError->setTextFormat(Qt::PlainText);
     m_lastError->setWordWrap(true);
     QPalette red = m_lastError->palette();
-    red.setColor(QPalette::WindowText, QColor(0xD3, 0x2F, 0x2F));
+    red.setColor(QPalette::WindowText, PosTheme::colors().danger);
     m_lastError->setPalette(red);
     statusColumn->addWidget(m_lastError);
     column->addWidget(statusCard);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/postheme.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPixmap>
@@ -13,11 +15,26 @@ class QWidget;
 // packaged pictures (with fallbacks when one is missing) and the one way they report outcomes.
 namespace AuthLook {
 
-inline const QColor green{0x0B, 0x6E, 0x4F};
-inline const QColor blue{0x24, 0x71, 0xA3};
-inline const QColor signInBlue{0x1E, 0x5E, 0xFF};
-inline const QColor cashierGreen{0x00, 0xC8, 0x53};
-inline const QColor errorRed{0xC0, 0x39, 0x2B};
+inline QColor green()
+{
+    return PosTheme::colors().brand;
+}
+inline QColor blue()
+{
+    return PosTheme::colors().secondary;
+}
+inline QColor signInBlue()
+{
+    return PosTheme::colors().signInBlue;
+}
+inline QColor cashierGreen()
+{
+    return PosTheme::colors().cashierGreen;
+}
+inline QColor errorRed()
+{
+    return PosTheme::colors().signInError;
+}
 
 QFont font(int pixelSize, int weight);
 

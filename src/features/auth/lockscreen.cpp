@@ -1,5 +1,7 @@
 #include "features/auth/lockscreen.h"
 
+#include "core/theme/postheme.h"
+
 #include "app/posregistry.h"
 #include "core/utils/posoneline.h"
 #include "core/window/poswindow.h"
@@ -38,13 +40,13 @@ protected:
         AuthLook::paintCover(&painter, area, m_picture);
         QLinearGradient shade(area.topLeft(), area.bottomLeft());
         shade.setColorAt(0, Qt::transparent);
-        shade.setColorAt(1, QColor(0, 0, 0, qRound(0.65 * 255)));
+        shade.setColorAt(1, PosTheme::withOpacity(PosTheme::colors().shadow, 0.65));
         painter.fillRect(area, shade);
 
         const QFont titleFont = AuthLook::font(26, QFont::Black);
         const int textHeight = QFontMetrics(titleFont).height();
         painter.setFont(titleFont);
-        painter.setPen(Qt::white);
+        painter.setPen(PosTheme::colors().onBrand);
         painter.drawText(QRectF(0, area.bottom() - 12 - textHeight, area.width(), textHeight),
                          Qt::AlignCenter,
                          QStringLiteral("لونيث للكاشير"));
@@ -73,7 +75,7 @@ protected:
         if (shown >= 1.0)
             return;
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(255, 255, 255, qRound((1.0 - shown) * 255)));
+        painter.fillRect(rect(), PosTheme::withOpacity(PosTheme::colors().onBrand, 1.0 - shown));
     }
 
 private:
@@ -90,7 +92,7 @@ LockScreen::LockScreen(PosRegistry *registry, QWidget *parent)
     setObjectName(QStringLiteral("lockScreen"));
     setAutoFillBackground(true);
     QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Window, PosTheme::colors().onBrand);
     setPalette(white);
     AuthLook::makeWindowDragArea(this);
 
@@ -99,17 +101,17 @@ LockScreen::LockScreen(PosRegistry *registry, QWidget *parent)
     auto *lower = new QWidget(this);
     auto *heading = new QLabel(QStringLiteral("تسجيل الدخول بـ PIN"), lower);
     heading->setFont(AuthLook::font(17, QFont::Black));
-    heading->setStyleSheet(QStringLiteral("color:%1;").arg(AuthLook::signInBlue.name()));
+    heading->setStyleSheet(QStringLiteral("color:%1;").arg(AuthLook::signInBlue().name()));
 
     m_cashier = new RoleButton(QStringLiteral("كاشير"),
                                QStringLiteral("Cashier"),
-                               AuthLook::cashierGreen,
+                               AuthLook::cashierGreen(),
                                QStringLiteral("point_of_sale"),
                                lower);
     m_cashier->setObjectName(QStringLiteral("cashierButton"));
     m_owner = new RoleButton(QStringLiteral("مالك"),
                              QStringLiteral("Owner / Manager"),
-                             AuthLook::signInBlue,
+                             AuthLook::signInBlue(),
                              QStringLiteral("storefront"),
                              lower);
     m_owner->setObjectName(QStringLiteral("ownerButton"));
@@ -122,7 +124,7 @@ LockScreen::LockScreen(PosRegistry *registry, QWidget *parent)
     m_busyBar->setStyleSheet(
         QStringLiteral("QProgressBar{border:none;background:%1;}"
                        "QProgressBar::chunk{background:%2;}")
-            .arg(QColor(0xE8, 0xEE, 0xF8).name(), AuthLook::signInBlue.name()));
+            .arg(PosTheme::colors().signInTrack.name(), AuthLook::signInBlue().name()));
 
     // The buttons carry room for their shadows: the gaps below are what is left of 12 and 10.
     auto *lowerLayout = new QVBoxLayout(lower);
@@ -152,10 +154,10 @@ LockScreen::LockScreen(PosRegistry *registry, QWidget *parent)
     m_enter->start();
 
     connect(m_cashier, &QAbstractButton::clicked, this, [this] {
-        askPin(QStringLiteral("cashier"), QStringLiteral("دخول الكاشير"), AuthLook::cashierGreen);
+        askPin(QStringLiteral("cashier"), QStringLiteral("دخول الكاشير"), AuthLook::cashierGreen());
     });
     connect(m_owner, &QAbstractButton::clicked, this, [this] {
-        askPin(QStringLiteral("admin"), QStringLiteral("دخول المالك"), AuthLook::signInBlue);
+        askPin(QStringLiteral("admin"), QStringLiteral("دخول المالك"), AuthLook::signInBlue());
     });
     connect(m_auth, &AuthProvider::changed, this, &LockScreen::render);
     render();

@@ -20,7 +20,7 @@ constexpr char pinIcon[] = "pin";
 // Readable on the dark card as well: the light mode keeps the sign-in's own red.
 QColor errorColor()
 {
-    return PosTheme::isDark() ? QColor(0xFF, 0x8A, 0x80) : AuthLook::errorRed;
+    return PosTheme::isDark() ? PosTheme::colors().danger : AuthLook::errorRed();
 }
 
 // Keeps the ASCII digits of what is typed or pasted and drops everything else (letters,

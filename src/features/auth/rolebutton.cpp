@@ -103,7 +103,7 @@ void RoleButton::paintEvent(QPaintEvent *)
     path.addRoundedRect(body, radius * scale, radius * scale);
     painter.fillPath(path, m_color);
     if (isDown())
-        painter.fillPath(path, QColor(255, 255, 255, 30));
+        painter.fillPath(path, PosTheme::withOpacity(PosTheme::colors().onBrand, 30 / 255.0));
 
     // Laid out in reading order, then mirrored for right-to-left.
     painter.translate(body.topLeft());
@@ -114,15 +114,19 @@ void RoleButton::paintEvent(QPaintEvent *)
     };
     const int h = inner.height();
     const QRect iconRect = place(QRect(14, (h - 26) / 2, 26, 26));
-    painter.drawPixmap(iconRect, PosIcons::pixmap(m_iconName, Qt::white, 26, devicePixelRatioF()));
+    painter.drawPixmap(
+        iconRect,
+        PosIcons::pixmap(m_iconName, PosTheme::colors().onBrand, 26, devicePixelRatioF()));
 
     const QString arrow = layoutDirection() == Qt::RightToLeft
                               ? QStringLiteral("arrow_back_ios")
                               : QStringLiteral("arrow_forward_ios");
     const QRect arrowRect = place(QRect(inner.width() - 12 - 14, (h - 14) / 2, 14, 14));
-    painter.drawPixmap(
-        arrowRect,
-        PosIcons::pixmap(arrow, QColor(255, 255, 255, qRound(0.7 * 255)), 14, devicePixelRatioF()));
+    painter.drawPixmap(arrowRect,
+                       PosIcons::pixmap(arrow,
+                                        PosTheme::withOpacity(PosTheme::colors().onBrand, 0.7),
+                                        14,
+                                        devicePixelRatioF()));
 
     const int textStart = 14 + 26 + 10;
     const QRect textBox
@@ -133,12 +137,12 @@ void RoleButton::paintEvent(QPaintEvent *)
     const int subtitleHeight = QFontMetrics(subtitleFont).height();
     const int top = textBox.top() + (textBox.height() - titleHeight - subtitleHeight) / 2;
     const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-    painter.setPen(Qt::white);
+    painter.setPen(PosTheme::colors().onBrand);
     painter.setFont(titleFont);
     painter.drawText(QRect(textBox.left(), top, textBox.width(), titleHeight),
                      int(QStyle::visualAlignment(layoutDirection(), leading)),
                      text());
-    painter.setPen(QColor(255, 255, 255, qRound(0.7 * 255)));
+    painter.setPen(PosTheme::withOpacity(PosTheme::colors().onBrand, 0.7));
     painter.setFont(subtitleFont);
     painter.drawText(QRect(textBox.left(), top + titleHeight, textBox.width(), subtitleHeight),
                      int(QStyle::visualAlignment(layoutDirection(), leading)),

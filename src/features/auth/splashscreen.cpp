@@ -1,5 +1,7 @@
 #include "features/auth/splashscreen.h"
 
+#include "core/theme/postheme.h"
+
 #include "core/theme/posicons.h"
 #include "core/window/poswindow.h"
 #include "features/auth/authlook.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-const QColor splashGreen = AuthLook::green;
+const QColor splashGreen = AuthLook::green();
 const QString productTitle = QStringLiteral("لونيث للكاشير");
 
 // The upper area: the first picture (or a gradient), the second fading in over it, the
@@ -51,7 +53,7 @@ protected:
         if (m_first.isNull()) {
             QLinearGradient gradient(area.topLeft(), area.bottomRight());
             gradient.setColorAt(0, splashGreen);
-            gradient.setColorAt(1, AuthLook::blue);
+            gradient.setColorAt(1, AuthLook::blue());
             painter.fillRect(area, gradient);
         } else {
             AuthLook::paintCover(&painter, area, m_first);
@@ -61,7 +63,7 @@ protected:
 
         QLinearGradient shade(0, area.bottom() - 100, 0, area.bottom());
         shade.setColorAt(0, Qt::transparent);
-        shade.setColorAt(1, QColor(0, 0, 0, qRound(0.65 * 255)));
+        shade.setColorAt(1, PosTheme::withOpacity(PosTheme::colors().shadow, 0.65));
         painter.fillRect(QRectF(0, area.bottom() - 100, area.width(), 100), shade);
 
         paintBadge(&painter);
@@ -99,11 +101,12 @@ private:
             // A soft shadow: black at 0.12, moved 4 down, spread over 12 px.
             QPainterPath path;
             path.addRoundedRect(plate.translated(0, 4).adjusted(-i, -i, i, i), 14 + i, 14 + i);
-            painter->fillPath(path, QColor(0, 0, 0, qRound(0.12 * 255 / 6.0 * (7 - i) / 3.5)));
+            painter->fillPath(
+                path, PosTheme::withOpacity(PosTheme::colors().shadow, 0.12 / 6.0 * (7 - i) / 3.5));
         }
         QPainterPath platePath;
         platePath.addRoundedRect(plate, 14, 14);
-        painter->fillPath(platePath, QColor(255, 255, 255, qRound(0.92 * 255)));
+        painter->fillPath(platePath, PosTheme::withOpacity(PosTheme::colors().onBrand, 0.92));
 
         // Reading order from the right: the logo, then the title.
         const QRectF logoRect(plate.right() - padding.right() - logoWidth,
@@ -154,12 +157,12 @@ protected:
         const qreal radius = track.height() / 2;
         QPainterPath trackPath;
         trackPath.addRoundedRect(track, radius, radius);
-        painter.fillPath(trackPath, QColor(0xE8, 0xEE, 0xF8));
+        painter.fillPath(trackPath, PosTheme::colors().signInTrack);
 
         const qreal fillWidth = track.width() * SplashScreen::barShare(m_splash->progress());
         const QRectF fill(track.right() - fillWidth, track.top(), fillWidth, track.height());
         QLinearGradient gradient(fill.topLeft(), fill.topRight());
-        gradient.setColorAt(0, AuthLook::signInBlue);
+        gradient.setColorAt(0, AuthLook::signInBlue());
         gradient.setColorAt(1, splashGreen);
         painter.setClipPath(trackPath);
         QPainterPath fillPath;
@@ -207,7 +210,7 @@ protected:
         const qreal t = m_fade->state() == QAbstractAnimation::Running
                             ? m_fade->currentValue().toReal()
                             : 1.0;
-        const QColor ink(0, 0, 0, qRound(0.54 * 255));
+        const QColor ink = PosTheme::withOpacity(PosTheme::colors().shadow, 0.54);
         painter.setPen(ink);
         if (t < 1.0 && !m_previous.isEmpty()) {
             painter.setOpacity(1.0 - t);
@@ -247,15 +250,17 @@ SplashScreen::SplashScreen(const SplashTimeline &timeline, QWidget *parent)
     panel->setObjectName(QStringLiteral("splashPanel"));
     panel->setAutoFillBackground(true);
     QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Window, PosTheme::colors().onBrand);
     panel->setPalette(white);
 
     auto *title = new QLabel(QStringLiteral("LUNETH POS"), panel);
     title->setFont(AuthLook::font(17, QFont::Black));
-    title->setStyleSheet(QStringLiteral("color:%1;").arg(AuthLook::signInBlue.name()));
+    title->setStyleSheet(QStringLiteral("color:%1;").arg(AuthLook::signInBlue().name()));
     auto *subtitle = new QLabel(QStringLiteral("لونيث للكاشير — نظام نقاط البيع"), panel);
     subtitle->setFont(AuthLook::font(11, QFont::DemiBold));
-    subtitle->setStyleSheet(QStringLiteral("color:rgba(0,0,0,45%);"));
+    subtitle->setStyleSheet(
+        QStringLiteral("color:%1;")
+            .arg(PosTheme::cssColor(PosTheme::withOpacity(PosTheme::colors().shadow, 0.45))));
     m_statusLine = new SplashStatusLine(m_timeline.lineFadeMs, panel);
     m_statusLine->setText(stepText(0));
     m_bar = new SplashBar(this, panel);

@@ -1,5 +1,7 @@
 #include "features/auth/waitingscreen.h"
 
+#include "core/theme/postheme.h"
+
 #include "shared/widgets/posspinner.h"
 
 #include <QVBoxLayout>
@@ -10,11 +12,11 @@ WaitingScreen::WaitingScreen(QWidget *parent)
     setObjectName(QStringLiteral("waitingScreen"));
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(0x0E, 0x1A, 0x2A));
+    background.setColor(QPalette::Window, PosTheme::colors().waitingNight);
     setPalette(background);
 
     auto *spinner = new PosSpinner(this);
-    spinner->setColor(Qt::white);
+    spinner->setColor(PosTheme::colors().onBrand);
     spinner->setStrokeWidth(4);
     spinner->setFixedSize(36, 36);
 

@@ -23,8 +23,8 @@ void BranchActiveBanner::render()
 {
     const PosColors &colors = PosTheme::colors();
     // Dark green on pale green; on the dark theme the same green, lighter, on a dim tint.
-    const QColor ground
-        = PosTheme::isDark() ? PosTheme::withOpacity(colors.brand, 0.22) : QColor(0xE8, 0xF5, 0xEE);
+    const QColor ground = PosTheme::isDark() ? PosTheme::withOpacity(colors.brand, 0.22)
+                                             : PosTheme::colors().greenTint;
     const QColor ink = PosTheme::isDark() ? colors.brandText : colors.brand.darker(125);
     setStyleSheet(QStringLiteral("QLabel#branchActiveBanner { background: %1; color: %2; }")
                       .arg(ground.name(QColor::HexArgb), ink.name()));

@@ -41,11 +41,12 @@ public:
         auto *caption = new QLabel(label, this);
         caption->setFont(PosTheme::font(12, QFont::DemiBold));
         QPalette light = caption->palette();
-        light.setColor(QPalette::WindowText, QColor(255, 255, 255, 205));
+        light.setColor(QPalette::WindowText,
+                       PosTheme::withOpacity(PosTheme::colors().onBrand, 205 / 255.0));
         caption->setPalette(light);
         m_value->setFont(PosTheme::font(18, QFont::ExtraBold));
         QPalette white = m_value->palette();
-        white.setColor(QPalette::WindowText, Qt::white);
+        white.setColor(QPalette::WindowText, PosTheme::colors().onBrand);
         m_value->setPalette(white);
         column->addWidget(caption);
         column->addWidget(m_value);
@@ -59,7 +60,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 14, 14);
-        painter.fillPath(shape, QColor(255, 255, 255, 38));
+        painter.fillPath(shape, PosTheme::withOpacity(PosTheme::colors().onBrand, 38 / 255.0));
     }
 
 private:
@@ -89,19 +90,21 @@ ReceivablesScreen::ReceivablesScreen(PosApi *api, QWidget *parent)
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     auto *wallet = new QLabel(band);
-    wallet->setPixmap(PosIcons::pixmap(
-        QStringLiteral("account_balance_wallet"), Qt::white, 26, devicePixelRatioF()));
+    wallet->setPixmap(PosIcons::pixmap(QStringLiteral("account_balance_wallet"),
+                                       PosTheme::colors().onBrand,
+                                       26,
+                                       devicePixelRatioF()));
     titleRow->addWidget(wallet);
     auto *title = new QLabel(QStringLiteral("الذمم المدينة"), band);
     title->setFont(PosTheme::font(20, QFont::ExtraBold));
     QPalette white = title->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
+    white.setColor(QPalette::WindowText, PosTheme::colors().onBrand);
     title->setPalette(white);
     titleRow->addWidget(title, 1);
     m_refresh->setParent(band);
     m_refresh->setObjectName(QStringLiteral("receivablesRefresh"));
     m_refresh->setToolTip(QStringLiteral("تحديث"));
-    m_refresh->setIconColor(Qt::white);
+    m_refresh->setIconColor(PosTheme::colors().onBrand);
     m_refresh->setIconPixelSize(22);
     titleRow->addWidget(m_refresh);
     bandColumn->addLayout(titleRow);

@@ -1,5 +1,7 @@
 #include "features/dashboard/dashboardfigures.h"
 
+#include "core/theme/postheme.h"
+
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 
@@ -223,6 +225,8 @@ QList<DashboardChip> DashboardFigures::chips() const
 QList<DashboardKpi> DashboardFigures::cards() const
 {
     const QString details = QStringLiteral("عرض التفاصيل");
+    // The tiles' light shades; a tile lays its accent thinly over the card in the dark mode.
+    const PosColors &light = PosTheme::colors(PosTheme::Mode::light);
     const QString invoicesFooter
         = linked()
               ? QStringLiteral("كاشير ") + count(m_data.value(key("today_orders")))
@@ -233,49 +237,49 @@ QList<DashboardKpi> DashboardFigures::cards() const
          money(posDouble(m_data.value(key("today_profit")))),
          QStringLiteral("trending_up"),
          DashboardTone::orange,
-         QColor(0xFF, 0xF1, 0xE6),
+         light.orangeTint,
          profitGrowth(),
          {}},
         {QStringLiteral("عدد الفواتير اليوم"),
          QString::number(todayOrders()) + QStringLiteral(" فاتورة"),
          QStringLiteral("receipt_long"),
          DashboardTone::blue,
-         QColor(0xEA, 0xF7, 0xFF),
+         light.skyTint,
          std::nullopt,
          invoicesFooter},
         {QStringLiteral("إجمالي المبيعات اليوم"),
          money(todaySales()),
          QStringLiteral("shopping_bag"),
          DashboardTone::green,
-         QColor(0xE8, 0xF5, 0xEF),
+         light.greenTint,
          salesGrowth(),
          linked() ? QStringLiteral("يشمل مبيعات تطبيق العميل") : QString()},
         {QStringLiteral("الأدوية المنتهية"),
          count(m_data.value(key("expired_products"))) + QStringLiteral(" منتجات"),
          QStringLiteral("dangerous"),
          DashboardTone::orange,
-         QColor(0xFF, 0xF4, 0xEB),
+         light.orangeTint,
          std::nullopt,
          details},
         {QStringLiteral("تنبيهات انتهاء صلاحية"),
          count(m_data.value(key("expiring_products"))) + QStringLiteral(" منتج"),
          QStringLiteral("event_busy"),
          DashboardTone::orange,
-         QColor(0xFF, 0xF4, 0xEB),
+         light.orangeTint,
          std::nullopt,
          details},
         {QStringLiteral("إجمالي الذمم"),
          money(posDouble(m_data.value(key("total_receivables")))),
          QStringLiteral("account_balance_wallet"),
          DashboardTone::orange,
-         QColor(0xFF, 0xF4, 0xEB),
+         light.orangeTint,
          std::nullopt,
          QStringLiteral("المستحق: ") + money(posDouble(m_data.value(key("receivables_due"))))},
         {QStringLiteral("عدد المدينين"),
          count(m_data.value(key("debtors_count"))) + QStringLiteral(" عميل"),
          QStringLiteral("groups"),
          DashboardTone::blue,
-         QColor(0xEA, 0xF7, 0xFF),
+         light.skyTint,
          std::nullopt,
          details},
     };

@@ -89,7 +89,7 @@ protected:
         painter.setBrush(colors.accent);
         painter.drawRoundedRect(pill, 9, 9);
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        painter.setPen(PosTheme::colors().onBrand);
         painter.drawText(pill, int(Qt::AlignCenter | Qt::TextForceLeftToRight), text);
     }
 

@@ -87,8 +87,11 @@ DashboardScreen::DashboardScreen(PosRegistry *registry, QWidget *parent)
     : QWidget(parent)
     , m_registry(registry)
     , m_stack(new QStackedWidget(this))
-    , m_failure(new PosEmptyState(
-          QStringLiteral("wifi_off"), failureTitle, failureMessage, QColor(0xFF, 0x6B, 0x00), this))
+    , m_failure(new PosEmptyState(QStringLiteral("wifi_off"),
+                                  failureTitle,
+                                  failureMessage,
+                                  PosTheme::colors().accent,
+                                  this))
     , m_scroll(new QScrollArea(this))
 {
     auto *layout = new QVBoxLayout(this);

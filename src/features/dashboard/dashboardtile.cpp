@@ -190,7 +190,7 @@ void DashboardTile::paintEvent(QPaintEvent *)
     case Kind::miniStat: {
         painter.setPen(Qt::NoPen);
         painter.setBrush(PosTheme::isDark() ? colors.surfaceContainerHigh
-                                            : QColor(0xF6, 0xF7, 0xF9));
+                                            : PosTheme::colors().subtleFill);
         painter.drawRoundedRect(QRectF(rect()), 14, 14);
         const QPixmap glyph = PosIcons::pixmap(m_icon, accent, 20, dpr);
         painter.drawPixmap(place(QRectF(12, 12, 20, 20)), glyph, QRectF(glyph.rect()));

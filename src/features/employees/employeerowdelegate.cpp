@@ -16,8 +16,14 @@
 
 namespace {
 
-const QColor activeGreen(0x0B, 0x6E, 0x4F);
-const QColor suspendedOrange(0xFF, 0x6B, 0x00);
+QColor activeGreen()
+{
+    return PosTheme::colors().brand;
+}
+QColor suspendedOrange()
+{
+    return PosTheme::colors().accent;
+}
 
 QString chipText(bool active)
 {
@@ -110,18 +116,18 @@ void EmployeeRowDelegate::paint(QPainter *painter,
     const QJsonObject employee = rowOf(index);
     const Parts parts = partsFor(option.rect, employee);
     const bool active = isActive(employee);
-    const QColor tone = active ? activeGreen : suspendedOrange;
-    const QColor ink(0x1F, 0x29, 0x37);
+    const QColor tone = active ? activeGreen() : suspendedOrange();
+    const QColor ink = PosTheme::colors().ink;
     const qreal dpr = painter->device()->devicePixelRatioF();
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (option.state & QStyle::State_MouseOver)
-        painter->fillRect(option.rect, QColor(0xF9, 0xFA, 0xFB));
+        painter->fillRect(option.rect, PosTheme::colors().subtleFill);
     // The divider under every line but the last.
     if (index.row() + 1 < index.model()->rowCount())
         painter->fillRect(QRect(option.rect.left(), option.rect.bottom(), option.rect.width(), 1),
-                          QColor(0xF3, 0xF4, 0xF6));
+                          PosTheme::colors().chip);
 
     painter->setPen(Qt::NoPen);
     painter->setBrush(PosTheme::withOpacity(tone, 0.12));
@@ -141,7 +147,7 @@ void EmployeeRowDelegate::paint(QPainter *painter,
                       QFontMetrics(titleFont).elidedText(
                           posIsolateLtrRuns(titleOf(employee)), Qt::ElideRight, titleRect.width()));
     painter->setFont(hintFont);
-    painter->setPen(QColor(0x6B, 0x72, 0x80));
+    painter->setPen(PosTheme::colors().muted);
     painter->drawText(
         hintRect, int(leading | Qt::AlignVCenter), QStringLiteral("اضغط لتعديل الصلاحيات"));
 
@@ -151,20 +157,20 @@ void EmployeeRowDelegate::paint(QPainter *painter,
             return;
         if (option.state & QStyle::State_MouseOver && rect.contains(mouse)) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0x0B, 0x6E, 0x4F, 24));
+            painter->setBrush(PosTheme::withOpacity(PosTheme::colors().brand, 24 / 255.0));
             painter->drawEllipse(rect);
         }
         painter->drawPixmap(rect.center() - QPoint(11, 11),
-                            PosIcons::pixmap(QLatin1String(glyph), activeGreen, 22, dpr));
+                            PosIcons::pixmap(QLatin1String(glyph), activeGreen(), 22, dpr));
     };
     button(parts.branches, "account_tree");
     button(parts.permissions, "tune");
 
     painter->setPen(Qt::NoPen);
-    painter->setBrush(active ? QColor(0xE7, 0xF5, 0xEF) : QColor(0xFE, 0xE2, 0xE2));
+    painter->setBrush(active ? PosTheme::colors().greenTint : PosTheme::colors().dangerTint);
     painter->drawRoundedRect(QRectF(parts.chip), 14, 14);
     painter->setFont(PosTextStyles::smallBody(700));
-    painter->setPen(active ? activeGreen : QColor(0xB9, 0x1C, 0x1C));
+    painter->setPen(active ? activeGreen() : PosTheme::colors().dangerInk);
     painter->drawText(parts.chip, Qt::AlignCenter, chipText(active));
     painter->restore();
 }

@@ -23,8 +23,14 @@ constexpr int boxSide = 20;
 constexpr int thumbRadius = 10;
 constexpr int maxThumbs = 400;
 
-const QColor orange(0xFF, 0x6B, 0x00);
-const QColor green(0x0B, 0x6E, 0x4F);
+QColor orange()
+{
+    return PosTheme::colors().accent;
+}
+QColor green()
+{
+    return PosTheme::colors().brand;
+}
 
 QRect centred(const QRect &cell, int side)
 {
@@ -282,7 +288,7 @@ void CatalogRowDelegate::paintThumb(QPainter *painter, const QRect &cell, const 
             fetch(url);
     }
     painter->setPen(Qt::NoPen);
-    painter->setBrush(withAlpha(green, 0.08));
+    painter->setBrush(withAlpha(green(), 0.08));
     painter->drawRoundedRect(QRectF(tile), thumbRadius, thumbRadius);
     const QPixmap icon = PosIcons::pixmap(QStringLiteral("medication"),
                                           PosTheme::colors().brandText,
@@ -316,7 +322,7 @@ void CatalogRowDelegate::paint(QPainter *painter,
     // Alternating rows on the card, a hairline between them.
     painter->fillRect(rect, index.row() % 2 == 1 ? colors.surfaceContainerLow : colors.card);
     if (option.state & QStyle::State_MouseOver)
-        painter->fillRect(rect, withAlpha(green, 0.05));
+        painter->fillRect(rect, withAlpha(green(), 0.05));
     painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1),
                       PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.5));
 
@@ -340,9 +346,9 @@ void CatalogRowDelegate::paint(QPainter *painter,
         painter->setOpacity(enabled ? 1.0 : 0.45);
         if (on) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(readable(green));
+            painter->setBrush(readable(green()));
             painter->drawRoundedRect(box, 5, 5);
-            QPen tick(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen tick(PosTheme::colors().onBrand, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             painter->setPen(tick);
             const QPointF a(box.left() + 5, box.center().y() + 0.5);
             const QPointF b(box.left() + 8.5, box.bottom() - 5.5);
@@ -441,9 +447,9 @@ void CatalogRowDelegate::paint(QPainter *painter,
     const bool preparing = m_canEdit && !isEditEnabled(row);
     chip(editRect(rect, direction),
          preparing ? QStringLiteral("hourglass_top") : QStringLiteral("edit"),
-         readable(green),
+         readable(green()),
          !preparing);
-    chip(removeRect(rect, direction), QStringLiteral("delete_outline"), readable(orange), true);
+    chip(removeRect(rect, direction), QStringLiteral("delete_outline"), readable(orange()), true);
 
     painter->restore();
 }

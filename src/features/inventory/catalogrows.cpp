@@ -1,5 +1,7 @@
 #include "features/inventory/catalogrows.h"
 
+#include "core/theme/postheme.h"
+
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
@@ -111,7 +113,7 @@ QString quantityText(const QJsonObject &row)
 
 QColor quantityColor(const QJsonObject &row)
 {
-    return stock(row) > 0 ? QColor(0xFF074D38) : QColor(0xFFFF6B00);
+    return stock(row) > 0 ? PosTheme::colors().brandDeep : PosTheme::colors().accent;
 }
 
 QString statusText(const QJsonObject &row)
@@ -142,12 +144,12 @@ QColor statusColor(const QString &status)
     const auto has
         = [&status](const char16_t *word) { return status.contains(QString::fromUtf16(word)); };
     if (has(u"منخفض") || has(u"نفد"))
-        return QColor(0xFFFF6B00);
+        return PosTheme::colors().accent;
     if (has(u"مفعّل") || has(u"متوفر") || has(u"نشط"))
-        return QColor(0xFF0B6E4F);
+        return PosTheme::colors().brand;
     if (has(u"بدون") || has(u"غير"))
-        return QColor(0xFFF57C00);
-    return QColor(0xFF607D8B);
+        return PosTheme::colors().warningOrange;
+    return PosTheme::colors().blueGrey;
 }
 
 QJsonObject preparedProduct(const QJsonObject &row, qint64 localId)

@@ -19,15 +19,15 @@ namespace {
 QLabel *emblem(QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    const QColor green(0x0B, 0x6E, 0x4F);
+    const QColor green = PosTheme::colors().brand;
     QPixmap tile(44, 44);
     tile.fill(Qt::transparent);
     label->setFixedSize(44, 44);
     label->setAlignment(Qt::AlignCenter);
     label->setPixmap(
         PosIcons::pixmap(QStringLiteral("inventory_2"), green, 24, parent->devicePixelRatioF()));
-    label->setStyleSheet(
-        QStringLiteral("background: rgba(11, 110, 79, 0.10); border-radius: 12px;"));
+    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
+                             .arg(PosTheme::cssColor(PosTheme::withOpacity(green, 0.10))));
     return label;
 }
 
@@ -78,7 +78,7 @@ InventoryHeader::InventoryHeader(QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("بحث بالاسم، التصنيف، العلامة، أو SKU..."));
     m_search->setMinimumHeight(44);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(PosIcons::icon("search", QColor(0x6B, 0x72, 0x80)),
+    m_search->addAction(PosIcons::icon("search", PosTheme::colors().muted),
                         QLineEdit::LeadingPosition);
     second->addWidget(m_search, 1);
     second->addWidget(m_searchButton);

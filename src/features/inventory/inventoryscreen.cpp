@@ -111,7 +111,7 @@ InventoryScreen::InventoryScreen(PosRegistry *registry, QWidget *parent)
         layout->setSpacing(12);
         auto *icon = new QLabel;
         icon->setPixmap(PosIcons::pixmap(
-            QStringLiteral("storefront"), QColor(0x0B, 0x6E, 0x4F), 56, devicePixelRatioF()));
+            QStringLiteral("storefront"), PosTheme::colors().brand, 56, devicePixelRatioF()));
         icon->setAlignment(Qt::AlignCenter);
         auto *text = new QLabel(QStringLiteral("حدّد نوع عمل متجرك لعرض منتجات قسمك فقط"));
         text->setObjectName(QStringLiteral("inventoryTypeNeeded"));

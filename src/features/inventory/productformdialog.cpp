@@ -58,7 +58,7 @@ public:
         setFont(PosTextStyles::label(700));
         setContentsMargins(14, 10, 14, 10);
         QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor(0xFF, 0x6B, 0x00).darker(130));
+        palette.setColor(QPalette::WindowText, PosTheme::colors().accent.darker(130));
         setPalette(palette);
     }
 
@@ -213,7 +213,7 @@ void ProductFormDialog::buildForm()
     m_pickImage = new PosTextButton(QStringLiteral("اختيار صورة"), top);
     m_pickImage->setObjectName(QStringLiteral("productPickImage"));
     m_removeImageButton
-        = new PosTextButton(QStringLiteral("إزالة الصورة"), QColor(0xFF, 0x6B, 0x00), top);
+        = new PosTextButton(QStringLiteral("إزالة الصورة"), PosTheme::colors().accent, top);
     m_removeImageButton->setObjectName(QStringLiteral("productRemoveImage"));
     connect(m_pickImage, &QAbstractButton::clicked, this, &ProductFormDialog::pickImage);
     connect(m_removeImageButton, &QAbstractButton::clicked, this, &ProductFormDialog::removeImage);

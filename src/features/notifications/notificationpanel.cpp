@@ -21,8 +21,14 @@
 
 namespace {
 
-const QColor headerStart(0xFF, 0x6B, 0x00);
-const QColor headerEnd(0xFF, 0x8A, 0x33);
+QColor headerStart()
+{
+    return PosTheme::colors().accent;
+}
+QColor headerEnd()
+{
+    return PosTheme::colors().accentSoft;
+}
 
 constexpr char refreshIcon[] = "refresh";
 constexpr char closeIcon[] = "close";
@@ -38,8 +44,8 @@ protected:
     {
         QPainter painter(this);
         QLinearGradient gradient(QPointF(0, 0), QPointF(width(), 0));
-        gradient.setColorAt(0, headerStart);
-        gradient.setColorAt(1, headerEnd);
+        gradient.setColorAt(0, headerStart());
+        gradient.setColorAt(1, headerEnd());
         painter.fillRect(rect(), gradient);
     }
 };
@@ -50,7 +56,8 @@ QLabel *whiteLabel(const QString &text, const QFont &font, qreal opacity, QWidge
     label->setFont(font);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, PosTheme::withOpacity(Qt::white, opacity));
+    palette.setColor(QPalette::WindowText,
+                     PosTheme::withOpacity(PosTheme::colors().onBrand, opacity));
     label->setPalette(palette);
     return label;
 }
@@ -58,8 +65,8 @@ QLabel *whiteLabel(const QString &text, const QFont &font, qreal opacity, QWidge
 PosIconButton *headerButton(const char *icon, const QString &name, QWidget *parent)
 {
     auto *button = new PosIconButton(QString::fromLatin1(icon), parent);
-    button->setIconColor(Qt::white);
-    button->setFillColor(PosTheme::withOpacity(Qt::white, 0.16));
+    button->setIconColor(PosTheme::colors().onBrand);
+    button->setFillColor(PosTheme::withOpacity(PosTheme::colors().onBrand, 0.16));
     button->setIconPixelSize(20);
     button->setSide(38);
     button->setRadius(12);

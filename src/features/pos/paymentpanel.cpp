@@ -70,23 +70,16 @@ struct BoxColors
 
 BoxColors boxColors(const QString &state)
 {
+    const PosColors &c = PosTheme::colors();
     const bool dark = PosTheme::isDark();
-    const QColor card = PosTheme::colors().card;
-    const auto over = [&](QRgb light, QRgb ink, QRgb darkInk) {
-        if (!dark)
-            return BoxColors{QColor::fromRgba(light), QColor::fromRgba(ink)};
-        QColor tint = QColor::fromRgba(ink);
-        const auto mix = [&](int a, int b) { return int(a * 0.82 + b * 0.18); };
-        return BoxColors{QColor(mix(card.red(), tint.red()),
-                                mix(card.green(), tint.green()),
-                                mix(card.blue(), tint.blue())),
-                         QColor::fromRgba(darkInk)};
+    const auto over = [&](const QColor &fill, const QColor &ink) {
+        return BoxColors{fill, dark ? PosTheme::readableOn(ink, fill) : ink};
     };
     if (state == QLatin1String("credit"))
-        return over(0xFFEAF4FB, 0xFF2471A3, 0xFF7FB8E0);
+        return over(c.blueTint, c.secondary);
     if (state == QLatin1String("remaining"))
-        return over(0xFFFFF4EB, 0xFFFF6B00, 0xFFFF9A4D);
-    return over(0xFFE8F5EF, 0xFF0B6E4F, 0xFF5CC49A);
+        return over(c.orangeTint, c.accent);
+    return over(c.greenTint, c.brand);
 }
 
 } // namespace

@@ -35,8 +35,8 @@ void ReportRowDelegate::paint(QPainter *painter,
 {
     const ReportRows::Line line
         = ReportRows::line(m_layout, index.data(ReportModel::RowRole).toJsonObject());
-    // The result card stays in the light look in both themes.
-    const PosColors &colors = PosTheme::colors(PosTheme::Mode::light);
+    // The colours of the mode, as the result card has them.
+    const PosColors &colors = PosTheme::colors();
     const Qt::LayoutDirection direction = option.direction;
     const QRect row = option.rect;
     const qreal dpr = painter->device()->devicePixelRatioF();
@@ -49,14 +49,19 @@ void ReportRowDelegate::paint(QPainter *painter,
         = visual(QRect(row.left() + padding, row.center().y() - disc / 2, disc, disc));
     if (line.disc.isValid()) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(line.disc);
+        painter->setBrush(line.disc.color());
         painter->drawEllipse(badge);
     }
     const QRect glyph(badge.center().x() - iconSize / 2 + 1,
                       badge.center().y() - iconSize / 2 + 1,
                       iconSize,
                       iconSize);
-    painter->drawPixmap(glyph, PosIcons::pixmap(line.icon, line.iconColor, iconSize, dpr));
+    painter->drawPixmap(
+        glyph,
+        PosIcons::pixmap(line.icon,
+                         PosTheme::readableOn(line.iconColor.color(), colors.card, 3.0),
+                         iconSize,
+                         dpr));
 
     const QFont valueFont = PosTextStyles::body(800);
     const QFont smallFont = PosTextStyles::cairo(11);
@@ -68,7 +73,9 @@ void ReportRowDelegate::paint(QPainter *painter,
                                 : QFontMetrics(smallFont).horizontalAdvance(line.breakdown))
                        + 4);
     const int valueLeft = row.right() - padding - valueWidth;
-    painter->setPen(line.trailingColor.isValid() ? line.trailingColor : colors.ink);
+    painter->setPen(line.trailingColor.isValid()
+                        ? PosTheme::readableOn(line.trailingColor.color(), colors.card)
+                        : colors.ink);
     if (line.breakdown.isEmpty()) {
         PosTextPaint::paintElidedLine(painter,
                                       visual(QRect(valueLeft, row.top(), valueWidth, row.height())),

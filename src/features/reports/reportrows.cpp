@@ -10,9 +10,10 @@
 
 namespace {
 
-const QColor green(0x0B, 0x6E, 0x4F);
-const QColor blue(0x24, 0x71, 0xA3);
-const QColor orange(0xFF, 0x6B, 0x00);
+// Roles, looked up when painted: the same hues in both modes.
+QColor PosColors::*const green = &PosColors::brand;
+QColor PosColors::*const blue = &PosColors::secondary;
+QColor PosColors::*const orange = &PosColors::accent;
 
 QString textOf(const QJsonValue &value)
 {
@@ -116,7 +117,7 @@ struct Known
 {
     const char *key;
     const char *title;
-    QColor color;
+    QColor PosColors::*color;
     const char *icon;
 };
 
@@ -152,11 +153,11 @@ QStringList figureOrder(const QJsonObject &summary)
 
 Figure figure(const QString &key, const QJsonValue &value)
 {
-    Figure out{key, {}, blue, QStringLiteral("analytics")};
+    Figure out{key, {}, PosTheme::colors().*blue, QStringLiteral("analytics")};
     for (const Known &entry : known) {
         if (key == QLatin1String(entry.key)) {
             out.title = QString::fromUtf8(entry.title);
-            out.color = entry.color;
+            out.color = PosTheme::colors().*entry.color;
             out.icon = QString::fromLatin1(entry.icon);
             break;
         }
@@ -232,7 +233,7 @@ Line line(Layout layout, const QJsonObject &row)
     case Layout::invoice: {
         out.icon = QStringLiteral("receipt_long");
         out.iconColor = blue;
-        out.disc = QColor(0xE3, 0xF0, 0xFA);
+        out.disc = &PosColors::blueTint;
         out.title = filled(field(row, "invoice_number"))
                         .value_or(QStringLiteral("فاتورة #") + textOf(field(row, "id")));
         out.subtitle = paymentLabel(field(row, "payment_method")) + dot
@@ -249,7 +250,7 @@ Line line(Layout layout, const QJsonObject &row)
     case Layout::employee:
         out.icon = QStringLiteral("badge");
         out.iconColor = green;
-        out.disc = QColor(0xE6, 0xF4, 0xEE);
+        out.disc = &PosColors::greenTint;
         out.title = nestedName(row, QStringLiteral("employee"));
         out.subtitle
             = QStringLiteral("عدد المبيعات: ") + asSent(row, "sales_count", QStringLiteral("0"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme/postint.h"
+
 #include <QColor>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -59,13 +61,13 @@ bool isShort(const QJsonObject &row);
 struct Line
 {
     QString icon;
-    QColor iconColor;
-    QColor disc; // invalid: no disc behind the icon
+    PosTint iconColor;
+    PosTint disc; // invalid: no disc behind the icon
     QString title;
     QString subtitle;
     QString trailing;
-    QColor trailingColor; // invalid: the ink
-    QString breakdown;    // a small grey line under the trailing value; empty for none
+    PosTint trailingColor; // invalid: the ink
+    QString breakdown;     // a small grey line under the trailing value; empty for none
 };
 Line line(Layout layout, const QJsonObject &row);
 

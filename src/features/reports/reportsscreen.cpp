@@ -13,6 +13,7 @@
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/poschoicechips.h"
 #include "shared/widgets/posdispose.h"
+#include "shared/widgets/posiconlabel.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posspinner.h"
@@ -161,9 +162,7 @@ ReportsScreen::ReportsScreen(PosApi *api, BranchProvider *branches, QWidget *par
     auto *prompt = new QWidget;
     auto *promptColumn = new QVBoxLayout(prompt);
     promptColumn->addStretch(1);
-    auto *promptIcon = new QLabel;
-    promptIcon->setPixmap(PosIcons::pixmap(
-        QStringLiteral("analytics"), QColor(0xC4, 0xC9, 0xD0), 48, devicePixelRatioF()));
+    auto *promptIcon = new PosIconLabel(QStringLiteral("analytics"), &PosColors::faintIcon, 48);
     promptIcon->setAlignment(Qt::AlignCenter);
     promptColumn->addWidget(promptIcon);
     auto *promptLabel = centredText(promptText);

@@ -30,10 +30,14 @@ public:
     {
         setFont(PosTextStyles::label(800));
         setContentsMargins(12, 6, 12, 6);
-        // Dark text on light orange in either theme.
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor(0x1F, 0x29, 0x37));
-        setPalette(palette);
+        // The mode's ink on the mode's pale orange, again on a switch.
+        const auto paintInk = [this] {
+            QPalette palette = this->palette();
+            palette.setColor(QPalette::WindowText, PosTheme::colors().ink);
+            setPalette(palette);
+        };
+        paintInk();
+        PosTheme::whenChanged(this, paintInk);
     }
 
 protected:
@@ -43,7 +47,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(orange, 1));
-        painter.setBrush(QColor(0xFF, 0xED, 0xE0));
+        painter.setBrush(PosTheme::colors().peachTint);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         painter.end();
         QLabel::paintEvent(event);

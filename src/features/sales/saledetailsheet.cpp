@@ -92,7 +92,7 @@ public:
         : PosFilledButton(text, icon, parent)
         , m_spinner(new PosSpinner(this))
     {
-        m_spinner->setColor(Qt::white);
+        m_spinner->setColor(PosTheme::colors().onBrand);
         m_spinner->setStrokeWidth(2);
         m_spinner->hide();
     }

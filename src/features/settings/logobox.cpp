@@ -25,7 +25,7 @@ LogoBox::LogoBox(PosImageLoader *images, QWidget *parent)
     , m_images(images)
     , m_tile(new QWidget(this))
     , m_caption(new QLabel(QStringLiteral("شعار المتجر"), this))
-    , m_remove(new PosTextButton(QStringLiteral("إزالة"), QColor(0xDC, 0x26, 0x26), this))
+    , m_remove(new PosTextButton(QStringLiteral("إزالة"), &PosColors::danger, this))
 {
     setObjectName(QStringLiteral("logoBox"));
     m_tile->setObjectName(QStringLiteral("logoTile"));
@@ -134,7 +134,7 @@ void LogoBox::paintTile()
     const QRectF box = QRectF(m_tile->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, tileRadius, tileRadius);
-    painter.fillPath(shape, QColor(0xF9, 0xFA, 0xFB));
+    painter.fillPath(shape, c.subtleFill);
 
     const QImage &image = !m_localPath.isEmpty() ? m_local : m_network;
     const Shown what = shown();
@@ -152,9 +152,9 @@ void LogoBox::paintTile()
         const int size = 36;
         painter.drawPixmap(
             QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
-            PosIcons::pixmap(QLatin1String(glyph), c.brand, size, m_tile->devicePixelRatioF()));
+            PosIcons::pixmap(QLatin1String(glyph), c.brandText, size, m_tile->devicePixelRatioF()));
     }
-    painter.setPen(QPen(QColor(0xE5, 0xE7, 0xEB), 1));
+    painter.setPen(QPen(c.subtleLine, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }

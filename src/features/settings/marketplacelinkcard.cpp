@@ -9,6 +9,7 @@
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/possecretedit.h"
 #include "shared/widgets/postextstyles.h"
+#include "shared/widgets/posthemedsheet.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,9 +46,9 @@ MarketplaceLinkCard::MarketplaceLinkCard(PosApi *api, QWidget *parent)
     m_linkedBox->setWordWrap(true);
     m_linkedBox->setFont(PosTextStyles::body(700));
     m_linkedBox->setContentsMargins(14, 12, 14, 12);
-    // Dark green on pale green in both modes: the card stays white.
-    m_linkedBox->setStyleSheet(
-        QStringLiteral("background: #E7F5EF; color: #0B6E4F; border-radius: 12px;"));
+    PosThemedSheet::apply(m_linkedBox,
+                          QStringLiteral("background: %1; color: %2; border-radius: 12px;"),
+                          {&PosColors::greenTint, &PosColors::brandText});
     m_state->addWidget(m_linkedBox);
 
     auto *form = new QWidget;

@@ -1,7 +1,6 @@
 #include "features/settings/settingscard.h"
 
 #include "core/theme/postheme.h"
-#include "shared/widgets/poslightisland.h"
 #include "shared/widgets/posshadowpainter.h"
 #include "shared/widgets/postextstyles.h"
 
@@ -37,8 +36,6 @@ SettingsCard::SettingsCard(const QString &heading, const QString &note, QWidget 
         line->setProperty("posVariant", QStringLiteral("muted"));
         m_column->addWidget(line);
     }
-    // White in both modes, its content in the light look.
-    PosLightIsland::apply(this);
 }
 
 QRectF SettingsCard::box() const
@@ -52,7 +49,8 @@ void SettingsCard::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = box();
     PosShadowPainter::paint(&painter, card, radius, PosTheme::shadowSm());
-    painter.setPen(QPen(PosTheme::colors().chip, 1));
-    painter.setBrush(QColor(Qt::white));
+    const PosColors &colors = PosTheme::colors();
+    painter.setPen(QPen(colors.cardOutline, 1));
+    painter.setBrush(colors.card);
     painter.drawRoundedRect(card, radius - 0.5, radius - 0.5);
 }

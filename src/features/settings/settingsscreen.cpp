@@ -15,7 +15,7 @@
 #include "features/settings/storeprofilecard.h"
 #include "features/settings/storesettingsrecord.h"
 #include "shared/widgets/posformfield.h"
-#include "shared/widgets/poslightisland.h"
+#include "shared/widgets/posiconlabel.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posoutlinedbutton.h"
 #include "shared/widgets/posprimarybutton.h"
@@ -24,7 +24,9 @@
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextstyles.h"
+#include "shared/widgets/posthemedsheet.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,14 +63,12 @@ public:
         auto *row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(14);
-        const auto glyph = [content](const char *name, const QColor &color, int size) {
-            auto *label = new QLabel(content);
-            label->setPixmap(
-                PosIcons::pixmap(QLatin1String(name), color, size, content->devicePixelRatioF()));
+        const auto glyph = [content](const char *name, const PosTint &tint, int size) {
+            auto *label = new PosIconLabel(QLatin1String(name), tint, size, content);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             return label;
         };
-        row->addWidget(glyph("info_outline", QColor(0x0B, 0x6E, 0x4F), 26));
+        row->addWidget(glyph("info_outline", &PosColors::brandText, 26));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
         auto *title = new QLabel(QStringLiteral("معلومات عن البرنامج"), content);
@@ -81,7 +81,7 @@ public:
             texts->addWidget(label);
         }
         row->addLayout(texts, 1);
-        row->addWidget(glyph("chevron_left", QColor(0x9C, 0xA3, 0xAF), 22));
+        row->addWidget(glyph("chevron_left", &PosColors::muted, 22));
         setChild(content);
     }
 
@@ -160,9 +160,11 @@ void SettingsScreen::buildForm()
     connect(retry, &QAbstractButton::clicked, this, &SettingsScreen::load);
     failureRow->addWidget(retry);
     m_failure->setAttribute(Qt::WA_StyledBackground);
-    m_failure->setStyleSheet(QStringLiteral(
-        "QWidget#settingsReadFailure { background: #FEF2F2; border: 1px solid #FECACA;"
-        " border-radius: 12px; } QLabel { color: #991B1B; }"));
+    PosThemedSheet::apply(m_failure,
+                          QStringLiteral("QWidget#settingsReadFailure { background: %1;"
+                                         " border: 1px solid %2; border-radius: 12px; }"
+                                         " QLabel { color: %3; }"),
+                          {&PosColors::dangerTint, &PosColors::dangerLine, &PosColors::dangerInk});
     m_failure->hide();
     auto *failureHolder = new QVBoxLayout;
     const QMargins room = SettingsCard::shadowRoom();
@@ -201,7 +203,6 @@ void SettingsScreen::buildCard(int step)
 void SettingsScreen::finishForm()
 {
     QVBoxLayout *column = m_column;
-    QWidget *content = m_scroll->widget();
     const QMargins room = SettingsCard::shadowRoom();
     column->addWidget(buildOperatingCard());
     m_aboutTile = new AboutTile([this] { openAbout(); });
@@ -211,15 +212,6 @@ void SettingsScreen::finishForm()
     tileHolder->addWidget(m_aboutTile);
     column->addLayout(tileHolder);
     column->addStretch(1);
-    // The cards are white in both modes: what was put on them keeps the light look, and the
-    // switch lines the card's ink.
-    const QList<SettingsCard *> cards = content->findChildren<SettingsCard *>();
-    for (SettingsCard *card : cards) {
-        PosLightIsland::apply(card);
-        const QList<PosSwitch *> switches = card->findChildren<PosSwitch *>();
-        for (PosSwitch *line : switches)
-            line->setTextColor(QColor(0x1F, 0x29, 0x37));
-    }
     m_stack->addWidget(m_scroll);
     m_formReady = true;
     followRights();
@@ -242,8 +234,11 @@ QWidget *SettingsScreen::buildMarginCard()
     m_margin->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_margin->lineEdit()->setLayoutDirection(Qt::LeftToRight);
     // The "%" sign at the end of the number.
-    m_margin->lineEdit()->addAction(PosIcons::icon("percent", QColor(0x6B, 0x72, 0x80)),
-                                    QLineEdit::TrailingPosition);
+    QAction *percent = m_margin->lineEdit()->addAction(QIcon(), QLineEdit::TrailingPosition);
+    const auto paintPercent
+        = [percent] { percent->setIcon(PosIcons::icon("percent", PosTheme::colors().muted)); };
+    paintPercent();
+    PosTheme::whenChanged(percent, paintPercent);
     card->column()->addWidget(m_margin);
     m_autoPrice = new PosSwitch(QStringLiteral("تسعير تلقائي من التكلفة + الهامش"));
     m_autoPrice->setObjectName(QStringLiteral("autoPriceSwitch"));
@@ -254,8 +249,9 @@ QWidget *SettingsScreen::buildMarginCard()
     m_example->setWordWrap(true);
     m_example->setFont(PosTextStyles::body(600));
     m_example->setContentsMargins(14, 10, 14, 10);
-    m_example->setStyleSheet(
-        QStringLiteral("background: #FFF4EB; color: #9A3412; border-radius: 12px;"));
+    PosThemedSheet::apply(m_example,
+                          QStringLiteral("background: %1; color: %2; border-radius: 12px;"),
+                          {&PosColors::orangeTint, &PosColors::orangeInk});
     card->column()->addWidget(m_example);
     m_margin->lineEdit()->setText(QStringLiteral("10"));
     connect(m_margin->lineEdit(), &QLineEdit::textChanged, this, [this](const QString &text) {

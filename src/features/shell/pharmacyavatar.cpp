@@ -109,8 +109,9 @@ void PharmacyAvatar::paintEvent(QPaintEvent *)
     }
     const int iconSize = qRound(m_side * 0.55);
     const QPointF topLeft((m_side - iconSize) / 2.0, (m_side - iconSize) / 2.0);
-    painter.drawPixmap(
-        topLeft,
-        PosIcons::pixmap(
-            QLatin1String(ShellIcons::storefront), Qt::white, iconSize, devicePixelRatioF()));
+    painter.drawPixmap(topLeft,
+                       PosIcons::pixmap(QLatin1String(ShellIcons::storefront),
+                                        PosTheme::colors().onBrand,
+                                        iconSize,
+                                        devicePixelRatioF()));
 }

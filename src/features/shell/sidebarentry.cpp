@@ -138,8 +138,8 @@ void SidebarEntry::paintEvent(QPaintEvent *)
         painter.drawPath(shape);
     }
 
-    const QColor iconColor = mix(colors.muted, Qt::white, m_look);
-    const QColor labelColor = mix(colors.ink, Qt::white, m_look);
+    const QColor iconColor = mix(colors.muted, PosTheme::colors().onBrand, m_look);
+    const QColor labelColor = mix(colors.ink, PosTheme::colors().onBrand, m_look);
     const QString icon = m_selected ? m_selectedIcon : m_icon;
     const qreal iconSide = kIconSize * m_iconScale;
     const Qt::LayoutDirection direction = layoutDirection();

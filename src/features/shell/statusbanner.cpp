@@ -22,10 +22,10 @@ StatusBanner::StatusBanner(QWidget *parent)
     m_text->setFont(PosTheme::font(14, QFont::ExtraBold));
     m_text->setTextFormat(Qt::PlainText);
     QPalette white = m_text->palette();
-    white.setColor(QPalette::WindowText, Qt::white);
+    white.setColor(QPalette::WindowText, PosTheme::colors().onBrand);
     m_text->setPalette(white);
     m_close->setObjectName(QStringLiteral("statusBannerClose"));
-    m_close->setIconColor(Qt::white);
+    m_close->setIconColor(PosTheme::colors().onBrand);
     m_close->setSide(28);
     m_close->setToolTip(QStringLiteral("إغلاق"));
     connect(m_close, &QAbstractButton::clicked, this, &StatusBanner::closeRequested);
@@ -52,7 +52,7 @@ void StatusBanner::setText(const QString &text, bool warning)
     m_offline = offline;
     m_icon->setPixmap(
         PosIcons::pixmap(QLatin1String(m_offline ? ShellIcons::cloudOff : ShellIcons::cloudDone),
-                         Qt::white,
+                         PosTheme::colors().onBrand,
                          20,
                          devicePixelRatioF()));
     update();

@@ -20,8 +20,14 @@
 
 namespace {
 
-const QColor kRed(0xDC, 0x26, 0x26);
-const QColor kGrey(0x6B, 0x72, 0x80);
+QColor kRed()
+{
+    return PosTheme::colors().danger;
+}
+QColor kGrey()
+{
+    return PosTheme::colors().muted;
+}
 
 enum Chip {
     serverChip,
@@ -144,7 +150,7 @@ void SystemStatusBar::render()
     set(serverChip,
         offline ? ShellIcons::cloudOff : ShellIcons::cloudDone,
         offline ? QStringLiteral("الخادم: غير متصل") : QStringLiteral("الخادم: متصل"),
-        offline ? kRed : colors.brand);
+        offline ? kRed() : colors.brand);
     const QJsonValue databaseStatus = data.value(QStringLiteral("database_status"));
     set(databaseChip,
         ShellIcons::storage,
@@ -160,7 +166,7 @@ void SystemStatusBar::render()
         ShellIcons::clockFace,
         QStringLiteral("آخر مزامنة: ")
             + (lastSyncTime.isEmpty() ? QStringLiteral("—") : lastSyncTime),
-        kGrey);
+        kGrey());
     const QJsonValue name = m_auth->employee().value(QStringLiteral("name"));
     set(userChip,
         ShellIcons::person,
@@ -180,7 +186,7 @@ void SystemStatusBar::render()
     set(timeChip,
         ShellIcons::clock,
         QStringLiteral("الوقت: ") + PosDate::timeLong(m_clock()),
-        kGrey);
+        kGrey());
 }
 
 void SystemStatusBar::paintEvent(QPaintEvent *)

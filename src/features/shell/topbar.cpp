@@ -25,7 +25,10 @@
 
 namespace {
 
-const QColor kDarkGrey(0x37, 0x41, 0x51);
+QColor kDarkGrey()
+{
+    return PosTheme::colors().bodyInk;
+}
 
 // A server text for one of the bar's lines: cut before it is laid out.
 QString textOf(const QJsonValue &value)
@@ -209,7 +212,7 @@ QList<QuickAction> TopBar::quickActions(const TopBarActions &given)
         actions.append({QLatin1String(ShellIcons::gear),
                         QStringLiteral("إعدادات"),
                         given.settings,
-                        kDarkGrey});
+                        kDarkGrey()});
     actions.append({QLatin1String(ShellIcons::printer),
                     QStringLiteral("طباعة تقارير"),
                     given.reports.isSet() ? given.reports : given.checkout,

@@ -5,7 +5,7 @@
 #include "core/utils/postext.h"
 #include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posfilledbutton.h"
-#include "shared/widgets/poslightisland.h"
+#include "shared/widgets/posiconlabel.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postextstyles.h"
@@ -19,14 +19,9 @@
 
 namespace {
 
-const QColor paleGreen(0xE8, 0xF5, 0xEF);
-const QColor green(0x0B, 0x6E, 0x4F);
-const QColor orange(0xFF, 0x6B, 0x00);
-
-QLabel *iconLabel(const QString &ligature, const QColor &color, int size, QWidget *owner)
+QLabel *iconLabel(const QString &ligature, const PosTint &tint, int size, QWidget *owner)
 {
-    auto *label = new QLabel;
-    label->setPixmap(PosIcons::pixmap(ligature, color, size, owner->devicePixelRatioF()));
+    auto *label = new PosIconLabel(ligature, tint, size, owner);
     label->setFixedSize(size, size);
     return label;
 }
@@ -95,7 +90,9 @@ SmartAiCard::SmartAiCard(bool loading,
     switch (m_state) {
     case State::loading: {
         auto *spinner = new PosSpinner;
-        spinner->setColor(green);
+        spinner->setColor(PosTheme::colors().brandText);
+        PosTheme::whenChanged(spinner,
+                              [spinner] { spinner->setColor(PosTheme::colors().brandText); });
         column->addWidget(spinner, 0, Qt::AlignCenter);
         setMinimumHeight(88);
         break;
@@ -103,8 +100,9 @@ SmartAiCard::SmartAiCard(bool loading,
     case State::error: {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
-        row->addWidget(
-            iconLabel(QStringLiteral("error_outline"), orange, 24, this), 0, Qt::AlignTop);
+        row->addWidget(iconLabel(QStringLiteral("error_outline"), &PosColors::accent, 24, this),
+                       0,
+                       Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(
@@ -134,7 +132,8 @@ SmartAiCard::SmartAiCard(bool loading,
     case State::summary: {
         auto *header = new QHBoxLayout;
         header->setSpacing(8);
-        header->addWidget(iconLabel(QStringLiteral("auto_awesome"), green, 22, this));
+        header->addWidget(
+            iconLabel(QStringLiteral("auto_awesome"), &PosColors::brandText, 22, this));
         header->addWidget(heading(), 1);
         auto *again = new PosTextButton(QStringLiteral("إعادة التحليل"));
         again->setObjectName(QStringLiteral("smartAiAgain"));
@@ -157,8 +156,6 @@ SmartAiCard::SmartAiCard(bool loading,
         break;
     }
     }
-    // White (or pale green) in both themes: its texts keep the light look, children included.
-    PosLightIsland::apply(this);
 }
 
 QString SmartAiCard::summaryText(const QJsonObject &summary)
@@ -175,7 +172,9 @@ void SmartAiCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor(0xF3, 0xF4, 0xF6), 1));
-    painter.setBrush(m_state == State::summary ? paleGreen : QColor(Qt::white));
+    // The card colour of the mode, pale green (or its dark counterpart) under a summary.
+    const PosColors &colors = PosTheme::colors();
+    painter.setPen(QPen(colors.cardOutline, 1));
+    painter.setBrush(m_state == State::summary ? colors.greenTint : colors.card);
     painter.drawRoundedRect(box, 18, 18);
 }

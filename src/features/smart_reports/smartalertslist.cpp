@@ -56,15 +56,14 @@ protected:
             PosIcons::pixmap(m_icon, m_color, glyph, devicePixelRatioF()));
         const int left = 16 + badge + 14;
         const int width = std::max(0, row.width() - left - 16);
-        const QColor ink = PosTheme::colors(PosTheme::Mode::light).ink;
-        painter.setPen(ink);
+        painter.setPen(PosTheme::colors().ink);
         PosTextPaint::paintElidedLine(&painter,
                                       visual(QRect(left, 10, width, 24)),
                                       m_title,
                                       PosTextStyles::body(800),
                                       Qt::AlignLeading,
                                       direction);
-        painter.setPen(PosTheme::colors(PosTheme::Mode::light).muted);
+        painter.setPen(PosTheme::colors().muted);
         PosTextPaint::paintElidedLine(&painter,
                                       visual(QRect(left, 34, width, 20)),
                                       m_message,
@@ -112,13 +111,14 @@ SmartAlertsList::SmartAlertsList(const QList<QJsonObject> &alerts, QWidget *pare
 
 QColor SmartAlertsList::severityColor(const QString &severity)
 {
+    const PosColors &colors = PosTheme::colors();
     if (severity == QLatin1String("critical"))
-        return QColor(0xFF, 0x17, 0x44); // red accent
+        return colors.redAccent;
     if (severity == QLatin1String("warning"))
-        return QColor(0xFF, 0x6B, 0x00);
+        return colors.accent;
     if (severity == QLatin1String("info"))
-        return QColor(0x24, 0x71, 0xA3);
-    return QColor(0x6B, 0x72, 0x80);
+        return colors.secondary;
+    return colors.muted;
 }
 
 QString SmartAlertsList::iconFor(const QString &code)

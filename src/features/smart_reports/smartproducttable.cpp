@@ -4,6 +4,7 @@
 #include "features/smart_reports/smartlabels.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
+#include "shared/widgets/posthemedsheet.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -49,7 +50,7 @@ SmartProductTable::SmartProductTable(const QString &title,
         if (i > 0) {
             auto *line = new QFrame;
             line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: #EEF0F2;"));
+            PosThemedSheet::apply(line, QStringLiteral("color: %1;"), {&PosColors::cardOutline});
             column->addWidget(line);
         }
         auto *entry = new QVBoxLayout;

@@ -43,19 +43,21 @@ using Section = SmartReportSection;
 
 enum RootPage { waitingPage, contentPage };
 
-const QColor paleGreen(0xE3, 0xF2, 0xEC);
-const QColor green(0x0B, 0x6E, 0x4F);
-
 PosPrimaryButton *exportControl(bool wide)
 {
     auto *button = new PosPrimaryButton(wide ? QStringLiteral("تصدير PDF") : QString(),
                                         QStringLiteral("picture_as_pdf"));
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setButtonHeight(44);
-    button->setFillColor(paleGreen);
-    button->setForegroundColor(green);
-    button->setDisabledFillColor(PosTheme::withOpacity(paleGreen, 0.6));
-    button->setSpinnerColor(green);
+    const auto paint = [button] {
+        const PosColors &colors = PosTheme::colors();
+        button->setFillColor(colors.greenTint);
+        button->setForegroundColor(colors.brandText);
+        button->setDisabledFillColor(PosTheme::withOpacity(colors.greenTint, 0.6));
+        button->setSpinnerColor(colors.brandText);
+    };
+    paint();
+    PosTheme::whenChanged(button, paint);
     button->setLabelFont(PosTextStyles::label(800));
     button->setIconPixelSize(16);
     if (wide) {

@@ -11,9 +11,11 @@
 #include "shared/widgets/metriccard.h"
 #include "shared/widgets/poscelldelegate.h"
 #include "shared/widgets/posflowlayout.h"
+#include "shared/widgets/posiconlabel.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
+#include "shared/widgets/posthemedsheet.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -24,10 +26,26 @@
 
 namespace {
 
-const QColor green(0x0B, 0x6E, 0x4F);
-const QColor orange(0xFF, 0x6B, 0x00);
-const QColor blue(0x24, 0x71, 0xA3);
-const QColor redAccent(0xFF, 0x17, 0x44);
+// The tiles' hues; the tiles and charts shade them to read on the card of the mode.
+QColor green()
+{
+    return PosTheme::colors().brand;
+}
+
+QColor orange()
+{
+    return PosTheme::colors().accent;
+}
+
+QColor blue()
+{
+    return PosTheme::colors().secondary;
+}
+
+QColor redAccent()
+{
+    return PosTheme::colors().redAccent;
+}
 
 // A scrolling page with one column; the column is returned through `column`.
 QScrollArea *page(QVBoxLayout **column)
@@ -153,42 +171,42 @@ QWidget *summary(const QJsonObject &overview,
          SmartMetricValueKind::money,
          "",
          "payments",
-         green,
+         green(),
          Section::sales},
         {"الأرباح",
          "profit",
          SmartMetricValueKind::money,
          "",
          "trending_up",
-         orange,
+         orange(),
          Section::profit},
         {"عدد الفواتير",
          "invoices",
          SmartMetricValueKind::count,
          "فاتورة",
          "receipt_long",
-         blue,
+         blue(),
          {}},
         {"متوسط الفاتورة",
          "average_invoice",
          SmartMetricValueKind::money,
          "",
          "calculate",
-         blue,
+         blue(),
          {}},
         {"المشتريات",
          "purchases",
          SmartMetricValueKind::money,
          "",
          "local_shipping",
-         green,
+         green(),
          Section::purchases},
         {"ذمم العملاء",
          "customer_debt",
          SmartMetricValueKind::money,
          "",
          "account_balance_wallet",
-         orange,
+         orange(),
          Section::customers},
     };
     auto *host = new QWidget;
@@ -218,7 +236,7 @@ QWidget *summary(const QJsonObject &overview,
                                                      ? QJsonValue(qint64(alertRows.size()))
                                                      : count),
                                  QStringLiteral("warning_amber"),
-                                 orange,
+                                 orange(),
                                  6);
     stock->setObjectName(QStringLiteral("smartTile-alerts"));
     stock->setSubtitle(QStringLiteral("اضغط لعرض المخزون"));
@@ -260,21 +278,21 @@ QWidget *sales(const QJsonObject &data)
           {{QStringLiteral("إجمالي المبيعات"),
             smartMoneyLabel(currentOf(summary, "sales_total")),
             QStringLiteral("payments"),
-            green,
+            green(),
             posIsolateLtr(smartPctLabel(
                 objectAt(summary, "sales_total").value(QStringLiteral("change_percentage"))))},
            {QStringLiteral("عدد الفواتير"),
             smartCountLabel(currentOf(summary, "invoice_count"), QStringLiteral("فاتورة")),
             QStringLiteral("receipt_long"),
-            blue},
+            blue()},
            {QStringLiteral("متوسط الفاتورة"),
             smartMoneyLabel(currentOf(summary, "average_invoice")),
             QStringLiteral("calculate"),
-            orange}},
+            orange()}},
           260);
     column->addSpacing(4);
     column->addWidget(heading(QStringLiteral("اتجاه المبيعات")));
-    chart(column, objectAt(data, "series").value(QStringLiteral("daily")), "sales_total", green);
+    chart(column, objectAt(data, "series").value(QStringLiteral("daily")), "sales_total", green());
     const QJsonObject top = objectAt(data, "top_products");
     table(column, QStringLiteral("الأكثر مبيعاً (كمية)"), top.value(QStringLiteral("by_quantity")));
     table(column, QStringLiteral("الأعلى إيراداً"), top.value(QStringLiteral("by_revenue")));
@@ -294,19 +312,19 @@ QWidget *profit(const QJsonObject &data)
           {{QStringLiteral("الإيراد"),
             smartMoneyLabel(currentOf(summary, "revenue")),
             QStringLiteral("attach_money"),
-            green},
+            green()},
            {QStringLiteral("التكلفة"),
             smartMoneyLabel(currentOf(summary, "cost")),
             QStringLiteral("money_off"),
-            orange},
+            orange()},
            {QStringLiteral("الربح"),
             smartMoneyLabel(currentOf(summary, "profit")),
             QStringLiteral("trending_up"),
-            blue},
+            blue()},
            {QStringLiteral("هامش الربح"),
             posIsolateLtr(posText(margin).value_or(QStringLiteral("0")) + QLatin1Char('%')),
             QStringLiteral("percent"),
-            green}},
+            green()}},
           240);
     table(column,
           QStringLiteral("الأعلى ربحاً"),
@@ -331,19 +349,19 @@ QWidget *inventory(const QJsonObject &data)
           {{QStringLiteral("قيمة المخزون"),
             smartMoneyLabel(summary.value(QStringLiteral("inventory_value"))),
             QStringLiteral("inventory_2"),
-            green},
+            green()},
            {QStringLiteral("منخفض"),
             count("low_stock_count"),
             QStringLiteral("warning_amber"),
-            orange},
+            orange()},
            {QStringLiteral("نفد"),
             count("out_of_stock_count"),
             QStringLiteral("remove_shopping_cart"),
-            redAccent},
+            redAccent()},
            {QStringLiteral("قرب انتهاء"),
             count("expiring_count"),
             QStringLiteral("event_busy"),
-            blue}},
+            blue()}},
           240);
     const QJsonObject movement = objectAt(summary, "movement");
     if (movement.value(QStringLiteral("status")).toString() == QLatin1String("insufficient_data")) {
@@ -351,9 +369,8 @@ QWidget *inventory(const QJsonObject &data)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        auto *icon = new QLabel;
-        icon->setPixmap(
-            PosIcons::pixmap(QStringLiteral("info_outline"), blue, 22, row->devicePixelRatioF()));
+        auto *icon
+            = new PosIconLabel(QStringLiteral("info_outline"), &PosColors::secondaryText, 22);
         line->addWidget(icon);
         auto *text
             = new QLabel(posText(movement.value(QStringLiteral("message")))
@@ -381,15 +398,15 @@ QWidget *customers(const QJsonObject &data)
           {{QStringLiteral("إجمالي الذمم"),
             smartMoneyLabel(summary.value(QStringLiteral("outstanding_debt_pharmacy"))),
             QStringLiteral("account_balance_wallet"),
-            orange},
+            orange()},
            {QStringLiteral("مبيعات آجلة (الفترة)"),
             smartMoneyLabel(summary.value(QStringLiteral("credit_sales_total"))),
             QStringLiteral("credit_score"),
-            blue},
+            blue()},
            {QStringLiteral("المدفوعات"),
             smartMoneyLabel(summary.value(QStringLiteral("payments_total"))),
             QStringLiteral("payments"),
-            green}},
+            green()}},
           240);
     // Each debtor as a row of the table: its name, and its balance as the total.
     QList<QJsonObject> debtors;
@@ -413,13 +430,13 @@ QWidget *purchases(const QJsonObject &data)
           {{QStringLiteral("إجمالي المشتريات"),
             smartMoneyLabel(currentOf(summary, "purchases_total")),
             QStringLiteral("local_shipping"),
-            green},
+            green()},
            {QStringLiteral("عدد الفواتير"),
             smartCountLabel(currentOf(summary, "invoice_count"), QStringLiteral("فاتورة")),
             QStringLiteral("receipt_long"),
-            blue}},
+            blue()}},
           260);
-    chart(column, data.value(QStringLiteral("trend")), "purchases_total", blue);
+    chart(column, data.value(QStringLiteral("trend")), "purchases_total", blue());
     table(column, QStringLiteral("الموردون"), data.value(QStringLiteral("suppliers")));
     table(column,
           QStringLiteral("أكثر المنتجات شراءً"),
@@ -486,10 +503,10 @@ QWidget *branches(const QJsonObject &data)
     view->setFixedHeight(view->horizontalHeader()->sizeHint().height() + 44 * int(rows.size())
                          + 20);
     column->addWidget(new PosSurface(view, QMargins(8, 8, 8, 8)));
-    // The card is white in both themes, and so is the table on it.
-    const PosColors &light = PosTheme::colors(PosTheme::Mode::light);
-    view->setStyleSheet(QStringLiteral("QTableView { background: %1; color: %2; }")
-                            .arg(light.card.name(), light.ink.name()));
+    // The table takes the card's colour and ink of the mode.
+    PosThemedSheet::apply(view,
+                          QStringLiteral("QTableView { background: %1; color: %2; }"),
+                          {&PosColors::card, &PosColors::ink});
     column->addStretch(1);
     return scroll;
 }

@@ -2,6 +2,7 @@
 
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
@@ -21,7 +22,10 @@
 
 namespace {
 
-const QColor orange(0xFF, 0x6B, 0x00);
+QColor orange()
+{
+    return PosTheme::colors().accent;
+}
 
 QString textOr(const QJsonObject &row, const char *key, const QString &fallback)
 {
@@ -35,10 +39,10 @@ PosCard PendingReceivingScreen::card(const QJsonObject &row)
     const QString dash = QStringLiteral("—");
     PosCard card;
     card.icon = QLatin1String(StockIcons::deliveryTruck);
-    card.iconColor = PosTint(orange);
+    card.iconColor = PosTint(orange());
     card.iconSize = 24;
     card.badge = 44;
-    card.badgeFill = PosTint(orange, 0.14);
+    card.badgeFill = PosTint(orange(), 0.14);
     card.title.text = posIsolateLtrRuns(textOr(row, "invoice_number", QString()));
     card.title.font = PosTextStyles::label(800);
     PosCard::Text where;
@@ -58,7 +62,7 @@ PosCard PendingReceivingScreen::card(const QJsonObject &row)
         = PosMoney::formatWhole(posDouble(row.value(QStringLiteral("total_amount"))));
     card.trailingText.font = PosTextStyles::label(900);
     card.action = QStringLiteral("استلام");
-    card.actionColor = PosTint(orange);
+    card.actionColor = PosTint(orange());
     card.actionFilled = true;
     card.minHeight = 92;
     return card;
@@ -84,9 +88,9 @@ PendingReceivingScreen::PendingReceivingScreen(PosApi *api,
     empty->setIconName(QLatin1String(StockIcons::deliveryTruckOutline));
     empty->setTitle(emptyTitle());
     empty->setMessage(QStringLiteral("عند تسليم طلب من لونيث ستظهر فاتورة الاستلام هنا فوراً."));
-    empty->setColor(orange);
+    empty->setColor(orange());
     empty->setAction(QStringLiteral("تحديث"), this, [this] { load(); });
-    m_page->body()->setSpinnerTint(PosTint(orange));
+    m_page->body()->setSpinnerTint(PosTint(orange()));
 
     QListView *list = listView();
     list->setObjectName(QStringLiteral("pendingList"));

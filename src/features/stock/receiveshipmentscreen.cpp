@@ -86,7 +86,7 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
           QStringLiteral("تأكيد الاستلام"), QLatin1String(StockIcons::confirmAll), this))
     , m_body(new QStackedWidget(this))
     , m_failure(new QLabel(QStringLiteral("تعذر تحميل الفاتورة")))
-    , m_branchCard(new TintBox(QColor(0xE8, 0xF5, 0xF0), 0.16, nullptr))
+    , m_branchCard(new TintBox(PosTheme::colors(PosTheme::Mode::light).greenTint, 0.16, nullptr))
     , m_branchName(new QLabel)
     , m_table(new QTableView)
     , m_footer(new QLabel(footer()))
@@ -202,7 +202,7 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     m_table->setMinimumWidth(400);
     contentColumn->addWidget(m_table, 1);
 
-    auto *footerBox = new TintBox(QColor(0xF0, 0xF8, 0xF4), 0.10, content);
+    auto *footerBox = new TintBox(PosTheme::colors(PosTheme::Mode::light).greenTint, 0.10, content);
     auto *footerRow = new QHBoxLayout(footerBox);
     footerRow->setContentsMargins(16, 10, 16, 10);
     m_footer->setObjectName(QStringLiteral("receiveFooter"));

@@ -1,5 +1,7 @@
 #include "features/stock/transfercard.h"
 
+#include "core/theme/postheme.h"
+
 #include "core/utils/posdate.h"
 #include "core/utils/postext.h"
 
@@ -55,14 +57,14 @@ QColor TransferCard::colorOf(const QJsonValue &status)
 {
     const QString text = status.isString() ? status.toString() : QString();
     if (text == QLatin1String("draft"))
-        return QColor(0x24, 0x71, 0xA3);
+        return PosTheme::colors().secondary;
     if (text == QLatin1String("approved"))
-        return QColor(0xFF, 0x6B, 0x00);
+        return PosTheme::colors().accent;
     if (text == QLatin1String("completed"))
-        return QColor(0x0B, 0x6E, 0x4F);
+        return PosTheme::colors().brand;
     if (text == QLatin1String("cancelled"))
-        return QColor(0xFF, 0x52, 0x52);
-    return QColor(0x9E, 0x9E, 0x9E);
+        return PosTheme::colors().cancelRed;
+    return PosTheme::colors().statusGrey;
 }
 
 TransferCard TransferCard::of(const QJsonObject &row, bool administrator)

@@ -139,7 +139,7 @@ void TransferCardDelegate::paint(QPainter *painter,
     painter->setFont(buttonFont());
     for (const Button &button : buttons(shown, box)) {
         const bool outlined = button.action.kind == TransferCard::ActionKind::outlined;
-        const QColor color = outlined ? colors.brandText : QColor(0xFF, 0x52, 0x52);
+        const QColor color = outlined ? colors.brandText : PosTheme::colors().cancelRed;
         if (outlined) {
             painter->setPen(QPen(PosTheme::withOpacity(color, 0.6), 1));
             painter->setBrush(Qt::NoBrush);

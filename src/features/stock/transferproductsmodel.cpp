@@ -131,7 +131,7 @@ QVariant TransferProductsModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     if (role == Qt::BackgroundRole && row.selected)
         return QBrush(PosTheme::isDark() ? PosTheme::withOpacity(PosTheme::colors().brand, 0.22)
-                                         : QColor(0xE8, 0xF5, 0xEF));
+                                         : PosTheme::colors().greenTint);
     switch (index.column()) {
     case productColumn:
         if (role == Qt::DisplayRole)

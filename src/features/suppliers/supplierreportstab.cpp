@@ -64,6 +64,7 @@ SupplierReportsTab::SupplierReportsTab(PosApi *api, QWidget *parent)
 
     m_states->addWidget(SupplierPageLoad::spinnerPage(m_spinner));
     SupplierPageLoad::setUpErrorLabel(m_errorLabel, QStringLiteral("reportsError"));
+    m_errorLabel->setProperty("posVariant", QStringLiteral("danger")); // red, not orange
     m_states->addWidget(m_errorLabel);
 
     auto *scroll = new QScrollArea;

@@ -72,12 +72,13 @@ public:
         auto *caption = new QLabel(label, this);
         caption->setFont(PosTheme::font(12));
         QPalette light = caption->palette();
-        light.setColor(QPalette::WindowText, QColor(255, 255, 255, 210));
+        light.setColor(QPalette::WindowText,
+                       PosTheme::withOpacity(PosTheme::colors().onBrand, 210 / 255.0));
         caption->setPalette(light);
         column->addWidget(caption);
         m_value->setFont(PosTheme::font(18, QFont::ExtraBold));
         QPalette white = m_value->palette();
-        white.setColor(QPalette::WindowText, Qt::white);
+        white.setColor(QPalette::WindowText, PosTheme::colors().onBrand);
         m_value->setPalette(white);
         column->addWidget(m_value);
     }
@@ -90,7 +91,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, 38));
+        painter.setBrush(PosTheme::withOpacity(PosTheme::colors().onBrand, 38 / 255.0));
         painter.drawRoundedRect(QRectF(rect()), 12, 12);
     }
 
@@ -103,7 +104,7 @@ QLabel *whiteLabel(const QString &text, const QFont &font, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::WindowText, PosTheme::colors().onBrand);
     label->setPalette(palette);
     return label;
 }
@@ -138,7 +139,7 @@ SuppliersHubScreen::SuppliersHubScreen(PosRegistry *registry, QWidget *parent)
     column->addWidget(m_tabs);
 
     m_errorLabel->setObjectName(QStringLiteral("suppliersError"));
-    m_errorLabel->setProperty("posVariant", QStringLiteral("error"));
+    m_errorLabel->setProperty("posVariant", QStringLiteral("danger"));
     m_errorLabel->setFont(PosTheme::font(13, QFont::Bold));
     m_errorLabel->setWordWrap(true);
     m_errorLabel->hide();
@@ -188,8 +189,10 @@ QWidget *SuppliersHubScreen::buildHeader()
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
     auto *icon = new QLabel(header);
-    icon->setPixmap(PosIcons::pixmap(
-        QString::fromLatin1(SupplierIcons::handshake), Qt::white, 28, devicePixelRatioF()));
+    icon->setPixmap(PosIcons::pixmap(QString::fromLatin1(SupplierIcons::handshake),
+                                     PosTheme::colors().onBrand,
+                                     28,
+                                     devicePixelRatioF()));
     top->addWidget(icon);
     top->addWidget(
         whiteLabel(QStringLiteral("إدارة الموردين"), PosTheme::font(22, QFont::Black), header));
@@ -197,7 +200,7 @@ QWidget *SuppliersHubScreen::buildHeader()
     m_refresh = new PosIconButton(QString::fromLatin1(SupplierIcons::refresh), header);
     m_refresh->setObjectName(QStringLiteral("suppliersRefresh"));
     m_refresh->setToolTip(QStringLiteral("تحديث"));
-    m_refresh->setIconColor(Qt::white);
+    m_refresh->setIconColor(PosTheme::colors().onBrand);
     m_refresh->setSide(40);
     m_refresh->setIconPixelSize(22);
     connect(m_refresh, &QAbstractButton::clicked, this, &SuppliersHubScreen::load);
@@ -206,8 +209,8 @@ QWidget *SuppliersHubScreen::buildHeader()
         QStringLiteral("مورد جديد"), QString::fromLatin1(SupplierIcons::personAdd), header);
     m_newSupplier->setObjectName(QStringLiteral("suppliersNew"));
     // White on the green header, the label in the green.
-    m_newSupplier->setFillColor(Qt::white);
-    m_newSupplier->setForegroundColor(QColor(0x0B, 0x6E, 0x4F));
+    m_newSupplier->setFillColor(PosTheme::colors().onBrand);
+    m_newSupplier->setForegroundColor(PosTheme::colors().brand);
     connect(m_newSupplier, &QAbstractButton::clicked, this, &SuppliersHubScreen::createSupplier);
     top->addWidget(m_newSupplier);
     column->addLayout(top);

@@ -23,7 +23,7 @@ PosShadow fabShadow()
 
 PosShadow panelShadow()
 {
-    return PosShadow{PosTheme::withOpacity(Qt::black, 0.22), QPointF(0, 14), 36};
+    return PosShadow{PosTheme::withOpacity(PosTheme::colors().shadow, 0.22), QPointF(0, 14), 36};
 }
 
 } // namespace
@@ -38,7 +38,7 @@ SupportChatOverlay::SupportChatOverlay(PosRegistry *registry, QWidget *parent)
     m_fab->setSide(fabSize);
     m_fab->setRadius(fabSize / 2.0);
     m_fab->setIconPixelSize(28);
-    m_fab->setIconColor(Qt::white);
+    m_fab->setIconColor(PosTheme::colors().onBrand);
     m_fab->setFillColor(SupportLook::accent());
     m_fab->setCursor(Qt::PointingHandCursor);
     m_fab->setToolTip(QStringLiteral("الدعم الفني"));
@@ -138,7 +138,7 @@ void SupportChatOverlay::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_state->isOpen()) {
-        painter.fillRect(rect(), PosTheme::withOpacity(Qt::black, 0.18));
+        painter.fillRect(rect(), PosTheme::withOpacity(PosTheme::colors().shadow, 0.18));
         PosShadowPainter::paint(
             &painter, m_panel->geometry(), SupportChatPanel::radius, panelShadow());
     }

@@ -80,7 +80,7 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     m_back->setIconName(QLatin1String(layoutDirection() == Qt::RightToLeft
                                           ? SupportLook::iconBackRtl
                                           : SupportLook::iconBackLtr));
-    m_back->setIconColor(Qt::white);
+    m_back->setIconColor(PosTheme::colors().onBrand);
     m_back->setIconPixelSize(22);
     m_back->setToolTip(QStringLiteral("المحادثات"));
     m_back->setCursor(Qt::PointingHandCursor);
@@ -90,16 +90,16 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     m_title->setFont(PosTheme::font(16, QFont::ExtraBold));
-    setTextColor(m_title, Qt::white);
+    setTextColor(m_title, PosTheme::colors().onBrand);
     titles->addWidget(m_title);
     auto *subtitle = new QLabel(QStringLiteral("نحن هنا لمساعدتك"));
     subtitle->setFont(PosTheme::font(12));
-    setTextColor(subtitle, PosTheme::withOpacity(Qt::white, 0.85));
+    setTextColor(subtitle, PosTheme::withOpacity(PosTheme::colors().onBrand, 0.85));
     titles->addWidget(subtitle);
     headerRow->addLayout(titles, 1);
 
-    m_newTicket->setFillColor(PosTheme::withOpacity(Qt::white, 0.18));
-    m_newTicket->setForegroundColor(Qt::white);
+    m_newTicket->setFillColor(PosTheme::withOpacity(PosTheme::colors().onBrand, 0.18));
+    m_newTicket->setForegroundColor(PosTheme::colors().onBrand);
     m_newTicket->setPadding(QMargins(12, 6, 12, 6));
     m_newTicket->setMinimumButtonHeight(36);
     m_newTicket->setRadius(12);

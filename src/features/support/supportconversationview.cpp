@@ -221,7 +221,7 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     m_send->setRadius(22);
     m_send->setIconPixelSize(20);
     m_send->setFillColor(SupportLook::accent());
-    m_send->setIconColor(Qt::white);
+    m_send->setIconColor(PosTheme::colors().onBrand);
     m_send->setMirroredRightToLeft(true);
     m_send->setCursor(Qt::PointingHandCursor);
     m_send->setToolTip(QStringLiteral("إرسال"));

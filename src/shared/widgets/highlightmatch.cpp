@@ -1,5 +1,7 @@
 #include "shared/widgets/highlightmatch.h"
 
+#include "core/theme/postheme.h"
+
 #include "shared/widgets/postextstyles.h"
 
 #include <QColor>
@@ -39,12 +41,12 @@ QFont PosHighlightedText::font()
 
 QColor PosHighlightedText::highlightColor()
 {
-    return QColor(0xFF, 0x6B, 0x00);
+    return PosTheme::colors().accent;
 }
 
 QColor PosHighlightedText::highlightBackground()
 {
-    return QColor(0xFF, 0xF4, 0xEB);
+    return PosTheme::colors().orangeTint;
 }
 
 QString PosHighlightedText::text() const

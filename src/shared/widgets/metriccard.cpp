@@ -346,8 +346,11 @@ void MetricCard::paintFace(QPainter *painterPointer, qreal card, qreal text) con
     QPainterPath iconShape;
     iconShape.addRoundedRect(iconRect, iconBoxRadius, iconBoxRadius);
     painter.fillPath(iconShape, PosTheme::withOpacity(m_color, lerp(0.12, 0.20, card)));
+    // The card's colour as it reads on the card: 3 : 1 for the icon, 4.5 : 1 for its texts.
+    const QColor iconColor = PosTheme::readableOn(m_color, colors.card, 3.0);
+    const QColor textColor = PosTheme::readableOn(m_color, colors.card);
     const QPixmap glyph
-        = PosIcons::pixmap(m_iconName, m_color, iconSize, devicePixelRatioF() * 1.05);
+        = PosIcons::pixmap(m_iconName, iconColor, iconSize, devicePixelRatioF() * 1.05);
     painter.drawPixmap(
         QRectF(iconRect.center() - QPointF(iconSize, iconSize) / 2.0, QSizeF(iconSize, iconSize)),
         glyph,
@@ -366,7 +369,7 @@ void MetricCard::paintFace(QPainter *painterPointer, qreal card, qreal text) con
                                   Qt::AlignLeading,
                                   direction);
     y += titleHeight + 4;
-    painter.setPen(mix(colors.ink, m_color, text));
+    painter.setPen(mix(colors.ink, textColor, text));
     PosTextPaint::paintElidedLine(&painter,
                                   QRectF(textRect.left(), y, textRect.width(), valueHeight),
                                   m_value,
@@ -376,7 +379,7 @@ void MetricCard::paintFace(QPainter *painterPointer, qreal card, qreal text) con
     y += valueHeight;
     if (!m_subtitle.isEmpty()) {
         y += 2;
-        painter.setPen(m_color);
+        painter.setPen(textColor);
         PosTextPaint::paintElidedLine(&painter,
                                       QRectF(textRect.left(), y, textRect.width(), titleHeight),
                                       m_subtitle,

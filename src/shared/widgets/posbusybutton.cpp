@@ -1,12 +1,14 @@
 #include "shared/widgets/posbusybutton.h"
 
+#include "core/theme/postheme.h"
+
 #include "shared/widgets/posspinner.h"
 
 PosBusyButton::PosBusyButton(const QString &text, const QString &iconName, QWidget *parent)
     : PosFilledButton(text, iconName, parent)
     , m_spinner(new PosSpinner(this))
 {
-    m_spinner->setColor(Qt::white);
+    m_spinner->setColor(PosTheme::colors().onBrand);
     m_spinner->setStrokeWidth(2.2);
     m_spinner->hide();
 }

@@ -84,7 +84,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const PosColors &colors = PosTheme::colors();
-        const QColor green(0x0B, 0x6E, 0x4F);
+        const QColor green = PosTheme::colors().brand;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;

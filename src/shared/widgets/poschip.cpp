@@ -51,9 +51,9 @@ void PosChip::paintEvent(QPaintEvent *)
     painter.setPen(QPen(hasFocus() ? colors.brand : outline, hasFocus() ? 1.5 : 1));
     painter.drawPath(shape);
 
-    // Chips look the same in both themes: their label keeps the light theme's ink.
-    const QColor ink = PosTheme::colors(PosTheme::Mode::light).ink;
-    QColor label = checked ? QColor(Qt::white) : m_textColor.value_or(ink);
+    // The mode's ink on the mode's chip grey; white on the orange of a checked chip.
+    const QColor ink = colors.ink;
+    QColor label = checked ? colors.onBrand : m_textColor.value_or(ink);
     if (!isEnabled())
         label = PosTheme::withOpacity(ink, 0.38);
     painter.setPen(label);

@@ -16,7 +16,7 @@ class PosChip : public QAbstractButton
 public:
     explicit PosChip(const QString &text, QWidget *parent = nullptr);
 
-    // The label's colour while not checked (ink 0xFF1F2937 by default, in both themes).
+    // The label's colour while not checked (the mode's ink by default).
     void setTextColor(const QColor &color);
 
     QSize sizeHint() const override;

@@ -314,11 +314,12 @@ void PosLineChart::invalidate()
 
 QColor PosLineChart::seriesColor(int index) const
 {
-    if (index >= 0 && index < m_series.size() && m_series[index].color.isValid())
-        return m_series[index].color;
+    // A series reads at 3 : 1 or more on the card it is drawn on, in both modes.
     const PosColors &c = PosTheme::colors();
+    if (index >= 0 && index < m_series.size() && m_series[index].color.isValid())
+        return PosTheme::readableOn(m_series[index].color, c.card, 3.0);
     const QColor palette[] = {c.accent, c.brandText, c.secondary};
-    return palette[index % 3];
+    return PosTheme::readableOn(palette[index % 3], c.card, 3.0);
 }
 
 QPointF PosLineChart::toScreen(qreal x, double y, const QRectF &plot) const
@@ -521,7 +522,7 @@ void PosLineChart::paintChart(QPainter &painter) const
     if (showsDots()) {
         for (int s = 0; s < m_drawn.size(); ++s) {
             painter.setPen(QPen(seriesColor(s), dotEdge));
-            painter.setBrush(Qt::white);
+            painter.setBrush(colors.card);
             for (const QPointF &p : std::as_const(m_drawn[s].points))
                 painter.drawEllipse(p, dotRadius, dotRadius);
         }
@@ -542,7 +543,7 @@ void PosLineChart::paintTooltip(QPainter &painter) const
     const QPointF at = m_drawn[m_hoverSeries].points[m_hoverIndex];
     const QColor color = seriesColor(m_hoverSeries);
     painter.setPen(QPen(color, dotEdge));
-    painter.setBrush(Qt::white);
+    painter.setBrush(PosTheme::colors().card);
     painter.drawEllipse(at, dotRadius + 1.5, dotRadius + 1.5);
 
     const QString text = tooltipFor(m_hoverSeries, m_hoverIndex);
@@ -563,10 +564,10 @@ void PosLineChart::paintTooltip(QPainter &painter) const
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(PosTheme::isDark() ? PosTheme::colors().surfaceContainerHighest
-                                        : QColor(0x26, 0x32, 0x38));
+                                        : PosTheme::colors().chartBubble);
     painter.drawRoundedRect(bubble, 8, 8);
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(PosTheme::colors().onBrand);
     painter.drawText(bubble, textFlags, text);
 }
 

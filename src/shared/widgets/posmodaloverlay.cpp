@@ -125,7 +125,8 @@ void PosModalOverlay::applyProgress(qreal t)
 void PosModalOverlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), PosTheme::withOpacity(Qt::black, m_barrierOpacity * m_barrier));
+    painter.fillRect(
+        rect(), PosTheme::withOpacity(PosTheme::colors().shadow, m_barrierOpacity * m_barrier));
 }
 
 void PosModalOverlay::mousePressEvent(QMouseEvent *event)

@@ -13,14 +13,14 @@ PosPrimaryButton::PosPrimaryButton(QWidget *parent)
 {
     const PosColors &colors = PosTheme::colors();
     setFillColor(colors.accent);
-    setForegroundColor(Qt::white);
+    setForegroundColor(PosTheme::colors().onBrand);
     setDisabledFillColor(PosTheme::withOpacity(colors.accent, 0.40));
     setLabelFont(PosTextStyles::cairo(16, 900));
     setIconPixelSize(22);
     setRadius(14);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setButtonHeight(54);
-    m_spinner->setColor(Qt::white);
+    m_spinner->setColor(PosTheme::colors().onBrand);
     m_spinner->setStrokeWidth(2.4);
     m_spinner->hide();
     m_effect->setRadius(14);

@@ -18,9 +18,18 @@ constexpr int boxHeight = 38;
 constexpr int buttonSide = 36;
 constexpr int valueWidth = 44;
 // The box keeps its light look in both themes, so its text is always the dark ink.
-const QColor boxFill(0xF7, 0xF8, 0xFA);
-const QColor valueInk(0x1F, 0x29, 0x37);
-const QColor minusInk(0x37, 0x41, 0x51);
+QColor boxFill()
+{
+    return PosTheme::colors().inputFill;
+}
+QColor valueInk()
+{
+    return PosTheme::colors().ink;
+}
+QColor minusInk()
+{
+    return PosTheme::colors().bodyInk;
+}
 
 } // namespace
 
@@ -35,10 +44,10 @@ PosQtyStepper::PosQtyStepper(QWidget *parent)
         button->setRadius(10);
         button->setIconPixelSize(18);
     }
-    m_minus->setIconColor(minusInk);
+    m_minus->setIconColor(minusInk());
     m_minus->setAccessibleName(QStringLiteral("إنقاص"));
     m_plus->setFillColor(PosTheme::colors().accent);
-    m_plus->setIconColor(Qt::white);
+    m_plus->setIconColor(PosTheme::colors().onBrand);
     m_plus->setAccessibleName(QStringLiteral("زيادة"));
 
     auto *layout = new QHBoxLayout(this);
@@ -94,11 +103,11 @@ void PosQtyStepper::paintEvent(QPaintEvent *)
     const QRectF box = QRectF(0, (height() - boxHeight) / 2.0, width(), boxHeight)
                            .adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(PosTheme::withOpacity(PosTheme::colors().line, 0.70), 1));
-    painter.setBrush(boxFill);
+    painter.setBrush(boxFill());
     painter.drawRoundedRect(box, 12, 12);
     // The value sits between the two buttons, whichever side each is on.
     const QRectF valueRect((width() - valueWidth) / 2.0, box.top(), valueWidth, box.height());
-    painter.setPen(valueInk);
+    painter.setPen(valueInk());
     painter.setFont(PosTextStyles::cairo(15, 900));
     painter.drawText(valueRect, Qt::AlignCenter, valueText());
 }

@@ -1,5 +1,7 @@
 #include "shared/widgets/posshadowpainter.h"
 
+#include "core/theme/postheme.h"
+
 #include <QCache>
 #include <QHashFunctions>
 #include <QImage>
@@ -113,7 +115,7 @@ QImage renderShadow(const QSizeF &box, qreal radius, const PosShadow &shadow, qr
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(dpr, dpr);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
+        painter.setBrush(PosTheme::colors().shadow);
         painter.drawRoundedRect(QRectF(QPointF(pad, pad), box), radius, radius);
     }
     for (const int r : boxRadii(sigma * dpr)) {
@@ -130,7 +132,7 @@ QImage renderShadow(const QSizeF &box, qreal radius, const PosShadow &shadow, qr
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(dpr, dpr);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
+        painter.setBrush(PosTheme::colors().shadow);
         painter.drawRoundedRect(QRectF(QPointF(pad, pad) - shadow.offset, box), radius, radius);
     }
     colored.setDevicePixelRatio(dpr);

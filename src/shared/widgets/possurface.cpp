@@ -4,7 +4,6 @@
 #include "shared/widgets/posboxpatch.h"
 #include "shared/widgets/posdispose.h"
 #include "shared/widgets/poselevationeffect.h"
-#include "shared/widgets/poslightisland.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -19,8 +18,6 @@ PosSurface::PosSurface(QWidget *parent)
     m_effect->setShadow(PosTheme::shadowSm());
     m_effect->setRadius(m_radius);
     setGraphicsEffect(m_effect);
-    // White in both modes, its content in the light look.
-    PosLightIsland::apply(this);
 }
 
 PosSurface::PosSurface(QWidget *child, const QMargins &padding, QWidget *parent)
@@ -38,8 +35,6 @@ void PosSurface::setChild(QWidget *child)
     m_child = child;
     if (child) {
         m_layout->addWidget(child);
-        // A child built before it came here was polished in the window's look.
-        PosLightIsland::apply(child);
     }
 }
 
@@ -63,6 +58,7 @@ void PosSurface::setRadius(qreal radius)
 void PosSurface::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // White in both modes, outlined on the half pixel inside the box.
-    PosBoxPatch::paint(&painter, rect(), {m_radius - 0.5, Qt::white, PosTheme::colors().chip});
+    // The card colour of the mode (white in light), outlined on the half pixel inside the box.
+    const PosColors &colors = PosTheme::colors();
+    PosBoxPatch::paint(&painter, rect(), {m_radius - 0.5, colors.card, colors.cardOutline});
 }

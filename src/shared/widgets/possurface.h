@@ -5,9 +5,8 @@
 class PosElevationEffect;
 class QVBoxLayout;
 
-// A white card: a border of 1 in 0xFFF3F4F6, rounded corners (18 by default), the small
-// shadow, and padding around one child. White in the dark theme too, with its content kept in
-// the light look so the texts on it stay readable.
+// A card in the mode's card colour (white in light): a border of 1 in the theme's card
+// outline, rounded corners (18 by default), the small shadow, and padding around one child.
 class PosSurface : public QWidget
 {
     Q_OBJECT

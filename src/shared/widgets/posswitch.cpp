@@ -172,7 +172,7 @@ void PosSwitch::paintEvent(QPaintEvent *)
     // On means the knob at the end side of the track as it reads.
     const bool knobAtRight = (layoutDirection() == Qt::LeftToRight) == on;
     const qreal x = knobAtRight ? track.right() - 3 - knob : track.left() + 3;
-    painter.setBrush(Qt::white);
+    painter.setBrush(PosTheme::colors().onBrand);
     painter.drawEllipse(QRectF(x, track.top() + 3, knob, knob));
 
     if (m_keyboardFocus) {

@@ -10,10 +10,10 @@
 #include <cmath>
 
 PosTextButton::PosTextButton(const QString &text, QWidget *parent)
-    : PosTextButton(text, QColor(), parent)
+    : PosTextButton(text, PosTint(), parent)
 {}
 
-PosTextButton::PosTextButton(const QString &text, const QColor &color, QWidget *parent)
+PosTextButton::PosTextButton(const QString &text, const PosTint &color, QWidget *parent)
     : QAbstractButton(parent)
     , m_color(color)
     , m_font(PosTextStyles::label(700))
@@ -25,7 +25,7 @@ PosTextButton::PosTextButton(const QString &text, const QColor &color, QWidget *
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-void PosTextButton::setColor(const QColor &color)
+void PosTextButton::setColor(const PosTint &color)
 {
     m_color = color;
     update();
@@ -33,7 +33,7 @@ void PosTextButton::setColor(const QColor &color)
 
 QColor PosTextButton::color() const
 {
-    return m_color.isValid() ? m_color : PosTheme::colors().brandText;
+    return m_color.isValid() ? m_color.color() : PosTheme::colors().brandText;
 }
 
 QSize PosTextButton::sizeHint() const

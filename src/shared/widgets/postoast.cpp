@@ -1,5 +1,7 @@
 #include "shared/widgets/postoast.h"
 
+#include "core/theme/postheme.h"
+
 #include "core/theme/posicons.h"
 #include "shared/widgets/posiconnames.h"
 #include "shared/widgets/postextbutton.h"
@@ -40,7 +42,7 @@ PosToast::PosToast(PosToastKind kind,
 {
     setAccessibleName(m_message);
     if (!actionLabel.isEmpty()) {
-        m_action = new PosTextButton(actionLabel, Qt::white, this);
+        m_action = new PosTextButton(actionLabel, PosTheme::colors().onBrand, this);
         connect(m_action, &QAbstractButton::clicked, this, &PosToast::actionTriggered);
     }
 }
@@ -60,14 +62,14 @@ QColor PosToast::colorOf(PosToastKind kind)
 {
     switch (kind) {
     case PosToastKind::success:
-        return QColor(0x0B, 0x6E, 0x4F);
+        return PosTheme::colors().brand;
     case PosToastKind::warning:
     case PosToastKind::error:
-        return QColor(0xFF, 0x6B, 0x00);
+        return PosTheme::colors().accent;
     case PosToastKind::info:
         break;
     }
-    return QColor(0x24, 0x71, 0xA3);
+    return PosTheme::colors().secondary;
 }
 
 QString PosToast::iconOf(PosToastKind kind)
@@ -143,9 +145,11 @@ void PosToast::paintEvent(QPaintEvent *)
     text.setHeight(textHeight);
     text.moveTop((height() - textHeight) / 2.0);
     const QRectF icon(paddingStart, (height() - iconSize) / 2.0, iconSize, iconSize);
-    painter.drawPixmap(visual(icon).topLeft(),
-                       PosIcons::pixmap(iconOf(m_kind), Qt::white, iconSize, devicePixelRatioF()));
-    painter.setPen(Qt::white);
+    painter.drawPixmap(
+        visual(icon).topLeft(),
+        PosIcons::pixmap(
+            iconOf(m_kind), PosTheme::colors().onBrand, iconSize, devicePixelRatioF()));
+    painter.setPen(PosTheme::colors().onBrand);
     PosTextPaint::paintWrapped(
         &painter, visual(text), m_message, messageFont(), 0, Qt::AlignLeading, layoutDirection());
 }

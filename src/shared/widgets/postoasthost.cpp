@@ -1,5 +1,7 @@
 #include "shared/widgets/postoasthost.h"
 
+#include "core/theme/postheme.h"
+
 #include "shared/widgets/poscurves.h"
 #include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posshadowpainter.h"
@@ -15,7 +17,8 @@ PosToastHost::PosToastHost(QWidget *window)
 {
     setObjectName(QStringLiteral("posToastHost"));
     m_effect->setRadius(14);
-    m_effect->setShadow(PosShadowPainter::elevation(6, PosTheme::withOpacity(Qt::black, 0.22)));
+    m_effect->setShadow(
+        PosShadowPainter::elevation(6, PosTheme::withOpacity(PosTheme::colors().shadow, 0.22)));
     setGraphicsEffect(m_effect);
     m_fade->setDuration(fadeMs);
     m_fade->setEasingCurve(PosCurves::ease());

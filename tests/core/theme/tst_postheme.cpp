@@ -55,6 +55,9 @@ private slots:
     void generatedRolesAreReadable();
     void colouredTextReadsInBothModes_data();
     void colouredTextReadsInBothModes();
+    void rolePairsReadInBothModes_data();
+    void rolePairsReadInBothModes();
+    void paleTintsTurnDarkInDarkMode();
     void textStylesAreCairo();
     void applyingAModeSetsPaletteAndStyle();
     void environmentOverridesTheSystem();
@@ -179,6 +182,103 @@ void TestPosTheme::colouredTextReadsInBothModes()
     QVERIFY(contrast(c.muted, c.card) >= 4.5);
     if (!dark)
         QCOMPARE(c.brandText, c.brand);
+}
+
+// Every foreground role with the background role it is painted on, and the ratio it owes:
+// 4.5 : 1 for text, 3 : 1 for lines, icons and chart series. The orange of the brand (filled
+// buttons, orange icons and texts) is given by the design at 2.85 : 1 on white and is not here.
+struct RolePair
+{
+    const char *name;
+    QColor PosColors::*foreground;
+    QColor PosColors::*background;
+    qreal wanted;
+};
+
+const RolePair rolePairs[] = {
+    {"ink on card", &PosColors::ink, &PosColors::card, 4.5},
+    {"ink on page", &PosColors::ink, &PosColors::page, 4.5},
+    {"ink on field", &PosColors::ink, &PosColors::inputFill, 4.5},
+    {"ink on chip", &PosColors::ink, &PosColors::chip, 4.5},
+    {"ink on table header", &PosColors::ink, &PosColors::surfaceContainer, 4.5},
+    {"ink on pale green", &PosColors::ink, &PosColors::greenTint, 4.5},
+    {"body on card", &PosColors::bodyInk, &PosColors::card, 4.5},
+    {"body on pale green", &PosColors::bodyInk, &PosColors::greenTint, 4.5},
+    {"muted on card", &PosColors::muted, &PosColors::card, 4.5},
+    {"green text on card", &PosColors::brandText, &PosColors::card, 4.5},
+    {"green text on page", &PosColors::brandText, &PosColors::page, 4.5},
+    {"green text on pale green", &PosColors::brandText, &PosColors::greenTint, 4.5},
+    {"blue text on card", &PosColors::secondaryText, &PosColors::card, 4.5},
+    {"red text on card", &PosColors::danger, &PosColors::card, 4.5},
+    {"red text on page", &PosColors::danger, &PosColors::page, 4.5},
+    {"red band text", &PosColors::dangerInk, &PosColors::dangerTint, 4.5},
+    {"orange band text", &PosColors::orangeInk, &PosColors::orangeTint, 4.5},
+    {"notice text", &PosColors::successInk, &PosColors::successTint, 4.5},
+    {"closed ticket text", &PosColors::amberInk, &PosColors::amberTint, 4.5},
+    {"ticket text", &PosColors::indigo, &PosColors::indigoTint, 4.5},
+    {"white on green", &PosColors::onBrand, &PosColors::brand, 4.5},
+    {"white on blue", &PosColors::onBrand, &PosColors::secondary, 4.5},
+    {"white on dark green", &PosColors::onBrand, &PosColors::brandDeep, 4.5},
+    {"white on store button", &PosColors::onBrand, &PosColors::inkFixed, 4.5},
+    {"white on chart bubble", &PosColors::onBrand, &PosColors::chartBubble, 4.5},
+    {"tool tip", &PosColors::onInverseSurface, &PosColors::inverseSurface, 4.5},
+    {"green icon on card", &PosColors::brandText, &PosColors::card, 3},
+    {"blue icon on card", &PosColors::secondaryText, &PosColors::card, 3},
+    {"red icon on card", &PosColors::danger, &PosColors::card, 3},
+    {"chip icon on chip", &PosColors::chipDelete, &PosColors::chip, 3},
+    {"support button", &PosColors::onBrand, &PosColors::fab, 3},
+};
+
+void TestPosTheme::rolePairsReadInBothModes_data()
+{
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<qreal>("wanted");
+    for (const PosTheme::Mode mode : {PosTheme::Mode::light, PosTheme::Mode::dark}) {
+        const PosColors &c = PosTheme::colors(mode);
+        for (const RolePair &pair : rolePairs) {
+            QTest::addRow("%s, %s", mode == PosTheme::Mode::dark ? "dark" : "light", pair.name)
+                << c.*pair.foreground << c.*pair.background << pair.wanted;
+        }
+    }
+}
+
+void TestPosTheme::rolePairsReadInBothModes()
+{
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, background);
+    QFETCH(qreal, wanted);
+    // Roles at an opacity are judged as they show: laid over their background.
+    const qreal a = foreground.alphaF();
+    const QColor shown = QColor::fromRgbF(foreground.redF() * a + background.redF() * (1 - a),
+                                          foreground.greenF() * a + background.greenF() * (1 - a),
+                                          foreground.blueF() * a + background.blueF() * (1 - a));
+    QVERIFY2(contrast(shown, background) >= wanted,
+             qPrintable(QStringLiteral("%1 on %2: %3")
+                            .arg(shown.name(), background.name())
+                            .arg(contrast(shown, background), 0, 'f', 2)));
+}
+
+void TestPosTheme::paleTintsTurnDarkInDarkMode()
+{
+    // A pale fill given for the light mode must not stay pale on the dark card: that is the
+    // white block on a dark page.
+    const PosColors &dark = PosTheme::colors(PosTheme::Mode::dark);
+    for (QColor PosColors::*tint : {&PosColors::greenTint,
+                                    &PosColors::blueTint,
+                                    &PosColors::skyTint,
+                                    &PosColors::orangeTint,
+                                    &PosColors::peachTint,
+                                    &PosColors::dangerTint,
+                                    &PosColors::subtleFill,
+                                    &PosColors::chip,
+                                    &PosColors::card}) {
+        QVERIFY2(relativeLuminance(dark.*tint) < 0.05, qPrintable((dark.*tint).name()));
+    }
+    // A series drawn in the brand's green or blue reaches 3 : 1 on the dark card once shaded.
+    for (const QColor &series : {dark.brand, dark.secondary}) {
+        QVERIFY(contrast(PosTheme::readableOn(series, dark.card, 3.0), dark.card) >= 3.0);
+    }
 }
 
 void TestPosTheme::textStylesAreCairo()

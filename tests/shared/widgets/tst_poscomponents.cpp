@@ -3,9 +3,12 @@
 #include "core/theme/postheme.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posiconlabel.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posqtystepper.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/possurface.h"
+#include "shared/widgets/posthemedsheet.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,6 +39,8 @@ private slots:
     void primaryButtonLoadingAndActions();
     void busyButtonsKeepTheFocus_data();
     void busyButtonsKeepTheFocus();
+    void themedPartsFollowALiveSwitch_data();
+    void themedPartsFollowALiveSwitch();
 };
 
 void TestPosComponents::stepperRequests_data()
@@ -275,6 +281,43 @@ void TestPosComponents::busyButtonsKeepTheFocus()
     QTRY_COMPARE(QApplication::focusWidget(), field);
     setBusy(false);
     QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void TestPosComponents::themedPartsFollowALiveSwitch_data()
+{
+    QTest::addColumn<bool>("toDark");
+    QTest::addRow("light to dark") << true;
+    QTest::addRow("dark to light") << false;
+}
+
+// Built in one mode and switched to the other while open: the card, an icon on it and a style
+// sheet of roles all take the new mode's colours (the card used to stay white in dark).
+void TestPosComponents::themedPartsFollowALiveSwitch()
+{
+    QFETCH(bool, toDark);
+    const PosTheme::Mode from = toDark ? PosTheme::Mode::light : PosTheme::Mode::dark;
+    const PosTheme::Mode to = toDark ? PosTheme::Mode::dark : PosTheme::Mode::light;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    PosTheme::apply(*app, from);
+    auto *content = new QWidget;
+    content->setFixedSize(160, 80);
+    PosSurface surface(content, QMargins(16, 16, 16, 16));
+    auto *icon = new PosIconLabel(QStringLiteral("circle"), &PosColors::brandText, 24, content);
+    auto *note = new QLabel(QStringLiteral("تعذر التحميل"), content);
+    PosThemedSheet::apply(note, QStringLiteral("color: %1;"), {&PosColors::danger});
+    surface.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&surface));
+
+    PosTheme::apply(*app, to);
+    const PosColors &colors = PosTheme::colors(to);
+    const QImage card = surface.grab().toImage();
+    const QColor ground = card.pixelColor(surface.width() / 2, surface.height() - 8);
+    QVERIFY2(PosTheme::contrast(ground, colors.card) < 1.05, qPrintable(ground.name()));
+    const QImage glyph = icon->pixmap().toImage();
+    const QColor drawn = glyph.pixelColor(glyph.width() / 2, glyph.height() / 2);
+    QVERIFY2(PosTheme::contrast(drawn, colors.brandText) < 1.1, qPrintable(drawn.name()));
+    QVERIFY(note->styleSheet().contains(colors.danger.name()));
+    PosTheme::apply(*app, PosTheme::Mode::light);
 }
 
 QTEST_MAIN(TestPosComponents)
