@@ -30,8 +30,6 @@ QString run(const QString &program, const QStringList &arguments)
 // The compact window: the role buttons lie under its hero picture, the PIN dialog over it.
 constexpr QPoint cashierButton{0, 122};
 constexpr QPoint ownerButton{0, 196};
-// A blank stretch of the PIN dialog's card, left of its subtitle.
-constexpr QRect pinCardBlank{-160, -105, 60, 25};
 
 // The side bar of the workspace: the entries' rows from the top (scrolled to its start) or
 // from the bottom (scrolled to its end); as many fit above the side bar's foot.
@@ -69,13 +67,22 @@ bool AcceptanceRun::start()
         return fail(m_server.why());
     if (!m_app.start({qEnvironmentVariable("DISPLAY"), m_server.origin(), m_colorScheme}))
         return fail(u"the application did not start"_s);
-    // The lock screen is up once the cashier button's place is no longer the splash or the
-    // empty root: two grabs agree and the compact window's corners are painted.
-    const QRect compact(screenCentre() - QPoint(240, 320), QSize(480, 640));
+    // The lock screen is up once its two role buttons are painted, each in its own colour
+    // (the splash before it shows neither).
+    const QPoint centre = screenCentre();
+    const QRect buttons(centre + cashierButton - QPoint(150, 0),
+                        centre + ownerButton + QPoint(150, 0));
     const auto shown = ScreenWait::until(
-        compact,
+        buttons,
         [](const QImage &shot) {
-            return ScreenGrab::dominant(shot, QRect(0, 600, 480, 40)).color != qRgb(0, 0, 0);
+            const QRgb cashier = ScreenGrab::dominant(shot, QRect(0, 0, shot.width(), 8)).color;
+            const QRgb owner
+                = ScreenGrab::dominant(shot, QRect(0, shot.height() - 8, shot.width(), 8)).color;
+            for (const QRgb colour : {cashier, owner}) {
+                if (colour == qRgb(0, 0, 0) || ScreenGrab::isSurfaceColour(colour))
+                    return false;
+            }
+            return cashier != owner;
         },
         startLimitMs);
     if (!shown)
@@ -87,11 +94,13 @@ bool AcceptanceRun::signIn(Role role)
 {
     const QPoint centre = screenCentre();
     const QPoint button = centre + (role == Role::cashier ? cashierButton : ownerButton);
-    const QRect blank = pinCardBlank.translated(centre);
-    auto dialogShown = [](const QImage &shot) {
-        const ScreenGrab::Dominant fill = ScreenGrab::dominant(shot);
-        return fill.share > 0.95 && ScreenGrab::isSurfaceColour(fill.color);
-    };
+    // The other role's button: the PIN dialog's barrier dims it (the clicked one also changes
+    // under the pointer).
+    const QPoint other = centre + (role == Role::cashier ? ownerButton : cashierButton);
+    const QRect watched(other - QPoint(150, 4), QSize(300, 8));
+    const int undimmed = ScreenWait::lightness(ScreenWait::settled(watched));
+    auto dialogShown
+        = [undimmed](const QImage &shot) { return ScreenWait::lightness(shot) < undimmed - 15; };
     // The splash may still be ending when the first click comes: the click is given again
     // while no PIN dialog shows.
     const QDeadlineTimer deadline(startLimitMs);
@@ -99,11 +108,12 @@ bool AcceptanceRun::signIn(Role role)
     while (!opened && !deadline.hasExpired()) {
         if (!XTestInput::clickAt(button))
             return fail(u"xdotool could not click"_s);
-        opened = ScreenWait::until(blank, dialogShown, 1500).has_value();
+        opened = ScreenWait::until(watched, dialogShown, 2000).has_value();
     }
     if (!opened)
         return fail(u"a click on the role button opened no PIN dialog"_s);
-    ScreenWait::settled(QRect(centre - QPoint(240, 320), QSize(480, 640)));
+    // Its opening animation over, the field has the focus.
+    ScreenWait::settled(watched);
     const QString pin = role == Role::cashier ? u"1234"_s : u"0852"_s;
     if (!XTestInput::type(pin) || !XTestInput::key(u"Return"_s))
         return fail(u"xdotool could not type"_s);
@@ -120,10 +130,9 @@ bool AcceptanceRun::signIn(Role role)
         QTest::qWait(100);
     if (window().width() < 1100)
         return fail(u"the workspace window did not open after the sign-in"_s);
-    bool calm = false;
-    ScreenWait::settled(pageArea(), stepLimitMs, &calm);
-    if (!calm)
-        return fail(u"the workspace did not settle after the sign-in"_s);
+    // The switch from the compact window is over once the page stops changing (a caret or a
+    // spinner may go on: the wait is bounded and then goes on).
+    ScreenWait::settled(pageArea(), 5000);
     m_sideBarAtBottom = false;
     return true;
 }

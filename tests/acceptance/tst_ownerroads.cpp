@@ -152,8 +152,8 @@ void TestOwnerRoads::everyPageEntersWithATransition()
         const QImage before = ScreenWait::settled(area);
         QVERIFY(XTestInput::clickAt(entry));
         const QList<QImage> frames = ScreenWait::frames(area, 900);
-        bool calm = false;
-        const QImage after = ScreenWait::settled(area, stepLimitMs, &calm);
+        // A page may go on loading or spinning: what it shows after a few seconds is judged.
+        const QImage after = ScreenWait::settled(area, 4000);
         QVERIFY2(m_run->app().isRunning(),
                  qPrintable(u"the application ended on opening %1"_s.arg(label(page))));
         if (ScreenWait::difference(before, after) < 0.05) {
@@ -170,6 +170,11 @@ void TestOwnerRoads::everyPageEntersWithATransition()
             if (ScreenGrab::blackTile(frame) && !unpainted.contains(fault))
                 unpainted.append(u"a frame of "_s + fault);
         }
+        qInfo("%s: %lld frames, %d mixed, at most %d%% mixed",
+              qPrintable(label(page)),
+              qlonglong(frames.size()),
+              mixing,
+              qRound(most * 100));
         if (mixing == 0) {
             withoutTransition.append(u"%1 (%2 frames grabbed, at most %3% mixed)"_s.arg(label(page))
                                          .arg(frames.size())
