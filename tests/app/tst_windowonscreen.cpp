@@ -21,13 +21,13 @@
 #include "shared/widgets/postoast.h"
 
 #include "demobench.h"
+#include "screengrab.h"
 #include "testenvironment.h"
 #include "virtualdisplay.h"
 #include "xtestinput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QLocale>
@@ -69,86 +69,9 @@ QImage settledGrab(const QWidget *widget, const QRect &area)
     }
 }
 
-struct Dominant
-{
-    QRgb color = 0;
-    double share = 0;
-};
-
-Dominant dominant(const QImage &image, const QRect &part = {})
-{
-    const QRect area = part.isNull() ? image.rect() : part.intersected(image.rect());
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[line[x] | 0xFF000000];
-    }
-    Dominant result;
-    int best = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > best) {
-            best = it.value();
-            result.color = it.key();
-        }
-    }
-    result.share = area.isEmpty() ? 0 : double(best) / (area.width() * area.height());
-    return result;
-}
-
-// The first 32 × 32 tile (in reading order) whose most frequent colour is pure black, which
-// no theme colour is: what an unpainted part of a translucent window shows on X.
-std::optional<QPoint> blackTile(const QImage &image)
-{
-    constexpr int tile = 32;
-    for (int y = 0; y + tile <= image.height(); y += tile) {
-        for (int x = 0; x + tile <= image.width(); x += tile) {
-            if (dominant(image, QRect(x, y, tile, tile)).color == qRgb(0, 0, 0))
-                return QPoint(x, y);
-        }
-    }
-    return std::nullopt;
-}
-
-QString hex(QRgb color)
-{
-    return u"#%1"_s.arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-}
-
-// The colours a panel, a card or a page of the current theme may be filled with.
-bool isSurfaceColour(QRgb color)
-{
-    const PosColors &c = PosTheme::colors();
-    for (const QColor &role : {c.page,
-                               c.card,
-                               c.inputFill,
-                               c.surface,
-                               c.surfaceContainerLowest,
-                               c.surfaceContainerLow,
-                               c.surfaceContainer,
-                               c.surfaceContainerHigh,
-                               c.surfaceContainerHighest,
-                               QColor(Qt::white)}) {
-        if ((role.rgb() | 0xFF000000) == color)
-            return true;
-    }
-    return false;
-}
-
-// Fails the test unless the grab is filled with a surface colour of the theme, with no black.
-#define VERIFY_PAINTED(image, what)                                                                \
-    do {                                                                                           \
-        const QImage &shot = (image);                                                              \
-        const Dominant fill = dominant(shot);                                                      \
-        QVERIFY2(                                                                                  \
-            isSurfaceColour(fill.color),                                                           \
-            qPrintable(u"%1 is filled with %2, not a theme colour"_s.arg(what, hex(fill.color)))); \
-        const std::optional<QPoint> black = blackTile(shot);                                       \
-        QVERIFY2(!black,                                                                           \
-                 qPrintable(u"%1 is black around (%2, %3)"_s.arg(what)                             \
-                                .arg(black ? black->x() : 0)                                       \
-                                .arg(black ? black->y() : 0)));                                    \
-    } while (false)
+using ScreenGrab::dominant;
+using ScreenGrab::Dominant;
+using ScreenGrab::hex;
 
 int lightness(QRgb color)
 {

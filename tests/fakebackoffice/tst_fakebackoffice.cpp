@@ -1,10 +1,12 @@
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
+#include "fakebackoffice/requestlog.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The fake back-office must behave like a server, or every screen test built on it lies.
@@ -20,6 +22,7 @@ private slots:
     void wildcardAndExactRoutes();
     void droppedConnectionAndDelay();
     void demoAnswersStatus();
+    void requestLogIsReadableAtOnceAndCarriedOn();
 
 private:
     QNetworkReply *
@@ -123,6 +126,44 @@ void TestFakeBackOffice::demoAnswersStatus()
                                  .toObject();
     QCOMPARE(data.value(QStringLiteral("database_status")).toString(), QStringLiteral("OK"));
     QVERIFY(!data.value(QStringLiteral("last_sync_at")).toString().isEmpty());
+}
+
+// A program outside the server reads the log while the server runs, so each line must be on
+// disk as soon as its request arrived; a server started again on the file adds to it.
+void TestFakeBackOffice::requestLogIsReadableAtOnceAndCarriedOn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("requests.jsonl"));
+    auto readLines = [&path] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        QList<QJsonObject> lines;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty())
+                lines.append(QJsonDocument::fromJson(line).object());
+        }
+        return lines;
+    };
+    m_server->on("POST", QStringLiteral("sales"), FakeReply::ok());
+    {
+        RequestLog log(*m_server, path);
+        QVERIFY2(log.isOpen(), qPrintable(log.error()));
+        send("POST", QStringLiteral("sales?branch=2&q=%D8%A8"), R"({"total":"1,250"})");
+        const QList<QJsonObject> lines = readLines();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.at(0).value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
+        QCOMPARE(lines.at(0).value(QStringLiteral("route")).toString(), QStringLiteral("sales"));
+        QCOMPARE(lines.at(0).value(QStringLiteral("query")).toString(),
+                 QStringLiteral("branch=2&q=%D8%A8"));
+        QCOMPARE(lines.at(0).value(QStringLiteral("body")).toString(),
+                 QStringLiteral(R"({"total":"1,250"})"));
+    }
+    RequestLog again(*m_server, path);
+    send("GET", QStringLiteral("system/status"));
+    const QList<QJsonObject> lines = readLines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(1).value(QStringLiteral("route")).toString(),
+             QStringLiteral("system/status"));
 }
 
 QTEST_GUILESS_MAIN(TestFakeBackOffice)

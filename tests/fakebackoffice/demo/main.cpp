@@ -1,10 +1,13 @@
 // The demo back-office: the fake server seeded with demo data, for running the app by hand.
 #include "../fakebackoffice.h"
+#include "../requestlog.h"
 #include "demobackoffice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -17,10 +20,24 @@ int main(int argc, char *argv[])
                                         QStringLiteral("port"),
                                         QStringLiteral("8787"));
     parser.addOption(portOption);
+    const QCommandLineOption logOption(
+        QStringLiteral("request-log"),
+        QStringLiteral("Append every request received to FILE, one JSON object a line."),
+        QStringLiteral("file"));
+    parser.addOption(logOption);
     parser.process(app);
 
     FakeBackOffice server;
     DemoBackOffice demo(server);
+    std::optional<RequestLog> log;
+    if (parser.isSet(logOption)) {
+        log.emplace(server, parser.value(logOption));
+        if (!log->isOpen()) {
+            QTextStream(stderr) << "Cannot write the request log " << parser.value(logOption)
+                                << ": " << log->error() << '\n';
+            return 1;
+        }
+    }
     const quint16 port = server.start(parser.value(portOption).toUShort());
     if (port == 0) {
         QTextStream(stderr) << "Cannot listen on 127.0.0.1:" << parser.value(portOption) << '\n';

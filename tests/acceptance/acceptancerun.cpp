@@ -1,0 +1,191 @@
+#include "acceptancerun.h"
+
+#include "screengrab.h"
+#include "screenwait.h"
+#include "xtestinput.h"
+
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The title X shows for the application's window, in the compact and the workspace mode.
+const QString windowTitle = u"لونيث للكاشير"_s;
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The compact window: the role buttons lie under its hero picture, the PIN dialog over it.
+constexpr QPoint cashierButton{0, 122};
+constexpr QPoint ownerButton{0, 196};
+
+// The side bar of the workspace: the entries' rows from the top (scrolled to its start) or
+// from the bottom (scrolled to its end); as many fit above the side bar's foot.
+constexpr int sideBarX = -100;
+constexpr int firstEntryY = 208;
+constexpr int lastEntryFromBottom = 92;
+constexpr int entryPitch = 54;
+constexpr int entryCount = 18;
+constexpr int entriesFromTop = 12;
+
+} // namespace
+
+AcceptanceRun::AcceptanceRun(const QString &colorScheme)
+    : m_colorScheme(colorScheme)
+    , m_server(m_dir.filePath(u"requests.jsonl"_s))
+{}
+
+bool AcceptanceRun::fail(const QString &why)
+{
+    m_why = why;
+    const QString output = m_app.output();
+    if (!output.isEmpty())
+        m_why += u"\nthe application said:\n"_s + output;
+    return false;
+}
+
+QPoint AcceptanceRun::screenCentre()
+{
+    return QGuiApplication::primaryScreen()->geometry().center();
+}
+
+bool AcceptanceRun::start()
+{
+    if (!m_server.start())
+        return fail(m_server.why());
+    if (!m_app.start({qEnvironmentVariable("DISPLAY"), m_server.origin(), m_colorScheme}))
+        return fail(u"the application did not start"_s);
+    // The lock screen is up once its two role buttons are painted, each in its own colour
+    // (the splash before it shows neither).
+    const QPoint centre = screenCentre();
+    const QRect buttons(centre + cashierButton - QPoint(150, 0),
+                        centre + ownerButton + QPoint(150, 0));
+    const auto shown = ScreenWait::until(
+        buttons,
+        [](const QImage &shot) {
+            const QRgb cashier = ScreenGrab::dominant(shot, QRect(0, 0, shot.width(), 8)).color;
+            const QRgb owner
+                = ScreenGrab::dominant(shot, QRect(0, shot.height() - 8, shot.width(), 8)).color;
+            for (const QRgb colour : {cashier, owner}) {
+                if (colour == qRgb(0, 0, 0) || ScreenGrab::isSurfaceColour(colour))
+                    return false;
+            }
+            return cashier != owner;
+        },
+        startLimitMs);
+    if (!shown)
+        return fail(u"no sign-in window appeared"_s);
+    return true;
+}
+
+bool AcceptanceRun::signIn(Role role)
+{
+    const QPoint centre = screenCentre();
+    const QPoint button = centre + (role == Role::cashier ? cashierButton : ownerButton);
+    // The other role's button: the PIN dialog's barrier dims it (the clicked one also changes
+    // under the pointer).
+    const QPoint other = centre + (role == Role::cashier ? ownerButton : cashierButton);
+    const QRect watched(other - QPoint(150, 4), QSize(300, 8));
+    const int undimmed = ScreenWait::lightness(ScreenWait::settled(watched));
+    auto dialogShown
+        = [undimmed](const QImage &shot) { return ScreenWait::lightness(shot) < undimmed - 15; };
+    // The splash may still be ending when the first click comes: the click is given again
+    // while no PIN dialog shows.
+    const QDeadlineTimer deadline(startLimitMs);
+    bool opened = false;
+    while (!opened && !deadline.hasExpired()) {
+        if (!XTestInput::clickAt(button))
+            return fail(u"xdotool could not click"_s);
+        opened = ScreenWait::until(watched, dialogShown, 2000).has_value();
+    }
+    if (!opened)
+        return fail(u"a click on the role button opened no PIN dialog"_s);
+    // Its opening animation over, the field has the focus.
+    ScreenWait::settled(watched);
+    const QString pin = role == Role::cashier ? u"1234"_s : u"0852"_s;
+    if (!XTestInput::type(pin) || !XTestInput::key(u"Return"_s))
+        return fail(u"xdotool could not type"_s);
+    const auto sent = m_server.waitFor(
+        [&pin](const QJsonObject &request) {
+            return request.value("route"_L1).toString() == "auth/login-pin"_L1
+                   && DemoServerProcess::body(request).value("pin"_L1).toString() == pin;
+        },
+        stepLimitMs);
+    if (!sent)
+        return fail(u"the PIN typed by keys and Return sent no sign-in"_s);
+    const QDeadlineTimer workspace(startLimitMs);
+    while (window().width() < 1100 && !workspace.hasExpired())
+        QTest::qWait(100);
+    if (window().width() < 1100)
+        return fail(u"the workspace window did not open after the sign-in"_s);
+    // The switch from the compact window is over once the page stops changing (a caret or a
+    // spinner may go on: the wait is bounded and then goes on).
+    ScreenWait::settled(pageArea(), 5000);
+    m_sideBarAtBottom = false;
+    return true;
+}
+
+QRect AcceptanceRun::window()
+{
+    // The largest visible window of that title: the application's, not one of its popups.
+    QRect best;
+    const QStringList ids
+        = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, windowTitle})
+              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    static const QRegularExpression field(
+        u"Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left Y:\\s+(-?\\d+).*"
+        "Width:\\s+(\\d+).*Height:\\s+(\\d+)"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    for (const QString &id : ids) {
+        const QRegularExpressionMatch m = field.match(run(u"xwininfo"_s, {u"-id"_s, id}));
+        if (!m.hasMatch())
+            continue;
+        const QRect place(m.captured(1).toInt(),
+                          m.captured(2).toInt(),
+                          m.captured(3).toInt(),
+                          m.captured(4).toInt());
+        if (place.width() * place.height() > best.width() * best.height())
+            best = place;
+    }
+    return best;
+}
+
+QPoint AcceptanceRun::at(int x, int y)
+{
+    const QRect place = window();
+    return {x >= 0 ? place.left() + x : place.right() + 1 + x,
+            y >= 0 ? place.top() + y : place.bottom() + 1 + y};
+}
+
+QRect AcceptanceRun::pageArea()
+{
+    const QRect place = window();
+    return QRect(
+        place.left() + 10, place.top() + 160, place.width() - 270 - 10, place.height() - 160 - 50);
+}
+
+QPoint AcceptanceRun::sideBarEntry(int index)
+{
+    const bool atBottom = index >= entriesFromTop;
+    if (atBottom != m_sideBarAtBottom) {
+        const QPoint over = at(sideBarX, -300);
+        XTestInput::wheelAt(over, atBottom ? 12 : -12);
+        // The side bar stops moving once it reached its end.
+        ScreenWait::settled(QRect(at(-270, 150), at(-1, -60)));
+        m_sideBarAtBottom = atBottom;
+    }
+    return atBottom ? at(sideBarX, -lastEntryFromBottom - (entryCount - 1 - index) * entryPitch)
+                    : at(sideBarX, firstEntryY + index * entryPitch);
+}

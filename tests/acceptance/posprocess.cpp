@@ -1,0 +1,69 @@
+#include "posprocess.h"
+
+#include <QProcessEnvironment>
+
+#include <csignal>
+#include <unistd.h>
+
+#ifndef LUNETH_POS_EXECUTABLE
+#error "LUNETH_POS_EXECUTABLE must name the application's executable"
+#endif
+#ifndef LUNETH_WITH_SECRET_SERVICE
+#error "LUNETH_WITH_SECRET_SERVICE must name the script that starts a throwaway keyring"
+#endif
+
+PosProcess::PosProcess() = default;
+
+PosProcess::~PosProcess()
+{
+    stop();
+}
+
+bool PosProcess::start(const Options &options)
+{
+    stop();
+    m_output.clear();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The keyring script makes its scratch home under TMPDIR: ours, removed with this object.
+    environment.insert(QStringLiteral("TMPDIR"), m_scratch.path());
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("LUNETH_COLOR_SCHEME"), options.colorScheme);
+    m_process->setProcessEnvironment(environment);
+    m_process->setChildProcessModifier([] { setsid(); });
+    // The script clears DISPLAY for its daemons; the application is given it back.
+    m_process->start(QStringLiteral(LUNETH_WITH_SECRET_SERVICE),
+                     {QStringLiteral("env"),
+                      QStringLiteral("DISPLAY=") + options.display,
+                      QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                      QStringLiteral(LUNETH_POS_EXECUTABLE),
+                      QStringLiteral("--api-host=") + options.origin});
+    return m_process->waitForStarted(10000);
+}
+
+bool PosProcess::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+QString PosProcess::output()
+{
+    if (m_process)
+        m_output += m_process->readAll();
+    return QString::fromUtf8(m_output.right(4000));
+}
+
+void PosProcess::stop()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    const qint64 group = m_process->processId();
+    if (group > 0)
+        ::kill(-pid_t(group), SIGTERM);
+    if (!m_process->waitForFinished(5000) && group > 0) {
+        ::kill(-pid_t(group), SIGKILL);
+        m_process->waitForFinished(2000);
+    }
+    m_output += m_process->readAll();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Waiting for the screen to show something, with a time-out, instead of sleeping: each waits
+// by grabbing the root window again and again while the test's event loop runs.
+namespace ScreenWait {
+
+using Check = std::function<bool(const QImage &shot)>;
+
+// The first grab of `area` that passes `check`; nothing when none did within `timeoutMs`.
+std::optional<QImage> until(const QRect &area, const Check &check, int timeoutMs);
+
+// `area` once two grabs 150 ms apart agree (an animation or a late repaint is over); the last
+// grab, with `settled` false, after `timeoutMs`.
+QImage settled(const QRect &area, int timeoutMs = 6000, bool *settled = nullptr);
+
+// The first grab of `area` that differs from `before` in more than `share` of its pixels.
+std::optional<QImage> changed(const QRect &area, const QImage &before, double share, int timeoutMs);
+
+// The share of pixels in which `a` and `b` differ (1 when their sizes differ).
+double difference(const QImage &a, const QImage &b);
+
+// The share of pixels of `shot` that are exactly `color`.
+double shareOf(const QImage &shot, QRgb color);
+
+// The mean lightness (0-255) of `shot`: a dialog's barrier darkens the window under it.
+int lightness(const QImage &shot);
+
+// Grabs of `area` taken as fast as the X server gives them, for `durationMs`: what a person
+// sees while a transition runs.
+QList<QImage> frames(const QRect &area, int durationMs);
+
+// Of the pixels that differ clearly between `before` and `after`, the share that `frame` shows
+// as a mix of the two (each channel between them, and clearly neither): a frame of a
+// cross-fade, which neither the old page, nor the new one, nor a page still loading gives.
+double blendShare(const QImage &before, const QImage &frame, const QImage &after);
+
+// The vertical distance by which `after` shows `before` moved up (content scrolled by the
+// wheel), when the rest of the picture agrees; nothing when it is not a plain scroll.
+std::optional<int> scrolledBy(const QImage &before, const QImage &after, int most);
+
+// Saves `shot` under the test's output folder and returns the path, for failure messages.
+QString keep(const QImage &shot, const QString &name);
+
+} // namespace ScreenWait

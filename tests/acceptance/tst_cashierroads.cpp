@@ -1,0 +1,285 @@
+// A cashier's roads through the real application, from the outside: the executable against
+// the demo back-office on a display of the test's own, driven only by key presses and clicks
+// sent through the X server, judged from the screen, from what the back-office received and
+// from the printed PDFs. "--no-window-manager" runs the same roads on a bare X server.
+
+#include "acceptancerun.h"
+#include "core/theme/postheme.h"
+#include "pdftools.h"
+#include "privatecups.h"
+#include "screengrab.h"
+#include "screenwait.h"
+#include "testenvironment.h"
+#include "virtualdisplay.h"
+#include "xtestinput.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int stepLimitMs = AcceptanceRun::stepLimitMs;
+
+// Paracetamol 500 mg of the demo catalogue, 1,500 a box.
+const QString paracetamolBarcode = u"6291041500213"_s;
+const QString paracetamolTotal = u"1,500"_s;
+// The queue the demo store's settings name as the receipt printer.
+const QString receiptQueue = u"POS-80_Demo"_s;
+
+// The checkout's cart table, in the workspace's layout: between the search row and the
+// quick products, beside the invoice summary.
+QRect cartArea(AcceptanceRun &run)
+{
+    return QRect(run.at(350, 270), run.at(-270, 640));
+}
+
+// A top strip of the window, where no dialog's card lies: a dialog's barrier dims it.
+QRect barrierStrip(AcceptanceRun &run)
+{
+    return QRect(run.at(0, 0), run.at(-1, 12));
+}
+
+// A cart line shows its "+" stepper and its total in the accent colour; the empty cart shows
+// none of it.
+bool showsALine(const QImage &cart)
+{
+    return ScreenWait::shareOf(cart, PosTheme::colors().accent.rgb()) > 0.002;
+}
+
+bool isSearchFor(const QJsonObject &request, const QString &text)
+{
+    return request.value("route"_L1).toString() == "inventory/search"_L1
+           && request.value("query"_L1).toString().contains(u"q="_s + text);
+}
+
+} // namespace
+
+class TestCashierRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void keysActWithoutAClick();
+    void saleIsPostedOncePrintedAndCelebrated();
+    void heldInvoiceIsResumedWithF6();
+    void saleQueuedOfflineIsRecordedOnce();
+
+private:
+    // Signs the cashier in and scans the paracetamol box at scanner speed, without a click.
+    void signInAndScan();
+    // Waits for a dialog's barrier to dim the window, or (`shown` false) to be gone.
+    bool waitForBarrier(bool shown);
+
+    std::optional<PrivateCups> m_cups;
+    std::optional<AcceptanceRun> m_run;
+    int m_undimmed = 0;
+};
+
+void TestCashierRoads::initTestCase()
+{
+    TestEnvironment::prepare(u"tst_cashierroads"_s);
+    QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    m_cups.emplace();
+    if (!m_cups->start())
+        QFAIL(qPrintable(u"no private CUPS: "_s + m_cups->why()));
+    QVERIFY(m_cups->addCaptureQueue(receiptQueue));
+    QVERIFY2(PdfTools::available(), "pdftotext is missing (scripts/setup installs it)");
+}
+
+void TestCashierRoads::init()
+{
+    m_run.emplace(u"light"_s);
+    QVERIFY2(m_run->start(), qPrintable(m_run->why()));
+}
+
+void TestCashierRoads::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run) {
+        const QString shot = ScreenWait::keep(ScreenGrab::root(),
+                                              QString::fromLatin1(QTest::currentTestFunction()));
+        std::fprintf(stderr, "the screen at the failure: %s\n", qPrintable(shot));
+    }
+    m_run.reset();
+}
+
+bool TestCashierRoads::waitForBarrier(bool shown)
+{
+    const QRect strip = barrierStrip(*m_run);
+    const int undimmed = m_undimmed;
+    return ScreenWait::until(
+               strip,
+               [undimmed, shown](const QImage &shot) {
+                   const int now = ScreenWait::lightness(shot);
+                   return shown ? now < undimmed - 12 : now >= undimmed - 3;
+               },
+               stepLimitMs)
+        .has_value();
+}
+
+void TestCashierRoads::signInAndScan()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
+    QVERIFY2(!showsALine(ScreenGrab::root(cartArea(*m_run))), "the cart is not empty at start");
+
+    // No click: the checkout's search takes the keys once the workspace is shown.
+    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    const auto search = m_run->server().waitFor(
+        [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs);
+    QVERIFY2(search,
+             "a scan typed at 10 ms a key and Enter, with no click after the sign-in, sent no "
+             "product search: the keyboard does not reach the checkout");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "the scanned product shows no line in the cart");
+    QCOMPARE(m_run->server()
+                 .requests([](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); })
+                 .size(),
+             1);
+}
+
+void TestCashierRoads::keysActWithoutAClick()
+{
+    signInAndScan();
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(XTestInput::key(u"F4"_s));
+    QVERIFY2(waitForBarrier(true), "F4 opened no discount dialog");
+    QVERIFY(XTestInput::key(u"Escape"_s));
+    QVERIFY2(waitForBarrier(false), "Escape did not close the discount dialog");
+
+    QVERIFY(XTestInput::key(u"Delete"_s));
+    QVERIFY2(
+        ScreenWait::until(
+            cartArea(*m_run), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
+        "Delete did not remove the last cart line");
+}
+
+void TestCashierRoads::saleIsPostedOncePrintedAndCelebrated()
+{
+    signInAndScan();
+    if (QTest::currentTestFailed())
+        return;
+    const int printedBefore = int(m_cups->jobs(receiptQueue).size());
+
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 posted no sale");
+    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).toObject().value("pos_product_id"_L1).toInteger(), 101);
+
+    QVERIFY2(waitForBarrier(true), "no celebration appeared after the sale");
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(waitForBarrier(false), "Return did not close the celebration");
+
+    // The receipt and the medication label, printed once the celebration is closed.
+    const QList<PrivateCups::Job> jobs
+        = m_cups->waitForJobs(receiptQueue, printedBefore + 2, stepLimitMs);
+    QVERIFY2(jobs.size() >= printedBefore + 2,
+             qPrintable(u"%1 documents printed, not the receipt and the label"_s.arg(
+                 jobs.size() - printedBefore)));
+    bool totalPrinted = false;
+    for (qsizetype i = printedBefore; i < jobs.size(); ++i)
+        totalPrinted = totalPrinted || PdfTools::text(jobs.at(i).pdf).contains(paracetamolTotal);
+    QVERIFY2(totalPrinted, "no printed document shows the sale's total 1,500");
+
+    QCOMPARE(m_run->server().requests(DemoServerProcess::route(u"POST"_s, u"sales"_s)).size(), 1);
+}
+
+void TestCashierRoads::heldInvoiceIsResumedWithF6()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
+
+    // The demo store holds one invoice from the morning.
+    QVERIFY(XTestInput::key(u"F6"_s));
+    QVERIFY2(
+        m_run->server().waitFor(DemoServerProcess::route(u"GET"_s, u"sales/held"_s), stepLimitMs),
+        "F6 did not ask for the held invoices");
+    QVERIFY2(waitForBarrier(true), "F6 opened no list of held invoices");
+    QVERIFY(XTestInput::key(u"Return"_s));
+    const auto resumed = m_run->server().waitFor(
+        [](const QJsonObject &r) {
+            return r.value("method"_L1).toString() == "POST"_L1
+                   && r.value("route"_L1).toString().startsWith("sales/held/"_L1)
+                   && r.value("route"_L1).toString().endsWith("/resume"_L1);
+        },
+        stepLimitMs);
+    QVERIFY2(resumed, "Return in the held list resumed no invoice");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "the resumed invoice shows no line in the cart");
+}
+
+void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()
+{
+    signInAndScan();
+    if (QTest::currentTestFailed())
+        return;
+    auto posted = DemoServerProcess::route(u"POST"_s, u"sales"_s);
+
+    m_run->server().stop();
+    QVERIFY(XTestInput::key(u"F12"_s));
+    // The sale is kept: the cart empties (the sale went to the queue) and nothing arrived.
+    QVERIFY2(
+        ScreenWait::until(
+            cartArea(*m_run), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
+        "F12 with the back-office stopped did not take the sale off the screen");
+    QVERIFY(m_run->server().requests(posted).isEmpty());
+
+    QVERIFY2(m_run->server().start(), qPrintable(m_run->server().why()));
+    // The status poll (every 20 s) finds the server back and sends the queue.
+    QVERIFY2(m_run->server().waitFor(posted, 45000),
+             "the queued sale was not sent once the back-office was back");
+    // One more poll after the replay: a second copy would have gone by then.
+    const auto status = DemoServerProcess::route(u"GET"_s, u"system/status"_s);
+    const qsizetype polls = m_run->server().requests(status).size();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_run->server().requests(status).size() > polls,
+                              "the status poll stopped after the replay",
+                              45000);
+    const QList<QJsonObject> sales = m_run->server().requests(posted);
+    int kept = 0;
+    for (const QJsonObject &sale : sales)
+        kept += sale.value("repeated_key"_L1).toBool() ? 0 : 1;
+    QCOMPARE(kept, 1);
+    QCOMPARE(DemoServerProcess::body(sales.constFirst()).value("items"_L1).toArray().size(), 1);
+}
+
+int main(int argc, char *argv[])
+{
+    std::vector<char *> arguments(argv, argv + argc);
+    VirtualDisplay::Options options;
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        if (std::strcmp(*it, "--no-window-manager") == 0) {
+            options.windowManager = false;
+            arguments.erase(it);
+            break;
+        }
+    }
+    VirtualDisplay display(options);
+    if (!display.started()) {
+        std::fprintf(stderr, "tst_cashierroads: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    display.exportToEnvironment();
+    int count = int(arguments.size());
+    QApplication app(count, arguments.data());
+    TestCashierRoads test;
+    return QTest::qExec(&test, count, arguments.data());
+}
+
+#include "tst_cashierroads.moc"

@@ -1,0 +1,142 @@
+// Mouse input as a person gives it, through the X server to the real application: the wheel
+// over a page with drop-downs, and quick taps on a cart line's "+".
+
+#include "acceptancerun.h"
+#include "core/theme/postheme.h"
+#include "screengrab.h"
+#include "screenwait.h"
+#include "testenvironment.h"
+#include "virtualdisplay.h"
+#include "xtestinput.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QTest>
+
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int stepLimitMs = AcceptanceRun::stepLimitMs;
+constexpr int settingsPage = 16;
+
+} // namespace
+
+class TestInputRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void wheelOverADropDownScrollsThePage();
+    void quickClicksOnPlusCountEach();
+
+private:
+    std::optional<AcceptanceRun> m_run;
+};
+
+void TestInputRoads::initTestCase()
+{
+    TestEnvironment::prepare(u"tst_inputroads"_s);
+    QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+}
+
+void TestInputRoads::init()
+{
+    m_run.emplace(u"light"_s);
+    QVERIFY2(m_run->start(), qPrintable(m_run->why()));
+}
+
+void TestInputRoads::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run) {
+        const QString shot = ScreenWait::keep(ScreenGrab::root(),
+                                              QString::fromLatin1(QTest::currentTestFunction()));
+        std::fprintf(stderr, "the screen at the failure: %s\n", qPrintable(shot));
+    }
+    m_run.reset();
+}
+
+// The settings page is turned by the wheel from its top to its end with the pointer resting
+// over the middle of its fields: each notch must scroll the page, whatever passes under the
+// pointer, until the end, where a notch changes nothing. A drop-down that takes a notch
+// instead shows another value in place, and the page stops moving.
+void TestInputRoads::wheelOverADropDownScrollsThePage()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::owner), qPrintable(m_run->why()));
+    QVERIFY(XTestInput::clickAt(m_run->sideBarEntry(settingsPage)));
+    QVERIFY(
+        m_run->server().waitFor(DemoServerProcess::route(u"GET"_s, u"settings"_s), stepLimitMs));
+    const QRect area = m_run->pageArea();
+    QImage before = ScreenWait::settled(area, stepLimitMs);
+    const QPoint pointer = area.topLeft() + QPoint(area.width() / 2, area.height() * 2 / 3);
+    int scrolled = 0;
+    for (int notch = 0; notch < 80; ++notch) {
+        QVERIFY(XTestInput::wheelAt(pointer, 1));
+        bool calm = false;
+        const QImage after = ScreenWait::settled(area, stepLimitMs, &calm);
+        if (after == before)
+            break; // the end of the page
+        const std::optional<int> moved = ScreenWait::scrolledBy(before, after, 300);
+        if (!moved) {
+            const QString was = ScreenWait::keep(before, u"wheel-before"_s);
+            const QString now = ScreenWait::keep(after, u"wheel-after"_s);
+            QFAIL(qPrintable(
+                u"after %1 px of scrolling a wheel notch changed the page in place instead of "
+                "scrolling it: a control under the pointer took the wheel (%2, %3)"_s.arg(scrolled)
+                    .arg(was, now)));
+        }
+        scrolled += *moved;
+        before = after;
+    }
+    QVERIFY2(scrolled > 600,
+             qPrintable(u"the wheel scrolled the settings page by only %1 px"_s.arg(scrolled)));
+    // Nothing was changed behind the user's back: no save went out.
+    QVERIFY(m_run->server().requests(DemoServerProcess::route(u"PUT"_s, u"settings"_s)).isEmpty());
+}
+
+// A product added from the quick products, then seven taps on its line's "+" 250 ms apart:
+// the sale the checkout button posts holds eight.
+void TestInputRoads::quickClicksOnPlusCountEach()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    const QRect cart(m_run->at(350, 270), m_run->at(-270, 640));
+    const QImage empty = ScreenWait::settled(cart);
+    // Paracetamol, the first of the quick products (the right end of their row).
+    QVERIFY(XTestInput::clickAt(m_run->at(1140, -303)));
+    QVERIFY2(ScreenWait::changed(cart, empty, 0.01, stepLimitMs),
+             "a click on the quick product added no line");
+    ScreenWait::settled(cart);
+    // The line's "+", left of its quantity.
+    QVERIFY(XTestInput::clicksAt(m_run->at(503, 352), 7, 250));
+    ScreenWait::settled(cart);
+    // "إتمام البيع" under the payment.
+    QVERIFY(XTestInput::clickAt(m_run->at(173, -203)));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "the checkout button posted no sale");
+    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).toObject().value("quantity"_L1).toDouble(), 8.0);
+}
+
+int main(int argc, char *argv[])
+{
+    VirtualDisplay display;
+    if (!display.started()) {
+        std::fprintf(stderr, "tst_inputroads: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    display.exportToEnvironment();
+    QApplication app(argc, argv);
+    TestInputRoads test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_inputroads.moc"

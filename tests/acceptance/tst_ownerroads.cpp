@@ -1,0 +1,314 @@
+// An owner's roads through the real application, from the outside: every page of the side
+// bar opened by a click, the dashboard's search, a settings save and a branch switch, driven
+// only through the X server and judged from the screen and from what the back-office received.
+
+#include "acceptancerun.h"
+#include "core/theme/postheme.h"
+#include "screengrab.h"
+#include "screenwait.h"
+#include "testenvironment.h"
+#include "virtualdisplay.h"
+#include "xtestinput.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int stepLimitMs = AcceptanceRun::stepLimitMs;
+
+// The side bar's eighteen pages in their order, as the owner of the demo store sees them.
+const char *const pageLabels[] = {
+    "لوحة التحكم",
+    "نقطة البيع",
+    "استلام المشتريات",
+    "إدارة الموردين",
+    "المخزون",
+    "تحويل بين الفروع",
+    "الفروع",
+    "جرد المخزون",
+    "المرتجعات",
+    "العملاء",
+    "الذمم",
+    "متجر الإضافات",
+    "الموظفون",
+    "التقارير",
+    "التقارير الذكية",
+    "سجل التدقيق",
+    "الإعدادات",
+    "حول البرنامج",
+};
+constexpr int pageCount = int(std::size(pageLabels));
+constexpr int settingsPage = 16;
+
+// A frame counts as part of a cross-fade when this share of the changing pixels is mixed.
+constexpr double blendLimit = 0.25;
+
+QString label(int page)
+{
+    return QString::fromUtf8(pageLabels[page]);
+}
+
+// The band of rows of `shot` in which `color` fills most of the width: a full-width button.
+std::optional<QRect> band(const QImage &shot, QRgb color)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(y));
+        int found = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            found += (line[x] | 0xFF000000) == (color | 0xFF000000);
+        if (found > shot.width() / 2) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        } else if (top >= 0) {
+            break;
+        }
+    }
+    if (top < 0)
+        return std::nullopt;
+    return QRect(0, top, shot.width(), bottom - top + 1);
+}
+
+} // namespace
+
+class TestOwnerRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void everyPageEntersWithATransition_data();
+    void everyPageEntersWithATransition();
+    void recentSearchChipCanBeTapped();
+    void settingsSaveSendsTheForm();
+    void branchSwitchFromTheTopBar();
+
+private:
+    void startSignedIn(const QString &scheme);
+
+    std::optional<AcceptanceRun> m_run;
+};
+
+void TestOwnerRoads::initTestCase()
+{
+    TestEnvironment::prepare(u"tst_ownerroads"_s);
+    QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+}
+
+void TestOwnerRoads::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run) {
+        const QString shot = ScreenWait::keep(ScreenGrab::root(),
+                                              QString::fromLatin1(QTest::currentTestFunction()));
+        std::fprintf(stderr, "the screen at the failure: %s\n", qPrintable(shot));
+    }
+    m_run.reset();
+}
+
+void TestOwnerRoads::startSignedIn(const QString &scheme)
+{
+    PosTheme::apply(*qApp, scheme == "dark"_L1 ? PosTheme::Mode::dark : PosTheme::Mode::light);
+    m_run.emplace(scheme);
+    QVERIFY2(m_run->start(), qPrintable(m_run->why()));
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::owner), qPrintable(m_run->why()));
+}
+
+void TestOwnerRoads::everyPageEntersWithATransition_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addRow("light") << u"light"_s;
+    QTest::addRow("dark") << u"dark"_s;
+}
+
+// Each page is opened by a click on its side-bar entry while the screen is grabbed as fast as
+// it goes: the new page must come in through frames that mix it with the old one, and end
+// painted with the theme's colours, with no black region on the way.
+void TestOwnerRoads::everyPageEntersWithATransition()
+{
+    QFETCH(QString, scheme);
+    startSignedIn(scheme);
+    if (QTest::currentTestFailed())
+        return;
+
+    QStringList withoutTransition;
+    QStringList unpainted;
+    // The owner lands on the dashboard: it is opened last, from another page.
+    QList<int> order;
+    for (int page = 1; page < pageCount; ++page)
+        order.append(page);
+    order.append(0);
+    for (const int page : std::as_const(order)) {
+        const QPoint entry = m_run->sideBarEntry(page);
+        const QRect area = m_run->pageArea();
+        const QImage before = ScreenWait::settled(area);
+        QVERIFY(XTestInput::clickAt(entry));
+        const QList<QImage> frames = ScreenWait::frames(area, 900);
+        // A page may go on loading or spinning: what it shows after a few seconds is judged.
+        const QImage after = ScreenWait::settled(area, 4000);
+        QVERIFY2(m_run->app().isRunning(),
+                 qPrintable(u"the application ended on opening %1"_s.arg(label(page))));
+        if (ScreenWait::difference(before, after) < 0.05) {
+            withoutTransition.append(label(page) + u" (the page did not change)"_s);
+            continue;
+        }
+        int mixing = 0;
+        double most = 0;
+        for (const QImage &frame : frames) {
+            const double share = ScreenWait::blendShare(before, frame, after);
+            most = qMax(most, share);
+            mixing += share > blendLimit ? 1 : 0;
+            const QString fault = ScreenGrab::paintingFault(frame, label(page));
+            if (ScreenGrab::blackTile(frame) && !unpainted.contains(fault))
+                unpainted.append(u"a frame of "_s + fault);
+        }
+        qInfo("%s: %lld frames, %d mixed, at most %d%% mixed",
+              qPrintable(label(page)),
+              qlonglong(frames.size()),
+              mixing,
+              qRound(most * 100));
+        if (mixing == 0) {
+            withoutTransition.append(u"%1 (%2 frames grabbed, at most %3% mixed)"_s.arg(label(page))
+                                         .arg(frames.size())
+                                         .arg(qRound(most * 100)));
+            ScreenWait::keep(after, u"%1-page%2-after"_s.arg(scheme).arg(page));
+        }
+        const QString fault = ScreenGrab::paintingFault(after, label(page));
+        if (!fault.isEmpty()) {
+            unpainted.append(fault);
+            ScreenWait::keep(after, u"%1-page%2-unpainted"_s.arg(scheme).arg(page));
+        }
+    }
+    QVERIFY2(withoutTransition.isEmpty(),
+             qPrintable(u"pages that appear in one step, with no transition frames: "_s
+                        + withoutTransition.join(u"; "_s)));
+    QVERIFY2(unpainted.isEmpty(), qPrintable(unpainted.join(u"; "_s)));
+}
+
+// A search on the dashboard keeps its text as a recent-search chip under the field; a tap on
+// the chip searches again, and the application goes on running.
+void TestOwnerRoads::recentSearchChipCanBeTapped()
+{
+    startSignedIn(u"light"_s);
+    if (QTest::currentTestFailed())
+        return;
+    const QString query = u"500"_s;
+    auto searched = [&query](const QJsonObject &r) {
+        return r.value("route"_L1).toString() == "inventory/search"_L1
+               && r.value("query"_L1).toString().contains(u"q="_s + query);
+    };
+    // The row under the header card, where the chips come (the figures move down for them).
+    const QRect row(m_run->at(10, 258), m_run->at(-280, 296));
+    const QImage withoutChips = ScreenWait::settled(row);
+    // The dashboard's search field, in its header card.
+    QVERIFY(XTestInput::clickAt(m_run->at(484, 211)));
+    QVERIFY(XTestInput::type(query));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(m_run->server().waitFor(searched, stepLimitMs), "the dashboard's search sent nothing");
+    QVERIFY2(ScreenWait::changed(row, withoutChips, 0.05, stepLimitMs),
+             "no recent-search chip appeared under the dashboard's search");
+    ScreenWait::settled(row);
+    // The chip: the first thing painted from the right end of the row, on the page colour.
+    const QImage chips = ScreenGrab::root(row);
+    const QRgb page = ScreenGrab::dominant(chips).color;
+    int right = chips.width() - 1;
+    while (right > 0 && (chips.pixel(right, chips.height() / 2) | 0xFF000000) == page)
+        --right;
+    QVERIFY2(right > chips.width() / 2, "no recent-search chip at the right of its row");
+    auto searches = [this] {
+        return m_run->server()
+            .requests([](const QJsonObject &r) {
+                return r.value("route"_L1).toString() == "inventory/search"_L1;
+            })
+            .size();
+    };
+    const qsizetype before = searches();
+    QVERIFY(XTestInput::clickAt(row.topLeft() + QPoint(right - 30, chips.height() / 2)));
+    // Still running and answering: a key typed into the search field searches again.
+    QVERIFY(XTestInput::clickAt(m_run->at(484, 211)));
+    QVERIFY(XTestInput::type(u"9"_s));
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_run->app().isRunning() || searches() > before,
+                              "after a tap on the recent-search chip the search sent nothing",
+                              stepLimitMs);
+    QVERIFY2(m_run->app().isRunning(),
+             qPrintable(u"the application ended on a tap on the recent-search chip:\n"_s
+                        + m_run->app().output()));
+}
+
+// The store's data saved from the settings page: what the server received is the form.
+void TestOwnerRoads::settingsSaveSendsTheForm()
+{
+    startSignedIn(u"light"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(XTestInput::clickAt(m_run->sideBarEntry(settingsPage)));
+    QVERIFY(
+        m_run->server().waitFor(DemoServerProcess::route(u"GET"_s, u"settings"_s), stepLimitMs));
+    const QRect area = m_run->pageArea();
+    const QImage page = ScreenWait::settled(area, stepLimitMs);
+    // "حفظ بيانات المتجر": the first full-width button of the page, in the accent colour.
+    const std::optional<QRect> save = band(page, PosTheme::colors().accent.rgb());
+    QVERIFY2(save, "the settings page shows no save button");
+    QVERIFY(XTestInput::clickAt(area.topLeft() + save->center()));
+    const auto saved = m_run->server().waitFor(
+        DemoServerProcess::route(u"POST"_s, u"settings/pharmacy"_s), stepLimitMs);
+    QVERIFY2(saved, "a click on the save button sent nothing");
+    const QString body = saved->value("body"_L1).toString();
+    QVERIFY2(body.contains(u"صيدلية النور"_s),
+             qPrintable(u"the saved store data lacks the store's name: "_s + body.left(300)));
+    QVERIFY2(body.contains(u"المنصور"_s),
+             qPrintable(u"the saved store data lacks the address: "_s + body.left(300)));
+    QCOMPARE(m_run->server()
+                 .requests(DemoServerProcess::route(u"POST"_s, u"settings/pharmacy"_s))
+                 .size(),
+             1);
+}
+
+// The branch chip of the top bar opens the branch sheet; choosing "فرع الكرادة" scopes the
+// next reads to that branch.
+void TestOwnerRoads::branchSwitchFromTheTopBar()
+{
+    startSignedIn(u"light"_s);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect window = m_run->window();
+    QVERIFY(XTestInput::clickAt(QPoint(window.center().x() - 5, window.top() + 37)));
+    // The sheet rises from the bottom edge, over the dimmed workspace.
+    const QRect sheet(QPoint(window.center().x() - 200, window.bottom() - 300), QSize(400, 280));
+    QVERIFY2(ScreenWait::changed(sheet, ScreenGrab::root(sheet), 0.3, stepLimitMs),
+             "a click on the branch chip opened no branch sheet");
+    ScreenWait::settled(sheet);
+    const qsizetype seen = m_run->server().requests().size();
+    // The third row of the sheet: the second branch.
+    QVERIFY(XTestInput::clickAt(QPoint(window.center().x() + 190, window.bottom() - 113)));
+    const auto scoped = m_run->server().waitFor(
+        [](const QJsonObject &r) {
+            return r.value("query"_L1).toString().contains(u"pos_pharmacy_branch_id=2"_s);
+        },
+        stepLimitMs);
+    QVERIFY2(scoped, "after choosing the second branch no read asked for it");
+    QVERIFY(m_run->server().requests().size() > seen);
+}
+
+int main(int argc, char *argv[])
+{
+    VirtualDisplay display;
+    if (!display.started()) {
+        std::fprintf(stderr, "tst_ownerroads: %s\n", qPrintable(display.error()));
+        return 1;
+    }
+    display.exportToEnvironment();
+    QApplication app(argc, argv);
+    TestOwnerRoads test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_ownerroads.moc"
