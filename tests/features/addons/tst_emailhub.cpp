@@ -481,7 +481,8 @@ void TestEmailHub::failedScheduleDeleteIsTold()
     h->deleteSchedule(3);
     QVERIFY(QTest::qWaitFor([&] { return !TestReading::messageBarText(h).isEmpty(); }));
     QVERIFY(hub.settled());
-    QCOMPARE(TestReading::messageBarText(h), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
+    // The hub tells the server's own message, on a 500 too.
+    QCOMPARE(TestReading::messageBarText(h), QStringLiteral("خطأ في الخادم"));
     // Told, then shown as the server holds it.
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 2);
     QCOMPARE(h->scheduleList()->model()->rowCount(), 3);

@@ -326,9 +326,8 @@ void TestSettingsProfile::lostOrRefusedSaveIsTold_data()
     QTest::addRow("answer lost") << FakeReply::dropped()
                                  << QStringLiteral("انقطع الاتصال بعد إرسال الطلب، وربما وصل إلى "
                                                    "الخادم. تحقق قبل الإعادة.");
-    QTest::addRow("refused") << FakeReply::raw(200,
-                                               "application/json",
-                                               R"({"status":false,"message":"الاسم محجوز"})")
+    QTest::addRow("refused") << FakeReply::raw(
+        200, "application/json", R"({"status":false,"message":"الاسم محجوز"})")
                              << QStringLiteral("الاسم محجوز");
 }
 
