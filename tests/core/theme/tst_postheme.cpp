@@ -337,8 +337,9 @@ void TestPosTheme::styleSheetReachesTheVariants_data()
         QTest::addRow("%s filled", mode) << dark << QString() << false << orange;
         QTest::addRow("%s outlined shows the page", mode)
             << dark << QStringLiteral("outlined") << false << c.page;
-        QTest::addRow("%s chip", mode)
-            << dark << QStringLiteral("chip") << false << QColor(0xF3, 0xF4, 0xF6);
+        // The chip grey of the light mode; a raised dark grey in dark, not a white block.
+        QTest::addRow("%s chip", mode) << dark << QStringLiteral("chip") << false
+                                       << (dark ? c.chip : QColor(0xF3, 0xF4, 0xF6));
         QTest::addRow("%s selected chip", mode) << dark << QStringLiteral("chip") << true << orange;
     }
 }
