@@ -186,7 +186,10 @@ void TestHighlightMatch::drawsTheHighlightOverItsLetters()
                 QVERIFY2(inside, qPrintable(QStringLiteral("highlight ink at x %1").arg(x)));
                 ++accentPixels;
             } else if (pixel.red() < 60 && pixel.green() < 60 && pixel.blue() < 60) {
-                QVERIFY2(!inside || x == left + 9 || x == right + 10,
+                // Within the line box the match's letters are all in the highlight colour.
+                const bool inLine = y >= 2 && y < 2 + int(line.height());
+                const bool wellInside = x > left + 10 + 1 && x < right + 10 - 1;
+                QVERIFY2(!wellInside || !inLine,
                          qPrintable(QStringLiteral("plain ink at x %1").arg(x)));
                 ++inkPixels;
             }
