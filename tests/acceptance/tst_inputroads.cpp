@@ -114,7 +114,7 @@ void TestInputRoads::quickClicksOnPlusCountEach()
              "a click on the quick product added no line");
     ScreenWait::settled(cart);
     // The line's "+", left of its quantity.
-    QVERIFY(XTestInput::clicksAt(m_run->at(503, 352), 7, 250));
+    QVERIFY(XTestInput::clicksAt(m_run->at(503, 317), 7, 250));
     ScreenWait::settled(cart);
     // "إتمام البيع" under the payment.
     QVERIFY(XTestInput::clickAt(m_run->at(173, -203)));
