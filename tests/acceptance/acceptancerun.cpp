@@ -94,10 +94,10 @@ bool AcceptanceRun::signIn(Role role)
 {
     const QPoint centre = screenCentre();
     const QPoint button = centre + (role == Role::cashier ? cashierButton : ownerButton);
-    // The other role's button: the PIN dialog's barrier dims it (the clicked one also changes
-    // under the pointer).
+    // The left end of the other role's button, beside the PIN dialog's card: the dialog's
+    // barrier dims it (the clicked one also changes under the pointer).
     const QPoint other = centre + (role == Role::cashier ? ownerButton : cashierButton);
-    const QRect watched(other - QPoint(150, 4), QSize(300, 8));
+    const QRect watched(other + QPoint(-218, -4), QSize(36, 8));
     const int undimmed = ScreenWait::lightness(ScreenWait::settled(watched));
     auto dialogShown
         = [undimmed](const QImage &shot) { return ScreenWait::lightness(shot) < undimmed - 15; };

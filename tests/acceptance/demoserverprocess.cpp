@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 #ifndef LUNETH_DEMO_BACKOFFICE
 #error "LUNETH_DEMO_BACKOFFICE must name the demo back-office executable"
 #endif
@@ -25,6 +28,8 @@ bool DemoServerProcess::start()
     stop();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
+    // Gone with the test, even when the test is killed.
+    m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_process->start(QStringLiteral(LUNETH_DEMO_BACKOFFICE),
                      {QStringLiteral("--port"),
                       QString::number(m_port),

@@ -3,6 +3,7 @@
 #include <QProcessEnvironment>
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #ifndef LUNETH_POS_EXECUTABLE
@@ -31,7 +32,12 @@ bool PosProcess::start(const Options &options)
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LUNETH_COLOR_SCHEME"), options.colorScheme);
     m_process->setProcessEnvironment(environment);
-    m_process->setChildProcessModifier([] { setsid(); });
+    // A test killed half-way takes the keyring script with it (the application then loses its
+    // display, whose server goes the same way).
+    m_process->setChildProcessModifier([] {
+        setsid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
     // The script clears DISPLAY for its daemons; the application is given it back.
     m_process->start(QStringLiteral(LUNETH_WITH_SECRET_SERVICE),
                      {QStringLiteral("env"),

@@ -63,10 +63,46 @@ void TestInputRoads::cleanup()
     m_run.reset();
 }
 
-// The settings page is turned by the wheel from its top to its end with the pointer resting
-// over the middle of its fields: each notch must scroll the page, whatever passes under the
-// pointer, until the end, where a notch changes nothing. A drop-down that takes a notch
-// instead shows another value in place, and the page stops moving.
+// Turns the wheel one notch at a time over `pointer` until the page in `area` stops moving,
+// and fails when a notch changes the page in place instead of scrolling it. Returns how far
+// the page moved.
+static int turnToTheEnd(const QRect &area, const QPoint &pointer, int direction)
+{
+    QImage before = ScreenWait::settled(area, stepLimitMs);
+    int scrolled = 0;
+    for (int notch = 0; notch < 80; ++notch) {
+        if (!XTestInput::wheelAt(pointer, direction))
+            return -1;
+        QImage after = ScreenWait::settled(area, stepLimitMs);
+        if (after == before) {
+            // The end of the page, or a notch still on its way: look once more.
+            QTest::qWait(500);
+            after = ScreenWait::settled(area, stepLimitMs);
+            if (after == before)
+                break;
+        }
+        const std::optional<int> moved = direction > 0 ? ScreenWait::scrolledBy(before, after, 300)
+                                                       : ScreenWait::scrolledBy(after, before, 300);
+        if (!moved) {
+            const QString was = ScreenWait::keep(before, u"wheel-before"_s);
+            const QString now = ScreenWait::keep(after, u"wheel-after"_s);
+            qWarning("after %d px of scrolling a wheel notch changed the page in place instead "
+                     "of scrolling it: a control under the pointer took the wheel (%s, %s)",
+                     scrolled,
+                     qPrintable(was),
+                     qPrintable(now));
+            return -1;
+        }
+        scrolled += *moved;
+        before = after;
+    }
+    return scrolled;
+}
+
+// The settings page is turned by the wheel to its end and back to its top with the pointer
+// resting over the middle of its fields: each notch must scroll the page, whatever passes
+// under the pointer. A drop-down that takes a notch instead shows another value in place (one
+// at its last value does so on the way back up).
 void TestInputRoads::wheelOverADropDownScrollsThePage()
 {
     QVERIFY2(m_run->signIn(AcceptanceRun::Role::owner), qPrintable(m_run->why()));
@@ -74,29 +110,14 @@ void TestInputRoads::wheelOverADropDownScrollsThePage()
     QVERIFY(
         m_run->server().waitFor(DemoServerProcess::route(u"GET"_s, u"settings"_s), stepLimitMs));
     const QRect area = m_run->pageArea();
-    QImage before = ScreenWait::settled(area, stepLimitMs);
     const QPoint pointer = area.topLeft() + QPoint(area.width() / 2, area.height() * 2 / 3);
-    int scrolled = 0;
-    for (int notch = 0; notch < 80; ++notch) {
-        QVERIFY(XTestInput::wheelAt(pointer, 1));
-        bool calm = false;
-        const QImage after = ScreenWait::settled(area, stepLimitMs, &calm);
-        if (after == before)
-            break; // the end of the page
-        const std::optional<int> moved = ScreenWait::scrolledBy(before, after, 300);
-        if (!moved) {
-            const QString was = ScreenWait::keep(before, u"wheel-before"_s);
-            const QString now = ScreenWait::keep(after, u"wheel-after"_s);
-            QFAIL(qPrintable(
-                u"after %1 px of scrolling a wheel notch changed the page in place instead of "
-                "scrolling it: a control under the pointer took the wheel (%2, %3)"_s.arg(scrolled)
-                    .arg(was, now)));
-        }
-        scrolled += *moved;
-        before = after;
-    }
-    QVERIFY2(scrolled > 600,
-             qPrintable(u"the wheel scrolled the settings page by only %1 px"_s.arg(scrolled)));
+    const int down = turnToTheEnd(area, pointer, 1);
+    QVERIFY2(down >= 0, "scrolling the settings page down, a control took the wheel");
+    QVERIFY2(down > 600,
+             qPrintable(u"the wheel scrolled the settings page down by only %1 px"_s.arg(down)));
+    const int up = turnToTheEnd(area, pointer, -1);
+    QVERIFY2(up >= 0, "scrolling the settings page back up, a control took the wheel");
+    QCOMPARE(up, down);
     // Nothing was changed behind the user's back: no save went out.
     QVERIFY(m_run->server().requests(DemoServerProcess::route(u"PUT"_s, u"settings"_s)).isEmpty());
 }
@@ -114,7 +135,7 @@ void TestInputRoads::quickClicksOnPlusCountEach()
              "a click on the quick product added no line");
     ScreenWait::settled(cart);
     // The line's "+", left of its quantity.
-    QVERIFY(XTestInput::clicksAt(m_run->at(503, 352), 7, 250));
+    QVERIFY(XTestInput::clicksAt(m_run->at(503, 317), 7, 250));
     ScreenWait::settled(cart);
     // "إتمام البيع" under the payment.
     QVERIFY(XTestInput::clickAt(m_run->at(173, -203)));
@@ -123,7 +144,10 @@ void TestInputRoads::quickClicksOnPlusCountEach()
     QVERIFY2(sale, "the checkout button posted no sale");
     const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
     QCOMPARE(items.size(), 1);
-    QCOMPARE(items.at(0).toObject().value("quantity"_L1).toDouble(), 8.0);
+    const double quantity = items.at(0).toObject().value("quantity"_L1).toDouble();
+    QVERIFY2(quantity == 8.0,
+             qPrintable(u"seven taps on + 250 ms apart made a quantity of %1, not 8: taps that "
+                        "came as double clicks were dropped"_s.arg(quantity)));
 }
 
 int main(int argc, char *argv[])
