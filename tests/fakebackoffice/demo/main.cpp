@@ -17,10 +17,17 @@ int main(int argc, char *argv[])
                                         QStringLiteral("port"),
                                         QStringLiteral("8787"));
     parser.addOption(portOption);
+    const QCommandLineOption productsOption(
+        QStringLiteral("products"),
+        QStringLiteral(
+            "Sell from a generated catalogue of this many products (0: the demo's own)."),
+        QStringLiteral("count"),
+        QStringLiteral("0"));
+    parser.addOption(productsOption);
     parser.process(app);
 
     FakeBackOffice server;
-    DemoBackOffice demo(server);
+    DemoBackOffice demo(server, parser.value(productsOption).toInt());
     const quint16 port = server.start(parser.value(portOption).toUShort());
     if (port == 0) {
         QTextStream(stderr) << "Cannot listen on 127.0.0.1:" << parser.value(portOption) << '\n';
