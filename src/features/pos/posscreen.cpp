@@ -416,7 +416,9 @@ void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
     if (branch.isDouble())
         branchId = branch.toInteger();
     const std::optional<qint64> store = storeId();
-    m_api->searchProducts(trimmed, allBranches, branchId)
+    // The grid shows 40 cards: a search that matches the whole catalogue brings no more rows
+    // than that onto the event loop, and keeps no more in the results.
+    m_api->searchProducts(trimmed, allBranches, branchId, PosScreenState::maxGridCards)
         .then(
             this,
             [this, serial, query, trimmed, store, autoAddExactBarcode](const QJsonObject &answer) {

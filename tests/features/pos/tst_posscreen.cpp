@@ -109,6 +109,7 @@ private slots:
     void onlyTheLatestAnswerIsShown();
     void emptiedFieldDropsTheAnswerAndSendsNothing();
     void spacesOnlySearchNothing();
+    void broadSearchKeepsOnlyTheShownRows();
     void keystrokeRepaintsOnlyTheChangedNames();
 
     void deleteInTheSearchFieldRemovesTheLastLine();
@@ -453,6 +454,31 @@ void TestPosScreen::spacesOnlySearchNothing()
     QTRY_COMPARE(bench.searches(), 1);
     QTRY_VERIFY(!bench.screen->state()->searchResults().isEmpty());
     QCOMPARE(gridIds(bench.screen), QList<qint64>{103});
+}
+
+// A search that matches a whole catalogue: the grid's 40 cards, and no more rows kept.
+void TestPosScreen::broadSearchKeepsOnlyTheShownRows()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QJsonArray items;
+    for (int id = 1; id <= 3000; ++id)
+        items.append(QJsonObject{{QStringLiteral("id"), id},
+                                 {QStringLiteral("trade_name"), QStringLiteral("صنف %1").arg(id)},
+                                 {QStringLiteral("barcode"), QStringLiteral("629%1").arg(id)},
+                                 {QStringLiteral("selling_price"), 500}});
+    bench.server.enqueue("GET",
+                         QStringLiteral("inventory/search"),
+                         FakeReply::ok(QJsonObject{{QStringLiteral("items"), items}}));
+    QSignalSpy finished(bench.screen, &PosScreen::searchFinished);
+    bench.screen->searchProducts(QStringLiteral("629"), true);
+    QVERIFY(finished.wait(5000));
+    QList<qint64> first40;
+    for (qint64 id = 1; id <= 40; ++id)
+        first40.append(id);
+    QCOMPARE(bench.screen->state()->searchResults().size(), 40);
+    QCOMPARE(gridIds(bench.screen), first40);
+    QVERIFY(bench.screen->state()->cart().isEmpty()); // many rows: no exact hit
 }
 
 void TestPosScreen::keystrokeRepaintsOnlyTheChangedNames()
