@@ -285,10 +285,16 @@ void PosScreen::commitAdd(const PosProductOffer &offer, const QString &unit)
     if (refuseWhileLocked())
         return;
     const PosCartLine line = offer.lineFor(unit);
-    const int position = m_state->addLine(line);
-    // Not awaited; a failed write is not reported, the list in memory has changed already.
-    m_session->pushRecentSoldProduct(offer.id, storeId()).then(this, {}, {});
-    m_state->noteSold(offer.id);
+    int position = -1;
+    {
+        // The line, the paid field and the recent sales change one after another: the screen
+        // is rendered once, after the last.
+        const RenderBatch batch(this);
+        position = m_state->addLine(line);
+        // Not awaited; a failed write is not reported, the list in memory has changed already.
+        m_session->pushRecentSoldProduct(offer.id, storeId()).then(this, {}, {});
+        m_state->noteSold(offer.id);
+    }
     focusSearch();
     PosFeedback::show(this,
                       QStringLiteral("أُضيف: ") + offer.name + QStringLiteral(" (")
