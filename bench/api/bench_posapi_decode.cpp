@@ -4,6 +4,7 @@
 // count) and of wall time, while the request runs; for PosApi and for a raw reply decoded on
 // the loop. The parse alone is timed as well.
 
+#include "benchholdprobe.h"
 #include "threadedbackoffice.h"
 
 #include "core/api/posapi.h"
@@ -18,11 +19,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -68,55 +67,6 @@ QJsonObject product(int i)
     };
 }
 
-qint64 threadCpuNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-struct Probe
-{
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 lastWall = 0;
-    qint64 lastCpu = 0;
-    qint64 startCpu = 0;
-    qint64 longestWall = 0;
-    qint64 longestCpu = 0;
-
-    Probe()
-    {
-        timer.setTimerType(Qt::PreciseTimer);
-        timer.setInterval(1);
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] { tick(); });
-    }
-    void tick()
-    {
-        const qint64 wall = clock.nsecsElapsed();
-        const qint64 cpu = threadCpuNs();
-        longestWall = std::max(longestWall, wall - lastWall);
-        longestCpu = std::max(longestCpu, cpu - lastCpu);
-        lastWall = wall;
-        lastCpu = cpu;
-    }
-    void start()
-    {
-        clock.start();
-        lastWall = longestWall = longestCpu = 0;
-        lastCpu = startCpu = threadCpuNs();
-        timer.start();
-    }
-    void stop()
-    {
-        tick();
-        timer.stop();
-    }
-    double longestCpuMs() const { return double(longestCpu) / 1e6; }
-    double longestWallMs() const { return double(longestWall) / 1e6; }
-    double totalCpuMs() const { return double(lastCpu - startCpu) / 1e6; }
-};
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -156,7 +106,7 @@ int main(int argc, char **argv)
     QNetworkAccessManager raw;
     const QNetworkRequest rawRequest(
         QUrl(api.clientBase().toString() + QLatin1String("inventory?page=1")));
-    Probe probe;
+    BenchHoldProbe probe;
     std::vector<double> apiStall, apiWall, apiCpu, apiTotal, rawStall, rawWall, rawCpu, rawTotal;
     for (int run = 0; run <= runs; ++run) {
         {

@@ -1,6 +1,7 @@
 // Event-loop costs of the checkout at the counter, the screen shown at 1440 × 900:
-//   add      one product added to a cart that already holds 1,000 lines (the row already
-//            decoded, no dialog), from addProduct() to the line painted;
+//   add      one product added to a cart that already holds 1, 100, 1,000 or 5,000 lines (the
+//            row already decoded, no dialog), from addProduct() to the line painted, and over
+//            the whole event-loop pass;
 //   keystroke one character typed into the search field with 40 result cards shown, to the
 //            grid repainted with the new highlight;
 //   scan     a 13-digit code and Enter as a scanner types them, against the demo back-office
@@ -33,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QTextStream>
 
 #include <algorithm>
@@ -55,6 +57,36 @@ protected:
             painted = true;
         return false;
     }
+};
+
+// While armed, the time each widget spends painting, by class and object name: what one add
+// repaints besides its own line.
+class PaintLog : public QObject
+{
+public:
+    bool armed = false;
+    QMap<QString, double> ms;
+    QMap<QString, int> count;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!armed || m_inside || event->type() != QEvent::Paint)
+            return false;
+        const QString name = QString::fromLatin1(watched->metaObject()->className())
+                             + QLatin1Char('#') + watched->objectName();
+        QElapsedTimer timer;
+        timer.start();
+        m_inside = true;
+        watched->event(event);
+        m_inside = false;
+        ms[name] += timer.nsecsElapsed() / 1e6;
+        ++count[name];
+        return true;
+    }
+
+private:
+    bool m_inside = false;
 };
 
 void key(QWidget *target, int code, const QString &text)
@@ -80,7 +112,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     BenchApp::prepare(app, QStringLiteral("bench_checkout"));
-    const int addRuns = BenchApp::runs(argc, argv, 200);
+    const int addRuns = BenchApp::runs(argc, argv, 100);
     QTextStream out(stdout);
 
     FakeBackOffice server;
@@ -107,36 +139,58 @@ int main(int argc, char **argv)
     if (!BenchLoop::waitFor([] { return QApplication::focusWidget() != nullptr; }))
         return 1;
 
-    // 1. Adding to a cart of 1,000 lines.
-    for (qint64 id = 1; id <= 1000; ++id)
-        state->addLine(PosCartLine{
-            .productId = id, .name = QStringLiteral("سطر %1").arg(id), .unitPrice = 100});
-    BenchLoop::drain();
-    BenchFigure adds;
-    BenchFigure painted;
+    // 1. Adding to carts of 1, 100, 1,000 and 5,000 lines; after each add the line goes again
+    // (untimed), so every add meets a cart of the same size.
     QElapsedTimer timer;
     auto *clock = new BenchPaintClock(&screen);
     QWidget *cartViewport = screen.cartTable()->listView()->viewport();
     cartViewport->installEventFilter(clock);
-    for (int i = 0; i < addRuns; ++i) {
-        const QJsonObject row = productRow(5000 + i);
-        clock->lastMs = -1;
-        timer.start();
-        clock->timer = &timer;
-        screen.addProduct(row);
+    for (const int size : {1, 100, 1000, 5000}) {
+        QList<PosCartLine> lines;
+        for (qint64 id = 1; id <= size; ++id)
+            lines.append(PosCartLine{
+                .productId = id, .name = QStringLiteral("سطر %1").arg(id), .unitPrice = 100});
+        state->replaceCart(lines);
         BenchLoop::drain();
-        adds.add(timer.nsecsElapsed() / 1e6);
-        if (clock->lastMs >= 0)
-            painted.add(clock->lastMs);
-        clock->timer = nullptr;
+        BenchFigure adds;
+        BenchFigure painted;
+        for (int i = 0; i < addRuns; ++i) {
+            const QJsonObject row = productRow(10000 + i);
+            clock->lastMs = -1;
+            timer.start();
+            clock->timer = &timer;
+            screen.addProduct(row);
+            BenchLoop::drain();
+            adds.add(timer.nsecsElapsed() / 1e6);
+            if (clock->lastMs >= 0)
+                painted.add(clock->lastMs);
+            clock->timer = nullptr;
+            if (state->cart().size() != size + 1)
+                return 7;
+            state->removeLastLine();
+            BenchLoop::drain();
+        }
+        // One more add, its paints by widget (run by run they are alike).
+        PaintLog log;
+        app.installEventFilter(&log);
+        log.armed = true;
+        screen.addProduct(productRow(20000 + size));
+        BenchLoop::drain();
+        log.armed = false;
+        app.removeEventFilter(&log);
+        state->removeLastLine();
+        BenchLoop::drain();
+        const QString cart = QStringLiteral("add to a cart of %1 lines").arg(size);
+        out << cart << ", widgets painted in the pass:";
+        for (auto it = log.ms.cbegin(); it != log.ms.cend(); ++it)
+            out << ' ' << it.key() << " x" << log.count.value(it.key()) << ' '
+                << QString::number(it.value(), 'f', 2) << " ms;";
+        out << '\n';
+        painted.print(out, cart + QStringLiteral(", to the line painted"));
+        adds.print(out,
+                   cart + QStringLiteral(", whole event-loop pass (toast and write too)"),
+                   QStringLiteral("< 8 ms"));
     }
-    out << "cart lines at the end: " << state->cart().size() << "\n";
-    painted.print(out,
-                  QStringLiteral("add to a 1,000-line cart, to the line painted"),
-                  QStringLiteral("< 8 ms"));
-    adds.print(out,
-               QStringLiteral("add to a 1,000-line cart, whole event loop (toast and write too)"),
-               QString());
 
     // 2. One keystroke with 40 cards shown.
     state->replaceCart({});

@@ -2,9 +2,11 @@
 #include "fakebackoffice/fakebackoffice.h"
 #include "fakebackoffice/requestlog.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,7 @@ private slots:
     void droppedConnectionAndDelay();
     void demoAnswersStatus();
     void requestLogIsReadableAtOnceAndCarriedOn();
+    void demoGeneratedCatalogue();
 
 private:
     QNetworkReply *
@@ -164,6 +167,46 @@ void TestFakeBackOffice::requestLogIsReadableAtOnceAndCarriedOn()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.at(1).value(QStringLiteral("route")).toString(),
              QStringLiteral("system/status"));
+}
+
+// The checkout's products at the size of a large store: paged by 50, every one found by the
+// barcode prefix, each with an id and a barcode of its own.
+void TestFakeBackOffice::demoGeneratedCatalogue()
+{
+    DemoBackOffice demo(*m_server, 1234);
+    const auto dataOf = [this](const QString &route) {
+        return QJsonDocument::fromJson(send("GET", route)->readAll())
+            .object()
+            .value(QStringLiteral("data"))
+            .toObject();
+    };
+    const QJsonObject first = dataOf(QStringLiteral("inventory?page=1&local_only=1"));
+    QCOMPARE(first.value(QStringLiteral("items")).toArray().size(), 50);
+    const QJsonObject meta = first.value(QStringLiteral("meta")).toObject();
+    QCOMPARE(meta.value(QStringLiteral("last_page")).toInt(), 25);
+    QCOMPARE(meta.value(QStringLiteral("total")).toInt(), 1234);
+    QCOMPARE(
+        dataOf(QStringLiteral("inventory?page=25")).value(QStringLiteral("items")).toArray().size(),
+        34);
+
+    const QJsonArray all
+        = dataOf(QStringLiteral("inventory/search?q=629")).value(QStringLiteral("items")).toArray();
+    QCOMPARE(all.size(), 1234);
+    QSet<qint64> ids;
+    QSet<QString> barcodes;
+    for (const QJsonValue &row : all) {
+        ids.insert(row[QStringLiteral("id")].toInteger());
+        barcodes.insert(row[QStringLiteral("barcode")].toString());
+    }
+    QCOMPARE(ids.size(), 1234);
+    QCOMPARE(barcodes.size(), 1234);
+    // By name: "رقم 1234" is in one name only, "رقم 123" in 123 and 1230 to 1234.
+    const QJsonArray named
+        = dataOf(QStringLiteral("inventory/search?q=")
+                 + QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("رقم 123"))))
+              .value(QStringLiteral("items"))
+              .toArray();
+    QCOMPARE(named.size(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestFakeBackOffice)

@@ -326,15 +326,19 @@ PosCall<QJsonObject> PosApi::inventory(int page, const InventoryQuery &options)
     return call(read(key("inventory"), query));
 }
 
-PosCall<QJsonObject>
-PosApi::searchProducts(const QString &text, bool allBranches, std::optional<qint64> branchId)
+PosCall<QJsonObject> PosApi::searchProducts(const QString &text,
+                                            bool allBranches,
+                                            std::optional<qint64> branchId,
+                                            int keepRows)
 {
     PosQuery query;
     query.add(key("q"), text);
     if (branchId)
         query.add(key("pos_pharmacy_branch_id"), *branchId);
     query.addFlag(key("all_branches"), allBranches);
-    return call(read(key("inventory/search"), query));
+    PosApiRequest request = read(key("inventory/search"), query);
+    request.keepRows = keepRows;
+    return call(request);
 }
 
 PosCall<QJsonObject> PosApi::createProduct(const PosJsonObject &product)

@@ -131,9 +131,11 @@ public:
 
     // Catalogue, purchase invoices and stock transfers
     PosCall<QJsonObject> inventory(int page, const InventoryQuery &query = {});
+    // `keepRows`: the caller shows at most that many of the products found (0: all of them).
     PosCall<QJsonObject> searchProducts(const QString &query,
                                         bool allBranches = false,
-                                        std::optional<qint64> branchId = std::nullopt);
+                                        std::optional<qint64> branchId = std::nullopt,
+                                        int keepRows = 0);
     PosCall<QJsonObject> createProduct(const PosJsonObject &product);
     PosCall<QJsonObject> updateProduct(qint64 productId, const PosJsonObject &product);
     PosCall<QJsonObject> deleteProduct(qint64 productId);

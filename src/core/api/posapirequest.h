@@ -30,4 +30,8 @@ struct PosApiRequest
     // Sent as "Idempotency-Key" when not empty: a server that knows the header records a
     // request sent again under the same key only once.
     QByteArray idempotencyKey;
+    // A list answer of which the caller uses at most this many rows of data.items (0: all):
+    // the others are dropped where the answer is decoded, so a search that matches a whole
+    // catalogue never brings it onto the event loop.
+    int keepRows = 0;
 };

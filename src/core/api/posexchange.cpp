@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QPromise>
 #include <QThreadPool>
@@ -226,7 +227,7 @@ void PosExchange::complete()
         takeArrived();
     m_reply = nullptr;
     reply->deleteLater();
-    const QList<QByteArray> pieces = std::exchange(m_pieces, {});
+    QList<QByteArray> pieces = std::exchange(m_pieces, {});
     const qsizetype bodySize = std::exchange(m_bodySize, 0);
 
     const QNetworkReply::NetworkError networkError = reply->error();
@@ -289,20 +290,22 @@ void PosExchange::complete()
             break;
         }
         if (bodySize >= offLoopDecodeBytes) {
-            decodeAway(pieces, bodySize, status);
+            // Handed over whole: the body's memory goes back on the worker, with the rest.
+            decodeAway(std::move(pieces), bodySize, status);
             return;
         }
         const QByteArray body = joined(pieces, bodySize);
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        outcome = objectOutcome(document, parseError.error == QJsonParseError::NoError, status);
+        outcome = objectOutcome(
+            keptRows(document, m_keepRows), parseError.error == QJsonParseError::NoError, status);
         break;
     }
     }
     finishWith(outcome);
 }
 
-void PosExchange::decodeAway(const QList<QByteArray> &pieces, qsizetype size, int statusCode)
+void PosExchange::decodeAway(QList<QByteArray> pieces, qsizetype size, int statusCode)
 {
     // A worker parses; the watcher, owned by this exchange, brings the document back to this
     // thread, and is gone with the exchange if the request goes first.
@@ -312,11 +315,49 @@ void PosExchange::decodeAway(const QList<QByteArray> &pieces, qsizetype size, in
     connect(m_decoding, &QFutureWatcherBase::finished, this, &PosExchange::decoded);
     promise->start();
     m_decoding->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, pieces, size] {
-        // A document that does not parse comes back null, which is not an object.
-        promise->addResult(QJsonDocument::fromJson(joined(pieces, size)));
-        promise->finish();
-    });
+    QThreadPool::globalInstance()->start(
+        [promise, pieces = std::move(pieces), size, keep = m_keepRows]() mutable {
+            // A document that does not parse comes back null, which is not an object.
+            QJsonDocument document = QJsonDocument::fromJson(joined(pieces, size));
+            pieces.clear();
+            promise->addResult(keptRows(document, keep));
+            promise->finish();
+            // The body and the rows dropped go here, after the answer is on its way. Their memory
+            // stays with this thread's allocator arena, which glibc keeps for the process: a
+            // catalogue-wide search would leave a hundred megabytes or more behind each time.
+            document = QJsonDocument();
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+        });
+}
+
+QJsonDocument PosExchange::keptRows(const QJsonDocument &document, int rows)
+{
+    if (rows <= 0 || !document.isObject())
+        return document;
+    QJsonObject answer = document.object();
+    const QJsonValue dataValue = answer.value(QLatin1String("data"));
+    if (!dataValue.isObject())
+        return document;
+    QJsonObject data = dataValue.toObject();
+    const QJsonValue itemsValue = data.value(QLatin1String("items"));
+    if (!itemsValue.isArray())
+        return document;
+    const QJsonArray items = itemsValue.toArray();
+    if (items.size() <= rows)
+        return document;
+    QJsonArray kept;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QJsonValue row = items.at(i);
+        if (!row.isObject())
+            return document;
+        if (i < rows)
+            kept.append(row);
+    }
+    data.insert(QLatin1String("items"), kept);
+    answer.insert(QLatin1String("data"), data);
+    return QJsonDocument(answer);
 }
 
 void PosExchange::decoded()

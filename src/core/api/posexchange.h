@@ -42,6 +42,13 @@ public:
                 PosOneShotBody *oneShotBody = nullptr);
     ~PosExchange() override;
 
+    // Keep only the first `rows` rows of data.items of a JSON answer (0: all).
+    void setKeepRows(int rows) { m_keepRows = rows; }
+    // The document with data.items cut to its first `rows` rows. Left whole when `rows` is 0,
+    // when there are no more rows than that, or when a row past them is not an object (the
+    // caller refuses such an answer, and must still see why).
+    static QJsonDocument keptRows(const QJsonDocument &document, int rows);
+
     // The one table from the network layer's errors to the kinds callers read. `connected`
     // tells whether the connection was up when the error came.
     static PosErrorKind errorKindFor(QNetworkReply::NetworkError error, bool connected);
@@ -66,7 +73,7 @@ private:
     void complete();
     void decoded();
     void finishWith(const PosRequestOutcome &outcome);
-    void decodeAway(const QList<QByteArray> &pieces, qsizetype size, int statusCode);
+    void decodeAway(QList<QByteArray> pieces, qsizetype size, int statusCode);
     static QByteArray joined(const QList<QByteArray> &pieces, qsizetype size);
 
     QPointer<QNetworkReply> m_reply;
@@ -78,6 +85,7 @@ private:
     QPointer<PosOneShotBody> m_oneShotBody;
     QFutureWatcher<QJsonDocument> *m_decoding = nullptr;
     int m_decodeStatus = 0;
+    int m_keepRows = 0;
     bool m_connected = false;
     bool m_requestSent = false;
     bool m_uploading = false;

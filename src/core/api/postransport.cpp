@@ -102,12 +102,14 @@ PosRequest *PosTransport::send(const PosApiRequest &planned)
     }
 
     const bool longRequest = planned.longWait || upload;
-    new PosExchange(reply,
-                    request,
-                    planned.answer,
-                    {m_timeouts.connect,
-                     planned.longWait ? m_timeouts.longReceive : m_timeouts.receive,
-                     longRequest ? m_timeouts.longOverall : m_timeouts.overall},
-                    oneShot);
+    auto *exchange
+        = new PosExchange(reply,
+                          request,
+                          planned.answer,
+                          {m_timeouts.connect,
+                           planned.longWait ? m_timeouts.longReceive : m_timeouts.receive,
+                           longRequest ? m_timeouts.longOverall : m_timeouts.overall},
+                          oneShot);
+    exchange->setKeepRows(planned.keepRows);
     return request;
 }

@@ -285,10 +285,16 @@ void PosScreen::commitAdd(const PosProductOffer &offer, const QString &unit)
     if (refuseWhileLocked())
         return;
     const PosCartLine line = offer.lineFor(unit);
-    const int position = m_state->addLine(line);
-    // Not awaited; a failed write is not reported, the list in memory has changed already.
-    m_session->pushRecentSoldProduct(offer.id, storeId()).then(this, {}, {});
-    m_state->noteSold(offer.id);
+    int position = -1;
+    {
+        // The line, the paid field and the recent sales change one after another: the screen
+        // is rendered once, after the last.
+        const RenderBatch batch(this);
+        position = m_state->addLine(line);
+        // Not awaited; a failed write is not reported, the list in memory has changed already.
+        m_session->pushRecentSoldProduct(offer.id, storeId()).then(this, {}, {});
+        m_state->noteSold(offer.id);
+    }
     focusSearch();
     PosFeedback::show(this,
                       QStringLiteral("أُضيف: ") + offer.name + QStringLiteral(" (")
@@ -416,7 +422,9 @@ void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
     if (branch.isDouble())
         branchId = branch.toInteger();
     const std::optional<qint64> store = storeId();
-    m_api->searchProducts(trimmed, allBranches, branchId)
+    // The grid shows 40 cards: a search that matches the whole catalogue brings no more rows
+    // than that onto the event loop, and keeps no more in the results.
+    m_api->searchProducts(trimmed, allBranches, branchId, PosScreenState::maxGridCards)
         .then(
             this,
             [this, serial, query, trimmed, store, autoAddExactBarcode](const QJsonObject &answer) {

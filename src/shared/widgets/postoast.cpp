@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -124,6 +125,36 @@ void PosToast::resizeEvent(QResizeEvent *event)
     if (layoutDirection() == Qt::RightToLeft)
         area.moveLeft(paddingEndWithAction);
     m_action->setGeometry(area);
+}
+
+QRectF PosToast::paintedMessageRect() const
+{
+    QRectF text = messageRect(width());
+    const qreal textHeight = PosTextPaint::wrappedHeight(m_message, messageFont(), text.width());
+    text.setHeight(textHeight);
+    text.moveTop((height() - textHeight) / 2.0);
+    if (layoutDirection() == Qt::RightToLeft)
+        text.moveLeft(width() - text.right());
+    return text;
+}
+
+bool PosToast::replaceMessage(const QString &message)
+{
+    if (m_action || heightForWidth(width()) != height())
+        return false;
+    const QString text = capped(message);
+    if (text == m_message)
+        return true;
+    const QRectF before = paintedMessageRect();
+    const QString shown = std::exchange(m_message, text);
+    if (heightForWidth(width()) != height()) {
+        m_message = shown;
+        return false;
+    }
+    setAccessibleName(m_message);
+    // The glyphs' ink may reach a little past the line box.
+    update((before | paintedMessageRect()).toAlignedRect().adjusted(-2, -2, 2, 2));
+    return true;
 }
 
 void PosToast::paintEvent(QPaintEvent *)

@@ -29,6 +29,11 @@ public:
     static constexpr qsizetype maxMessageChars = 300;
     static QString capped(const QString &message);
 
+    // Another message in the bar as it stands, when it takes the same height and the bar has
+    // no action: only where the text lies is painted again, so a burst of products added
+    // repaints nothing under the bar. False (nothing changed) otherwise.
+    bool replaceMessage(const QString &message);
+
     static QColor colorOf(PosToastKind kind);
     static QString iconOf(PosToastKind kind);
 
@@ -46,6 +51,8 @@ protected:
 
 private:
     QRectF messageRect(int width) const;
+    // Where the message is painted, in the widget's own coordinates.
+    QRectF paintedMessageRect() const;
 
     PosToastKind m_kind;
     QString m_message;

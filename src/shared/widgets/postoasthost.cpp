@@ -14,7 +14,13 @@ PosToastHost::PosToastHost(QWidget *window)
     : PosWindowOverlay(window, Layer::toasts)
     , m_effect(new PosElevationEffect(this))
     , m_fade(new QVariantAnimation(this))
+    , m_life(new QTimer(this))
 {
+    m_life->setSingleShot(true);
+    connect(m_life, &QTimer::timeout, this, [this] {
+        if (m_current)
+            dismiss(m_current);
+    });
     setObjectName(QStringLiteral("posToastHost"));
     m_effect->setRadius(14);
     m_effect->setShadow(
@@ -48,6 +54,14 @@ PosToast *PosToastHost::showToast(PosToastKind kind,
     // animates (and repaints what lies under the bar) anew for every product.
     const bool replacing = m_current && isVisible() && m_fade->endValue().toReal() > 0.5;
     const qreal from = replacing ? m_effect->opacity() : 0.0;
+    m_life->stop();
+    // The same kind again, without an action (a product added after another): the bar keeps
+    // its place and only its text is painted again, not what lies under it.
+    if (replacing && actionLabel.isEmpty() && m_current->kind() == kind
+        && m_current->replaceMessage(message)) {
+        m_life->start(duration);
+        return m_current;
+    }
     if (replacing)
         dropCurrent();
     else
@@ -55,10 +69,8 @@ PosToast *PosToastHost::showToast(PosToastKind kind,
     auto *toast = new PosToast(kind, message, actionLabel, this);
     m_current = toast;
     connect(toast, &PosToast::actionTriggered, this, [this, toast] { dismiss(toast); });
-    if (actionLabel.isEmpty()) {
-        // The timer belongs to the toast: replacing the toast cancels it.
-        QTimer::singleShot(duration, toast, [this, toast] { dismiss(toast); });
-    }
+    if (actionLabel.isEmpty())
+        m_life->start(duration);
     followWindow(parentWidget()->size());
     toast->show();
     QWidget::show();
@@ -70,6 +82,7 @@ PosToast *PosToastHost::showToast(PosToastKind kind,
 
 void PosToastHost::clear()
 {
+    m_life->stop();
     m_fade->stop();
     dropCurrent();
     hide();

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class PosElevationEffect;
+class QTimer;
 class QVariantAnimation;
 
 // Where a window's toasts float: one per top-level window, made on first use, along the
@@ -43,4 +44,5 @@ private:
     QPointer<PosToast> m_current;
     PosElevationEffect *m_effect;
     QVariantAnimation *m_fade;
+    QTimer *m_life; // a toast without action goes when it runs out
 };

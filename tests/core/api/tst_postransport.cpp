@@ -188,6 +188,8 @@ private slots:
     void trickledAnswerMeetsTheDeadline();
     void unreadableSuccessAnswers_data();
     void unreadableSuccessAnswers();
+    void searchKeepsTheRowsAskedFor_data();
+    void searchKeepsTheRowsAskedFor();
     void headerValuesWithControlCharactersAreRefused();
     void idempotencyKeyGoesWithTheSale();
 
@@ -440,6 +442,61 @@ void TestPosTransport::unreadableSuccessAnswers()
     QCOMPARE(result->error.kind(), kind);
     // The text never quotes the answer.
     QVERIFY(!result->error.description().contains(QLatin1String("nested")));
+}
+
+void TestPosTransport::searchKeepsTheRowsAskedFor_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("badRowAt"); // a row that is no object; -1: none
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<int>("expected");
+
+    QTest::addRow("large, decoded off the loop") << 5000 << -1 << 40 << 40;
+    QTest::addRow("small, decoded on the loop") << 100 << -1 << 40 << 40;
+    QTest::addRow("fewer rows than kept") << 12 << -1 << 40 << 12;
+    QTest::addRow("all of them asked for") << 5000 << -1 << 0 << 5000;
+    // The caller refuses such an answer and must still see it.
+    QTest::addRow("large, a bad row past the kept ones") << 5000 << 4000 << 40 << 5000;
+    QTest::addRow("small, a bad row past the kept ones") << 100 << 70 << 40 << 100;
+}
+
+void TestPosTransport::searchKeepsTheRowsAskedFor()
+{
+    QFETCH(int, rows);
+    QFETCH(int, badRowAt);
+    QFETCH(int, keep);
+    QFETCH(int, expected);
+    QJsonArray items;
+    for (int i = 0; i < rows; ++i) {
+        items.append(
+            i == badRowAt
+                ? QJsonValue(7)
+                : QJsonValue(QJsonObject{
+                    {QStringLiteral("id"), i},
+                    {QStringLiteral("trade_name"), QStringLiteral("صنف رقم %1 للتجربة").arg(i)},
+                    {QStringLiteral("barcode"), QStringLiteral("629%1").arg(i)}}));
+    }
+    const QJsonObject data{{QStringLiteral("items"), items},
+                           {QStringLiteral("meta"), QJsonObject{{QStringLiteral("total"), rows}}}};
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("status"), true},
+                                                      {QStringLiteral("data"), data}})
+                                .toJson(QJsonDocument::Compact);
+    QCOMPARE(body.size() >= PosExchange::offLoopDecodeBytes, rows == 5000);
+    m_server->on(
+        "GET", QStringLiteral("inventory/search"), FakeReply::raw(200, "application/json", body));
+    PosApi api;
+    auto result
+        = record(api.searchProducts(QStringLiteral("629"), false, std::nullopt, keep), this);
+    QTRY_VERIFY(result->finished);
+    QVERIFY(result->ok);
+    const QJsonObject got = result->value.value(QStringLiteral("data")).toObject();
+    const QJsonArray kept = got.value(QStringLiteral("items")).toArray();
+    QCOMPARE(kept.size(), expected);
+    for (int i = 0; i < 40 && i < expected; ++i)
+        QCOMPARE(kept.at(i), items.at(i));
+    // The rest of the answer as it came.
+    QCOMPARE(got.value(QStringLiteral("meta")), data.value(QStringLiteral("meta")));
+    QCOMPARE(result->value.value(QStringLiteral("status")), QJsonValue(true));
 }
 
 void TestPosTransport::headerValuesWithControlCharactersAreRefused()

@@ -6,8 +6,9 @@
 #include <QFile>
 #include <QJsonDocument>
 
-DemoBackOffice::DemoBackOffice(FakeBackOffice &server)
+DemoBackOffice::DemoBackOffice(FakeBackOffice &server, int products)
     : m_server(server)
+    , m_products(products)
 {
     installSystem();
     installAuth();

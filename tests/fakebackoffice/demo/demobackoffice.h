@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -10,7 +11,15 @@ class FakeBackOffice;
 class DemoBackOffice
 {
 public:
-    explicit DemoBackOffice(FakeBackOffice &server);
+    // With `products` above 0 the checkout sells from a generated catalogue of that many
+    // products (its first page and its search) instead of the fixture's twelve, to see the
+    // counter at the size of a large store.
+    explicit DemoBackOffice(FakeBackOffice &server, int products = 0);
+
+    // The generated catalogue: every shape of sale unit of the fixture's rows in turn, each
+    // with its own id, name and barcode; every barcode starts with "629", so a search for
+    // "629" matches them all.
+    static QJsonArray generatedProducts(int count);
 
     // A fixture file of demo/fixtures, parsed ("system.json" → its object).
     static QJsonObject fixture(const QString &name);
@@ -45,4 +54,5 @@ private:
     void installDashboard();
 
     FakeBackOffice &m_server;
+    int m_products;
 };

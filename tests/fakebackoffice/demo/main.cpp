@@ -25,10 +25,17 @@ int main(int argc, char *argv[])
         QStringLiteral("Append every request received to FILE, one JSON object a line."),
         QStringLiteral("file"));
     parser.addOption(logOption);
+    const QCommandLineOption productsOption(
+        QStringLiteral("products"),
+        QStringLiteral(
+            "Sell from a generated catalogue of this many products (0: the demo's own)."),
+        QStringLiteral("count"),
+        QStringLiteral("0"));
+    parser.addOption(productsOption);
     parser.process(app);
 
     FakeBackOffice server;
-    DemoBackOffice demo(server);
+    DemoBackOffice demo(server, parser.value(productsOption).toInt());
     std::optional<RequestLog> log;
     if (parser.isSet(logOption)) {
         log.emplace(server, parser.value(logOption));

@@ -1,14 +1,18 @@
+#include "features/pos/actionbtn.h"
 #include "features/pos/cartrowdelegate.h"
 #include "features/pos/carttable.h"
 #include "features/pos/footerbar.h"
+#include "features/pos/paymentpanel.h"
 #include "features/pos/productbrowser.h"
 #include "features/pos/productgrid.h"
 #include "features/pos/saleunitdialog.h"
 #include "features/pos/topactions.h"
 #include "postestbench.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postoast.h"
+#include "shared/widgets/postoasthost.h"
 #include "testenvironment.h"
 
 #include <QAbstractButton>
@@ -96,6 +100,7 @@ private slots:
 
     void startsWithTheQuickLists();
     void addsWithoutDialogAndMerges();
+    void addingPaintsOnlyWhatChanged();
     void saleUnitDialogChoosesTheUnit();
     void cancelledDialogAddsNothing();
     void pinsAndRecentSalesAreKeptPerStore();
@@ -111,6 +116,7 @@ private slots:
     void onlyTheLatestAnswerIsShown();
     void emptiedFieldDropsTheAnswerAndSendsNothing();
     void spacesOnlySearchNothing();
+    void broadSearchKeepsOnlyTheShownRows();
     void keystrokeRepaintsOnlyTheChangedNames();
 
     void deleteInTheSearchFieldRemovesTheLastLine();
@@ -171,6 +177,47 @@ void TestPosScreen::addsWithoutDialogAndMerges()
     bench.screen->addProduct(row(R"({"id":9,"available_units":"x"})"));
     QCOMPARE(state->cart().size(), 2);
     QCOMPARE(QApplication::focusWidget(), bench.screen->topActions()->searchEdit());
+}
+
+// A product added while the bar of the one before is shown: its line, the figures and the
+// bar's text are painted again; the product grid and the buttons are not, though the bar
+// lies over the panels' bottom edges.
+void TestPosScreen::addingPaintsOnlyWhatChanged()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreen *screen = bench.screen;
+    const auto product = [](qint64 id, const QString &name) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("trade_name"), name},
+                           {QStringLiteral("selling_price"), 1500}};
+    };
+    screen->addProduct(product(1, QStringLiteral("باراسيتامول")));
+    PosToast *toast = PosFeedback::currentToast(screen);
+    QVERIFY(toast);
+    // The bar has faded in and the page is still.
+    QTest::qWait(PosToastHost::fadeMs + 100);
+
+    QList<QWidget *> untouched{screen->productBrowser()->grid()};
+    untouched.append(screen->paymentPanel()->checkoutButton());
+    untouched.append(screen->paymentPanel()->cancelButton());
+    untouched.append(screen->paymentPanel()->holdButton());
+    for (QAbstractButton *button : screen->topActions()->findChildren<QAbstractButton *>())
+        untouched.append(button);
+    QList<PaintRegions *> others;
+    for (QWidget *widget : std::as_const(untouched))
+        others.append(new PaintRegions(widget));
+    auto *cart = new PaintRegions(screen->cartTable()->listView()->viewport());
+    auto *bar = new PaintRegions(toast);
+    screen->addProduct(product(2, QStringLiteral("أموكسيسيلين")));
+    QCOMPARE(toastText(screen), QStringLiteral("أُضيف: أموكسيسيلين (باكيت)"));
+    QTRY_VERIFY(!bar->painted.isEmpty());
+    QVERIFY(!cart->painted.isEmpty());
+    for (int i = 0; i < others.size(); ++i)
+        QVERIFY2(others.at(i)->painted.isEmpty(), untouched.at(i)->metaObject()->className());
+    // Only the bar's text, within its straight middle, not its rounded ends.
+    QVERIFY(bar->painted.boundingRect().height() < toast->height());
+    QCOMPARE(screen->paymentPanel()->totalText(), PaymentPanel::amount(3000));
 }
 
 void TestPosScreen::saleUnitDialogChoosesTheUnit()
@@ -475,6 +522,31 @@ void TestPosScreen::spacesOnlySearchNothing()
     QTRY_COMPARE(bench.searches(), 1);
     QTRY_VERIFY(!bench.screen->state()->searchResults().isEmpty());
     QCOMPARE(gridIds(bench.screen), QList<qint64>{103});
+}
+
+// A search that matches a whole catalogue: the grid's 40 cards, and no more rows kept.
+void TestPosScreen::broadSearchKeepsOnlyTheShownRows()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QJsonArray items;
+    for (int id = 1; id <= 3000; ++id)
+        items.append(QJsonObject{{QStringLiteral("id"), id},
+                                 {QStringLiteral("trade_name"), QStringLiteral("صنف %1").arg(id)},
+                                 {QStringLiteral("barcode"), QStringLiteral("629%1").arg(id)},
+                                 {QStringLiteral("selling_price"), 500}});
+    bench.server.enqueue("GET",
+                         QStringLiteral("inventory/search"),
+                         FakeReply::ok(QJsonObject{{QStringLiteral("items"), items}}));
+    QSignalSpy finished(bench.screen, &PosScreen::searchFinished);
+    bench.screen->searchProducts(QStringLiteral("629"), true);
+    QVERIFY(finished.wait(5000));
+    QList<qint64> first40;
+    for (qint64 id = 1; id <= 40; ++id)
+        first40.append(id);
+    QCOMPARE(bench.screen->state()->searchResults().size(), 40);
+    QCOMPARE(gridIds(bench.screen), first40);
+    QVERIFY(bench.screen->state()->cart().isEmpty()); // many rows: no exact hit
 }
 
 void TestPosScreen::keystrokeRepaintsOnlyTheChangedNames()
