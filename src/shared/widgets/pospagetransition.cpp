@@ -4,6 +4,7 @@
 #include "shared/widgets/posdispose.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -37,14 +38,8 @@ public:
             m_layout->addWidget(page);
     }
 
-    // The page as it looks now, laid out at the holder's size.
-    QPixmap picture()
-    {
-        // A page made in this pass has its layouts still pending; they would be done before
-        // its first paint, so they are done before its first picture.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        return grab();
-    }
+    // The page as it looks now.
+    QPixmap picture() { return grab(); }
 
 private:
     QVBoxLayout *m_layout;
@@ -160,7 +155,10 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
     m_leaving = m_current;
     m_current = wrap(page);
     m_current->show();
-    m_layer->setArriving(m_current->picture());
+    // The arriving page is not yet seen at the first frame: it is pictured from the first
+    // step of the change on, once its layouts have run in their own pass.
+    m_layer->setArriving(QPixmap());
+    m_sincePicture.invalidate();
     m_layer->setShown(0, m_leavingFrom);
     m_layer->raise();
     m_layer->show();
@@ -172,9 +170,20 @@ void PosPageTransition::applyProgress(qreal t)
 {
     if (!m_layer)
         return;
-    // The arriving page is pictured again each frame: it may be loading, or entering itself.
-    if (m_current)
+    // The arriving page is pictured again as it goes: it may be loading, or entering itself.
+    // A page that takes long to picture is pictured less often, so the fade keeps its pace.
+    // Not at the start, when it is not seen yet (the animation starts inside the click).
+    if (m_current && t > 0
+        && (!m_sincePicture.isValid() || m_sincePicture.elapsed() >= m_pictureGapMs)) {
+        QElapsedTimer taking;
+        taking.start();
+        // Layouts still pending would be done before the page's first paint; so they are
+        // before its picture.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         m_layer->setArriving(m_current->picture());
+        m_pictureGapMs = int(2 * taking.elapsed());
+        m_sincePicture.start();
+    }
     m_layer->setShown(PosCurves::easeOutCubic().valueForProgress(t),
                       m_leavingFrom * PosCurves::easeInCubic().valueForProgress(1 - t));
 }

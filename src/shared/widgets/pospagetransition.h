@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -13,10 +14,10 @@ class QVariantAnimation;
 // it in at once.
 //
 // While a change runs, both pages are drawn as pictures on one opaque layer above them: the
-// old page as it was when the change began, the new one pictured afresh on every frame, so
-// its own motion shows. Live pages under a fading effect would not do: Qt leaves out of a
-// repaint whatever an opaque child covers, so a page that fills its own background would
-// not be drawn until the change ended.
+// old page as it was when the change began, the new one pictured afresh as it goes (less
+// often when a picture takes long), so its own motion shows. Live pages under a fading effect would
+// not do: Qt leaves out of a repaint whatever an opaque child covers, so a page that fills its own
+// background would not be drawn until the change ended.
 class PosPageTransition : public QWidget
 {
     Q_OBJECT
@@ -51,5 +52,7 @@ private:
     Holder *m_leaving = nullptr;
     Layer *m_layer = nullptr;
     qreal m_leavingFrom = 1;
+    QElapsedTimer m_sincePicture;
+    int m_pictureGapMs = 0;
     QVariantAnimation *m_animation;
 };

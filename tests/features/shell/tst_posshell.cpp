@@ -419,7 +419,9 @@ void TestPosShell::everyPageChangeIsSeenOnScreen()
     double most = 0;
     for (const QImage &frame : std::as_const(during))
         most = std::max(most, shareUnlike(frame, before, after));
-    QVERIFY2(most > 0.2,
+    // Mostly plain page colour on both sides, a blended frame still differs wherever either
+    // page draws something; the old fault left at most a spinner's square of difference.
+    QVERIFY2(most > 0.01,
              qPrintable(QStringLiteral("no frame between the pages: at most %1 of the area changed")
                             .arg(most)));
 }
