@@ -1,3 +1,4 @@
+#include "core/theme/postheme.h"
 #include "features/suppliers/supplierreportstab.h"
 #include "features/suppliers/supplierrowlist.h"
 #include "shared/widgets/poscarddelegate.h"
@@ -8,6 +9,7 @@
 #include "suppliertestbench.h"
 #include "testenvironment.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -187,6 +189,11 @@ void TestSupplierReportsTab::failedRequestStopsTheLoad()
              std::optional<QString>(QStringLiteral("خطأ في الخادم. حاول لاحقاً.")));
     QVERIFY(tab.tab->errorLabel()->isVisible());
     QCOMPARE(tab.tab->errorLabel()->text(), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
+    // In red, as the page states (it was the orange of form errors).
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    tab.tab->errorLabel()->ensurePolished();
+    QCOMPARE(tab.tab->errorLabel()->palette().color(QPalette::WindowText),
+             PosTheme::colors().danger);
     // Nothing of the failed load is kept, and the third report is not asked for.
     QCOMPARE(tab.tab->balances(), before);
     QCOMPARE(bench.server.count("GET", QStringLiteral("supplier-cost-report")), 0);
