@@ -85,8 +85,11 @@ void PosFieldCellDelegate::paint(QPainter *painter,
         // cut in the border, as a form field's label does.
         const QFont small = PosTextStyles::cairo(10, 600);
         const QFontMetrics labelMetrics(small);
-        const QRect ink = labelMetrics.tightBoundingRect(label);
-        const int width = labelMetrics.horizontalAdvance(label);
+        // Within the box, so a long label does not run into the next field's.
+        const QString shownLabel
+            = labelMetrics.elidedText(label, Qt::ElideRight, std::max(0, box.width() - 22));
+        const QRect ink = labelMetrics.tightBoundingRect(shownLabel);
+        const int width = labelMetrics.horizontalAdvance(shownLabel);
         const QRect gap = QStyle::visualRect(
             option.direction, box, QRect(box.left() + 8, box.top() - 2, width + 6, 4));
         painter->fillRect(gap, editable ? colors.inputFill : colors.card);
@@ -96,7 +99,7 @@ void PosFieldCellDelegate::paint(QPainter *painter,
         painter->drawText(
             QRect(gap.left() + 3, baseline - labelMetrics.ascent(), width, labelMetrics.height()),
             Qt::AlignTop | Qt::AlignLeading | Qt::TextSingleLine | Qt::TextDontClip,
-            label);
+            shownLabel);
     }
     if (!error.isEmpty()) {
         const QFont font = PosTextStyles::smallBody(600);

@@ -138,7 +138,7 @@ void TestSupplierCards::balanceColours_data()
     QTest::addRow("text with commas")
         << TestReading::object(R"({"balance": "1,500"})") << QStringLiteral("1,500 د.ع") << true;
     QTest::addRow("overpaid") << TestReading::object(R"({"balance": -200})")
-                              << QStringLiteral("-200 د.ع") << false;
+                              << QStringLiteral("\u2066-200\u2069 د.ع") << false;
     QTest::addRow("missing") << QJsonObject() << QStringLiteral("0 د.ع") << false;
 }
 
