@@ -183,7 +183,7 @@ QPoint AcceptanceRun::sideBarEntry(int index)
         const QPoint over = at(sideBarX, -300);
         XTestInput::wheelAt(over, atBottom ? 12 : -12);
         // The side bar stops moving once it reached its end.
-        ScreenWait::settled(QRect(at(-270, 150), at(-1, -60)));
+        ScreenWait::settled(QRect(at(-270, 150), at(-1, -60)), 2000);
         m_sideBarAtBottom = atBottom;
     }
     return atBottom ? at(sideBarX, -lastEntryFromBottom - (entryCount - 1 - index) * entryPitch)

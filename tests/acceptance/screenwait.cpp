@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <cstdio>
+
 namespace ScreenWait {
 
 std::optional<QImage> until(const QRect &area, const Check &check, int timeoutMs)
@@ -156,6 +158,15 @@ std::optional<int> scrolledBy(const QImage &before, const QImage &after, int mos
             return shift;
     }
     return std::nullopt;
+}
+
+void keepScreenOfFailure()
+{
+    if (!QTest::currentTestFailed())
+        return;
+    const QString path
+        = keep(ScreenGrab::root(), QString::fromLatin1(QTest::currentTestFunction()));
+    std::fprintf(stderr, "the screen at the failure: %s\n", qPrintable(path));
 }
 
 QString keep(const QImage &shot, const QString &name)

@@ -46,6 +46,10 @@ double blendShare(const QImage &before, const QImage &frame, const QImage &after
 // wheel), when the rest of the picture agrees; nothing when it is not a plain scroll.
 std::optional<int> scrolledBy(const QImage &before, const QImage &after, int most);
 
+// When the running test function has failed, saves the whole screen under its name and says
+// where on standard error: what the screen showed at the failure.
+void keepScreenOfFailure();
+
 // Saves `shot` under the test's output folder and returns the path, for failure messages.
 QString keep(const QImage &shot, const QString &name);
 

@@ -55,11 +55,8 @@ void TestInputRoads::init()
 
 void TestInputRoads::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run) {
-        const QString shot = ScreenWait::keep(ScreenGrab::root(),
-                                              QString::fromLatin1(QTest::currentTestFunction()));
-        std::fprintf(stderr, "the screen at the failure: %s\n", qPrintable(shot));
-    }
+    if (m_run)
+        ScreenWait::keepScreenOfFailure();
     m_run.reset();
 }
 

@@ -106,11 +106,8 @@ void TestOwnerRoads::initTestCase()
 
 void TestOwnerRoads::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run) {
-        const QString shot = ScreenWait::keep(ScreenGrab::root(),
-                                              QString::fromLatin1(QTest::currentTestFunction()));
-        std::fprintf(stderr, "the screen at the failure: %s\n", qPrintable(shot));
-    }
+    if (m_run)
+        ScreenWait::keepScreenOfFailure();
     m_run.reset();
 }
 
@@ -146,18 +143,20 @@ void TestOwnerRoads::everyPageEntersWithATransition()
     for (int page = 1; page < pageCount; ++page)
         order.append(page);
     order.append(0);
+    const QRect area = m_run->pageArea();
+    QImage before = ScreenWait::settled(area, 2500);
     for (const int page : std::as_const(order)) {
         const QPoint entry = m_run->sideBarEntry(page);
-        const QRect area = m_run->pageArea();
-        const QImage before = ScreenWait::settled(area);
+        // Turning the side bar to its other end does not change the page area.
         QVERIFY(XTestInput::clickAt(entry));
         const QList<QImage> frames = ScreenWait::frames(area, 900);
         // A page may go on loading or spinning: what it shows after a few seconds is judged.
-        const QImage after = ScreenWait::settled(area, 4000);
+        const QImage after = ScreenWait::settled(area, 2500);
         QVERIFY2(m_run->app().isRunning(),
                  qPrintable(u"the application ended on opening %1"_s.arg(label(page))));
         if (ScreenWait::difference(before, after) < 0.05) {
             withoutTransition.append(label(page) + u" (the page did not change)"_s);
+            before = after;
             continue;
         }
         int mixing = 0;
@@ -186,6 +185,7 @@ void TestOwnerRoads::everyPageEntersWithATransition()
             unpainted.append(fault);
             ScreenWait::keep(after, u"%1-page%2-unpainted"_s.arg(scheme).arg(page));
         }
+        before = after;
     }
     QVERIFY2(withoutTransition.isEmpty(),
              qPrintable(u"pages that appear in one step, with no transition frames: "_s
