@@ -221,8 +221,9 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     QTRY_VERIFY_WITH_TIMEOUT((screen = window->findChild<PosScreen *>()) && screen->isVisible(),
                              stepLimitMs);
     QLineEdit *search = screen->topActions()->searchEdit();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window, stepLimitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
+    // Compared as truths: a failure must not print a focus widget that may be gone.
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, stepLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == search, stepLimitMs);
     PosScreenState *state = screen->state();
     const auto searches
         = [&bench] { return bench.server.requests("GET", u"inventory/search"_s).size(); };

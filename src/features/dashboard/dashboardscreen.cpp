@@ -142,12 +142,19 @@ QWidget *DashboardScreen::buildContent()
     canvas->addCard(m_header);
     column->addWidget(m_header);
     connect(m_header, &DashboardHeader::searchSubmitted, this, &DashboardScreen::submitSearch);
-    connect(m_header, &DashboardHeader::searchFocusChanged, this, [this](bool focused) {
-        if (focused == m_searchFocused)
-            return;
-        m_searchFocused = focused;
-        render();
-    });
+    // Queued: the focus also leaves the field while this screen is being destroyed (its window
+    // closes), when rendering it would touch members already gone.
+    connect(
+        m_header,
+        &DashboardHeader::searchFocusChanged,
+        this,
+        [this](bool focused) {
+            if (focused == m_searchFocused)
+                return;
+            m_searchFocused = focused;
+            render();
+        },
+        Qt::QueuedConnection);
     connect(m_header, &DashboardHeader::bellClicked, this, &DashboardScreen::openNotifications);
 
     m_recentChips = new QWidget(canvas);
