@@ -149,9 +149,9 @@ void TestOwnerRoads::everyPageEntersWithATransition()
         const QPoint entry = m_run->sideBarEntry(page);
         // Turning the side bar to its other end does not change the page area.
         QVERIFY(XTestInput::clickAt(entry));
-        const QList<QImage> frames = ScreenWait::frames(area, 900);
+        const QList<QImage> frames = ScreenWait::frames(area, 700);
         // A page may go on loading or spinning: what it shows after a few seconds is judged.
-        const QImage after = ScreenWait::settled(area, 2500);
+        const QImage after = ScreenWait::settled(area, 1500);
         QVERIFY2(m_run->app().isRunning(),
                  qPrintable(u"the application ended on opening %1"_s.arg(label(page))));
         if (ScreenWait::difference(before, after) < 0.05) {
