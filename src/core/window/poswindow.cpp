@@ -52,6 +52,19 @@ const Qt::WindowFlags compactFlags = Qt::Window | Qt::FramelessWindowHint;
 const Qt::WindowFlags workspaceFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                        | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 
+// The window system may keep the focus on the window through a change of frame while Qt no
+// longer counts it active: no widget would have the focus and keys would reach only the
+// window's remembered focus child, unseen by QApplication. Asked for the focus again (a bare X
+// server gives it to nobody), and made active at once when it already has it.
+void reactivate(QWidget *window)
+{
+    window->raise();
+    window->activateWindow();
+    if (QGuiApplication::focusWindow() == window->windowHandle()
+        && QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+}
+
 // A shown window keeps its native window and only tells the window manager its new frame:
 // QWidget::setWindowFlags would make the native window again, and X shows the new one black
 // until its first paint (one frame right after the sign-in).
@@ -62,6 +75,7 @@ void setFlags(QWidget *window, Qt::WindowFlags flags)
     if (QWindow *native = window->windowHandle(); native && window->isVisible()) {
         window->overrideWindowFlags(flags);
         native->setFlags(flags);
+        reactivate(window);
         return;
     }
     window->setWindowFlags(flags);

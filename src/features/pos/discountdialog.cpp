@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 DiscountDialog::DiscountDialog(QWidget *window, const QString &current)
     : PosDialog(window, QStringLiteral("الخصم"))
@@ -45,8 +46,16 @@ DiscountDialog::DiscountDialog(QWidget *window, const QString &current)
 
 std::optional<QString> DiscountDialog::refusal(const QString &text)
 {
-    if (const std::optional<QString> refusal = PosMoney::amountRefusal(text))
-        return refusal;
+    // A text that is no number at all is kept and read as no discount; a number the amount
+    // cannot hold (inf, nan, 1e13 and more) is refused.
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    bool number = false;
+    QLocale::c().toDouble(plain.trimmed(), &number);
+    if (number) {
+        if (const std::optional<QString> refusal = PosMoney::amountRefusal(text))
+            return refusal;
+    }
     const std::optional<double> amount = PosMoney::parseAmount(text);
     if (amount && *amount < 0)
         return QStringLiteral("لا يمكن أن يكون الخصم سالباً");

@@ -64,6 +64,13 @@ HeldInvoicesDialog::HeldInvoicesDialog(QWidget *window, const QList<QJsonObject>
     connect(m_cards, &PosCardDelegate::cardClicked, this, [this](const QModelIndex &index) {
         choose(index.row());
     });
+    // From the keyboard: the arrows move through the entries and Return resumes the current one.
+    if (m_model->rowCount() > 0)
+        m_list->setCurrentIndex(m_model->index(0, 0));
+    connect(m_list, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        choose(index.row());
+    });
+    setFocusTarget(m_list);
 
     addCancelButton(QStringLiteral("إلغاء"));
     connect(this, &PosModalOverlay::finished, this, [this](PosModalOverlay::Result result) {
@@ -73,7 +80,8 @@ HeldInvoicesDialog::HeldInvoicesDialog(QWidget *window, const QList<QJsonObject>
 
 void HeldInvoicesDialog::choose(int row)
 {
-    if (row < 0 || row >= m_model->rowCount())
+    // A double click both taps and activates an entry: the first choice stands.
+    if (row < 0 || row >= m_model->rowCount() || m_choice)
         return;
     m_choice = m_model->row(row);
     accept();

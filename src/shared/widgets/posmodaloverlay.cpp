@@ -15,6 +15,8 @@
 #include <QTextEdit>
 #include <QVariantAnimation>
 
+#include <utility>
+
 PosModalOverlay::PosModalOverlay(QWidget *window, qreal barrierOpacity, int transitionMs)
     : PosWindowOverlay(window, Layer::dialogs)
     , m_barrierOpacity(barrierOpacity)
@@ -165,7 +167,12 @@ void PosModalOverlay::setDefaultButton(QAbstractButton *button)
 
 void PosModalOverlay::pressForReturn()
 {
-    QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    // The widget the key was pressed on, not the focus now: a field that acted on its Return
+    // (and let it pass on) may have moved the focus to a button meanwhile.
+    m_returnEvent = nullptr;
+    QWidget *focus = std::exchange(m_returnOrigin, nullptr);
+    if (!focus)
+        focus = window() ? window()->focusWidget() : nullptr;
     if (focus && isAncestorOf(focus)) {
         // A field's Enter was its own to use (a search, a line break); it came here unused.
         if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
@@ -216,6 +223,19 @@ bool PosModalOverlay::eventFilter(QObject *watched, QEvent *event)
             = owner ? owner->window() == window() : QApplication::activeWindow() == window();
         if (sameWindow && isOutside(watched))
             return true;
+        // The first widget a Return is delivered to is where it was pressed; the same event
+        // then travels up to this overlay when that widget leaves it unused.
+        const bool keyEvent
+            = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        const auto *key = keyEvent ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (key && owner && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (event->type() == QEvent::KeyRelease) {
+                m_returnEvent = nullptr;
+            } else if (event->type() == QEvent::KeyPress && event != m_returnEvent) {
+                m_returnEvent = event;
+                m_returnOrigin = owner;
+            }
+        }
         break;
     }
     case QEvent::FocusIn: {

@@ -92,6 +92,8 @@ private:
     QPointer<QWidget> m_previousFocus;
     QPointer<QWidget> m_focusTarget;
     QPointer<QAbstractButton> m_defaultButton;
+    QPointer<QWidget> m_returnOrigin;
+    const QEvent *m_returnEvent = nullptr; // only compared, never read
     qreal m_barrier = 0;
     quint64 m_opening = 0; // order of opening among all overlays: later ones lie above
     Result m_result = Result::none;

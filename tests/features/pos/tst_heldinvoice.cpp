@@ -240,6 +240,8 @@ void TestHeldInvoice::negativeDiscountIsRefused_data()
     QTest::addRow("thousands") << QStringLiteral("1,500") << false;
     QTest::addRow("empty") << QString() << false;
     QTest::addRow("not a number") << QStringLiteral("abc") << false;
+    QTest::addRow("beyond what an amount holds") << QStringLiteral("1e308") << true;
+    QTest::addRow("infinite") << QStringLiteral("inf") << true;
 }
 
 void TestHeldInvoice::negativeDiscountIsRefused()

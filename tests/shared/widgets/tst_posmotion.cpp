@@ -189,11 +189,13 @@ void TestPosMotion::pageTransitionByKey()
     QVERIFY(!pages.isTransitioning());
     QCOMPARE(pages.currentPage(), first.data());
 
-    // Same key, new page: swapped at once, no transition.
+    // Same key, new page: swapped at once, no transition; the old page is hidden and deleted
+    // once the event that replaced it is over (it may be the one handling that event).
     QPointer<QWidget> rebuilt = new QLabel(QStringLiteral("الرئيسية"));
     pages.setPage(rebuilt, QStringLiteral("home"));
     QVERIFY(!pages.isTransitioning());
-    QVERIFY(first.isNull());
+    QVERIFY(first.isNull() || !first->isVisible());
+    QTRY_VERIFY(first.isNull());
     QCOMPARE(pages.currentPage(), rebuilt.data());
 
     // New key: both pages while it runs, the old one gone after 280 ms.
