@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,9 +30,15 @@ public:
     };
 
     PosAnswer() = default;
+    // An answer handed to a success handler keeps the order of its `errors` (see Delivery);
+    // any other object reads them in the decoded order.
     explicit PosAnswer(const QJsonObject &answer);
+    PosAnswer(const QJsonObject &answer, const QStringList &errorsOrder);
 
     const QJsonObject &object() const { return m_answer; }
+    // The keys of `errors` in the order the server wrote them, when they were read from its
+    // bytes; empty otherwise (a decoded object sorts its keys).
+    const QStringList &errorsOrder() const { return m_errorsOrder; }
 
     // `status` is exactly the boolean true.
     bool statusOk() const;
@@ -64,6 +71,27 @@ public:
     // or an `errors` entry, taken only when it is a text or a number.
     static std::optional<QString> scalarText(const QJsonValue &value);
 
+    // Lives while a success handler runs: an envelope read in it from the answer it was given
+    // takes the order of `errors` read from the answer's bytes, so a refusal's first field
+    // error is the one the server sent first without every handler passing the order along.
+    class Delivery
+    {
+    public:
+        Delivery(const QJsonObject &answer, const QStringList &errorsOrder);
+        ~Delivery();
+        Delivery(const Delivery &) = delete;
+        Delivery &operator=(const Delivery &) = delete;
+
+        // The order of `answer`'s errors when it is an answer being delivered, else empty.
+        static QStringList orderOf(const QJsonObject &answer);
+
+    private:
+        const QJsonObject &m_answer;
+        const QStringList &m_errorsOrder;
+        Delivery *m_outer;
+    };
+
 private:
     QJsonObject m_answer;
+    QStringList m_errorsOrder;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/posanswer.h"
 #include "core/api/posapierror.h"
 #include "core/api/posrequest.h"
 
@@ -59,14 +60,17 @@ public:
                 }
                 if (!onSuccess)
                     return;
-                if constexpr (std::is_void_v<T>)
+                if constexpr (std::is_void_v<T>) {
                     onSuccess();
-                else if constexpr (std::is_same_v<T, QJsonObject>)
+                } else if constexpr (std::is_same_v<T, QJsonObject>) {
+                    // The handler's envelope reads a refusal's errors in the server's order.
+                    const PosAnswer::Delivery delivery(outcome.object, outcome.errorsOrder);
                     onSuccess(outcome.object);
-                else if constexpr (std::is_same_v<T, QByteArray>)
+                } else if constexpr (std::is_same_v<T, QByteArray>) {
                     onSuccess(outcome.bytes);
-                else
+                } else {
                     onSuccess(outcome.text);
+                }
             },
             Qt::SingleShotConnection);
     }

@@ -50,7 +50,7 @@ QString PosErrorText::ofRefusal(const PosAnswer &answer, const QString &fallback
     const QJsonValue body(answer.object());
     if (const std::optional<QString> message = serverMessage(body))
         return *message;
-    return fieldError(body).value_or(fallback);
+    return fieldError(body, answer.errorsOrder()).value_or(fallback);
 }
 
 std::optional<QString> PosErrorText::fieldError(const QJsonValue &body, const QStringList &order)

@@ -58,7 +58,10 @@ PosRequestOutcome failure(const PosApiError &error)
     return outcome;
 }
 
-PosRequestOutcome objectOutcome(const QJsonDocument &document, bool parsed, int statusCode)
+PosRequestOutcome objectOutcome(const QJsonDocument &document,
+                                bool parsed,
+                                int statusCode,
+                                const QByteArray &body = {})
 {
     if (!parsed)
         return failure(PosApiError::typeError(
@@ -70,6 +73,10 @@ PosRequestOutcome objectOutcome(const QJsonDocument &document, bool parsed, int 
     PosRequestOutcome outcome;
     outcome.ok = true;
     outcome.object = document.object();
+    // Which error is first only matters, and is only looked for, among two or more.
+    const QJsonValue errors = outcome.object.value(QLatin1String("errors"));
+    if (!body.isEmpty() && errors.isObject() && errors.toObject().size() > 1)
+        outcome.errorsOrder = PosErrorText::errorsOrder(body);
     return outcome;
 }
 
@@ -297,8 +304,10 @@ void PosExchange::complete()
         const QByteArray body = joined(pieces, bodySize);
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        outcome = objectOutcome(
-            keptRows(document, m_keepRows), parseError.error == QJsonParseError::NoError, status);
+        outcome = objectOutcome(keptRows(document, m_keepRows),
+                                parseError.error == QJsonParseError::NoError,
+                                status,
+                                body);
         break;
     }
     }

@@ -6,15 +6,20 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // The outcome of one finished request, whatever kind of answer the operation asked for.
 struct PosRequestOutcome
 {
     bool ok = false;
     QJsonObject object; // JSON operations
-    QByteArray bytes;   // the template download
-    QString text;       // the smart-report export
-    PosApiError error;  // when !ok
+    // The keys of the object's `errors` map as the server wrote them, when the order matters
+    // (two keys or more); the decoded object sorts them. Answers decoded away from the event
+    // loop (large ones, never a refusal in practice) keep the decoded order.
+    QStringList errorsOrder;
+    QByteArray bytes;  // the template download
+    QString text;      // the smart-report export
+    PosApiError error; // when !ok
 };
 
 // One request in flight. Owned by PosApi's network layer; emits `finished` exactly once and

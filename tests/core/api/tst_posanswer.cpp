@@ -347,9 +347,20 @@ void TestPosAnswer::firstErrorsEntryIsTheOneSentFirst_data()
     QTest::addRow("409 without message")
         << 409 << QByteArray(R"( { "errors" : { "qty" : "الكمية" , "branch" : ["الفرع"] } } )")
         << QStringLiteral("الكمية");
+    // A refusal answered 200 reaches the success handler as a decoded object.
+    QTest::addRow("200 refusal, later keys sort first")
+        << 200
+        << QByteArray(R"({"status":false,"errors":{"name":["الاسم مطلوب"],"barcode":["مكرر"]}})")
+        << QStringLiteral("الاسم مطلوب");
+    QTest::addRow("200 refusal, three keys, the middle one sorts first")
+        << 200
+        << QByteArray(R"({"errors":{"qty":"الكمية","amount":["المبلغ"],"branch":["الفرع"]},)"
+                      R"("status":false,"data":{"errors":{"a":["لا"]}}})")
+        << QStringLiteral("الكمية");
 }
 
-// Over real HTTP: the decoded body sorts `errors` by key, the line takes the server's first.
+// Over real HTTP: the decoded body sorts `errors` by key, the line takes the server's first,
+// for an error status and for a refusal answered 200 alike.
 void TestPosAnswer::firstErrorsEntryIsTheOneSentFirst()
 {
     QFETCH(int, status);
@@ -363,13 +374,38 @@ void TestPosAnswer::firstErrorsEntryIsTheOneSentFirst()
               QStringLiteral("system/heartbeat"),
               FakeReply::raw(status, "application/json", body));
     PosApi api(PosApi::Timeouts{2000ms, 2000ms, 2000ms});
-    auto call = record(api.heartbeat(), this);
-    QTRY_VERIFY(call->finished);
+    bool finished = false;
+    QString refusal;
+    QString copied;
+    bool refused = false;
+    PosApiError error;
+    api.heartbeat().then(
+        this,
+        [&](const QJsonObject &answer) {
+            finished = true;
+            const PosAnswer envelope(answer);
+            refused = envelope.isRefusal();
+            refusal = PosErrorText::ofRefusal(envelope, QStringLiteral("فشل"));
+            // A copy of the answer read within the handler is the same answer.
+            const QJsonObject copy = answer;
+            copied = PosErrorText::ofRefusal(PosAnswer(copy), QStringLiteral("فشل"));
+        },
+        [&](const PosApiError &failure) {
+            finished = true;
+            error = failure;
+        });
+    QTRY_VERIFY(finished);
     TessalApiConfig::setHostOverride(QString());
 
-    QVERIFY(!call->ok);
-    QCOMPARE(PosErrorText::of(call->error), text);
-    QCOMPARE(PosErrorText::fieldError(call->error), std::optional<QString>(text));
+    if (status == 200) {
+        QVERIFY(refused);
+        QCOMPARE(refusal, text);
+        QCOMPARE(copied, text);
+        return;
+    }
+    QVERIFY(error.hasAnswer());
+    QCOMPARE(PosErrorText::of(error), text);
+    QCOMPARE(PosErrorText::fieldError(error), std::optional<QString>(text));
 }
 
 void TestPosAnswer::messageFirstScreens_data()
