@@ -1,6 +1,7 @@
 #include "demobench.h"
 #include "features/addons/aihubscreen.h"
 #include "features/branch/branchprovider.h"
+#include "refusedreads.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posswitch.h"
@@ -332,19 +333,14 @@ void TestAiHub::failedQuestionAddsAnErrorBubble()
 
 void TestAiHub::refusedReadArmsNoSave_data()
 {
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addRow("status false") << QByteArray(R"({"status":false,"message":"غير متاح"})");
-    QTest::addRow("status missing") << QByteArray(R"({"data":{"settings":{}}})");
-    QTest::addRow("data null") << QByteArray(R"({"status":true,"data":null})");
-    QTest::addRow("data a list") << QByteArray(R"({"status":true,"data":[]})");
+    RefusedReads::addRows(R"({"settings":{}})");
 }
 
 void TestAiHub::refusedReadArmsNoSave()
 {
     QFETCH(QByteArray, answer);
     DemoBench bench;
-    bench.server.on(
-        "GET", QStringLiteral("ai/overview"), FakeReply::raw(200, "application/json", answer));
+    RefusedReads::serve(bench.server, "GET", QStringLiteral("ai/overview"), answer);
     Hub hub(bench, true);
     QVERIFY(hub.settled());
     QVERIFY(!hub.hub->errorText().isEmpty());

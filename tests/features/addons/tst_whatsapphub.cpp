@@ -1,6 +1,7 @@
 #include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/whatsapphubscreen.h"
+#include "refusedreads.h"
 #include "shared/widgets/poscard.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posconfirmdialog.h"
@@ -334,10 +335,8 @@ void TestWhatsAppHub::refusedReadArmsNoSave_data()
     QTest::addColumn<QByteArray>("answer");
     const QByteArray overview("whatsapp/overview");
     const QByteArray templates("whatsapp/templates");
-    QTest::addRow("status false") << overview << QByteArray(R"({"status":false,"message":"x"})");
-    QTest::addRow("status missing") << overview << QByteArray(R"({"data":{}})");
-    QTest::addRow("data null") << overview << QByteArray(R"({"status":true,"data":null})");
-    QTest::addRow("data a list") << overview << QByteArray(R"({"status":true,"data":[]})");
+    for (const RefusedReads::Shape &shape : RefusedReads::shapes())
+        QTest::addRow("%s", shape.name) << overview << shape.answer;
     QTest::addRow("templates refused") << templates << QByteArray(R"({"status":false})");
 }
 
@@ -347,8 +346,7 @@ void TestWhatsAppHub::refusedReadArmsNoSave()
     QFETCH(QByteArray, route);
     QFETCH(QByteArray, answer);
     DemoBench bench;
-    bench.server.on(
-        "GET", QString::fromLatin1(route), FakeReply::raw(200, "application/json", answer));
+    RefusedReads::serve(bench.server, "GET", QString::fromLatin1(route), answer);
     Hub hub(bench);
     QVERIFY(hub.settled());
     QVERIFY(!hub.hub->errorText().isEmpty());

@@ -4,6 +4,7 @@
 #include "features/customers/customerformdialog.h"
 #include "features/customers/customerpaymentdialog.h"
 #include "features/customers/customersscreen.h"
+#include "refusedreads.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -320,11 +321,7 @@ void TestCustomersScreen::detailReadsARecordWithoutCustomerKey()
 
 void TestCustomersScreen::refusedDetailReadArmsNoEdit_data()
 {
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addRow("status false") << QByteArray(R"({"status":false,"message":"العميل مقفل"})");
-    QTest::addRow("status missing") << QByteArray(R"({"data":{"name":"رنا"}})");
-    QTest::addRow("data null") << QByteArray(R"({"status":true,"data":null})");
-    QTest::addRow("data a list") << QByteArray(R"({"status":true,"data":[]})");
+    RefusedReads::addRows(R"({"name":"رنا"})");
 }
 
 // The edit form is filled from the record read: after a refused read there is none to edit,
@@ -333,8 +330,7 @@ void TestCustomersScreen::refusedDetailReadArmsNoEdit()
 {
     QFETCH(QByteArray, answer);
     DemoBench bench;
-    bench.server.on(
-        "GET", QStringLiteral("customers/*"), FakeReply::raw(200, "application/json", answer));
+    RefusedReads::serve(bench.server, "GET", QStringLiteral("customers/*"), answer);
     Page page(bench);
     QVERIFY(page.settled());
     CustomerDetailDialog *detail = page.open(7);

@@ -7,6 +7,7 @@
 #include "features/settings/storeprofilecard.h"
 #include "features/settings/storesettingsrecord.h"
 #include "privatecups.h"
+#include "refusedreads.h"
 #include "settingstestbench.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posiconbutton.h"
@@ -202,14 +203,11 @@ void TestSettingsScreen::wrongShapeCountsAsAFailedRead()
 
 void TestSettingsScreen::refusedReadArmsNoSave_data()
 {
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addRow("status false") << QByteArray(R"({"status":false,"message":"غير مسموح"})");
+    RefusedReads::addRows(R"({"allow_returns":true})");
     QTest::addRow("status false with data")
         << QByteArray(R"({"status":false,"data":{"allow_returns":true}})");
-    QTest::addRow("status missing") << QByteArray(R"({"data":{"allow_returns":true}})");
-    QTest::addRow("data null") << QByteArray(R"({"status":true,"data":null})");
     QTest::addRow("data missing") << QByteArray(R"({"status":true})");
-    QTest::addRow("data a list") << QByteArray(R"({"status":true,"data":[1,2]})");
+    QTest::addRow("data a list of numbers") << QByteArray(R"({"status":true,"data":[1,2]})");
 }
 
 // A read answered 200 that is refused or malformed is a failed read: the page shows the
@@ -218,8 +216,7 @@ void TestSettingsScreen::refusedReadArmsNoSave()
 {
     QFETCH(QByteArray, answer);
     Bench bench;
-    bench.server.on(
-        "GET", QStringLiteral("settings"), FakeReply::raw(200, "application/json", answer));
+    RefusedReads::serve(bench.server, "GET", QStringLiteral("settings"), answer);
     QVERIFY(bench.signIn(true));
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
