@@ -1,6 +1,8 @@
 #include "features/suppliers/supplierinvoiceload.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "features/branch/branchprovider.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posformdialog.h"
@@ -36,6 +38,17 @@ void SupplierInvoiceLoad::load(std::optional<qint64> supplierId, bool first)
             [this, serial, supplier, first](const QJsonObject &answer) {
                 if (serial != m_serial || m_of != supplier)
                     return;
+                // A refused or malformed read is a failed one: read as "no invoices", it would
+                // let a payment be spread over none of the supplier's real invoices.
+                const PosAnswer envelope(answer);
+                if (!envelope.isAccepted(PosAnswer::Data::object)) {
+                    m_failed = true;
+                    m_changed();
+                    tell(PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText()));
+                    if (first)
+                        finishFirstLoad();
+                    return;
+                }
                 m_invoices = SupplierForms::rowsOf(answer);
                 m_loaded = true;
                 m_changed();
@@ -55,11 +68,16 @@ void SupplierInvoiceLoad::load(std::optional<qint64> supplierId, bool first)
 
 void SupplierInvoiceLoad::fail(const PosApiError &error)
 {
+    tell(BranchProvider::friendlyError(error));
+}
+
+void SupplierInvoiceLoad::tell(const QString &failure)
+{
     // One message for the first load, whichever of its requests failed first.
     if (m_firstLoad && m_failureShown)
         return;
     m_failureShown = m_failureShown || m_firstLoad;
-    m_form->notify(BranchProvider::friendlyError(error), PosToastKind::error);
+    m_form->notify(failure, PosToastKind::error);
 }
 
 void SupplierInvoiceLoad::finishFirstLoad()

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -14,7 +15,7 @@ class PosFormDialog;
 // them. A new load clears them at once, and only the answer to the latest request, for the
 // supplier asked for then, is taken: nothing of a previous supplier can reach the form. The
 // first load ends (its spinner goes) once the invoices are in or have failed, and of its
-// failures only the first is told.
+// failures only the first is told. An answer refused or of the wrong shape is a failure.
 class SupplierInvoiceLoad
 {
 public:
@@ -40,6 +41,8 @@ public:
     void finishFirstLoad();
 
 private:
+    void tell(const QString &failure);
+
     PosFormDialog *m_form;
     PosApi *m_api;
     bool m_openOnly;

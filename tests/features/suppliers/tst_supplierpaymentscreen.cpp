@@ -5,6 +5,7 @@
 #include "core/utils/postext.h"
 #include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierpaymentscreen.h"
+#include "refusedreads.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posemptystate.h"
@@ -69,6 +70,8 @@ private slots:
     void answersTheOpener();
     void supplierChangeDropsTheOtherSuppliersInvoices();
     void saveWaitsForTheChosenSuppliersInvoices();
+    void refusedInvoiceReadArmsNoPayment_data();
+    void refusedInvoiceReadArmsNoPayment();
     void savingCannotBeDismissed();
     void refusedSaveKeepsTheForm_data();
     void refusedSaveKeepsTheForm();
@@ -400,6 +403,37 @@ void TestSupplierPaymentScreen::saveWaitsForTheChosenSuppliersInvoices()
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 1);
     QVERIFY(
         bench.posted(QStringLiteral("supplier-payments")).startsWith(R"({"pos_supplier_id":22,)"));
+}
+
+void TestSupplierPaymentScreen::refusedInvoiceReadArmsNoPayment_data()
+{
+    RefusedReads::addRows(R"({"items":[{"id":7,"invoice_number":"F-7","amount_due":40}]})");
+}
+
+// A refused or malformed read of the supplier's invoices is a failure, not "no invoices": the
+// automatic spread over none would record the payment against none of its real invoices.
+void TestSupplierPaymentScreen::refusedInvoiceReadArmsNoPayment()
+{
+    QFETCH(QByteArray, answer);
+    SupplierFormBench bench;
+    RefusedReads::serve(bench.server, "GET", QStringLiteral("suppliers/*/invoices"), answer);
+    auto *form = SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 21);
+    QVERIFY(SupplierFormBench::waitLoaded(form));
+    QCOMPARE(bench.toast(),
+             QTest::currentDataTag() == QByteArray("status false")
+                 ? RefusedReads::message()
+                 : PosErrorText::unreadableAnswerText());
+    QVERIFY(form->invoicesFailed()->isVisibleTo(form));
+    QVERIFY(!form->noInvoicesState()->isVisibleTo(form));
+    QVERIFY(!form->invoicesLoaded());
+    QVERIFY(form->invoices().isEmpty());
+
+    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    form->save();
+    QCOMPARE(bench.toast(), SupplierPaymentScreen::invoicesFailedText());
+    QTest::qWait(50);
+    QCOMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 0);
+    QVERIFY(form->isOpen());
 }
 
 void TestSupplierPaymentScreen::savingCannotBeDismissed()

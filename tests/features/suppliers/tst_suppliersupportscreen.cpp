@@ -1,8 +1,10 @@
+#include "core/api/poserrortext.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
 #include "features/branch/branchprovider.h"
 #include "features/suppliers/supplierproductsearch.h"
 #include "features/suppliers/suppliersupportscreen.h"
+#include "refusedreads.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posiconbutton.h"
@@ -79,6 +81,8 @@ private slots:
     void incompleteIsRefused();
     void supplierChangeDropsTheOtherSuppliersInvoices();
     void failedInvoiceLoadIsTriedAgain();
+    void refusedInvoiceReadIsAFailedLoad_data();
+    void refusedInvoiceReadIsAFailedLoad();
     void answersTheOpener_data();
     void answersTheOpener();
     void savingCannotBeDismissed();
@@ -346,6 +350,29 @@ void TestSupplierSupportScreen::failedInvoiceLoadIsTriedAgain()
     QTRY_VERIFY(form.screen->invoicesLoaded());
     QCOMPARE(form.screen->invoiceChoice()->count(), 4);
     QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/21/invoices")), 2);
+}
+
+void TestSupplierSupportScreen::refusedInvoiceReadIsAFailedLoad_data()
+{
+    RefusedReads::addRows(R"({"items":[{"id":5102,"invoice_number":"F-5102"}]})");
+}
+
+// Refused or malformed, the read offers no invoice to record a support on, and says it failed.
+void TestSupplierSupportScreen::refusedInvoiceReadIsAFailedLoad()
+{
+    QFETCH(QByteArray, answer);
+    SupplierFormBench bench;
+    RefusedReads::serve(bench.server, "GET", QStringLiteral("suppliers/*/invoices"), answer);
+    Form form(bench);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    QCOMPARE(bench.toast(),
+             QTest::currentDataTag() == QByteArray("status false")
+                 ? RefusedReads::message()
+                 : PosErrorText::unreadableAnswerText());
+    QVERIFY(!form.screen->invoicesLoaded());
+    QCOMPARE(form.screen->invoiceChoice()->count(), 0);
+    QCOMPARE(form.screen->invoiceChoice()->placeholderText(),
+             QStringLiteral("تعذر تحميل الفواتير — اختر المورد مجدداً"));
 }
 
 void TestSupplierSupportScreen::answersTheOpener_data()
