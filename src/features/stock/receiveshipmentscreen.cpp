@@ -267,7 +267,11 @@ void ReceiveShipmentScreen::load()
 
 void ReceiveShipmentScreen::showInvoice(const QJsonObject &answer)
 {
-    const std::optional<QJsonObject> invoice = PosAnswer(answer).dataObject();
+    // Lines of a refused or malformed read are not the invoice's: receiving them would post
+    // stock the server never confirmed.
+    const PosAnswer envelope(answer);
+    const std::optional<QJsonObject> invoice
+        = envelope.isAccepted(PosAnswer::Data::object) ? envelope.dataObject() : std::nullopt;
     std::optional<QList<ReceiptLine>> lines;
     if (invoice)
         lines = ReceiptLine::fromInvoice(*invoice);

@@ -3,6 +3,7 @@
 #include "features/stock/receiptline.h"
 #include "features/stock/receiptlinesmodel.h"
 #include "features/stock/receiveshipmentscreen.h"
+#include "refusedreads.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posfieldcelldelegate.h"
 #include "shared/widgets/posprimarybutton.h"
@@ -634,6 +635,11 @@ void TestReceiving::failedDetailsLoadIsFinal_data()
         QJsonObject{{QStringLiteral("items"),
                      QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("x")}}}}});
     QTest::addRow("data not an object") << FakeReply::ok(QJsonArray{});
+    const QByteArray invoice(R"({"invoice_number":"PO-900","items":[{"id":1,"trade_name":"x"}]})");
+    for (const RefusedReads::Shape &shape : RefusedReads::shapes(invoice))
+        QTest::addRow("%s", shape.name) << FakeReply::raw(200, "application/json", shape.answer);
+    QTest::addRow("status false with the invoice")
+        << FakeReply::raw(200, "application/json", R"({"status":false,"data":)" + invoice + '}');
 }
 
 void TestReceiving::failedDetailsLoadIsFinal()
