@@ -2,6 +2,7 @@
 
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/utils/postext.h"
 #include "shared/widgets/postextdirection.h"
 
@@ -245,6 +246,12 @@ void SupportChatState::submitTicket()
         .then(
             this,
             [this](const QJsonObject &answer) {
+                // A refused ticket is not sent: the text typed stays for another try.
+                const PosAnswer envelope(answer);
+                if (envelope.isRefusal()) {
+                    m_busy = false;
+                    return setError(PosErrorText::ofRefusal(envelope, ticketFailed));
+                }
                 m_compose->clear();
                 const QJsonObject ticket = dataObject(answer);
                 m_activeTicket = ticket;
@@ -280,6 +287,13 @@ void SupportChatState::sendReply()
         .then(
             this,
             [this, replied](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (envelope.isRefusal()) {
+                    m_busy = false;
+                    setError(PosErrorText::ofRefusal(envelope, replyFailed));
+                    refreshActiveTicket(replied, true);
+                    return;
+                }
                 m_reply->clear();
                 m_busy = false;
                 if (m_shownTicketId == replied)

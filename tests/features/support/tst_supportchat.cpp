@@ -90,6 +90,7 @@ private slots:
     void refreshScrollsOnlyForNewMessages();
     void closedTicket();
     void refusedReplyShowsTicketAsServerHasIt();
+    void refusalsAnswered200KeepWhatWasTyped();
     void replyInFlightKeepsSendDisabled();
     void closingWhileLoadingStillApplies();
     void staleTicketAnswerIsDropped();
@@ -460,6 +461,43 @@ void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
     QCOMPARE(state()->replyDocument()->toPlainText(), QStringLiteral("  hello  "));
     QCOMPARE(m_bench->server.requests("POST", route + QStringLiteral("/reply")).first().body,
              QByteArray(R"({"body":"hello"})"));
+}
+
+// A ticket or reply answered 200 with status false was not taken: nothing typed is lost, no
+// ticket of nothing is shown, and the server's words are the failure.
+void TestSupportChat::refusalsAnswered200KeepWhatWasTyped()
+{
+    open();
+    m_bench->server.enqueue(
+        "POST",
+        QStringLiteral("support/tickets"),
+        FakeReply::raw(200, "application/json", R"({"status":false,"message":"القسم مغلق"})"));
+    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
+    SupportComposeView *compose = panel()->composeView();
+    compose->bodyField()->setPlainText(QStringLiteral("the drawer does not open"));
+    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QTRY_COMPARE(panel()->errorLine()->text(), QStringLiteral("القسم مغلق"));
+    QCOMPARE(state()->view(), SupportChatState::View::compose);
+    QCOMPARE(compose->bodyField()->toPlainText(), QStringLiteral("the drawer does not open"));
+    QVERIFY(!panel()->noticeLine()->isVisible());
+    QVERIFY(compose->sendButton()->isEnabled());
+
+    QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
+    openTicket(0);
+    SupportConversationView *chat = panel()->conversationView();
+    const QString title = panel()->title()->text();
+    const int bubbles = chat->bubbleCount();
+    m_bench->server.enqueue("POST",
+                            ticketRoute(3012) + QStringLiteral("/reply"),
+                            FakeReply::raw(200, "application/json", R"({"status":false})"));
+    QTest::keyClicks(chat->replyField(), QStringLiteral("hello"));
+    QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+    QTRY_COMPARE(panel()->errorLine()->text(),
+                 QStringLiteral("تعذر إرسال الرسالة — ربما أُغلقت التذكرة"));
+    QCOMPARE(state()->replyDocument()->toPlainText(), QStringLiteral("hello"));
+    QVERIFY(state()->activeTicket());
+    QCOMPARE(panel()->title()->text(), title);
+    QCOMPARE(chat->bubbleCount(), bubbles);
 }
 
 void TestSupportChat::replyInFlightKeepsSendDisabled()
