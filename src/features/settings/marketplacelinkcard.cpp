@@ -2,6 +2,7 @@
 
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/utils/postext.h"
 #include "features/branch/branchprovider.h"
 #include "shared/widgets/posformfield.h"
@@ -134,6 +135,14 @@ void MarketplaceLinkCard::link()
             this,
             [this](const QJsonObject &answer) {
                 const PosAnswer envelope(answer);
+                // A refused link is a failed one: the card keeps its state and the password
+                // stays for another try.
+                if (envelope.isRefusal()) {
+                    m_linking = false;
+                    render();
+                    PosMessageBar::show(this, PosErrorText::ofRefusal(envelope, unconfirmedText()));
+                    return;
+                }
                 const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
                 setMarketplace(data.value(QStringLiteral("marketplace")).toObject());
                 m_password->wipe();

@@ -115,6 +115,8 @@ private slots:
     void linkAnswers_data();
     void linkAnswers();
     void failedLinkKeepsThePassword();
+    void refusedLinkKeepsThePassword_data();
+    void refusedLinkKeepsThePassword();
 
 private:
     PrivateCups m_cups;
@@ -446,6 +448,44 @@ void TestSettingsProfile::linkAnswers()
     QCOMPARE(card->passwordEdit()->text(), QString());
     QCOMPARE(card->loginField()->text(), QStringLiteral("  merchant@example.com "));
     QCOMPARE(card->linkButton()->isVisible(), !linked);
+}
+
+void TestSettingsProfile::refusedLinkKeepsThePassword_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("message") << QByteArray(R"({"status":false,"message":"الحساب موقوف"})")
+                             << QStringLiteral("الحساب موقوف");
+    // The entry the server wrote first, though "login" sorts before "password".
+    QTest::addRow("errors in the server's order")
+        << QByteArray(R"({"status":false,"errors":{"password":["كلمة المرور غير صحيحة"],)"
+                      R"("login":["الحساب غير موجود"]}})")
+        << QStringLiteral("كلمة المرور غير صحيحة");
+    QTest::addRow("nothing said, linked data ignored")
+        << QByteArray(R"({"status":false,"data":{"marketplace":{"linked":true}}})")
+        << MarketplaceLinkCard::unconfirmedText();
+}
+
+// A link answered 200 with status false failed: nothing is shown as linked and the password
+// stays, as after an error status.
+void TestSettingsProfile::refusedLinkKeepsThePassword()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+    Bench bench;
+    bench.server.on("POST",
+                    QStringLiteral("settings/link-marketplace"),
+                    FakeReply::raw(200, "application/json", answer));
+    Page page(bench, withLogo);
+    QVERIFY(page.ok);
+    page.link()->loginField()->lineEdit()->setText(QStringLiteral("07701234567"));
+    page.link()->passwordEdit()->setText(QStringLiteral("secret"));
+    page.link()->link();
+    QTRY_VERIFY(!page.link()->isLinking());
+    QCOMPARE(page.message(), message);
+    QCOMPARE(page.link()->passwordEdit()->text(), QStringLiteral("secret"));
+    QVERIFY(!page.link()->isLinked());
+    QVERIFY(page.link()->linkButton()->isVisible());
 }
 
 void TestSettingsProfile::failedLinkKeepsThePassword()
