@@ -714,16 +714,22 @@ void EmailHubScreen::addSchedule()
 
 void EmailHubScreen::deleteSchedule(qint64 id)
 {
+    // A second press while the first delete runs sends nothing more.
+    if (m_deletingSchedules.contains(id))
+        return;
+    m_deletingSchedules.insert(id);
     m_api->emailDeleteSchedule(id).then(
         this,
-        [this](const QJsonObject &answer) {
+        [this, id](const QJsonObject &answer) {
+            m_deletingSchedules.remove(id);
             const PosAnswer envelope(answer);
             if (envelope.isRefusal())
                 PosMessageBar::show(
                     this, PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
             load();
         },
-        [this](const PosApiError &error) {
+        [this, id](const PosApiError &error) {
+            m_deletingSchedules.remove(id);
             // Said, then the list as the server holds it.
             PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
             load();

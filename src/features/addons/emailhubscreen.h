@@ -5,6 +5,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -125,6 +126,7 @@ private:
     bool m_passwordConfigured = false;
     bool m_hostLocked = false;
     int m_loadSerial = 0;
+    QSet<qint64> m_deletingSchedules; // one press, one request
 
     QStackedWidget *m_stack;
     PosSpinner *m_spinner;

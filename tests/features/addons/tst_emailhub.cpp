@@ -1,6 +1,7 @@
 #include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/emailhubscreen.h"
+#include "refusedreads.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/poschoicechips.h"
@@ -90,6 +91,7 @@ private slots:
     void testSavesThenTestsThenReloads();
     void reportNowAndSchedules();
     void failedScheduleDeleteIsTold();
+    void scheduleDeletePressedTwiceSendsOne();
     void failedLoadKeepsTheWayOut();
     void refusedReadArmsNoSave_data();
     void refusedReadArmsNoSave();
@@ -488,6 +490,26 @@ void TestEmailHub::failedScheduleDeleteIsTold()
     QCOMPARE(h->scheduleList()->model()->rowCount(), 3);
 }
 
+void TestEmailHub::scheduleDeletePressedTwiceSendsOne()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    EmailHubScreen *h = hub.hub;
+    bench.server.enqueue(
+        "DELETE", QStringLiteral("email/schedules/3"), FakeReply::ok().delayed(300));
+    h->deleteSchedule(3);
+    h->deleteSchedule(3);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("email/overview")) == 2; }));
+    QVERIFY(hub.settled());
+    QCOMPARE(bench.server.count("DELETE", QStringLiteral("email/schedules/3")), 1);
+    // Once answered, the row's action works again.
+    h->deleteSchedule(2);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("DELETE", QStringLiteral("email/schedules/2")) == 1; }));
+}
+
 void TestEmailHub::failedLoadKeepsTheWayOut()
 {
     DemoBench bench;
@@ -519,12 +541,7 @@ void TestEmailHub::failedLoadKeepsTheWayOut()
 
 void TestEmailHub::refusedReadArmsNoSave_data()
 {
-    QTest::addColumn<QByteArray>("answer");
-    QTest::addRow("status false") << QByteArray(R"({"status":false,"message":"غير متاح"})");
-    QTest::addRow("status missing")
-        << QByteArray(R"({"data":{"settings":{"from_email":"a@b.iq"}}})");
-    QTest::addRow("data null") << QByteArray(R"({"status":true,"data":null})");
-    QTest::addRow("data a list") << QByteArray(R"({"status":true,"data":[1]})");
+    RefusedReads::addRows(R"({"settings":{"from_email":"a@b.iq"}})");
 }
 
 // A refused or malformed read shows the failure: the preset that would fill an empty form is
@@ -533,8 +550,7 @@ void TestEmailHub::refusedReadArmsNoSave()
 {
     QFETCH(QByteArray, answer);
     DemoBench bench;
-    bench.server.on(
-        "GET", QStringLiteral("email/overview"), FakeReply::raw(200, "application/json", answer));
+    RefusedReads::serve(bench.server, "GET", QStringLiteral("email/overview"), answer);
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
