@@ -1,6 +1,7 @@
 #include "features/suppliers/manualinvoiceline.h"
 
 #include "core/theme/postheme.h"
+#include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posdatefield.h"
@@ -52,12 +53,16 @@ ManualInvoiceLine::ManualInvoiceLine(QWidget *parent)
     auto *figures = new QHBoxLayout;
     figures->setSpacing(10);
     auto *quantity = new PosFormField(QStringLiteral("الكمية"), this);
+    m_quantityBox = quantity;
+    quantity->setValidator(&ManualInvoiceLine::figureRefusal);
     m_quantity = quantity->lineEdit();
     m_quantity->setObjectName(QStringLiteral("invoiceLineQuantity"));
     m_quantity->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_quantity->setText(QStringLiteral("1"));
     figures->addWidget(quantity, 1);
     auto *price = new PosFormField(QStringLiteral("سعر الشراء"), this);
+    m_priceBox = price;
+    price->setValidator(&ManualInvoiceLine::figureRefusal);
     m_price = price->lineEdit();
     m_price->setObjectName(QStringLiteral("invoiceLinePrice"));
     m_price->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -106,13 +111,45 @@ std::optional<QDate> ManualInvoiceLine::expiryDate() const
     return m_expiry->chosenDate();
 }
 
-double ManualInvoiceLine::readFigure(const QString &text)
+namespace {
+
+std::optional<double> readNumber(const QString &text)
 {
     QString plain = text;
     plain.remove(QLatin1Char(','));
     bool ok = false;
     const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+double ManualInvoiceLine::readFigure(const QString &text)
+{
+    const std::optional<double> value = readNumber(text);
+    return value && PosMoney::isHoldable(*value) ? *value : 0;
+}
+
+std::optional<QString> ManualInvoiceLine::figureRefusal(const QString &text)
+{
+    const std::optional<double> value = readNumber(text);
+    if (!value || PosMoney::isHoldable(*value))
+        return std::nullopt;
+    if (std::isnan(*value))
+        return QStringLiteral("أدخل رقماً صالحاً");
+    return PosMoney::tooLargeText();
+}
+
+std::optional<QString> ManualInvoiceLine::validateFigures()
+{
+    std::optional<QString> first;
+    for (PosFormField *box : {m_quantityBox, m_priceBox}) {
+        if (!box->validate() && !first) {
+            first = box->error();
+            box->lineEdit()->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    return first;
 }
 
 double ManualInvoiceLine::quantity() const

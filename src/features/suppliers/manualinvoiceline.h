@@ -4,6 +4,7 @@
 
 #include "shared/widgets/posshadowcard.h"
 #include <QDate>
+#include <QString>
 
 #include <optional>
 
@@ -36,8 +37,13 @@ public:
     std::optional<QDate> expiryDate() const;
 
     // A typed figure: every "," removed, white space around ignored; 0 when it does not read
-    // (and for texts naming NaN or an infinity).
+    // (and for texts naming NaN or an infinity, or figures of PosMoney::maxAmount or more).
     static double readFigure(const QString &text);
+    // The line under a figure's field: none unless it reads as a number that is not finite or
+    // not below PosMoney::maxAmount (a double would not hold it to the fils).
+    static std::optional<QString> figureRefusal(const QString &text);
+    // Shows the refusal of each figure under its field; the first refusal, none when both hold.
+    std::optional<QString> validateFigures();
     double quantity() const;
     double price() const;
     // The line has no product name yet.
@@ -59,6 +65,8 @@ private:
     QLineEdit *m_name;
     QLineEdit *m_quantity;
     QLineEdit *m_price;
+    PosFormField *m_quantityBox;
+    PosFormField *m_priceBox;
     QLineEdit *m_batch;
     PosDateField *m_expiry;
     PosIconButton *m_delete;

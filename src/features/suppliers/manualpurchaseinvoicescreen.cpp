@@ -351,6 +351,11 @@ void ManualPurchaseInvoiceScreen::save()
             notify(nameRequiredText(), PosToastKind::error);
             return;
         }
+        // A figure beyond what a double holds to the fils is refused, not sent or read as 0.
+        if (const std::optional<QString> refusal = line->validateFigures()) {
+            notify(*refusal, PosToastKind::error);
+            return;
+        }
         if (!(line->quantity() > 0)) {
             line->quantityField()->setFocus(Qt::OtherFocusReason);
             notify(quantityText(), PosToastKind::error);

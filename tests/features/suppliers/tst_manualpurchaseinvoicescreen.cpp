@@ -6,6 +6,7 @@
 #include "features/suppliers/supplierproductsearch.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posdatefield.h"
+#include "shared/widgets/posformfield.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/possearchfield.h"
 #include "shared/widgets/postextbutton.h"
@@ -67,6 +68,8 @@ private slots:
     void leavesOutWhatIsNotGiven();
     void refusesBeforeSending_data();
     void refusesBeforeSending();
+    void figuresADoubleCannotHoldAreRefused_data();
+    void figuresADoubleCannotHoldAreRefused();
     void searchRules_data();
     void searchRules();
     void onlyTheLatestSearchIsShown();
@@ -185,6 +188,58 @@ void TestManualPurchaseInvoiceScreen::refusesBeforeSending()
     QTest::qWait(50);
     QCOMPARE(bench.server.count("POST", route), 0);
     QVERIFY(form.screen->isOpen() && !form.screen->isSaving());
+}
+
+void TestManualPurchaseInvoiceScreen::figuresADoubleCannotHoldAreRefused_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantityError");
+    QTest::addColumn<QString>("priceError");
+    const QString tooLarge = QStringLiteral("القيمة كبيرة جداً");
+    QTest::addRow("twenty-digit quantity")
+        << QStringLiteral("12345678901234567890") << QStringLiteral("100") << tooLarge << QString();
+    QTest::addRow("1e308 price") << QStringLiteral("2") << QStringLiteral("1e308") << QString()
+                                 << tooLarge;
+    QTest::addRow("inf price, never sent as 0")
+        << QStringLiteral("2") << QStringLiteral("inf") << QString() << tooLarge;
+    QTest::addRow("nan quantity") << QStringLiteral("nan") << QStringLiteral("5")
+                                  << QStringLiteral("أدخل رقماً صالحاً") << QString();
+    QTest::addRow("1e13 with separators, both")
+        << QStringLiteral("10,000,000,000,000") << QStringLiteral("-1e13") << tooLarge << tooLarge;
+}
+
+// Quantities and prices of 1e13 or more, the infinities and NaN are refused under their
+// fields: none is posted, and none reads as a price of 0.
+void TestManualPurchaseInvoiceScreen::figuresADoubleCannotHoldAreRefused()
+{
+    QFETCH(QString, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, quantityError);
+    QFETCH(QString, priceError);
+    SupplierFormBench bench;
+    Form form(bench, 22);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    ManualInvoiceLine *line = form.line(0);
+    line->nameField()->setText(QStringLiteral("أموكسيسيلين"));
+    line->quantityField()->setText(quantity);
+    line->priceField()->setText(price);
+    form.screen->save();
+    QCOMPARE(bench.toast(), quantityError.isEmpty() ? priceError : quantityError);
+    const auto errorOf = [](QWidget *edit) {
+        while (edit && !qobject_cast<PosFormField *>(edit))
+            edit = edit->parentWidget();
+        return edit ? static_cast<PosFormField *>(edit)->error() : QStringLiteral("no field");
+    };
+    QCOMPARE(errorOf(line->quantityField()), quantityError);
+    QCOMPARE(errorOf(line->priceField()), priceError);
+    QTest::qWait(50);
+    QCOMPARE(bench.server.count("POST", route), 0);
+    QVERIFY(form.screen->isOpen() && !form.screen->isSaving());
+    // The total leaves out what it cannot hold: no "inf" is shown.
+    QVERIFY(!form.screen->findChild<QLabel *>(QStringLiteral("invoiceTotal"))
+                 ->text()
+                 .contains(QLatin1String("inf")));
 }
 
 void TestManualPurchaseInvoiceScreen::searchRules_data()
