@@ -122,7 +122,6 @@ PosColors makeColors(PosTheme::Mode mode)
         = [&](const QColor &light) { return dark ? PosTheme::readableOn(light, c.card) : light; };
     c.brandDeep = QColor(0x07, 0x4D, 0x38);
     c.secondaryText = text(c.secondary);
-    c.accentText = text(c.accent);
     c.danger = text(QColor(0xD3, 0x2F, 0x2F));
     c.dangerTint = pale(0xFFFEF2F2, QColor(0xD3, 0x2F, 0x2F));
     c.dangerLine = dark ? over(c.card, QColor(0xD3, 0x2F, 0x2F), 0.45) : QColor(0xFE, 0xCA, 0xCA);
@@ -139,6 +138,10 @@ PosColors makeColors(PosTheme::Mode mode)
     c.skyTint = pale(0xFFEAF7FF, c.secondary);
     c.orangeTint = pale(0xFFFFF4EB, c.accent);
     c.peachTint = pale(0xFFFFEDE0, c.accent);
+    // The brand orange reads 2.85 : 1 on white: it stays for fills and icons, and orange text
+    // takes its nearest shade that reads on the pale orange fills it also stands on: darker in
+    // light (0xFFB34B00), a little lighter in dark.
+    c.accentText = PosTheme::readableOn(c.accent, c.peachTint);
     c.orangeInk = dark ? PosTheme::readableOn(c.accent, c.orangeTint) : QColor(0x9A, 0x34, 0x12);
     c.subtleFill = dark ? c.inputFill : QColor(0xF9, 0xFA, 0xFB);
     c.subtleLine = dark ? PosTheme::withOpacity(c.line, 0.18) : QColor(0xE5, 0xE7, 0xEB);
@@ -465,9 +468,9 @@ QString PosTheme::styleSheet(Mode mode)
         += QStringLiteral("QLineEdit[posInvalid=\"true\"], QPlainTextEdit[posInvalid=\"true\"],"
                           " QTextEdit[posInvalid=\"true\"], QAbstractSpinBox[posInvalid=\"true\"],"
                           " QComboBox[posInvalid=\"true\"] { border-color: %1; }\n"
-                          "QLabel[posVariant=\"error\"] { color: %1; }\n"
-                          "QLabel[posVariant=\"danger\"] { color: %2; }\n")
-               .arg(accent, css(c.danger));
+                          "QLabel[posVariant=\"error\"] { color: %2; }\n"
+                          "QLabel[posVariant=\"danger\"] { color: %3; }\n")
+               .arg(accent, css(c.accentText), css(c.danger));
 
     // Buttons: filled orange by default; outlined green, text and chip variants.
     sheet

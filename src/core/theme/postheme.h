@@ -46,7 +46,7 @@ struct PosColors
     // given for the light mode is, in dark, its nearest shade that reads on the dark card.
     QColor brandDeep;     // dark green 0xFF074D38, both: gradients, quantities in stock
     QColor secondaryText; // blue text, icons and links: the blue in light, lighter in dark
-    QColor accentText;    // orange text and icons on cards: the orange, lighter in dark
+    QColor accentText;    // orange text, on cards and pale orange: 0xFFB34B00, lighter in dark
     QColor danger;        // red failure texts, icons and text buttons: 0xFFD32F2F
     QColor dangerTint;    // pale red band 0xFFFEF2F2
     QColor dangerLine;    // its outline 0xFFFECACA

@@ -134,9 +134,13 @@ AiHubScreen::AiHubScreen(QWidget *window,
     chatColumn->addLayout(clearRow);
     m_warning->setObjectName(QStringLiteral("aiWarning"));
     m_warning->setWordWrap(true);
-    QPalette orange = m_warning->palette();
-    orange.setColor(QPalette::WindowText, PosTheme::colors().accent);
-    m_warning->setPalette(orange);
+    const auto paintWarning = [this] {
+        QPalette orange = m_warning->palette();
+        orange.setColor(QPalette::WindowText, PosTheme::colors().accentText);
+        m_warning->setPalette(orange);
+    };
+    paintWarning();
+    PosTheme::whenChanged(m_warning, paintWarning);
     chatColumn->addWidget(m_warning);
     m_list->setObjectName(QStringLiteral("aiMessages"));
     m_list->setModel(m_model);

@@ -23,14 +23,54 @@ int tileHeight(DashboardTile::Kind kind)
     return 68;
 }
 
+constexpr int footerTop = 116;
+constexpr int footerLine = 18;
+constexpr int cardInset = 16;
+
+QFont footerFont()
+{
+    return PosTheme::font(12, QFont::Bold);
+}
+
+// The footer wrapped at word boundaries into at most two lines of `width`: a footer such as
+// "يشمل مبيعات تطبيق العميل" is read whole on the narrow cards of a row of seven.
+QStringList wrapFooter(const QString &footer, qreal width)
+{
+    if (footer.isEmpty())
+        return {};
+    const QFontMetricsF metrics(footerFont());
+    if (width <= 0 || metrics.horizontalAdvance(footer) <= width)
+        return {footer};
+    const QStringList words = footer.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString first;
+    qsizetype taken = 0;
+    for (; taken < words.size(); ++taken) {
+        const QString longer
+            = first.isEmpty() ? words[taken] : first + QLatin1Char(' ') + words[taken];
+        if (!first.isEmpty() && metrics.horizontalAdvance(longer) > width)
+            break;
+        first = longer;
+    }
+    const QString rest = words.mid(taken).join(QLatin1Char(' '));
+    if (rest.isEmpty())
+        return {first};
+    return {first, rest};
+}
+
 } // namespace
 
 DashboardTile::DashboardTile(Kind kind, QWidget *parent)
     : QWidget(parent)
     , m_kind(kind)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(tileHeight(kind));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // A figure card grows by a line when its footer wraps; the other tiles keep one height.
+    if (kind == Kind::card)
+        setMinimumHeight(tileHeight(kind));
+    else
+        setFixedHeight(tileHeight(kind));
     PosTheme::whenChanged(this, [this] { update(); });
 }
 
@@ -52,6 +92,7 @@ void DashboardTile::setCard(const DashboardKpi &card)
     m_tint = card.tint;
     m_growth = card.growth;
     m_footer = card.footer;
+    updateGeometry();
     update();
 }
 
@@ -88,9 +129,17 @@ QColor DashboardTile::textColor(DashboardTone tone)
     return PosTheme::readableOn(color(tone), PosTheme::colors().card);
 }
 
-int DashboardTile::heightForWidth(int) const
+int DashboardTile::heightForWidth(int width) const
 {
-    return tileHeight(m_kind);
+    if (m_kind != Kind::card)
+        return tileHeight(m_kind);
+    const auto lines = wrapFooter(m_footer, width - 2 * cardInset).size();
+    return tileHeight(m_kind) + int(std::max<qsizetype>(0, lines - 1)) * footerLine;
+}
+
+QStringList DashboardTile::footerLines() const
+{
+    return wrapFooter(m_footer, width() - 2 * cardInset);
 }
 
 QSize DashboardTile::sizeHint() const
@@ -180,11 +229,14 @@ void DashboardTile::paintEvent(QPaintEvent *)
         }
         text(QRectF(16, 64, w - 32, 20), m_label, PosTheme::font(13, QFont::Medium), colors.muted);
         text(QRectF(16, 84, w - 32, 32), m_value, PosTheme::font(21, QFont::ExtraBold), colors.ink);
-        if (!m_footer.isEmpty())
-            text(QRectF(16, 116, w - 32, 18),
-                 m_footer,
-                 PosTheme::font(12, QFont::Bold),
+        qreal y = footerTop;
+        for (const QString &line : footerLines()) {
+            text(QRectF(cardInset, y, w - 2 * cardInset, footerLine),
+                 line,
+                 footerFont(),
                  textColor(DashboardTone::orange));
+            y += footerLine;
+        }
         break;
     }
     case Kind::miniStat: {

@@ -2,6 +2,7 @@
 
 #include "features/dashboard/dashboardfigures.h"
 
+#include <QStringList>
 #include <QWidget>
 
 // One painted tile of the dashboard: an operations chip (icon tile, label over value), a
@@ -24,6 +25,8 @@ public:
     QString label() const { return m_label; }
     QString value() const { return m_value; }
     QString footer() const { return m_footer; }
+    // The footer as painted at the tile's width: one line, or two when it does not fit.
+    QStringList footerLines() const;
     // The growth badge's text; empty when there is none.
     QString badge() const;
     DashboardTone tone() const { return m_tone; }

@@ -2,6 +2,8 @@
 
 #include "shared/widgets/posdispose.h"
 
+#include <QEvent>
+
 #include <cmath>
 
 DashboardTileGrid::DashboardTileGrid(int gap, QWidget *parent)
@@ -41,20 +43,22 @@ qreal DashboardTileGrid::tileWidth(int width) const
     return (width - qreal(m_gap) * (m_columns - 1)) / m_columns;
 }
 
-int DashboardTileGrid::rowHeight() const
+int DashboardTileGrid::rowHeight(int width) const
 {
+    const int tile = std::max(0, int(tileWidth(width)));
     int height = 0;
-    for (const QWidget *tile : m_tiles)
-        height = std::max(height, tile->sizeHint().height());
+    for (const QWidget *at : m_tiles)
+        height = std::max(
+            height, at->hasHeightForWidth() ? at->heightForWidth(tile) : at->sizeHint().height());
     return height;
 }
 
-int DashboardTileGrid::heightForWidth(int) const
+int DashboardTileGrid::heightForWidth(int width) const
 {
     if (m_tiles.isEmpty())
         return 0;
     const auto rows = (m_tiles.size() + m_columns - 1) / m_columns;
-    return int(rows * rowHeight() + (rows - 1) * m_gap);
+    return int(rows * rowHeight(width) + (rows - 1) * m_gap);
 }
 
 QSize DashboardTileGrid::sizeHint() const
@@ -67,6 +71,16 @@ QSize DashboardTileGrid::minimumSizeHint() const
     return QSize(0, heightForWidth(0));
 }
 
+bool DashboardTileGrid::event(QEvent *event)
+{
+    // A tile asked for another height.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        arrange();
+    }
+    return QWidget::event(event);
+}
+
 void DashboardTileGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -76,7 +90,7 @@ void DashboardTileGrid::resizeEvent(QResizeEvent *event)
 void DashboardTileGrid::arrange()
 {
     const qreal w = tileWidth(width());
-    const int h = rowHeight();
+    const int h = rowHeight(width());
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     for (qsizetype i = 0; i < m_tiles.size(); ++i) {
         const auto row = int(i / m_columns);

@@ -5,7 +5,8 @@
 
 // Lays its tiles out in rows of equal-width columns, `gap` px apart across and down, in
 // reading order (from the right in a right-to-left window). The owner sets how many stand in a
-// row from the width it is given.
+// row from the width it is given; a tile that grows (a text of two lines) tells it by
+// updateGeometry().
 class DashboardTileGrid : public QWidget
 {
     Q_OBJECT
@@ -27,11 +28,14 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void arrange();
-    int rowHeight() const;
+    // The tallest tile at the tile width of a grid `width` wide: a tile whose text wraps makes
+    // its whole row taller, so the row stays even.
+    int rowHeight(int width) const;
 
     QList<QWidget *> m_tiles;
     int m_gap;

@@ -57,9 +57,13 @@ public:
         setTextFormat(Qt::PlainText);
         setFont(PosTextStyles::label(700));
         setContentsMargins(14, 10, 14, 10);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, PosTheme::colors().accent.darker(130));
-        setPalette(palette);
+        const auto paintInk = [this] {
+            QPalette palette = this->palette();
+            palette.setColor(QPalette::WindowText, PosTheme::colors().accentText);
+            setPalette(palette);
+        };
+        paintInk();
+        PosTheme::whenChanged(this, paintInk);
     }
 
 protected:
@@ -213,7 +217,7 @@ void ProductFormDialog::buildForm()
     m_pickImage = new PosTextButton(QStringLiteral("اختيار صورة"), top);
     m_pickImage->setObjectName(QStringLiteral("productPickImage"));
     m_removeImageButton
-        = new PosTextButton(QStringLiteral("إزالة الصورة"), PosTheme::colors().accent, top);
+        = new PosTextButton(QStringLiteral("إزالة الصورة"), &PosColors::accentText, top);
     m_removeImageButton->setObjectName(QStringLiteral("productRemoveImage"));
     connect(m_pickImage, &QAbstractButton::clicked, this, &ProductFormDialog::pickImage);
     connect(m_removeImageButton, &QAbstractButton::clicked, this, &ProductFormDialog::removeImage);

@@ -54,7 +54,7 @@ void ActionBtn::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 
     const QColor ink
-        = m_danger ? colors.accent : (PosTheme::isDark() ? colors.ink : colors.chipDelete);
+        = m_danger ? colors.accentText : (PosTheme::isDark() ? colors.ink : colors.chipDelete);
     const QRect content = rect().adjusted(kPadding, 0, -kPadding, 0);
     const QRect iconRect = QStyle::visualRect(
         layoutDirection(),

@@ -172,7 +172,7 @@ void CartRowDelegate::paint(QPainter *painter,
     text(CartColumns::total,
          PosMoney::formatNumber(line.total()),
          PosTheme::font(14, QFont::ExtraBold),
-         colors.accent);
+         colors.accentText);
     painter->drawPixmap(
         centred(p.remove, removeIcon, removeIcon),
         PosIcons::pixmap(QLatin1String(CheckoutIcons::remove), colors.accent, removeIcon, dpr));

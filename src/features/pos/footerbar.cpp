@@ -35,6 +35,7 @@ FooterBar::FooterBar(QWidget *parent)
     row->addWidget(m_customer);
     row->addSpacing(14);
     row->addWidget(m_store);
+    row->addSpacing(floatingButtonRoom - row->contentsMargins().left());
     for (QLabel *label : {m_invoice, m_customer})
         label->setFont(PosTheme::font(13, QFont::DemiBold));
     m_store->setObjectName(QStringLiteral("checkoutStoreName"));

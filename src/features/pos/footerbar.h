@@ -14,6 +14,10 @@ class FooterBar : public QWidget
     Q_OBJECT
 
 public:
+    // Room left free at the row's end (the lower left corner of the page), where the shell's
+    // floating support button (58 px, 20 px from the edge) stands over every page.
+    static constexpr int floatingButtonRoom = 20 + 58 + 14;
+
     explicit FooterBar(QWidget *parent = nullptr);
 
     void showInvoice(const QString &storeName,

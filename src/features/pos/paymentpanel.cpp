@@ -78,7 +78,7 @@ BoxColors boxColors(const QString &state)
     if (state == QLatin1String("credit"))
         return over(c.blueTint, c.secondary);
     if (state == QLatin1String("remaining"))
-        return over(c.orangeTint, c.accent);
+        return over(c.orangeTint, c.accentText);
     return over(c.greenTint, c.brand);
 }
 
@@ -320,9 +320,9 @@ void PaymentPanel::restyle()
     for (QLabel *value : std::as_const(m_rowValues))
         setInk(value, colors.ink);
     setInk(m_totalCaption, colors.ink);
-    setInk(m_total, colors.accent);
+    setInk(m_total, colors.accentText);
     setInk(m_due, colors.muted);
-    setInk(m_hint, colors.accent);
+    setInk(m_hint, colors.accentText);
     setInk(m_keys, colors.muted);
     setSheet(m_divider,
              QStringLiteral("background: %1;")

@@ -220,7 +220,7 @@ QRect ProductGrid::priceRect(const QRect &box)
 
 void ProductGrid::paintPrice(QPainter *painter, const QRect &rect, int card) const
 {
-    painter->setPen(PosTheme::colors().accent);
+    painter->setPen(PosTheme::colors().accentText);
     painter->setFont(PosTheme::font(13, QFont::ExtraBold));
     const double price = posDouble(m_rows.at(card).value(QLatin1String("selling_price")), 0);
     painter->drawText(rect, Qt::AlignCenter, PosMoney::format(price));

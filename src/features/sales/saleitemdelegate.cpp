@@ -27,7 +27,7 @@ void SaleItemDelegate::paint(QPainter *painter,
     const QFont amountFont = PosTextStyles::body(800);
     const QString amount = index.data(SaleItemsModel::AmountRole).toString();
     const int amountWidth = QFontMetrics(amountFont).horizontalAdvance(amount) + 2;
-    painter->setPen(colors.accent);
+    painter->setPen(colors.accentText);
     PosTextPaint::paintElidedLine(
         painter,
         visual(QRect(row.right() - amountWidth, row.top(), amountWidth, row.height())),

@@ -11,10 +11,10 @@
 #include "features/stock/stocknumbers.h"
 #include "features/stock/transferproductdelegate.h"
 #include "features/stock/transferproductsmodel.h"
+#include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfieldcelldelegate.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posformfield.h"
-#include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postextstyles.h"
@@ -391,8 +391,7 @@ bool CreateTransferDialog::eventFilter(QObject *watched, QEvent *event)
 
 void CreateTransferDialog::warn(const QString &text)
 {
-    // Over the dialog, where a toast would lie under its barrier.
-    PosMessageBar::show(this, text);
+    PosFeedback::show(this, text, PosToastKind::warning);
 }
 
 void CreateTransferDialog::confirm()

@@ -170,7 +170,7 @@ SupplierDetailPage::SupplierDetailPage(PosRegistry *registry, qint64 supplierId,
         // "المتبقي" is orange whatever it holds; the other two green.
         for (int i = 0; i < m_chipValues.size(); ++i) {
             QPalette palette = m_chipValues.at(i)->palette();
-            palette.setColor(QPalette::WindowText, i == 2 ? colors.accent : colors.brandText);
+            palette.setColor(QPalette::WindowText, i == 2 ? colors.accentText : colors.brandText);
             m_chipValues.at(i)->setPalette(palette);
         }
     };

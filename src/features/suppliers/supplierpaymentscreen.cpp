@@ -454,7 +454,7 @@ void SupplierPaymentScreen::refreshSummary()
     m_allocatedLabel->setText(QStringLiteral("الموزّع: ") + moneyText(total));
     m_remainingLabel->setText(QStringLiteral("المتبقي: ") + moneyText(remaining));
     const PosColors &colors = PosTheme::colors();
-    paintText(m_remainingLabel, std::abs(remaining) >= 0.01 ? colors.accent : colors.brandText);
+    paintText(m_remainingLabel, std::abs(remaining) >= 0.01 ? colors.accentText : colors.brandText);
 }
 
 void SupplierPaymentScreen::refuse(const QString &text)

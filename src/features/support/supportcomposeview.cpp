@@ -114,18 +114,18 @@ SupportComposeView::SupportComposeView(SupportChatState *state, QWidget *parent)
     column->addWidget(m_owner);
     column->addSpacing(4);
     column->addWidget(fieldLabel(QStringLiteral("نوع الرسالة")));
-    m_categoryMenu->setMinimumHeight(40);
     column->addWidget(m_categoryMenu);
     column->addSpacing(4);
     column->addWidget(fieldLabel(QStringLiteral("محتوى الرسالة")));
     m_body->setDocument(state->composeDocument());
     m_body->setPlaceholderText(QStringLiteral("اشرح المشكلة بالتفصيل..."));
     m_body->setTabChangesFocus(true);
-    // Five lines where the panel has the room, down to three when an error line takes some.
+    // Five lines, whatever else the panel shows: an error or notice line above the view
+    // scrolls the column instead of squeezing the field. The frame is the field's border and
+    // padding (1 + 8 px a side) and the document's margin.
     const int lineHeight = QFontMetrics(m_body->font()).lineSpacing();
-    const int frame = 2 * int(m_body->document()->documentMargin()) + 8;
-    m_body->setMinimumHeight(lineHeight * 3 + frame);
-    m_body->setMaximumHeight(lineHeight * 5 + frame);
+    const int frame = 2 * int(m_body->document()->documentMargin()) + 2 * (1 + 8);
+    m_body->setFixedHeight(lineHeight * 5 + frame);
     column->addWidget(m_body);
     column->addStretch();
     scroll->setWidget(content);

@@ -41,7 +41,7 @@ QFont PosHighlightedText::font()
 
 QColor PosHighlightedText::highlightColor()
 {
-    return PosTheme::colors().accent;
+    return PosTheme::colors().accentText;
 }
 
 QColor PosHighlightedText::highlightBackground()

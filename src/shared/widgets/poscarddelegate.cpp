@@ -349,14 +349,18 @@ void PosCardDelegate::paint(QPainter *painter,
         }
     }
 
-    // Texts
+    // Texts. A coloured text given in a hue meant for fills (the brand orange) takes its
+    // nearest shade that reads on the card, so every line reaches 4.5 : 1.
+    const QColor ground = fill.color().alpha() == 255 ? fill.color() : PosTheme::colors().card;
+    const auto readable
+        = [&ground](const QColor &ink) { return PosTheme::readableOn(ink, ground); };
     const bool rtl = m_view->layoutDirection() == Qt::RightToLeft;
     for (const Line &line : layout.lines) {
         const qreal width = line.text.size().width();
         const qreal x
             = rtl ? box.left() + box.width() - line.at.x() - width : box.left() + line.at.x();
         painter->setFont(line.font);
-        painter->setPen(line.color.color());
+        painter->setPen(readable(line.color.color()));
         painter->drawStaticText(QPointF(x, box.top() + line.at.y()), line.text);
     }
     if (!layout.dot.isNull()) {
@@ -395,7 +399,7 @@ void PosCardDelegate::paint(QPainter *painter,
             painter->drawPixmap(corner, icon(card.actionIcon, color, actionIconSide, dpr));
         } else {
             painter->setFont(actionFont());
-            painter->setPen(card.actionFilled ? PosTheme::colors().onBrand : color);
+            painter->setPen(card.actionFilled ? PosTheme::colors().onBrand : readable(color));
             const QSizeF size = layout.actionText.size();
             painter->drawStaticText(QPointF(action.left() + (action.width() - size.width()) / 2,
                                             action.top() + (action.height() - size.height()) / 2),

@@ -7,6 +7,21 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace {
+
+// Whether `context` lies on a dialog over its window: its toast is then shown over the dialog.
+bool onDialog(const QWidget *context)
+{
+    for (const QWidget *at = context; at && !at->isWindow(); at = at->parentWidget()) {
+        const auto *overlay = qobject_cast<const PosWindowOverlay *>(at);
+        if (overlay && overlay->layer() == PosWindowOverlay::Layer::dialogs)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 PosToast *PosFeedback::show(QWidget *context,
                             const QString &message,
                             PosToastKind kind,
@@ -14,7 +29,8 @@ PosToast *PosFeedback::show(QWidget *context,
                             std::chrono::milliseconds duration)
 {
     PosToastHost *host = PosToastHost::of(context ? context->window() : nullptr, true);
-    return host ? host->showToast(kind, message, actionLabel, duration) : nullptr;
+    return host ? host->showToast(kind, message, actionLabel, duration, onDialog(context))
+                : nullptr;
 }
 
 PosCelebrationDialog *

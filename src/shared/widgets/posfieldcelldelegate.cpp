@@ -104,7 +104,7 @@ void PosFieldCellDelegate::paint(QPainter *painter,
     if (!error.isEmpty()) {
         const QFont font = PosTextStyles::smallBody(600);
         painter->setFont(font);
-        painter->setPen(colors.accent);
+        painter->setPen(colors.accentText);
         const QFontMetrics errorMetrics(font);
         const QRect line(box.left() + 2, box.bottom() + 2, box.width() - 4, errorHeight);
         const QString shown = errorMetrics.elidedText(error, Qt::ElideRight, line.width());

@@ -16,7 +16,7 @@ void PosOutlinedButton::applyTheme()
 {
     setFillColor(Qt::transparent);
     setDisabledFillColor(Qt::transparent);
-    setForegroundColor(PosTheme::colors().accent);
+    setForegroundColor(PosTheme::colors().accentText);
 }
 
 bool PosOutlinedButton::event(QEvent *event)

@@ -47,8 +47,10 @@ PosToastHost *PosToastHost::of(QWidget *window, bool create)
 PosToast *PosToastHost::showToast(PosToastKind kind,
                                   const QString &message,
                                   const QString &actionLabel,
-                                  std::chrono::milliseconds duration)
+                                  std::chrono::milliseconds duration,
+                                  bool overDialogs)
 {
+    setLayer(overDialogs ? Layer::dialogToasts : Layer::toasts);
     // A toast replacing one on screen takes its place as it stands: the host is not hidden in
     // between and the fade goes on from where it is, so a burst of scans neither flashes nor
     // animates (and repaints what lies under the bar) anew for every product.

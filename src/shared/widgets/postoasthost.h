@@ -10,7 +10,8 @@ class QTimer;
 class QVariantAnimation;
 
 // Where a window's toasts float: one per top-level window, made on first use, along the
-// bottom with a margin of 16, under any dialog overlay. It shows at most one toast.
+// bottom with a margin of 16, under any dialog overlay, except the toast of a dialog itself,
+// which floats over the dialogs so its barrier does not dim it. It shows at most one toast.
 class PosToastHost : public PosWindowOverlay
 {
     Q_OBJECT
@@ -25,7 +26,8 @@ public:
     PosToast *showToast(PosToastKind kind,
                         const QString &message,
                         const QString &actionLabel,
-                        std::chrono::milliseconds duration);
+                        std::chrono::milliseconds duration,
+                        bool overDialogs = false);
     PosToast *current() const { return m_current; }
     // Removes the current toast at once.
     void clear();

@@ -186,7 +186,8 @@ void TestPosTheme::colouredTextReadsInBothModes()
 
 // Every foreground role with the background role it is painted on, and the ratio it owes:
 // 4.5 : 1 for text, 3 : 1 for lines, icons and chart series. The orange of the brand (filled
-// buttons, orange icons and texts) is given by the design at 2.85 : 1 on white and is not here.
+// buttons, orange icons) is given by the design at 2.85 : 1 on white and is not here; orange
+// text is its darker text shade, which is.
 struct RolePair
 {
     const char *name;
@@ -213,6 +214,11 @@ const RolePair rolePairs[] = {
     {"red text on page", &PosColors::danger, &PosColors::page, 4.5},
     {"red band text", &PosColors::dangerInk, &PosColors::dangerTint, 4.5},
     {"orange band text", &PosColors::orangeInk, &PosColors::orangeTint, 4.5},
+    {"orange text on card", &PosColors::accentText, &PosColors::card, 4.5},
+    {"orange text on page", &PosColors::accentText, &PosColors::page, 4.5},
+    {"orange text on field", &PosColors::accentText, &PosColors::inputFill, 4.5},
+    {"orange text on pale orange", &PosColors::accentText, &PosColors::orangeTint, 4.5},
+    {"orange text on peach", &PosColors::accentText, &PosColors::peachTint, 4.5},
     {"notice text", &PosColors::successInk, &PosColors::successTint, 4.5},
     {"closed ticket text", &PosColors::amberInk, &PosColors::amberTint, 4.5},
     {"ticket text", &PosColors::indigo, &PosColors::indigoTint, 4.5},

@@ -1,6 +1,8 @@
+#include "core/theme/postheme.h"
 #include "demobench.h"
 #include "features/auth/authprovider.h"
 #include "features/branch/branchprovider.h"
+#include "features/dashboard/dashboardfigures.h"
 #include "features/dashboard/dashboardheader.h"
 #include "features/dashboard/dashboardrows.h"
 #include "features/dashboard/dashboardsalesoverview.h"
@@ -17,6 +19,7 @@
 #include "testenvironment.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPointer>
@@ -48,6 +51,8 @@ private slots:
     void sublineFollowsTheAllBranchesView();
     void sectionsFollowTheWidth_data();
     void sectionsFollowTheWidth();
+    void figureCardFootersAreReadWhole_data();
+    void figureCardFootersAreReadWhole();
     void headerNamesTheEmployee_data();
     void headerNamesTheEmployee();
     void headerSearchWidth_data();
@@ -380,6 +385,57 @@ void TestDashboardScreen::sectionsFollowTheWidth()
         QCOMPARE(screen->operationsChips()->tileWidth(width), (width - 50) / 6.0);
     else
         QCOMPARE(screen->operationsChips()->tileWidth(width), (width - 10) / 2.0);
+}
+
+void TestDashboardScreen::figureCardFootersAreReadWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wraps");
+    // Seven cards in a row from 1250 px of content (a window of about 1600 px), two a row
+    // below that.
+    QTest::addRow("seven at 1250") << 1250 << true;
+    QTest::addRow("seven at 1340") << 1340 << true;
+    QTest::addRow("seven at 1900") << 1900 << false;
+    QTest::addRow("two at 1000") << 1000 << false;
+}
+
+void TestDashboardScreen::figureCardFootersAreReadWhole()
+{
+    QFETCH(int, width);
+    QFETCH(bool, wraps);
+    DashboardTileGrid grid;
+    QList<QWidget *> tiles;
+    const QList<DashboardKpi> cards
+        = DashboardFigures(QJsonObject{{QStringLiteral("marketplace"),
+                                        QJsonObject{{QStringLiteral("linked"), true}}}})
+              .cards();
+    for (const DashboardKpi &card : cards) {
+        auto *tile = new DashboardTile(DashboardTile::Kind::card);
+        tile->setCard(card);
+        tiles.append(tile);
+    }
+    grid.setTiles(tiles);
+    grid.setColumns(width >= 1200 ? 7 : 2);
+    grid.resize(width, grid.heightForWidth(width));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    auto *linked = static_cast<DashboardTile *>(tiles.at(2));
+    QCOMPARE(linked->footer(), QStringLiteral("يشمل مبيعات تطبيق العميل"));
+    // Every footer is painted whole: in one line, or wrapped at a space into two that fit.
+    const QFontMetricsF metrics(PosTheme::font(12, QFont::Bold));
+    for (QWidget *at : std::as_const(tiles)) {
+        const auto *tile = static_cast<DashboardTile *>(at);
+        const QStringList lines = tile->footerLines();
+        QCOMPARE(lines.join(QLatin1Char(' ')), tile->footer());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= tile->width() - 32, qPrintable(line));
+    }
+    QCOMPARE(linked->footerLines().size(), wraps ? 2 : 1);
+    // The row grows as one, so the cards stay even.
+    const int height = 142 + (wraps ? 18 : 0);
+    for (QWidget *at : std::as_const(tiles))
+        QCOMPARE(at->height(), height);
 }
 
 void TestDashboardScreen::headerNamesTheEmployee_data()

@@ -456,8 +456,13 @@ void TestStockTransfers::dialogRefusesABadDraft()
     products->setData(products->index(1, TransferProductsModel::quantityColumn), quantity);
     QSignalSpy submitted(dialog, &CreateTransferDialog::submitted);
     dialog->confirm();
-    QCOMPARE(StockBench::messageBar(dialog),
+    // A warning toast, floating over the dialog rather than dimmed under its barrier.
+    QCOMPARE(StockBench::toast(dialog),
              warning.arg(row.tradeName, lri + QString::number(row.available, 'f', 1) + pdi));
+    const PosToast *shown = PosFeedback::currentToast(dialog);
+    QCOMPARE(shown->kind(), PosToastKind::warning);
+    const QObjectList layers = dialog->window()->children();
+    QVERIFY(layers.indexOf(shown->parentWidget()) > layers.indexOf(dialog));
     QVERIFY(dialog->isOpen());
     QCOMPARE(submitted.count(), 0);
 }

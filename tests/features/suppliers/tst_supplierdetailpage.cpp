@@ -94,7 +94,7 @@ void TestSupplierDetailPage::showsTheAccount()
                           QStringLiteral("0 د.ع")}));
     // What is still owed is orange even at 0.
     QCOMPARE(page.page->chipValues().at(2)->palette().color(QPalette::WindowText),
-             PosTheme::colors().accent);
+             PosTheme::colors().accentText);
 
     SupplierRowList *invoices = page.page->invoiceList();
     QCOMPARE(invoices->body()->model()->rowCount(), 2);

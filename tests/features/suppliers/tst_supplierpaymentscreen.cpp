@@ -172,7 +172,7 @@ void TestSupplierPaymentScreen::previewSpreadsOverSeveralInvoices()
     QCOMPARE(form->remainingLabel()->text(),
              QStringLiteral("المتبقي: ") + SupplierForms::moneyText(13750));
     QCOMPARE(form->remainingLabel()->palette().color(QPalette::WindowText),
-             PosTheme::colors().accent);
+             PosTheme::colors().accentText);
     // An amount that reads as nothing empties the preview.
     form->amountField()->lineEdit()->setText(QStringLiteral("abc"));
     QCOMPARE(form->allocationField(5101)->text(), QString());

@@ -86,6 +86,7 @@ private slots:
     void categoryFromContext_data();
     void categoryFromContext();
     void newTicketIsValidatedSentAndShown();
+    void composeFieldsKeepTheirHeights();
     void pollRefreshesOnlyAnOpenConversation();
     void refreshScrollsOnlyForNewMessages();
     void closedTicket();
@@ -95,6 +96,8 @@ private slots:
     void closingWhileLoadingStillApplies();
     void staleTicketAnswerIsDropped();
     void shellHostsOneOverlayOnTop();
+    void buttonLeavesTheCheckoutFooterFree_data();
+    void buttonLeavesTheCheckoutFooterFree();
 
 private:
     SupportChatState *state() const { return m_overlay->state(); }
@@ -348,6 +351,34 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     QCOMPARE(state()->view(), SupportChatState::View::compose);
 }
 
+void TestSupportChat::composeFieldsKeepTheirHeights()
+{
+    open();
+    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
+    SupportComposeView *compose = panel()->composeView();
+    QPlainTextEdit *body = compose->bodyField();
+    const auto heights = [&] {
+        return QList<int>{body->height(), compose->categoryMenu()->height()};
+    };
+    QTRY_VERIFY(body->isVisible() && body->height() > 0);
+    const QList<int> empty = heights();
+    // Five lines of text stand in the field.
+    const int lines = QFontMetrics(body->font()).lineSpacing() * 5
+                      + 2 * int(body->document()->documentMargin());
+    QVERIFY2(body->viewport()->height() >= lines,
+             qPrintable(QStringLiteral("%1 < %2").arg(body->viewport()->height()).arg(lines)));
+
+    // Focused, with the error line above the view, then with text: the same heights.
+    body->setFocus();
+    QTest::keyClicks(body, QStringLiteral("   "));
+    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QCOMPARE(panel()->errorLine()->text(), QStringLiteral("اكتب محتوى الرسالة"));
+    QTRY_VERIFY(panel()->errorLine()->isVisible());
+    QCOMPARE(heights(), empty);
+    body->setPlainText(QStringLiteral("سطر\nسطر\nسطر\nسطر\nسطر\nسطر\nسطر"));
+    QCOMPARE(heights(), empty);
+}
+
 void TestSupportChat::pollRefreshesOnlyAnOpenConversation()
 {
     const QString closedRoute = ticketRoute(2987);
@@ -579,6 +610,36 @@ void TestSupportChat::shellHostsOneOverlayOnTop()
     new QWidget(&shell);
     QTRY_COMPARE(shell.children().last(), overlays.first());
     QCOMPARE(shell.childAt(overlays.first()->fab()->geometry().center()), overlays.first()->fab());
+}
+
+void TestSupportChat::buttonLeavesTheCheckoutFooterFree_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("smallest workspace") << QSize(1100, 700);
+    QTest::addRow("1280") << QSize(1280, 800);
+    QTest::addRow("1600") << QSize(1600, 900);
+}
+
+void TestSupportChat::buttonLeavesTheCheckoutFooterFree()
+{
+    QFETCH(QSize, size);
+    QVERIFY(m_bench->signIn(DemoSignIn{}));
+    PosShell shell(m_bench->registry.get());
+    shell.setLayoutDirection(Qt::RightToLeft);
+    shell.resize(size);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    QVERIFY(shell.openPage(QStringLiteral("نقطة البيع")));
+    QLabel *store = nullptr;
+    QTRY_VERIFY((store = shell.findChild<QLabel *>(QStringLiteral("checkoutStoreName")))
+                && store->isVisible() && !store->text().isEmpty());
+    const auto *overlay = shell.findChild<SupportChatOverlay *>();
+    // The store name, at the footer's end, stands clear of the button in the lower corner.
+    QTRY_VERIFY(store->width() >= store->sizeHint().width());
+    const QRect name(store->mapTo(&shell, QPoint()), store->size());
+    const QRect button = overlay->fab()->geometry();
+    QVERIFY2(name.left() >= button.right() + 8,
+             qPrintable(QStringLiteral("%1 over %2").arg(name.left()).arg(button.right())));
 }
 
 QTEST_MAIN(TestSupportChat)

@@ -1,3 +1,4 @@
+#include "core/theme/postheme.h"
 #include "shared/widgets/highlightmatch.h"
 #include "testenvironment.h"
 
@@ -122,7 +123,10 @@ void TestHighlightMatch::richTextEscapesTheInput()
     QVERIFY(!html.contains(QStringLiteral("<b>")));
     QVERIFY(html.contains(QStringLiteral("&lt;b&gt;")));
     QVERIFY(html.contains(QStringLiteral("&amp; honey&lt;/b&gt;")));
-    QVERIFY(html.contains(QStringLiteral("color:#ff6b00; background-color:#fff4eb;\">Tea</span>")));
+    // The match in the orange text shade (the brand orange itself is too light for text).
+    QVERIFY(html.contains(QStringLiteral("color:%1; background-color:#fff4eb;\">Tea</span>")
+                              .arg(PosTheme::colors(PosTheme::Mode::light).accentText.name())));
+    QCOMPARE(PosTheme::colors(PosTheme::Mode::light).accentText.rgb(), qRgb(0xB3, 0x4B, 0x00));
 }
 
 void TestHighlightMatch::highlightKeepsTheShaping_data()

@@ -57,6 +57,7 @@ private slots:
     void toastWithActionStaysUntilPressed();
     void toastKindsLook();
     void toastFollowsTheWindow();
+    void toastOfADialogFloatsOverIt();
     void longServerTextIsCutBeforeItIsLaidOut_data();
     void longServerTextIsCutBeforeItIsLaidOut();
     void celebrationCompletes_data();
@@ -173,6 +174,23 @@ void TestPosFeedback::toastFollowsTheWindow()
     late->setGeometry(0, 0, 1200, 700);
     late->show();
     QTRY_VERIFY(window.widget.children().indexOf(host) > window.widget.children().indexOf(late));
+}
+
+void TestPosFeedback::toastOfADialogFloatsOverIt()
+{
+    Window window;
+    QPointer<PosCelebrationDialog> dialog
+        = PosFeedback::celebrate(&window.widget, QStringLiteral("تمت عملية البيع"), QString());
+    const auto above = [&](const PosToast *toast) {
+        const QObjectList layers = window.widget.children();
+        return layers.indexOf(toast->parentWidget()) > layers.indexOf(dialog.data());
+    };
+    // The page's toast stays under the dialog; the dialog's own warning floats over its
+    // barrier; the page's next toast goes under again.
+    QVERIFY(!above(PosFeedback::show(window.field, QStringLiteral("صفحة"), PosToastKind::info)));
+    QVERIFY(above(PosFeedback::show(
+        dialog->continueButton(), QStringLiteral("تنبيه"), PosToastKind::warning)));
+    QVERIFY(!above(PosFeedback::show(window.field, QStringLiteral("صفحة"), PosToastKind::info)));
 }
 
 void TestPosFeedback::celebrationCompletes_data()
