@@ -93,47 +93,147 @@ int lightness(const QImage &shot)
     return int(sum / (qint64(shot.width()) * shot.height()));
 }
 
-QList<QImage> frames(const QRect &area, int durationMs)
+int watch(const QRect &area,
+          int durationMs,
+          const std::function<void(const QImage &shot)> &look,
+          int gapMs)
 {
-    QList<QImage> shots;
+    int grabs = 0;
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < durationMs) {
-        shots.append(ScreenGrab::root(area));
-        // Lets the test's own events through without waiting: the grab itself takes the time.
-        QCoreApplication::processEvents();
+        const qint64 grabbedAt = timer.elapsed();
+        const QImage shot = ScreenGrab::root(area);
+        if (!shot.isNull()) {
+            look(shot);
+            ++grabs;
+        }
+        // The test's own events go through meanwhile; a grab that took the gap already is
+        // followed at once.
+        const int rest = int(gapMs - (timer.elapsed() - grabbedAt));
+        if (rest > 0)
+            QTest::qWait(rest);
+        else
+            QCoreApplication::processEvents();
     }
-    return shots;
+    return grabs;
 }
 
-double blendShare(const QImage &before, const QImage &frame, const QImage &after)
+QImage reduced(const QImage &shot, int step)
 {
-    if (before.size() != frame.size() || before.size() != after.size())
+    if (shot.isNull() || step <= 1)
+        return shot;
+    const QImage source = shot.convertToFormat(QImage::Format_RGB32);
+    QImage small((source.width() + step - 1) / step,
+                 (source.height() + step - 1) / step,
+                 QImage::Format_RGB32);
+    for (int y = 0; y < small.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgb *>(source.constScanLine(y * step));
+        auto *to = reinterpret_cast<QRgb *>(small.scanLine(y));
+        for (int x = 0; x < small.width(); ++x)
+            to[x] = from[x * step];
+    }
+    return small;
+}
+
+namespace {
+
+// Each channel's lowest and highest value around each pixel of `shot`, `reach` pixels away at
+// most: where a picture that slid by so much may have shown it.
+struct Spread
+{
+    QImage low;
+    QImage high;
+};
+
+Spread spreadOf(const QImage &shot, int reach)
+{
+    Spread spread{QImage(shot.size(), QImage::Format_RGB32),
+                  QImage(shot.size(), QImage::Format_RGB32)};
+    for (int y = 0; y < shot.height(); ++y) {
+        auto *low = reinterpret_cast<QRgb *>(spread.low.scanLine(y));
+        auto *high = reinterpret_cast<QRgb *>(spread.high.scanLine(y));
+        for (int x = 0; x < shot.width(); ++x) {
+            int lr = 255, lg = 255, lb = 255, hr = 0, hg = 0, hb = 0;
+            for (int v = qMax(0, y - reach); v <= qMin(shot.height() - 1, y + reach); ++v) {
+                const auto *line = reinterpret_cast<const QRgb *>(shot.constScanLine(v));
+                for (int u = qMax(0, x - reach); u <= qMin(shot.width() - 1, x + reach); ++u) {
+                    const QRgb c = line[u];
+                    lr = qMin(lr, qRed(c));
+                    lg = qMin(lg, qGreen(c));
+                    lb = qMin(lb, qBlue(c));
+                    hr = qMax(hr, qRed(c));
+                    hg = qMax(hg, qGreen(c));
+                    hb = qMax(hb, qBlue(c));
+                }
+            }
+            low[x] = qRgb(lr, lg, lb);
+            high[x] = qRgb(hr, hg, hb);
+        }
+    }
+    return spread;
+}
+
+} // namespace
+
+BlendJudge::BlendJudge(const QImage &before, const QImage &after, QRgb ground, int reach)
+    : m_before(before)
+    , m_after(after)
+    , m_ground(ground)
+{
+    if (before.size() != after.size() || before.isNull())
+        return;
+    const Spread b = spreadOf(before, reach);
+    const Spread a = spreadOf(after, reach);
+    m_low = b.low;
+    m_high = b.high;
+    for (int y = 0; y < before.height(); ++y) {
+        auto *low = reinterpret_cast<QRgb *>(m_low.scanLine(y));
+        auto *high = reinterpret_cast<QRgb *>(m_high.scanLine(y));
+        const auto *al = reinterpret_cast<const QRgb *>(a.low.constScanLine(y));
+        const auto *ah = reinterpret_cast<const QRgb *>(a.high.constScanLine(y));
+        for (int x = 0; x < before.width(); ++x) {
+            low[x] = qRgb(qMin(qMin(qRed(low[x]), qRed(al[x])), qRed(ground)),
+                          qMin(qMin(qGreen(low[x]), qGreen(al[x])), qGreen(ground)),
+                          qMin(qMin(qBlue(low[x]), qBlue(al[x])), qBlue(ground)));
+            high[x] = qRgb(qMax(qMax(qRed(high[x]), qRed(ah[x])), qRed(ground)),
+                           qMax(qMax(qGreen(high[x]), qGreen(ah[x])), qGreen(ground)),
+                           qMax(qMax(qBlue(high[x]), qBlue(ah[x])), qBlue(ground)));
+        }
+    }
+}
+
+double BlendJudge::share(const QImage &frame) const
+{
+    if (m_low.isNull() || frame.size() != m_before.size())
         return 0;
     constexpr int clear = 40;
     constexpr int apart = 10;
-    qint64 changing = 0;
-    qint64 mixed = 0;
-    auto between = [](int value, int a, int b) {
-        return value >= qMin(a, b) - 2 && value <= qMax(a, b) + 2;
-    };
+    constexpr int slack = 2;
     auto distance = [](QRgb a, QRgb b) {
         return qMax(qAbs(qRed(a) - qRed(b)),
                     qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
     };
-    // Every second pixel of every second line is plenty and halves the work.
-    for (int y = 0; y < before.height(); y += 2) {
-        const auto *b = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+    auto within = [](int value, int low, int high) {
+        return value >= low - slack && value <= high + slack;
+    };
+    qint64 changing = 0;
+    qint64 mixed = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        const auto *b = reinterpret_cast<const QRgb *>(m_before.constScanLine(y));
+        const auto *a = reinterpret_cast<const QRgb *>(m_after.constScanLine(y));
         const auto *f = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
-        const auto *a = reinterpret_cast<const QRgb *>(after.constScanLine(y));
-        for (int x = 0; x < before.width(); x += 2) {
+        const auto *low = reinterpret_cast<const QRgb *>(m_low.constScanLine(y));
+        const auto *high = reinterpret_cast<const QRgb *>(m_high.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
             if (distance(b[x], a[x]) < clear)
                 continue;
             ++changing;
             if (distance(f[x], b[x]) >= apart && distance(f[x], a[x]) >= apart
-                && between(qRed(f[x]), qRed(b[x]), qRed(a[x]))
-                && between(qGreen(f[x]), qGreen(b[x]), qGreen(a[x]))
-                && between(qBlue(f[x]), qBlue(b[x]), qBlue(a[x])))
+                && distance(f[x], m_ground) >= apart
+                && within(qRed(f[x]), qRed(low[x]), qRed(high[x]))
+                && within(qGreen(f[x]), qGreen(low[x]), qGreen(high[x]))
+                && within(qBlue(f[x]), qBlue(low[x]), qBlue(high[x])))
                 ++mixed;
         }
     }

@@ -33,14 +33,35 @@ double shareOf(const QImage &shot, QRgb color);
 // The mean lightness (0-255) of `shot`: a dialog's barrier darkens the window under it.
 int lightness(const QImage &shot);
 
-// Grabs of `area` taken as fast as the X server gives them, for `durationMs`: what a person
-// sees while a transition runs.
-QList<QImage> frames(const QRect &area, int durationMs);
+// Grabs `area` for `durationMs`, at most one every `gapMs` (the application keeps its share of
+// the machine to draw with), and hands each to `look` as it arrives: what a person sees while a
+// transition runs. The caller keeps only what it judges by. Returns the number of grabs.
+int watch(const QRect &area,
+          int durationMs,
+          const std::function<void(const QImage &shot)> &look,
+          int gapMs = 12);
 
-// Of the pixels that differ clearly between `before` and `after`, the share that `frame` shows
-// as a mix of the two (each channel between them, and clearly neither): a frame of a
-// cross-fade, which neither the old page, nor the new one, nor a page still loading gives.
-double blendShare(const QImage &before, const QImage &frame, const QImage &after);
+// Every `step`-th pixel of every `step`-th line of `shot`: a grab small enough to keep many of.
+QImage reduced(const QImage &shot, int step);
+
+// Judges frames of a change from `before` to `after` in which both pages are seen at once,
+// each faded over `ground` and slid by up to `reach` pixels: of the pixels that differ clearly
+// between the two, the share that a frame shows as such a mix (each channel within what the
+// two pages and the ground hold around it, and clearly none of them at that pixel). Neither
+// the old page, nor the new one, nor a page still loading on its ground gives such frames.
+class BlendJudge
+{
+public:
+    BlendJudge(const QImage &before, const QImage &after, QRgb ground, int reach);
+    double share(const QImage &frame) const;
+
+private:
+    QImage m_before;
+    QImage m_after;
+    QRgb m_ground;
+    QImage m_low;
+    QImage m_high;
+};
 
 // The vertical distance by which `after` shows `before` moved up (content scrolled by the
 // wheel), when the rest of the picture agrees; nothing when it is not a plain scroll.

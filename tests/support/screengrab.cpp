@@ -44,9 +44,8 @@ Dominant dominant(const QImage &image, const QRect &part)
     return result;
 }
 
-std::optional<QPoint> blackTile(const QImage &image)
+std::optional<QPoint> blackTile(const QImage &image, int tile)
 {
-    constexpr int tile = 32;
     for (int y = 0; y + tile <= image.height(); y += tile) {
         for (int x = 0; x + tile <= image.width(); x += tile) {
             if (dominant(image, QRect(x, y, tile, tile)).color == qRgb(0, 0, 0))

@@ -24,9 +24,10 @@ struct Dominant
 // The most frequent colour of `part` of `image` (all of it when null) and its share.
 Dominant dominant(const QImage &image, const QRect &part = {});
 
-// The first 32 × 32 tile (in reading order) whose most frequent colour is pure black, which
-// no theme colour is: what an unpainted part of a translucent window shows on X.
-std::optional<QPoint> blackTile(const QImage &image);
+// The first `tile` × `tile` tile (in reading order) whose most frequent colour is pure black,
+// which no theme colour is: what an unpainted part of a translucent window shows on X. A grab
+// reduced to every fourth pixel is judged with tiles of 8 for the same 32 × 32 on screen.
+std::optional<QPoint> blackTile(const QImage &image, int tile = 32);
 
 // "#rrggbb", for failure messages.
 QString hex(QRgb color);

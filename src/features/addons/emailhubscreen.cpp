@@ -752,6 +752,10 @@ void EmailHubScreen::showLogs()
             list->setObjectName(QStringLiteral("emailLogList"));
             list->setFixedSize(480, 360);
             list->setFrameShape(QFrame::NoFrame);
+            // The card paints behind the rows: a viewport filling itself is left out of the
+            // window's repaint under the card's graphics effect, and shows the hub behind the
+            // dialog until something else repaints there.
+            list->viewport()->setAutoFillBackground(false);
             list->setSelectionMode(QAbstractItemView::NoSelection);
             list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
             // The cards take the list's width, less its scroll bar once that shows.

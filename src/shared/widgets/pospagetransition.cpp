@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
 constexpr QPointF slideFraction{0.02, 0.03};
+constexpr int frameMs = 16;
+constexpr int longestStepMs = 40;
 
 } // namespace
 
@@ -101,15 +103,11 @@ private:
 
 PosPageTransition::PosPageTransition(QWidget *parent)
     : QWidget(parent)
-    , m_animation(new QVariantAnimation(this))
+    , m_ticker(new QTimer(this))
 {
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(durationMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        applyProgress(value.toReal());
-    });
-    connect(m_animation, &QAbstractAnimation::finished, this, &PosPageTransition::finishTransition);
+    m_ticker->setTimerType(Qt::PreciseTimer);
+    m_ticker->setInterval(frameMs);
+    connect(m_ticker, &QTimer::timeout, this, &PosPageTransition::step);
 }
 
 PosPageTransition::~PosPageTransition() = default;
@@ -139,7 +137,7 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
     // A change during a change: the page already leaving goes at once, the one arriving
     // leaves from where it stands.
     const bool changing = m_layer != nullptr;
-    m_animation->stop();
+    m_ticker->stop();
     if (!m_layer) {
         m_layer = new Layer(this);
         m_layer->setGeometry(rect());
@@ -155,15 +153,31 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
     m_leaving = m_current;
     m_current = wrap(page);
     m_current->show();
-    // The arriving page is not yet seen at the first frame: it is pictured from the first
-    // step of the change on, once its layouts have run in their own pass.
-    m_layer->setArriving(QPixmap());
-    m_sincePicture.invalidate();
+    // The arriving page is pictured before the change is timed: a heavy page may take longer
+    // to lay out and picture than the whole change, which would then run out unseen, in one
+    // step. It is not yet seen at the first frame.
+    pictureArriving();
     m_layer->setShown(0, m_leavingFrom);
     m_layer->raise();
     m_layer->show();
     updateGeometry();
-    m_animation->start();
+    m_progress = 0;
+    m_sinceStep.start();
+    m_ticker->start();
+}
+
+void PosPageTransition::step()
+{
+    // The change is timed by the clock, but no step counts for more than a frame or two: a page
+    // that keeps the machine busy for longer (a large table shown at once) slows the change
+    // down rather than ending it unseen.
+    const qint64 since = qMin<qint64>(m_sinceStep.restart(), longestStepMs);
+    m_progress = qMin<qreal>(1, m_progress + qreal(since) / durationMs);
+    applyProgress(m_progress);
+    if (m_progress >= 1) {
+        m_ticker->stop();
+        finishTransition();
+    }
 }
 
 void PosPageTransition::applyProgress(qreal t)
@@ -172,20 +186,24 @@ void PosPageTransition::applyProgress(qreal t)
         return;
     // The arriving page is pictured again as it goes: it may be loading, or entering itself.
     // A page that takes long to picture is pictured less often, so the fade keeps its pace.
-    // Not at the start, when it is not seen yet (the animation starts inside the click).
-    if (m_current && t > 0
-        && (!m_sincePicture.isValid() || m_sincePicture.elapsed() >= m_pictureGapMs)) {
-        QElapsedTimer taking;
-        taking.start();
-        // Layouts still pending would be done before the page's first paint; so they are
-        // before its picture.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        m_layer->setArriving(m_current->picture());
-        m_pictureGapMs = int(2 * taking.elapsed());
-        m_sincePicture.start();
-    }
+    if (t > 0 && m_sincePicture.elapsed() >= m_pictureGapMs)
+        pictureArriving();
     m_layer->setShown(PosCurves::easeOutCubic().valueForProgress(t),
                       m_leavingFrom * PosCurves::easeInCubic().valueForProgress(1 - t));
+}
+
+void PosPageTransition::pictureArriving()
+{
+    if (!m_current || !m_layer)
+        return;
+    QElapsedTimer taking;
+    taking.start();
+    // Layouts still pending would be done before the page's first paint; so they are before
+    // its picture.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_layer->setArriving(m_current->picture());
+    m_pictureGapMs = int(2 * taking.elapsed());
+    m_sincePicture.start();
 }
 
 void PosPageTransition::finishTransition()
@@ -203,7 +221,7 @@ QWidget *PosPageTransition::currentPage() const
 
 bool PosPageTransition::isTransitioning() const
 {
-    return m_animation->state() == QAbstractAnimation::Running;
+    return m_ticker->isActive();
 }
 
 QSize PosPageTransition::sizeHint() const

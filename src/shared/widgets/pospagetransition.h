@@ -5,19 +5,21 @@
 #include <QVariant>
 #include <QWidget>
 
-class QVariantAnimation;
+class QTimer;
 
 // Shows one page at a time, keyed by a page key. A new key runs a 280 ms change: the new
 // page fades in and slides from (0.02, 0.03) of its size into place (ease-out cubic) on top
-// of the old one, which fades and slides back out (ease-in cubic) and is then deleted.
+// of the old one, which fades and slides back out (ease-in cubic) and is then deleted. A
+// machine too busy to draw its frames slows the change down instead of skipping it.
 // The same key with the same page changes nothing; the same key with another page swaps
 // it in at once.
 //
 // While a change runs, both pages are drawn as pictures on one opaque layer above them: the
-// old page as it was when the change began, the new one pictured afresh as it goes (less
-// often when a picture takes long), so its own motion shows. Live pages under a fading effect would
-// not do: Qt leaves out of a repaint whatever an opaque child covers, so a page that fills its own
-// background would not be drawn until the change ended.
+// old page as it was when the change began, the new one pictured before the change is timed
+// and afresh as it goes (less often when a picture takes long), so its own motion shows.
+// Live pages under a fading effect would not do: Qt leaves out of a repaint whatever an opaque
+// child covers, so a page that fills its own background would not be drawn until the change
+// ended.
 class PosPageTransition : public QWidget
 {
     Q_OBJECT
@@ -44,7 +46,9 @@ private:
     class Holder;
     class Layer;
     Holder *wrap(QWidget *page);
+    void step();
     void applyProgress(qreal t);
+    void pictureArriving();
     void finishTransition();
 
     QVariant m_key;
@@ -54,5 +58,7 @@ private:
     qreal m_leavingFrom = 1;
     QElapsedTimer m_sincePicture;
     int m_pictureGapMs = 0;
-    QVariantAnimation *m_animation;
+    QElapsedTimer m_sinceStep;
+    qreal m_progress = 0;
+    QTimer *m_ticker;
 };

@@ -20,12 +20,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -126,6 +128,32 @@ void TestEmailHub::logRowsFitTheList()
     QTRY_VERIFY(list->visualRect(list->model()->index(0, 0)).width() <= viewport);
     for (int row = 0; row < list->model()->rowCount(); ++row)
         QVERIFY(list->visualRect(list->model()->index(row, 0)).width() <= viewport);
+
+    // What the window shows where the list lies is the list, not the hub behind the dialog:
+    // the list's own viewport was once left out of the window's repaint until the mouse moved.
+    const QRect inDialog(list->viewport()->mapTo(dialog, QPoint()), list->viewport()->size());
+    const QRect inWindow(list->viewport()->mapTo(&hub.window, QPoint()), inDialog.size());
+    const auto differing = [&] {
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(hub.window.winId())
+                                 .toImage()
+                                 .copy(inWindow)
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = dialog->grab(inDialog).toImage().convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != drawn.size())
+            return 1.0;
+        qint64 count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                count += qAbs(qGray(shown.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 24;
+        }
+        return double(count) / (qint64(shown.width()) * shown.height());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(differing() < 0.02,
+                              qPrintable(QStringLiteral("%1% of the list area shows something "
+                                                        "else than the list")
+                                             .arg(qRound(differing() * 100))),
+                              3000);
 }
 
 void TestEmailHub::showsTheConfiguredAccount()
