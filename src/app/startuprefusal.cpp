@@ -2,7 +2,9 @@
 
 #include "core/theme/posfonts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 namespace StartupRefusal {
@@ -16,6 +18,10 @@ QMessageBox *show(const QString &text, int exitCode)
     box->setObjectName(QStringLiteral("startupRefusal"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setLayoutDirection(Qt::RightToLeft);
+    // The style's icon beside a right-to-left label pushed the label past the button's left
+    // edge; the word alone fits.
+    if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+        ok->setIcon(QIcon());
     QObject::connect(
         box, &QDialog::finished, qApp, [exitCode] { QCoreApplication::exit(exitCode); });
     box->open();

@@ -38,6 +38,9 @@ void TestStartupRefusal::shownWithoutALoopOfItsOwn()
 
     QAbstractButton *ok = box->button(QMessageBox::Ok);
     QVERIFY(ok);
+    // With the style's icon beside it, the right-to-left word was drawn past the left edge.
+    QVERIFY(ok->icon().isNull());
+    QVERIFY(ok->width() >= ok->fontMetrics().horizontalAdvance(ok->text()));
     ok->click();
     QTRY_VERIFY(box.isNull());
 }

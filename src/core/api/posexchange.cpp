@@ -103,14 +103,26 @@ PosExchange::PosExchange(QNetworkReply *reply,
     m_deadline->setSingleShot(true);
     connect(m_deadline, &QTimer::timeout, this, &PosExchange::expire);
     m_deadline->start(limits.overall);
-    // Bounds what the network layer buffers ahead of takeArrived().
-    reply->setReadBufferSize(16 * pieceBytes);
+    // Bounds what the network layer hands over ahead of takeArrived(). Qt's network thread
+    // learns the limit only as a change made while its request exists, and each request of a
+    // reply is a new one there: the first (started a turn later when it has a body, and now
+    // and then even without), and each redirect's. A request that missed it reads the body
+    // as fast as it comes, queued for this thread in pieces, and readyRead waits until none is
+    // pending, so nothing counts against maxAnswerBytes while the queue grows by hundreds of
+    // megabytes; given once that has begun, the limit no longer holds, as the bytes read
+    // count those pieces too. So it is given again in the turn after each request is made.
+    holdReadAhead();
+    QTimer::singleShot(0, this, &PosExchange::holdReadAhead);
+    connect(reply, &QNetworkReply::redirected, this, [this] {
+        QTimer::singleShot(0, this, &PosExchange::holdReadAhead);
+    });
 
     // The network layer has no connect time-out of its own. Any of these means the connection
     // is up; from then on the receive time-out runs, except while a body is still going out
     // (there is no send time-out).
     connect(reply, &QNetworkReply::encrypted, this, &PosExchange::noteProgress);
     connect(reply, &QNetworkReply::requestSent, this, [this] {
+        holdReadAhead();
         m_requestSent = true;
         if (m_oneShotBody)
             m_oneShotBody->markSent();
@@ -141,6 +153,12 @@ PosExchange::~PosExchange()
         m_reply->abort();
         m_reply->deleteLater();
     }
+}
+
+void PosExchange::holdReadAhead()
+{
+    if (m_reply)
+        m_reply->setReadBufferSize(readAheadBytes);
 }
 
 void PosExchange::noteProgress()

@@ -60,11 +60,14 @@ public:
     static constexpr qsizetype offLoopDecodeBytes = 256 * 1024;
     // The body is read as it arrives, in pieces of at most this size.
     static constexpr qint64 pieceBytes = 64 * 1024;
+    // What the network layer may hold for takeArrived() at a time.
+    static constexpr qint64 readAheadBytes = 4 * pieceBytes;
     // An answer larger than this is abandoned: no screen needs one, and an endless body must
     // not take the machine's memory.
     static constexpr qint64 maxAnswerBytes = 50 * 1024 * 1024;
 
 private:
+    void holdReadAhead();
     void noteProgress();
     void takeArrived();
     void expire();

@@ -15,8 +15,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -56,6 +58,7 @@ class RawServer : public QObject
 public:
     enum class Mode {
         endless,    // a chunked 200 answer that never ends
+        redirected, // a redirect on the same origin, then an endless answer there
         hugeLength, // a head announcing more than any answer may hold, then silence
         trickle,    // a head, then one byte of the body every 100 ms
         garbage,    // a line that is no status line, then the connection closed
@@ -77,8 +80,9 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
     }
-    int requests = 0;
-    qint64 bytesSent = 0;
+    // Read by the test while a server in a thread of its own writes.
+    std::atomic<int> requests = 0;
+    std::atomic<qint64> bytesSent = 0;
 
 private:
     void read(QTcpSocket *socket)
@@ -95,15 +99,23 @@ private:
         }
         if (buffer.size() < headEnd + 4 + length)
             return;
+        const QByteArray target = buffer.left(buffer.indexOf("\r\n")).split(' ').value(1);
         buffer.clear();
         ++requests;
-        answer(socket);
+        answer(socket, target);
     }
 
-    void answer(QTcpSocket *socket)
+    void answer(QTcpSocket *socket, const QByteArray &path)
     {
         const QPointer<QTcpSocket> target(socket);
         switch (m_mode) {
+        case Mode::redirected:
+            if (!path.endsWith("again=1")) {
+                socket->write("HTTP/1.1 302 Found\r\nLocation: " + path
+                              + "?again=1\r\nContent-Length: 0\r\n\r\n");
+                break;
+            }
+            [[fallthrough]];
         case Mode::endless: {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                           "Transfer-Encoding: chunked\r\n\r\n");
@@ -144,6 +156,41 @@ private:
     Mode m_mode;
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+// A RawServer in a thread of its own: it writes as fast as the connection takes, whatever the
+// client's event loop is doing.
+class RawServerThread
+{
+public:
+    explicit RawServerThread(RawServer::Mode mode)
+    {
+        m_home.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            &m_home,
+            [this, mode] { m_server = new RawServer(mode); },
+            Qt::BlockingQueuedConnection);
+    }
+    ~RawServerThread()
+    {
+        QThread *back = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            &m_home,
+            [this, back] {
+                delete m_server;
+                m_home.moveToThread(back);
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    RawServer &server() const { return *m_server; }
+
+private:
+    QThread m_thread;
+    QObject m_home;
+    RawServer *m_server = nullptr;
 };
 
 PosJsonObject saleBody()
@@ -362,33 +409,53 @@ void TestPosTransport::garbageStatusLineIsNotAnsweredByAResend()
     auto result = record(api.loginByPin(QStringLiteral("1234"), QStringLiteral("admin")), this);
     QTRY_VERIFY(result->finished);
     QTest::qWait(200);
-    QCOMPARE(raw.requests, 1);
+    QCOMPARE(raw.requests.load(), 1);
     QVERIFY(!result->ok);
 }
 
 void TestPosTransport::answersAreBounded_data()
 {
     QTest::addColumn<RawServer::Mode>("mode");
-    QTest::addRow("an endless chunked answer") << RawServer::Mode::endless;
-    QTest::addRow("a length beyond the cap") << RawServer::Mode::hugeLength;
+    QTest::addColumn<Operation>("operation");
+    const Operation status = [](PosApi &api) { return api.systemStatus(); };
+    const Operation signIn = [](PosApi &api) {
+        return api.loginByPin(QStringLiteral("1234"), QStringLiteral("cashier"));
+    };
+    QTest::addRow("an endless chunked answer") << RawServer::Mode::endless << status;
+    // A request with a body, and the second request of a redirect, start later in the network
+    // layer than the reply is made.
+    QTest::addRow("an endless answer to the sign-in") << RawServer::Mode::endless << signIn;
+    QTest::addRow("an endless answer after a redirect") << RawServer::Mode::redirected << status;
+    QTest::addRow("a length beyond the cap") << RawServer::Mode::hugeLength << status;
 }
 
 void TestPosTransport::answersAreBounded()
 {
     QFETCH(RawServer::Mode, mode);
-    RawServer raw(mode);
+    QFETCH(Operation, operation);
+    RawServerThread serverThread(mode);
+    const RawServer &raw = serverThread.server();
     QVERIFY(TessalApiConfig::setHostOverride(raw.origin()));
     PosApi api;
     const qint64 residentBefore = residentMb();
     QElapsedTimer clock;
     clock.start();
-    auto result = record(api.systemStatus(), this);
+    auto result = record(operation(api), this);
     QTRY_VERIFY_WITH_TIMEOUT(result->finished, 30000);
     QVERIFY(!result->ok);
     QCOMPARE(result->error.kind(), PosErrorKind::answerTooLarge);
     QVERIFY(clock.elapsed() < 20000);
-    QVERIFY(raw.bytesSent <= 2 * PosExchange::maxAnswerBytes + 64 * 1024 * 1024);
-    QVERIFY2(residentMb() - residentBefore < 200, qPrintable(QString::number(residentMb())));
+    // The cap, what the network layer may read ahead, and the sockets' buffers: nothing read
+    // and held beyond that.
+    const qint64 sent = raw.bytesSent;
+    QVERIFY2(sent <= PosExchange::maxAnswerBytes + 24 * 1024 * 1024,
+             qPrintable(QStringLiteral("%1 MB sent").arg(sent / (1024 * 1024))));
+    // And the memory goes back.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        residentMb() - residentBefore < 50,
+        qPrintable(
+            QStringLiteral("%1 MB resident, %2 MB before").arg(residentMb()).arg(residentBefore)),
+        5000);
 }
 
 void TestPosTransport::trickledAnswerMeetsTheDeadline()
