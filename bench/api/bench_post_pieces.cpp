@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     QTcpSocket socket;
     for (const int size : {8000, 16000, 17000, 32000, 64000, 128000, 400000}) {
         // A JSON-looking body of the size: what matters is its length.
-        QByteArray body = "{\"items\":\"" + QByteArray(size - 13, 'x') + "\"}";
+        QByteArray body = "{\"items\":\"" + QByteArray(size - 12, 'x') + "\"}";
         BenchFigure bytes;
         BenchFigure device;
         BenchFigure floor;
