@@ -6,10 +6,12 @@
 //            grid repainted with the new highlight;
 //   scan     a 13-digit code and Enter as a scanner types them, against the demo back-office
 //            on loopback, from the Enter key event to the added line painted;
-//   f12      F12 on a cart of 50 lines, against the demo back-office on loopback, from the key
-//            to the celebration dialog painted, and the longest single pass of the event loop
-//            on the way (printing after the sale turned off); then the longest pass while the
-//            dialog fades in over the page.
+//   f12      F12 on carts of 1, 100, 1,000 and 5,000 lines, against the demo back-office on
+//            loopback, from the key to the celebration dialog painted, and the longest single
+//            pass of the event loop on the way (printing after the sale turned off); then the
+//            longest pass while the dialog fades in over the page. Beside each sale, the same
+//            body posted by a plain QNetworkAccessManager and, as the floor, written to a socket
+//            of the benchmark's own in one piece with Nagle's rule off.
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/pos/bench_checkout [add-runs]
 #include "app/posregistry.h"
@@ -30,11 +32,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMap>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTcpSocket>
 #include <QTextStream>
 
 #include <algorithm>
@@ -87,6 +94,56 @@ protected:
 
 private:
     bool m_inside = false;
+};
+
+// An HTTP/1.1 POST over a kept connection of the benchmark's own: the request written to the
+// socket in one piece, Nagle's rule off. Returns the milliseconds from the write to the whole
+// answer read, or -1.
+class OneWritePost
+{
+public:
+    explicit OneWritePost(quint16 port)
+        : m_port(port)
+    {}
+
+    double post(const QByteArray &path, const QByteArray &authorization, const QByteArray &body)
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState) {
+            m_socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (!BenchLoop::waitFor(
+                    [this] { return m_socket.state() == QAbstractSocket::ConnectedState; }))
+                return -1;
+            m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        }
+        const QByteArray request
+            = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_port)
+              + "\r\nContent-Type: application/json\r\nAuthorization: " + authorization
+              + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        QByteArray answer;
+        QElapsedTimer timer;
+        timer.start();
+        m_socket.write(request);
+        m_socket.flush();
+        const bool whole = BenchLoop::waitFor([this, &answer] {
+            answer += m_socket.readAll();
+            const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return false;
+            const QByteArray head = answer.left(headEnd).toLower();
+            const qsizetype at = head.indexOf("content-length:");
+            if (at < 0)
+                return true;
+            const qsizetype lineEnd = head.indexOf('\r', at);
+            const qint64 length
+                = head.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toLongLong();
+            return answer.size() >= headEnd + 4 + length;
+        });
+        return whole ? timer.nsecsElapsed() / 1e6 : -1;
+    }
+
+private:
+    quint16 m_port;
+    QTcpSocket m_socket;
 };
 
 void key(QWidget *target, int code, const QString &text)
@@ -257,71 +314,104 @@ int main(int argc, char **argv)
     out << "searches sent: " << server.count("GET", QStringLiteral("inventory/search"))
         << " for 50 scans\n";
 
-    // 4. F12 on a cart of 50 lines.
+    // 4. F12 on carts of 1, 100, 1,000 and 5,000 lines. After each sale the same body goes to
+    // the same route twice more, side by side: through a plain QNetworkAccessManager POST (what
+    // any Qt client pays), and over a socket of the benchmark's own that writes the request in
+    // one piece with Nagle's rule off (the floor: the server's own time and the loopback).
     server.on("GET",
               QStringLiteral("settings"),
               FakeReply::ok(QJsonObject{{QStringLiteral("auto_print_enabled"), false}}));
     auth->setOpenShift(QJsonObject{{QStringLiteral("id"), 501}});
     CelebrationPaintWatch watch;
     app.installEventFilter(&watch);
-    BenchFigure sales;
-    BenchFigure holds;
-    BenchFigure fades;
-    for (int run = 0; run < 30; ++run) {
-        QList<PosCartLine> lines;
-        for (qint64 id = 1; id <= 50; ++id)
-            lines.append(PosCartLine{.productId = id,
-                                     .name = QStringLiteral("سطر %1").arg(id),
-                                     .unitPrice = 1000,
-                                     .qty = 2});
-        state->replaceCart(lines);
-        BenchLoop::drain();
-        screen.cartTable()->listView()->setFocus();
-        BenchLoop::drain();
-        watch.painted = false;
-        double longest = 0;
-        QElapsedTimer pass;
-        timer.start();
-        key(QApplication::focusWidget(), Qt::Key_F12, QString());
-        longest = timer.nsecsElapsed() / 1e6;
-        while (!watch.painted && timer.elapsed() < 5000) {
-            pass.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            longest = std::max(longest, pass.nsecsElapsed() / 1e6);
+    QNetworkAccessManager rawManager;
+    OneWritePost floorPost(server.port());
+    for (const int size : {1, 100, 1000, 5000}) {
+        BenchFigure sales;
+        BenchFigure holds;
+        BenchFigure fades;
+        BenchFigure rawPosts;
+        BenchFigure floorPosts;
+        qsizetype bodyBytes = 0;
+        const int saleRuns = size >= 5000 ? 10 : 20;
+        for (int run = 0; run < saleRuns; ++run) {
+            QList<PosCartLine> lines;
+            for (qint64 id = 1; id <= size; ++id)
+                lines.append(PosCartLine{.productId = id,
+                                         .name = QStringLiteral("سطر %1").arg(id),
+                                         .unitPrice = 1000,
+                                         .qty = 2});
+            state->replaceCart(lines);
+            BenchLoop::drain();
+            screen.cartTable()->listView()->setFocus();
+            BenchLoop::drain();
+            watch.painted = false;
+            double longest = 0;
+            QElapsedTimer pass;
+            timer.start();
+            key(QApplication::focusWidget(), Qt::Key_F12, QString());
+            longest = timer.nsecsElapsed() / 1e6;
+            while (!watch.painted && timer.elapsed() < 5000) {
+                pass.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                longest = std::max(longest, pass.nsecsElapsed() / 1e6);
+            }
+            if (!watch.painted)
+                return 4;
+            sales.add(timer.nsecsElapsed() / 1e6);
+            holds.add(longest);
+            // The barrier and the card come in over the page, one frame after another.
+            double fade = 0;
+            QElapsedTimer fading;
+            fading.start();
+            while (fading.elapsed() < PosCelebrationDialog::transitionMs + 20) {
+                pass.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                fade = std::max(fade, pass.nsecsElapsed() / 1e6);
+            }
+            fades.add(fade);
+            auto *dialog = screen.window()->findChild<PosCelebrationDialog *>();
+            if (dialog)
+                dialog->dismiss();
+            if (!BenchLoop::waitFor([state] { return !state->submitting(); }))
+                return 5;
+            // Gone, closing transition and all, before the next sale.
+            if (!BenchLoop::waitFor(
+                    [&screen] { return !screen.window()->findChild<PosCelebrationDialog *>(); }))
+                return 6;
+            BenchLoop::drain();
+
+            const RecordedRequest sale = server.requests("POST", QStringLiteral("sales")).last();
+            bodyBytes = sale.body.size();
+            const QByteArray authorization = sale.header("Authorization");
+            QNetworkRequest raw(QUrl(server.origin() + sale.path));
+            raw.setRawHeader("Content-Type", "application/json");
+            raw.setRawHeader("Authorization", authorization);
+            timer.start();
+            QNetworkReply *reply = rawManager.post(raw, sale.body);
+            if (!BenchLoop::waitFor([reply] { return reply->isFinished(); }))
+                return 8;
+            rawPosts.add(timer.nsecsElapsed() / 1e6);
+            reply->deleteLater();
+            const double floorMs = floorPost.post(sale.path.toUtf8(), authorization, sale.body);
+            if (floorMs < 0)
+                return 9;
+            floorPosts.add(floorMs);
+            BenchLoop::drain();
         }
-        if (!watch.painted)
-            return 4;
-        sales.add(timer.nsecsElapsed() / 1e6);
-        holds.add(longest);
-        // The barrier and the card come in over the page, one frame after another.
-        double fade = 0;
-        QElapsedTimer fading;
-        fading.start();
-        while (fading.elapsed() < PosCelebrationDialog::transitionMs + 20) {
-            pass.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-            fade = std::max(fade, pass.nsecsElapsed() / 1e6);
-        }
-        fades.add(fade);
-        auto *dialog = screen.window()->findChild<PosCelebrationDialog *>();
-        if (dialog)
-            dialog->dismiss();
-        if (!BenchLoop::waitFor([state] { return !state->submitting(); }))
-            return 5;
-        // Gone, closing transition and all, before the next sale.
-        if (!BenchLoop::waitFor(
-                [&screen] { return !screen.window()->findChild<PosCelebrationDialog *>(); }))
-            return 6;
-        BenchLoop::drain();
+        const QString cart
+            = QStringLiteral("F12 on %1 lines (body %2 bytes)").arg(size).arg(bodyBytes);
+        sales.print(out,
+                    cart + QStringLiteral(" to the celebration painted (loopback)"),
+                    QStringLiteral("< 15 ms"));
+        rawPosts.print(out, cart + QStringLiteral(": the body by a plain QNetworkAccessManager"));
+        floorPosts.print(out, cart + QStringLiteral(": the body in one write, Nagle off (floor)"));
+        holds.print(out,
+                    cart + QStringLiteral(": longest single event-loop pass on the way"),
+                    QStringLiteral("< 8 ms"));
+        fades.print(out,
+                    cart + QStringLiteral(": longest pass while the celebration fades in"),
+                    QStringLiteral("< 8 ms"));
     }
-    sales.print(out,
-                QStringLiteral("F12 on 50 lines to the celebration painted (loopback)"),
-                QStringLiteral("< 50 ms"));
-    holds.print(out,
-                QStringLiteral("F12: longest single event-loop pass on the way"),
-                QStringLiteral("< 8 ms"));
-    fades.print(out,
-                QStringLiteral("F12: longest pass while the celebration fades in"),
-                QStringLiteral("< 8 ms"));
     return 0;
 }

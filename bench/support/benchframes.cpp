@@ -23,6 +23,7 @@ void BenchFrames::restart(const QElapsedTimer *clock, QWidget *watched)
     m_watched = watched;
     m_frames.clear();
     m_paintedWatched = false;
+    m_picturedWatched = false;
 }
 
 double BenchFrames::firstWatchedMs() const
@@ -61,6 +62,15 @@ bool BenchFrames::eventFilter(QObject *watched, QEvent *event)
     if (!m_window || !m_clock)
         return false;
     if (event->type() == QEvent::Paint && watched == m_watched) {
+        // Painted outside a frame, it is being pictured.
+        if (m_inside)
+            m_paintedWatched = true;
+        else
+            m_picturedWatched = true;
+        return false;
+    }
+    if (event->type() == QEvent::Paint && m_inside && m_picturedWatched && !m_standIn.isEmpty()
+        && watched->objectName() == m_standIn) {
         m_paintedWatched = true;
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <vector>
 
@@ -26,7 +27,14 @@ public:
 
     // Forgets the frames so far; from now on times are read on `clock`.
     void restart(const QElapsedTimer *clock, QWidget *watched = nullptr);
-    void setWatched(QWidget *watched) { m_watched = watched; }
+    void setWatched(QWidget *watched)
+    {
+        m_watched = watched;
+        m_picturedWatched = false;
+    }
+    // A widget that shows the watched one as a picture (a page change's layer, by object
+    // name): a frame in which it paints shows the watched widget once that was pictured.
+    void setStandIn(const QString &objectName) { m_standIn = objectName; }
 
     const std::vector<Frame> &frames() const { return m_frames; }
     // The first frame in which the watched widget was painted, or -1.
@@ -47,6 +55,8 @@ private:
     QPointer<QWidget> m_watched;
     const QElapsedTimer *m_clock = nullptr;
     std::vector<Frame> m_frames;
+    QString m_standIn;
     bool m_paintedWatched = false;
+    bool m_picturedWatched = false;
     bool m_inside = false;
 };
