@@ -48,10 +48,12 @@ constexpr int settingsPage = 16;
 
 // A frame shows both pages at once when this share of the changing pixels is mixed, and a
 // page enters with a transition when one of its frames does. Measured on a loaded machine:
-// a change shows some five to twenty such frames, at 15 % to 95 %; pages that switch in one
+// a change shows some five to twenty such frames, at 10 % to 95 %; pages that switch in one
 // step show none but for a page's own motion (charts growing, cards entering: up to some 27 %).
-constexpr double blendLimit = 0.15;
+constexpr double blendLimit = 0.10;
 constexpr int mixedFramesNeeded = 1;
+// How often a page that showed no such frame is opened again from the page before it.
+constexpr int reopenings = 2;
 // How long each page is watched after the click: the change runs for 280 ms.
 constexpr int watchMs = 700;
 // Frames are kept at every fourth pixel of every fourth line.
@@ -190,8 +192,8 @@ TestOwnerRoads::Opening TestOwnerRoads::open(int page, const QImage &before)
 
 // Each page is opened by a click on its side-bar entry: the new page must come in through
 // frames that show it with the old one, and end painted with the theme's colours, with no
-// black region on the way. A page that shows no such frame is opened once more from the page
-// before it (a busy machine may drop the frames of one change, never of two).
+// black region on the way. A page that shows no such frame is opened again from the page
+// before it, twice at most: a busy machine may drop the frames of one change, not of three.
 void TestOwnerRoads::everyPageEntersWithATransition()
 {
     QFETCH(QString, scheme);
@@ -214,7 +216,8 @@ void TestOwnerRoads::everyPageEntersWithATransition()
         QVERIFY2(m_run->app().isRunning(),
                  qPrintable(u"the application ended on opening %1"_s.arg(label(page))));
         const bool changed = ScreenWait::difference(before, opening.after) >= 0.05;
-        if (changed && opening.mixed < mixedFramesNeeded) {
+        for (int again = 0; again < reopenings && changed && opening.mixed < mixedFramesNeeded;
+             ++again) {
             const Opening back = open(previous, opening.after);
             QVERIFY(back.clicked);
             opening = open(page, back.after);

@@ -296,9 +296,7 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
 
     // Escape empties a cart that has lines (once the toast, which an Escape would close, is gone).
     QTRY_VERIFY_WITH_TIMEOUT(!readyToPrint(), stepLimitMs);
-    QSKIP("Known fault, open: the focus does not always come back to the search field after "
-          "the celebration and the print toast (a dialog button keeps it), so Escape may reach "
-          "no checkout binding.");
+    // The search field has the focus again after the celebration and the printing.
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
     QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));

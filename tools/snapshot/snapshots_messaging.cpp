@@ -5,6 +5,7 @@
 #include "features/addons/emailhubscreen.h"
 #include "features/addons/whatsapphubscreen.h"
 
+#include <QAbstractButton>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScrollArea>
@@ -122,6 +123,18 @@ const SnapshotRegistration emailSchedules{entry(
     "messaging-email-schedules",
     hub([](QWidget *window, PosRegistry *registry) { openEmail(window, registry, false, true); }),
     1600)};
+
+// The log dialog over the hub, once its answer is in: its rows, not the hub behind it.
+const SnapshotRegistration emailLog{entry(
+    "messaging-email-log",
+    hub([](QWidget *window, PosRegistry *registry) {
+        openEmail(window, registry, false);
+        QTimer::singleShot(700, window, [window] {
+            if (auto *logs = window->findChild<QAbstractButton *>(QStringLiteral("emailLogs")))
+                logs->click();
+        });
+    }),
+    1800)};
 
 const SnapshotRegistration emailFailed{
     entry("messaging-email-failed",

@@ -158,6 +158,8 @@ private:
     void submitSale();
     void saleAccepted(const QJsonObject &record, const PosSaleDraft &draft);
     void afterCelebration(const QJsonObject &record, const PosSaleDraft &draft);
+    // The search field takes the focus again, unless a dialog of the screen is open.
+    void refocusSearch();
     void endCheckout();
     // Empties the invoice after a sale (sent or queued); the method and the last invoice
     // number stay.

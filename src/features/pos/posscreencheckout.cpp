@@ -168,12 +168,19 @@ void PosScreen::saleAccepted(const QJsonObject &record, const PosSaleDraft &draf
 
 void PosScreen::afterCelebration(const QJsonObject &record, const PosSaleDraft &draft)
 {
+    // The invoice is a new one: the next scan goes to the search field, whichever button of
+    // the dialog held the focus last.
+    refocusSearch();
     const QJsonValue id = record.value(QLatin1String("id"));
     const std::optional<qint64> saleId
         = id.isDouble() ? std::optional<qint64>(qint64(std::trunc(id.toDouble()))) : std::nullopt;
     const QString invoiceNumber = m_state->lastInvoiceNumber().value_or(QString());
     m_auth->refreshOpenShift(this, [this, draft, invoiceNumber, record, saleId] {
-        printAfterSale(draft, invoiceNumber, record, saleId, [this] { endCheckout(); });
+        printAfterSale(draft, invoiceNumber, record, saleId, [this] {
+            endCheckout();
+            // A print dialog or toast on the way may have taken the focus.
+            refocusSearch();
+        });
     });
 }
 
@@ -195,6 +202,12 @@ void PosScreen::printAfterSale(const PosSaleDraft &draft,
     sale.saleId = saleId;
     sale.total = draft.total;
     ::printAfterSale(this, m_registry, sale, this, std::move(done));
+}
+
+void PosScreen::refocusSearch()
+{
+    if (isVisible() && !m_dialogOpen)
+        focusSearch();
 }
 
 void PosScreen::endCheckout()
