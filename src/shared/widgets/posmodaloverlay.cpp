@@ -34,12 +34,15 @@ PosModalOverlay::PosModalOverlay(QWidget *window, qreal barrierOpacity, int tran
     });
     // The window going away closes the overlay too, so whoever awaits it is not left waiting.
     // A window tells before it deletes its children, while this dialog is still whole: its
-    // own handlers of finished() may still use what they are.
-    connect(window, &QObject::destroyed, this, [this] {
+    // own handlers of finished() may still use what they are. The window itself is no longer
+    // what it was (a screen that is its own window has run its destructor): its handlers are
+    // not called.
+    connect(window, &QObject::destroyed, this, [this, window] {
         if (m_closing)
             return;
         m_closing = true;
         qApp->removeEventFilter(this);
+        disconnect(this, nullptr, window, nullptr);
         emit finished(Result::none);
         emit closed();
     });

@@ -33,6 +33,7 @@ private slots:
     void windowGoingAwayAnswersNone();
     void teardownAnswersOnlyWhatIsWhole_data();
     void teardownAnswersOnlyWhatIsWhole();
+    void screenThatIsItsWindowIsNotCalledWhileGoing();
     void confirmationAsksOnce_data();
     void confirmationAsksOnce();
 
@@ -204,6 +205,43 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// A screen shown as its own window, listening to the dialog it opened: by the time the window
+// tells it is going, the screen's destructor has run and its handler would use what is gone.
+class ListeningScreen : public QWidget
+{
+public:
+    explicit ListeningScreen(int *calls)
+        : m_calls(calls)
+    {
+        resize(640, 480);
+        auto *dialog = new PosDialog(this, QStringLiteral("حذف الصنف"));
+        connect(dialog, &PosModalOverlay::finished, this, [this] { ++*m_calls; });
+        dialog->open();
+    }
+
+private:
+    int *m_calls;
+};
+
+} // namespace
+
+void TestPosDialog::screenThatIsItsWindowIsNotCalledWhileGoing()
+{
+    int screenCalls = 0;
+    auto *screen = new ListeningScreen(&screenCalls);
+    auto *dialog = screen->findChild<PosDialog *>();
+    QVERIFY(dialog);
+    QList<Result> heardOutside;
+    connect(dialog, &PosModalOverlay::finished, this, [&heardOutside](Result result) {
+        heardOutside.append(result);
+    });
+    delete screen;
+    QCOMPARE(heardOutside, QList<Result>{Result::none});
+    QCOMPARE(screenCalls, 0);
+}
 
 void TestPosDialog::teardownAnswersOnlyWhatIsWhole_data()
 {
