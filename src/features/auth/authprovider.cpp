@@ -5,6 +5,7 @@
 #include "core/api/poserrortext.h"
 #include "core/api/tessalapiconfig.h"
 #include "core/storage/possession.h"
+#include "core/utils/poscappedtexts.h"
 #include "core/utils/postext.h"
 
 #include <QJsonArray>
@@ -30,6 +31,16 @@ MapEntry mapEntry(const QJsonObject &object, const QString &key)
     if (!value.isObject())
         return {std::nullopt, true};
     return {value.toObject(), false};
+}
+
+// The employee record as it is kept: its texts are cut once here, since the shell's bars read
+// it at every render.
+MapEntry employeeEntry(const QJsonObject &object)
+{
+    MapEntry entry = mapEntry(object, QStringLiteral("employee"));
+    if (entry.map)
+        entry.map = posCappedTexts(*entry.map);
+    return entry;
 }
 
 QString clientAddress()
@@ -147,7 +158,7 @@ void AuthProvider::checkStoredToken(const QString &token)
             // The answer's status is not consulted; its shape is.
             const MapEntry data = mapEntry(answer, QStringLiteral("data"));
             const QJsonObject fields = data.map.value_or(QJsonObject());
-            const MapEntry employee = mapEntry(fields, QStringLiteral("employee"));
+            const MapEntry employee = employeeEntry(fields);
             const MapEntry shift = mapEntry(fields, QStringLiteral("open_shift"));
             if (data.wrongShape || employee.wrongShape || shift.wrongShape) {
                 forgetStoredSignIn();
@@ -228,7 +239,7 @@ void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &don
     // leaves the terminal exactly as it was.
     const QJsonValue dataValue = answer.value(QStringLiteral("data"));
     const QJsonObject data = dataValue.toObject();
-    const MapEntry employee = mapEntry(data, QStringLiteral("employee"));
+    const MapEntry employee = employeeEntry(data);
     const MapEntry shift = mapEntry(data, QStringLiteral("open_shift"));
     const MapEntry bind = mapEntry(data, QStringLiteral("pharmacy_bind"));
     if (!dataValue.isObject() || employee.wrongShape || shift.wrongShape || bind.wrongShape) {

@@ -2,6 +2,7 @@
 
 #include "core/api/posapi.h"
 #include "core/services/offlinesyncservice.h"
+#include "core/utils/poscappedtexts.h"
 
 #include <QJsonValue>
 #include <QPointer>
@@ -90,7 +91,8 @@ void SystemStatusProvider::refresh(std::function<void()> onFinished)
 void SystemStatusProvider::statusReceived(const QJsonObject &data,
                                           const std::function<void()> &finish)
 {
-    m_data = data;
+    // The status bar reads these at every render: a text of megabytes is cut once, here.
+    m_data = posCappedTexts(data);
     switch (m_offline->state()) {
     case SyncState::offline:
     // Sales a replay could not send are tried again while the server answers, rather than

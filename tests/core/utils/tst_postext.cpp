@@ -1,3 +1,4 @@
+#include "core/utils/poscappedtexts.h"
 #include "core/utils/postext.h"
 
 #include <QJsonArray>
@@ -15,6 +16,8 @@ private slots:
     void isolatesLeftToRight();
     void isolatesLatinRuns_data();
     void isolatesLatinRuns();
+    void cappedTexts_data();
+    void cappedTexts();
 };
 
 void TestPosText::serverValues_data()
@@ -97,6 +100,34 @@ void TestPosText::isolatesLatinRuns()
         marked.replace(QChar(0x2069), QLatin1Char(']'));
     }
     QCOMPARE(marked, isolated);
+}
+
+void TestPosText::cappedTexts_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QByteArray>("kept");
+
+    QTest::addRow("short texts stay")
+        << QByteArray(R"({"name":"سارة","id":7,"ok":true,"tags":["a","bc"]})")
+        << QByteArray(R"({"name":"سارة","id":7,"ok":true,"tags":["a","bc"]})");
+    QTest::addRow("at the limit stays")
+        << QByteArray(R"({"name":"abcd"})") << QByteArray(R"({"name":"abcd"})");
+    QTest::addRow("top level cut")
+        << QByteArray(R"({"name":"abcdef","id":7})") << QByteArray(R"({"name":"abcd","id":7})");
+    QTest::addRow("nested object cut") << QByteArray(R"({"pharmacy":{"name":"abcdefgh","id":1}})")
+                                       << QByteArray(R"({"pharmacy":{"name":"abcd","id":1}})");
+    QTest::addRow("inside a list cut") << QByteArray(R"({"tags":["ab","abcdefg",{"x":"abcde"}]})")
+                                       << QByteArray(R"({"tags":["ab","abcd",{"x":"abcd"}]})");
+    QTest::addRow("no half surrogate pair")
+        << QByteArray("{\"name\":\"abc\xF0\x9F\x98\x80z\"}") << QByteArray(R"({"name":"abc"})");
+}
+
+void TestPosText::cappedTexts()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, kept);
+    const QJsonObject object = QJsonDocument::fromJson(record).object();
+    QCOMPARE(posCappedTexts(object, 4), QJsonDocument::fromJson(kept).object());
 }
 
 QTEST_GUILESS_MAIN(TestPosText)

@@ -63,6 +63,7 @@ private slots:
     void extractError();
     void rights_data();
     void rights();
+    void longTextsOfTheEmployeeAreKeptCut();
     void logoutWhileTheServerIsUnreachable();
     void refreshOpenShift_data();
     void refreshOpenShift();
@@ -519,6 +520,29 @@ void TestAuthProvider::rights()
     QVERIFY(auth->isSignedIn());
     QCOMPARE(auth->permission(key), granted);
     QCOMPARE(auth->isAdmin(), admin);
+}
+
+void TestAuthProvider::longTextsOfTheEmployeeAreKeptCut()
+{
+    // The top bar and the status bar read the record at every render: a name of a megabyte is
+    // cut once, where it is kept, and a short one is kept whole.
+    AuthProvider *auth = newProvider();
+    const QString name(1'000'000, QChar(0x0633));
+    signInWith(
+        QJsonObject{{QStringLiteral("name"), name},
+                    {QStringLiteral("role"), QStringLiteral("مالك")},
+                    {QStringLiteral("pharmacy"),
+                     QJsonObject{{QStringLiteral("id"), 12}, {QStringLiteral("address"), name}}}});
+    QVERIFY(auth->isSignedIn());
+    const QJsonObject employee = auth->employee();
+    QCOMPARE(employee.value(QStringLiteral("name")).toString(), name.left(4096));
+    QCOMPARE(employee.value(QStringLiteral("role")).toString(), QStringLiteral("مالك"));
+    QCOMPARE(employee.value(QStringLiteral("pharmacy"))
+                 .toObject()
+                 .value(QStringLiteral("address"))
+                 .toString()
+                 .size(),
+             4096);
 }
 
 void TestAuthProvider::logoutWhileTheServerIsUnreachable()

@@ -160,6 +160,11 @@ void TestSystemStatusProvider::statusAnswer_data()
     const FakeReply alive = FakeReply::ok(object({{QStringLiteral("alive"), true}}));
     const QJsonObject backup{{QStringLiteral("backup_status"), QStringLiteral("done")}};
     QTest::addRow("data an object") << alive << FakeReply::ok(backup) << true << backup;
+    // A megabyte status text is kept cut, so no render of the status bar copies it whole.
+    const QString huge(1'000'000, QLatin1Char('x'));
+    QTest::addRow("text of a megabyte")
+        << alive << FakeReply::ok(object({{QStringLiteral("database_status"), huge}})) << true
+        << object({{QStringLiteral("database_status"), huge.left(4096)}});
     QTest::addRow("no data member")
         << alive << FakeReply::json({{QStringLiteral("status"), true}}) << true << QJsonObject();
     QTest::addRow("data null") << alive << FakeReply::ok(QJsonValue()) << true << QJsonObject();
