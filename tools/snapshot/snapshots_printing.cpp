@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QScrollArea>
 #include <QTimer>
@@ -84,7 +85,12 @@ QWidget *paper(const QByteArray &pdf)
     document->load(buffer);
     auto *sheet = new QLabel;
     const QSizeF points = document->pagePointSize(0);
-    sheet->setPixmap(QPixmap::fromImage(document->render(0, (points * 2.5).toSize())));
+    // The page renders with a transparent ground: laid on white, or dark mode shows through.
+    const QImage rendered = document->render(0, (points * 2.5).toSize());
+    QImage onPaper(rendered.size(), QImage::Format_RGB32);
+    onPaper.fill(Qt::white);
+    QPainter(&onPaper).drawImage(0, 0, rendered);
+    sheet->setPixmap(QPixmap::fromImage(onPaper));
     layout->addWidget(sheet, 0, Qt::AlignHCenter | Qt::AlignTop);
     return root;
 }

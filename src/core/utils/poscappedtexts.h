@@ -10,5 +10,4 @@ inline constexpr qsizetype posCappedTextMaxChars = 4096;
 // A record is read by every widget that shows part of it, so a text of megabytes is cut once,
 // where the record is kept, rather than copied by each of them. A record with no long text is
 // handed back as it is, without a copy.
-QJsonObject posCappedTexts(const QJsonObject &record,
-                           qsizetype maxChars = posCappedTextMaxChars);
+QJsonObject posCappedTexts(const QJsonObject &record, qsizetype maxChars = posCappedTextMaxChars);
