@@ -18,6 +18,7 @@
 #include "features/shell/topbar.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posretrydialog.h"
 #include "shared/widgets/postoast.h"
 
 #include "demobench.h"
@@ -296,10 +297,25 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
 
     // Escape empties a cart that has lines (once the toast, which an Escape would close, is gone).
     QTRY_VERIFY_WITH_TIMEOUT(!readyToPrint(), stepLimitMs);
-    QSKIP("Known fault, open: on this display, which has no printer, the printing after the "
-          "sale fails and offers to try again; once the offer is declined the focus stays on a "
-          "dialog's button instead of coming back to the search field, so Escape may reach no "
-          "checkout binding.");
+    // This display has no printer: each print after the sale fails and offers to try again,
+    // and the offer has the keys until Escape declines it.
+    const auto retryOffer = [window]() -> PosRetryDialog * {
+        const QList<PosRetryDialog *> offers = window->findChildren<PosRetryDialog *>();
+        for (PosRetryDialog *offer : offers) {
+            if (offer->isVisible() && !offer->isClosing())
+                return offer;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(retryOffer() != nullptr, stepLimitMs);
+    for (int declined = 0; declined < 2 && retryOffer(); ++declined) {
+        QPointer<PosRetryDialog> offer = retryOffer();
+        QVERIFY(XTestInput::key(u"Escape"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!offer || !offer->isVisible(), stepLimitMs);
+        // Either the next offer or the search field takes the keys.
+        QTRY_VERIFY_WITH_TIMEOUT(retryOffer() || QApplication::focusWidget() == search,
+                                 stepLimitMs);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
     QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
