@@ -13,6 +13,7 @@
 #include "threadedbackoffice.h"
 
 #include "benchfigure.h"
+#include "benchloop.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -27,15 +28,6 @@
 #include <functional>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
 
 // One POST by the network layer; milliseconds to the answer read whole, or -1.
 double
@@ -55,7 +47,7 @@ managerPost(QNetworkAccessManager &manager, const QUrl &url, const QByteArray &b
     } else {
         reply = manager.post(request, body);
     }
-    const bool finished = waitFor([reply] { return reply->isFinished(); });
+    const bool finished = BenchLoop::waitFor([reply] { return reply->isFinished(); });
     const double ms = timer.nsecsElapsed() / 1e6;
     const bool ok = finished && reply->error() == QNetworkReply::NoError;
     reply->readAll();
@@ -68,7 +60,8 @@ double oneWritePost(QTcpSocket &socket, const QUrl &url, const QByteArray &body)
 {
     if (socket.state() != QAbstractSocket::ConnectedState) {
         socket.connectToHost(url.host(), quint16(url.port()));
-        if (!waitFor([&socket] { return socket.state() == QAbstractSocket::ConnectedState; }))
+        if (!BenchLoop::waitFor(
+                [&socket] { return socket.state() == QAbstractSocket::ConnectedState; }))
             return -1;
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
@@ -76,24 +69,10 @@ double oneWritePost(QTcpSocket &socket, const QUrl &url, const QByteArray &body)
                                + " HTTP/1.1\r\nHost: " + url.authority().toLatin1()
                                + "\r\nContent-Type: application/json\r\nContent-Length: "
                                + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-    QByteArray answer;
     QElapsedTimer timer;
     timer.start();
     socket.write(request);
-    const bool whole = waitFor([&socket, &answer] {
-        answer += socket.readAll();
-        const qsizetype headEnd = answer.indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return false;
-        const QByteArray head = answer.left(headEnd).toLower();
-        const qsizetype at = head.indexOf("content-length:");
-        if (at < 0)
-            return true;
-        const qsizetype lineEnd = head.indexOf('\r', at);
-        const qint64 length
-            = head.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toLongLong();
-        return answer.size() >= headEnd + 4 + length;
-    });
+    const bool whole = BenchLoop::readHttpAnswer(socket);
     const double ms = timer.nsecsElapsed() / 1e6;
     return whole ? ms : -1;
 }

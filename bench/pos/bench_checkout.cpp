@@ -119,25 +119,11 @@ public:
             = "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_port)
               + "\r\nContent-Type: application/json\r\nAuthorization: " + authorization
               + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        QByteArray answer;
         QElapsedTimer timer;
         timer.start();
         m_socket.write(request);
         m_socket.flush();
-        const bool whole = BenchLoop::waitFor([this, &answer] {
-            answer += m_socket.readAll();
-            const qsizetype headEnd = answer.indexOf("\r\n\r\n");
-            if (headEnd < 0)
-                return false;
-            const QByteArray head = answer.left(headEnd).toLower();
-            const qsizetype at = head.indexOf("content-length:");
-            if (at < 0)
-                return true;
-            const qsizetype lineEnd = head.indexOf('\r', at);
-            const qint64 length
-                = head.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toLongLong();
-            return answer.size() >= headEnd + 4 + length;
-        });
+        const bool whole = BenchLoop::readHttpAnswer(m_socket);
         return whole ? timer.nsecsElapsed() / 1e6 : -1;
     }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpSocket>
 
 namespace BenchLoop {
 
@@ -18,6 +19,27 @@ void drain(int passes)
 {
     for (int i = 0; i < passes; ++i)
         QCoreApplication::processEvents();
+}
+
+bool readHttpAnswer(QTcpSocket &socket, int ms)
+{
+    QByteArray answer;
+    return waitFor(
+        [&socket, &answer] {
+            answer += socket.readAll();
+            const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return false;
+            const QByteArray head = answer.left(headEnd).toLower();
+            const qsizetype at = head.indexOf("content-length:");
+            if (at < 0)
+                return true;
+            const qsizetype lineEnd = head.indexOf('\r', at);
+            const qint64 length
+                = head.mid(at + 15, lineEnd < 0 ? -1 : lineEnd - at - 15).trimmed().toLongLong();
+            return answer.size() >= headEnd + 4 + length;
+        },
+        ms);
 }
 
 } // namespace BenchLoop

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QTcpSocket;
+
 // Running the event loop from a benchmark's straight-line code (never from product code).
 namespace BenchLoop {
 
@@ -11,5 +13,9 @@ bool waitFor(const std::function<bool()> &condition, int ms = 10000);
 // Processes what is pending `passes` times: a notification, a layout or a paint pass may post
 // the next request.
 void drain(int passes = 2);
+
+// Reads `socket` until one whole HTTP answer (its head and the body its Content-Length names)
+// has arrived; false when `ms` pass first.
+bool readHttpAnswer(QTcpSocket &socket, int ms = 10000);
 
 } // namespace BenchLoop
