@@ -1,6 +1,7 @@
-# The layout shared by src/ and by tests/ (which mirrors it): `app` is a folder of its own, and
-# every folder directly below `core`, `shared` and `features` is one part of the application.
-set(LUNETH_LAYOUT_UNITS app)
+# The layout shared by src/ and by tests/ (which mirrors it): `app` and `state` are folders of
+# their own, and every folder directly below `core`, `shared` and `features` is one part of the
+# application.
+set(LUNETH_LAYOUT_UNITS app state)
 set(LUNETH_LAYOUT_GROUPS core shared features)
 
 # luneth_add_layout_folders([UNITS folder...] [IGNORE folder...]): adds every folder of the layout

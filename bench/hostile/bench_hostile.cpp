@@ -16,9 +16,9 @@
 #include "benchapp.h"
 #include "benchloop.h"
 #include "core/api/tessalapiconfig.h"
-#include "features/auth/authprovider.h"
-#include "features/system/systemstatusprovider.h"
 #include "shared/widgets/pospulse.h"
+#include "state/authprovider.h"
+#include "state/systemstatusprovider.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -21,7 +21,6 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "demobench.h"
-#include "features/auth/authprovider.h"
 #include "features/branch/branchcard.h"
 #include "features/branch/brancheshubscreen.h"
 #include "shared/widgets/poscarddelegate.h"
@@ -29,6 +28,7 @@
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/authprovider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -22,13 +22,13 @@
 #include "core/api/tessalapiconfig.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
 #include "features/pos/carttable.h"
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
 #include "features/pos/topactions.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
+#include "state/authprovider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -171,7 +171,7 @@ int main(int argc, char **argv)
     if (!BenchLoop::waitFor([auth] { return auth->isSignedIn(); }))
         return 1;
 
-    PosScreen screen(&registry);
+    PosScreen screen(&registry, registry.offlineSync());
     screen.resize(1440, 900);
     screen.show();
     PosScreenState *state = screen.state();

@@ -21,12 +21,12 @@
 #include "benchpaintclock.h"
 #include "core/api/posapi.h"
 #include "core/api/tessalapiconfig.h"
-#include "features/auth/authprovider.h"
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
 #include "features/pos/productbrowser.h"
 #include "features/pos/productgrid.h"
 #include "features/pos/topactions.h"
+#include "state/authprovider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     if (!BenchLoop::waitFor([auth] { return auth->isSignedIn(); }))
         return 2;
 
-    PosScreen screen(&registry);
+    PosScreen screen(&registry, registry.offlineSync());
     screen.resize(1440, 900);
     screen.show();
     PosScreenState *state = screen.state();

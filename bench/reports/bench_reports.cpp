@@ -12,11 +12,11 @@
 #include "benchfigure.h"
 #include "benchloop.h"
 #include "demobench.h"
-#include "features/branch/branchprovider.h"
 #include "features/reports/reportmodel.h"
 #include "features/reports/reportsscreen.h"
 #include "features/smart_reports/smartreportshubscreen.h"
-#include "features/smart_reports/smartreportsprovider.h"
+#include "state/branchprovider.h"
+#include "state/smartreportsprovider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     }
 
     {
-        SmartReportsHubScreen page(bench.registry.get());
+        SmartReportsHubScreen page(bench.registry.get(), bench.registry->smartReports());
         page.resize(1280, 860);
         page.show();
         SmartReportsProvider *state = bench.registry->smartReports();

@@ -14,6 +14,9 @@
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/shell/bench_shell_pages [rounds] [label]
 #include "app/posregistry.h"
+#include "app/shell/posshell.h"
+#include "app/shell/sidebar.h"
+#include "app/shell/sidebarentry.h"
 #include "benchapp.h"
 #include "benchfigure.h"
 #include "benchframes.h"
@@ -21,12 +24,9 @@
 #include "core/api/tessalapiconfig.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
-#include "features/shell/posshell.h"
-#include "features/shell/sidebar.h"
-#include "features/shell/sidebarentry.h"
 #include "shared/widgets/pospagetransition.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

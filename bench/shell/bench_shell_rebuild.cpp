@@ -9,16 +9,16 @@
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/shell/bench_shell_rebuild [rounds]
 #include "app/posregistry.h"
+#include "app/shell/posshell.h"
 #include "benchapp.h"
 #include "benchfigure.h"
 #include "benchloop.h"
 #include "core/api/tessalapiconfig.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
-#include "features/shell/posshell.h"
-#include "features/system/systemstatusprovider.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/systemstatusprovider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,17 +10,17 @@
 // - longest pass: the longest single event-loop pass on the way.
 //
 //     build-release/bench/shell/bench_signin [runs]
+#include "app/authgate.h"
 #include "app/miravelposapp.h"
+#include "app/shell/posshell.h"
 #include "benchfigure.h"
 #include "benchframes.h"
 #include "demobench.h"
-#include "features/auth/authgate.h"
-#include "features/auth/authprovider.h"
 #include "features/auth/lockscreen.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
 #include "features/dashboard/dashboardscreen.h"
-#include "features/shell/posshell.h"
+#include "state/authprovider.h"
 #include "testenvironment.h"
 #include "virtualdisplay.h"
 #include "xtestinput.h"

@@ -16,12 +16,12 @@
 #include "core/api/tessalapiconfig.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/stock/inventorycountscreen.h"
 #include "features/stock/receiptlinesmodel.h"
 #include "features/stock/receiveshipmentscreen.h"
 #include "features/stock/stocktakemodel.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "app/miravelposapp.h"
 
+#include "app/authgate.h"
 #include "app/posregistry.h"
 #include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
 #include "core/window/poswindow.h"
-#include "features/auth/authgate.h"
 #include "shared/widgets/posplainlabels.h"
 #include "shared/widgets/postextdirection.h"
 #include "shared/widgets/poswheelguard.h"

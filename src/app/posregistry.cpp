@@ -5,10 +5,10 @@
 #include "core/services/posimageloader.h"
 #include "core/services/posprinterservice.h"
 #include "core/storage/possession.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
-#include "features/smart_reports/smartreportsprovider.h"
-#include "features/system/systemstatusprovider.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/smartreportsprovider.h"
+#include "state/systemstatusprovider.h"
 
 PosRegistry::PosRegistry(QObject *parent)
     : QObject(parent)

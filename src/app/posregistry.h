@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/pospagecontext.h"
+
 #include <QObject>
 
 #include <memory>
@@ -15,11 +17,12 @@ class PosSession;
 class SmartReportsProvider;
 class SystemStatusProvider;
 
-// The shared objects every screen reaches by type. Each is created the first time it is
-// asked for and then lives as long as the registry; the branch scope and the smart-report
-// state are re-bound in place after every change notification of what they follow.
+// The shared objects, reached by type here and handed to the pages as their context. Each is
+// created the first time it is asked for and then lives as long as the registry; the branch
+// scope and the smart-report state are re-bound in place after every change notification of
+// what they follow.
 // The application owns one registry; tests build a fresh one per test.
-class PosRegistry : public QObject
+class PosRegistry : public QObject, public PosPageContext
 {
     Q_OBJECT
 
@@ -28,16 +31,15 @@ public:
     // Disposes the change-notifying objects, then destroys everything in reverse creation order.
     ~PosRegistry() override;
 
-    PosApi *api();
-    PosSession *session();
-    PosPrinterService *printer();
+    PosApi *api() override;
+    PosSession *session() override;
+    PosPrinterService *printer() override;
     OfflineSyncService *offlineSync();
-    AuthProvider *auth();
-    BranchProvider *branches();
+    AuthProvider *auth() override;
+    BranchProvider *branches() override;
     SmartReportsProvider *smartReports();
     SystemStatusProvider *systemStatus();
-    // Pictures shown from an address (store logo, product images): one pool, never the token.
-    PosImageLoader *images();
+    PosImageLoader *images() override;
 
     // Lookup by type; asking for a type that is not registered does not compile.
     template<typename T>

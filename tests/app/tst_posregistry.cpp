@@ -6,10 +6,10 @@
 #include "core/storage/possession.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
-#include "features/smart_reports/smartreportsprovider.h"
-#include "features/system/systemstatusprovider.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/smartreportsprovider.h"
+#include "state/systemstatusprovider.h"
 #include "testenvironment.h"
 
 #include <QTest>

@@ -3,9 +3,11 @@
 // region the window leaves unpainted (black without a compositor) fails here even though the
 // widgets would paint it in a QWidget::grab.
 
+#include "app/authgate.h"
 #include "app/miravelposapp.h"
+#include "app/shell/posshell.h"
+#include "app/shell/topbar.h"
 #include "core/theme/postheme.h"
-#include "features/auth/authgate.h"
 #include "features/auth/lockscreen.h"
 #include "features/auth/rolebutton.h"
 #include "features/notifications/notificationcenter.h"
@@ -14,8 +16,6 @@
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
 #include "features/pos/topactions.h"
-#include "features/shell/posshell.h"
-#include "features/shell/topbar.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posretrydialog.h"

@@ -1,9 +1,9 @@
 #include "demobench.h"
 
 #include "core/api/tessalapiconfig.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "memorycredentialstore.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QDir>

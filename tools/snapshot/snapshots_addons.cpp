@@ -6,10 +6,10 @@
 #include "features/addons/addonsscreen.h"
 #include "features/addons/aihubscreen.h"
 #include "features/addons/backuphubscreen.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posoutlinedbutton.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCheckBox>
 #include <QDir>

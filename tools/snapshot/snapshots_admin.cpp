@@ -9,8 +9,6 @@
 #include "features/about/aboutdialog.h"
 #include "features/about/aboutscreen.h"
 #include "features/audit/auditlogscreen.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/employees/branchassigndialog.h"
 #include "features/employees/employeesscreen.h"
 #include "features/employees/newemployeedialog.h"
@@ -24,6 +22,8 @@
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/possecretedit.h"
 #include "shared/widgets/posswitch.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

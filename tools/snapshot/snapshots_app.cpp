@@ -1,7 +1,7 @@
 #include "snapshotcatalog.h"
 
+#include "app/authgate.h"
 #include "app/miravelposapp.h"
-#include "features/auth/authgate.h"
 #include "features/auth/lockscreen.h"
 #include "pinentry.h"
 

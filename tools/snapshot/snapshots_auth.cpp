@@ -31,7 +31,7 @@ QWidget *lockWindow(SnapshotContext &context, std::function<void(LockScreen *)> 
     auto *window = new QWidget;
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *lock = new LockScreen(context.registry, window);
+    auto *lock = new LockScreen(context.registry->auth(), window);
     layout->addWidget(lock);
     if (then)
         QTimer::singleShot(700, lock, [lock, then] { then(lock); });

@@ -4,12 +4,12 @@
 #include "core/theme/postheme.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
 #include "features/branch/branchactivebanner.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchpickersheet.h"
-#include "features/branch/branchprovider.h"
 #include "features/branch/branchselectorchip.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,10 +60,10 @@ QWidget *topOfShell(SnapshotContext &context)
     column->setSpacing(16);
     auto *chipRow = new QHBoxLayout;
     chipRow->setContentsMargins(16, 0, 16, 0);
-    chipRow->addWidget(new BranchSelectorChip(context.registry, host));
+    chipRow->addWidget(new BranchSelectorChip(context.registry->branches(), host));
     chipRow->addStretch(1);
     column->addLayout(chipRow);
-    column->addWidget(new BranchActiveBanner(context.registry, host));
+    column->addWidget(new BranchActiveBanner(context.registry->branches(), host));
     column->addStretch(1);
     return host;
 }

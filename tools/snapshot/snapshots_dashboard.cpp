@@ -3,12 +3,12 @@
 #include "app/posregistry.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/dashboard/dashboardrows.h"
 #include "features/dashboard/dashboardsalesoverview.h"
 #include "features/dashboard/dashboardscreen.h"
 #include "shared/widgets/poslinechart.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -2,8 +2,6 @@
 
 #include "app/posregistry.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/inventory/businesstypedialog.h"
 #include "features/inventory/inventoryheader.h"
 #include "features/inventory/inventoryscreen.h"
@@ -12,6 +10,8 @@
 #include "shared/widgets/posnoticedialog.h"
 #include "shared/widgets/posscrollcolumn.h"
 #include "shared/widgets/posswitch.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,7 @@
 #include "snapshotcatalog.h"
 
+#include "app/posregistry.h"
+
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/notifications/notificationfeed.h"
@@ -52,7 +54,8 @@ SnapshotEntry panelEntry(const QString &filter, bool withSnapshot)
             // Opened on the window once it is on screen, as the top bar's button does.
             PosRegistry *registry = context.registry;
             QTimer::singleShot(300, window, [window, registry, snapshot, filter] {
-                NotificationCenter *center = showNotificationCenter(window, registry, snapshot);
+                NotificationCenter *center
+                    = showNotificationCenter(window, registry->api(), snapshot);
                 center->panel()->setFilter(filter);
             });
             return window;

@@ -1,11 +1,11 @@
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/pos/posproductoffer.h"
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,7 +32,7 @@ PosScreen *checkout(SnapshotContext &context)
     waitFor([auth] { return auth->ready(); });
     auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("cashier"));
     waitFor([auth] { return auth->isSignedIn(); });
-    auto *screen = new PosScreen(context.registry);
+    auto *screen = new PosScreen(context.registry, context.registry->offlineSync());
     screen->show();
     waitFor([screen] { return !screen->state()->quickProducts().isEmpty(); });
     return screen;

@@ -4,13 +4,13 @@
 
 #include "app/posregistry.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/reports/reportrows.h"
 #include "features/reports/reportsscreen.h"
 #include "features/smart_reports/smartreportshubscreen.h"
-#include "features/smart_reports/smartreportsprovider.h"
 #include "shared/widgets/posdaterangedialog.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/smartreportsprovider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,7 +56,7 @@ QWidget *smartPage(SnapshotContext &context, Section section)
         [state] { return state->isActive() && !state->loadingOverview() && state->overview(); });
     state->setSection(section);
     waitFor([state] { return !state->loadingSection(); });
-    return new SmartReportsHubScreen(context.registry);
+    return new SmartReportsHubScreen(context.registry, context.registry->smartReports());
 }
 
 QString expectBody(QWidget *window, SmartReportsHubScreen::Body body)
@@ -151,7 +151,7 @@ const SnapshotRegistration overviewError{SnapshotEntry{
                            QStringLiteral("smart-reports/overview"),
                            FakeReply::error(500, QStringLiteral("x")));
         signInOwner(context);
-        return new SmartReportsHubScreen(context.registry);
+        return new SmartReportsHubScreen(context.registry, context.registry->smartReports());
     },
     900,
     [](QWidget *window) { return expectBody(window, SmartReportsHubScreen::Body::error); },

@@ -1,17 +1,17 @@
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
+#include "app/shell/accentpill.h"
+#include "app/shell/posshell.h"
+#include "app/shell/statusbanner.h"
+#include "app/shell/systemstatusbar.h"
+#include "app/shell/topbar.h"
 #include "core/storage/possession.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/shell/accentpill.h"
-#include "features/shell/posshell.h"
-#include "features/shell/statusbanner.h"
-#include "features/shell/systemstatusbar.h"
-#include "features/shell/topbar.h"
-#include "features/system/systemstatusprovider.h"
 #include "memorycredentialstore.h"
+#include "state/authprovider.h"
+#include "state/systemstatusprovider.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,8 +2,6 @@
 
 #include "app/posregistry.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/stock/createtransferdialog.h"
 #include "features/stock/inventorycountscreen.h"
 #include "features/stock/pendingreceivingscreen.h"
@@ -12,6 +10,8 @@
 #include "features/stock/stocktakemodel.h"
 #include "features/stock/stocktransfersscreen.h"
 #include "features/stock/transferproductsmodel.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,6 @@
 
 #include "app/posregistry.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/newsupplierdialog.h"
 #include "features/suppliers/supplierdetaildialog.h"
 #include "features/suppliers/supplierdetailpage.h"
@@ -11,6 +9,8 @@
 #include "features/suppliers/suppliershubscreen.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/postabbar.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

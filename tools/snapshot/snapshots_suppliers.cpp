@@ -2,8 +2,6 @@
 
 #include "app/posregistry.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/manualinvoiceline.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 #include "features/suppliers/supplierpaymentscreen.h"
@@ -12,6 +10,8 @@
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posmoneyfield.h"
 #include "shared/widgets/possearchfield.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

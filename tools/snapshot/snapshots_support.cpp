@@ -26,7 +26,7 @@ QWidget *overlayOver(SnapshotContext &context, std::function<void(SupportChatSta
     auto *label = new QLabel(QStringLiteral("صفحة العمل"));
     label->setAlignment(Qt::AlignCenter);
     layout->addWidget(label);
-    auto *overlay = new SupportChatOverlay(context.registry, page);
+    auto *overlay = new SupportChatOverlay(context.registry->api(), page);
     if (then) {
         SupportChatState *state = overlay->state();
         QTimer::singleShot(50, state, [state, then] { then(state); });

@@ -12,10 +12,6 @@
 #include "features/addons/backuphubscreen.h"
 #include "features/addons/emailhubscreen.h"
 #include "features/addons/whatsapphubscreen.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
-#include "features/shell/openshellpagenotification.h"
-#include "features/shell/shellpages.h"
 #include "shared/widgets/posbrandband.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/posconfirmdialog.h"
@@ -25,6 +21,10 @@
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/posspinnerpage.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/openshellpagenotification.h"
+#include "state/shellpagelabels.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -7,7 +7,6 @@
 #include "core/utils/postext.h"
 #include "features/addons/addonhubparts.h"
 #include "features/addons/aimessagedelegate.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posmessagebar.h"
@@ -16,6 +15,7 @@
 #include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/branchprovider.h"
 
 #include <QFile>
 #include <QFileDialog>

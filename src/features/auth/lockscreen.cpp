@@ -2,14 +2,13 @@
 
 #include "core/theme/postheme.h"
 
-#include "app/posregistry.h"
 #include "core/utils/posoneline.h"
 #include "core/window/poswindow.h"
 #include "features/auth/authlook.h"
-#include "features/auth/authprovider.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
 #include "shared/widgets/poscurves.h"
+#include "state/authprovider.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -84,9 +83,9 @@ private:
 
 } // namespace
 
-LockScreen::LockScreen(PosRegistry *registry, QWidget *parent)
+LockScreen::LockScreen(AuthProvider *auth, QWidget *parent)
     : QWidget(parent)
-    , m_auth(registry->auth())
+    , m_auth(auth)
     , m_enter(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("lockScreen"));

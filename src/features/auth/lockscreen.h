@@ -7,7 +7,7 @@
 
 class AuthProvider;
 
-class PosRegistry;
+class AuthProvider;
 class QProgressBar;
 class QVariantAnimation;
 class RoleButton;
@@ -19,7 +19,7 @@ class LockScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit LockScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit LockScreen(AuthProvider *auth, QWidget *parent = nullptr);
     ~LockScreen() override;
 
     RoleButton *cashierButton() const { return m_cashier; }

@@ -1,13 +1,12 @@
 #include "features/branch/branchactivebanner.h"
 
-#include "app/posregistry.h"
 #include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
-#include "features/branch/branchprovider.h"
+#include "state/branchprovider.h"
 
-BranchActiveBanner::BranchActiveBanner(PosRegistry *registry, QWidget *parent)
+BranchActiveBanner::BranchActiveBanner(BranchProvider *branches, QWidget *parent)
     : QLabel(parent)
-    , m_branches(registry->branches())
+    , m_branches(branches)
 {
     setObjectName(QStringLiteral("branchActiveBanner"));
     setAlignment(Qt::AlignCenter);

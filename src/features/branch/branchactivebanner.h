@@ -3,7 +3,7 @@
 #include <QLabel>
 
 class BranchProvider;
-class PosRegistry;
+class BranchProvider;
 
 // The strip under the top bar that says where the user works. Hidden, so it takes no room,
 // until the branches are loaded with the store's multi-branch setting on.
@@ -12,7 +12,7 @@ class BranchActiveBanner : public QLabel
     Q_OBJECT
 
 public:
-    explicit BranchActiveBanner(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit BranchActiveBanner(BranchProvider *branches, QWidget *parent = nullptr);
 
 private:
     void render();

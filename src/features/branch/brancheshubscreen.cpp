@@ -1,21 +1,21 @@
 #include "features/branch/brancheshubscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
-#include "features/auth/authprovider.h"
 #include "features/branch/branchcard.h"
 #include "features/branch/branchformdialog.h"
 #include "features/branch/branchicons.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/poslistpage.h"
 #include "shared/widgets/posrowmodel.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QJsonValue>
 #include <QLabel>
@@ -34,11 +34,11 @@ QString refusalText(const PosAnswer &answer)
 
 } // namespace
 
-BranchesHubScreen::BranchesHubScreen(PosRegistry *registry, QWidget *parent)
+BranchesHubScreen::BranchesHubScreen(PosPageContext *pageContext, QWidget *parent)
     : QWidget(parent)
-    , m_api(registry->api())
-    , m_auth(registry->auth())
-    , m_scope(registry->branches())
+    , m_api(pageContext->api())
+    , m_auth(pageContext->auth())
+    , m_scope(pageContext->branches())
     , m_page(new PosListPage(QStringLiteral("إدارة الفروع"), this))
 {
     setObjectName(QStringLiteral("branchesHubScreen"));

@@ -9,7 +9,7 @@ class AuthProvider;
 class BranchProvider;
 class PosApi;
 class PosJsonObject;
-class PosRegistry;
+class PosPageContext;
 class PosCardDelegate;
 class PosFilledButton;
 class PosListPage;
@@ -24,7 +24,7 @@ class BranchesHubScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit BranchesHubScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit BranchesHubScreen(PosPageContext *pageContext, QWidget *parent = nullptr);
 
     bool isLoading() const;
     // The records shown, in the scope's order.

@@ -3,7 +3,7 @@
 #include "core/theme/postheme.h"
 #include "features/branch/branchicons.h"
 #include "features/branch/branchpickerentry.h"
-#include "features/branch/branchprovider.h"
+#include "state/branchprovider.h"
 
 #include <QEasingCurve>
 #include <QJsonValue>

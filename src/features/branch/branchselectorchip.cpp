@@ -1,13 +1,12 @@
 #include "features/branch/branchselectorchip.h"
 
-#include "app/posregistry.h"
 #include "core/theme/posfonts.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "features/branch/branchicons.h"
 #include "features/branch/branchpickersheet.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/posfeedback.h"
+#include "state/branchprovider.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -32,9 +31,9 @@ QFont labelFont()
 
 } // namespace
 
-BranchSelectorChip::BranchSelectorChip(PosRegistry *registry, QWidget *parent)
+BranchSelectorChip::BranchSelectorChip(BranchProvider *branches, QWidget *parent)
     : QAbstractButton(parent)
-    , m_branches(registry->branches())
+    , m_branches(branches)
 {
     setObjectName(QStringLiteral("branchSelectorChip"));
     connect(m_branches, &BranchProvider::changed, this, &BranchSelectorChip::render);

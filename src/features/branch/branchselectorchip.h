@@ -6,7 +6,7 @@
 #include <optional>
 
 class BranchProvider;
-class PosRegistry;
+class BranchProvider;
 struct BranchPickerChoice;
 
 // The top bar's pill that names the current branch (or all branches) and opens the branch
@@ -17,7 +17,7 @@ class BranchSelectorChip : public QAbstractButton
     Q_OBJECT
 
 public:
-    explicit BranchSelectorChip(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit BranchSelectorChip(BranchProvider *branches, QWidget *parent = nullptr);
 
     QString label() const { return m_label; }
     // Whether a tap opens the picker: several branches, or someone who may view them all.

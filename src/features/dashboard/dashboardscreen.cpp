@@ -1,12 +1,9 @@
 #include "features/dashboard/dashboardscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posapi.h"
 #include "core/storage/possession.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posoneline.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/dashboard/dashboardheader.h"
 #include "features/dashboard/dashboardpanel.h"
 #include "features/dashboard/dashboardrows.h"
@@ -22,6 +19,9 @@
 #include "shared/widgets/posshadowpainter.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/posspinnerpage.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -83,9 +83,9 @@ QString asText(const QJsonValue &value)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(PosRegistry *registry, QWidget *parent)
+DashboardScreen::DashboardScreen(PosPageContext *pageContext, QWidget *parent)
     : QWidget(parent)
-    , m_registry(registry)
+    , m_pageContext(pageContext)
     , m_stack(new QStackedWidget(this))
     , m_failure(new PosEmptyState(QStringLiteral("wifi_off"),
                                   failureTitle,
@@ -122,9 +122,10 @@ DashboardScreen::DashboardScreen(PosRegistry *registry, QWidget *parent)
             load();
     });
 
-    AuthProvider *auth = m_registry->auth();
+    AuthProvider *auth = m_pageContext->auth();
     connect(auth, &AuthProvider::changed, this, &DashboardScreen::render);
-    connect(m_registry->branches(), &BranchProvider::changed, this, &DashboardScreen::renderHeader);
+    connect(
+        m_pageContext->branches(), &BranchProvider::changed, this, &DashboardScreen::renderHeader);
 
     readRecentSearches();
     load();
@@ -250,7 +251,7 @@ void DashboardScreen::load()
     m_error.reset();
     m_requestRunning = true;
     render();
-    m_registry->api()->dashboard().then(
+    m_pageContext->api()->dashboard().then(
         this,
         [this](const QJsonObject &answer) { applyAnswer(answer); },
         [this](const PosApiError &) { failLoad(); });
@@ -364,8 +365,8 @@ void DashboardScreen::render()
 
 void DashboardScreen::renderHeader()
 {
-    AuthProvider *auth = m_registry->auth();
-    m_header->setIdentity(employeeName(auth), subline(auth, m_registry->branches()));
+    AuthProvider *auth = m_pageContext->auth();
+    m_header->setIdentity(employeeName(auth), subline(auth, m_pageContext->branches()));
 }
 
 void DashboardScreen::renderRecentSearches()
@@ -419,7 +420,7 @@ void DashboardScreen::arrange()
 
 void DashboardScreen::readRecentSearches()
 {
-    m_registry->session()
+    m_pageContext->session()
         ->readRecentSearches(std::nullopt)
         .then(this, [this](const QStringList &list) {
             m_recentSearches = list;
@@ -430,19 +431,19 @@ void DashboardScreen::readRecentSearches()
 void DashboardScreen::submitSearch(const QString &text)
 {
     // Recorded, then read back; no request, no filtering, the field keeps its text.
-    m_registry->session()->pushRecentSearch(text, std::nullopt).then(this, [this] {
+    m_pageContext->session()->pushRecentSearch(text, std::nullopt).then(this, [this] {
         readRecentSearches();
     });
 }
 
 void DashboardScreen::openSale(qint64 saleId)
 {
-    showSaleDetailSheet(this, m_registry, saleId);
+    showSaleDetailSheet(this, m_pageContext, saleId);
 }
 
 void DashboardScreen::openNotifications()
 {
-    showNotificationCenter(this, m_registry, m_figures);
+    showNotificationCenter(this, m_pageContext->api(), m_figures);
 }
 
 bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)

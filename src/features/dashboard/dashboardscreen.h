@@ -16,7 +16,7 @@ class DashboardRows;
 class DashboardSalesOverview;
 class DashboardTileGrid;
 class PosEmptyState;
-class PosRegistry;
+class PosPageContext;
 class QBoxLayout;
 class QScrollArea;
 class QStackedWidget;
@@ -41,7 +41,7 @@ public:
     static constexpr int cardsInOneRow = 1200;
     static constexpr int shownRecentSearches = 6;
 
-    explicit DashboardScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit DashboardScreen(PosPageContext *pageContext, QWidget *parent = nullptr);
 
     // Loads the figures again; the page is the spinner until the answer has come.
     void load();
@@ -97,7 +97,7 @@ private:
     void openNotifications();
     QWidget *buildContent();
 
-    PosRegistry *m_registry;
+    PosPageContext *m_pageContext;
     QJsonObject m_figures;
     bool m_loading = true;
     bool m_requestRunning = false;

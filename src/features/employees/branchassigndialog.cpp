@@ -1,10 +1,10 @@
 #include "features/employees/branchassigndialog.h"
 
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postextstyles.h"
+#include "state/branchprovider.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,14 +1,11 @@
 #include "features/employees/employeesscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
 #include "core/storage/posclientconfig.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/employees/branchassigndialog.h"
 #include "features/employees/employeerowdelegate.h"
 #include "features/employees/newemployeedialog.h"
@@ -20,6 +17,9 @@
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -57,11 +57,11 @@ QList<QJsonObject> staffRows(const QJsonObject &answer)
 
 } // namespace
 
-EmployeesScreen::EmployeesScreen(PosRegistry *registry, QWidget *parent)
+EmployeesScreen::EmployeesScreen(PosPageContext *pageContext, QWidget *parent)
     : QWidget(parent)
-    , m_api(registry->api())
-    , m_auth(registry->auth())
-    , m_scope(registry->branches())
+    , m_api(pageContext->api())
+    , m_auth(pageContext->auth())
+    , m_scope(pageContext->branches())
     , m_body(new PosListBody)
     , m_add(new PosFilledButton(QStringLiteral("إضافة موظف"), QStringLiteral("person_add")))
 {

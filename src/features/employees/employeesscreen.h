@@ -16,7 +16,7 @@ class PosFilledButton;
 class PosJsonObject;
 class PosListBody;
 class PermissionSet;
-class PosRegistry;
+class PosPageContext;
 class QListView;
 
 // "الموظفون": the store's staff (store-wide, never branch-scoped), a new employee, each
@@ -28,7 +28,7 @@ class EmployeesScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit EmployeesScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit EmployeesScreen(PosPageContext *pageContext, QWidget *parent = nullptr);
 
     bool isLoading() const;
     QList<QJsonObject> rows() const;

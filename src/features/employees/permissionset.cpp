@@ -1,6 +1,6 @@
 #include "features/employees/permissionset.h"
 
-#include "features/auth/authprovider.h"
+#include "state/authprovider.h"
 
 #include <QJsonValue>
 

@@ -1,6 +1,5 @@
 #include "features/inventory/inventoryscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
@@ -8,8 +7,6 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posfilewrite.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/inventory/businesstypedialog.h"
 #include "features/inventory/catalogpage.h"
 #include "features/inventory/catalogrowdelegate.h"
@@ -28,6 +25,9 @@
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/postextstyles.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -75,12 +75,12 @@ QWidget *centred(QWidget *child)
 
 } // namespace
 
-InventoryScreen::InventoryScreen(PosRegistry *registry, QWidget *parent)
+InventoryScreen::InventoryScreen(PosPageContext *pageContext, QWidget *parent)
     : QWidget(parent)
-    , m_api(registry->api())
-    , m_auth(registry->auth())
-    , m_scope(registry->branches())
-    , m_images(registry->images())
+    , m_api(pageContext->api())
+    , m_auth(pageContext->auth())
+    , m_scope(pageContext->branches())
+    , m_images(pageContext->images())
     , m_header(new InventoryHeader)
     , m_progress(new PosProgressLine(this))
     , m_body(new QStackedWidget(this))

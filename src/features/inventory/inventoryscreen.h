@@ -18,7 +18,7 @@ class PosApiError;
 class PosImageLoader;
 class PosPagingFooter;
 class PosProgressLine;
-class PosRegistry;
+class PosPageContext;
 class PosRowModel;
 class QLabel;
 class QListView;
@@ -36,7 +36,7 @@ class InventoryScreen : public QWidget
 public:
     enum class Body { loading, businessType, table, empty };
 
-    explicit InventoryScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit InventoryScreen(PosPageContext *pageContext, QWidget *parent = nullptr);
     ~InventoryScreen() override;
 
     // State, as the page shows it.

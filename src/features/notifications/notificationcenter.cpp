@@ -1,6 +1,5 @@
 #include "features/notifications/notificationcenter.h"
 
-#include "app/posregistry.h"
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationpanel.h"
 #include "shared/widgets/posshadowpainter.h"
@@ -81,18 +80,17 @@ void NotificationCenter::paintEvent(QPaintEvent *event)
 }
 
 NotificationCenter *showNotificationCenter(QWidget *anchor,
-                                           PosRegistry *registry,
+                                           PosApi *api,
                                            const std::optional<QJsonObject> &dashboardSnapshot,
                                            QObject *context,
                                            std::function<void()> closed)
 {
-    if (!anchor || !registry)
+    if (!anchor || !api)
         return nullptr;
     QWidget *window = anchor->window();
     NotificationCenter *center = NotificationCenter::openOn(window);
     if (!center) {
-        center = new NotificationCenter(
-            window, registry->api(), dashboardSnapshot.value_or(QJsonObject()));
+        center = new NotificationCenter(window, api, dashboardSnapshot.value_or(QJsonObject()));
         center->open();
     }
     if (closed) {

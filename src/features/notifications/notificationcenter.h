@@ -9,7 +9,7 @@
 
 class NotificationPanel;
 class PosApi;
-class PosRegistry;
+class PosApi;
 
 // The notification center over a whole window: a barrier of black at 35 % and the panel at
 // the start edge, as high as the window. It opens over 220 ms, the barrier darkening while the
@@ -51,7 +51,7 @@ private:
 // `closed` runs once the center has closed, only while `context` (by default `anchor`) lives.
 // A center already open on that window is returned as it is.
 NotificationCenter *showNotificationCenter(QWidget *anchor,
-                                           PosRegistry *registry,
+                                           PosApi *api,
                                            const std::optional<QJsonObject> &dashboardSnapshot = {},
                                            QObject *context = nullptr,
                                            std::function<void()> closed = {});

@@ -1,6 +1,5 @@
 #include "features/pos/posscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/services/offlinesyncservice.h"
@@ -8,8 +7,6 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/pos/carttable.h"
 #include "features/pos/customerpickerdialog.h"
 #include "features/pos/discountdialog.h"
@@ -29,6 +26,9 @@
 #include "features/shift/openshiftflow.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posmessagebar.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -77,16 +77,16 @@ struct PosScreen::Binding
     void (PosScreen::*run)();
 };
 
-PosScreen::PosScreen(PosRegistry *registry, QWidget *parent)
+PosScreen::PosScreen(PosPageContext *pageContext, OfflineSyncService *offline, QWidget *parent)
     : QWidget(parent)
-    , m_registry(registry)
-    , m_api(registry->api())
-    , m_offline(registry->offlineSync())
-    , m_session(registry->session())
-    , m_auth(registry->auth())
-    , m_branches(registry->branches())
+    , m_pageContext(pageContext)
+    , m_api(pageContext->api())
+    , m_offline(offline)
+    , m_session(pageContext->session())
+    , m_auth(pageContext->auth())
+    , m_branches(pageContext->branches())
     , m_state(new PosScreenState(this))
-    , m_images(new ThumbImages(registry->images(), this))
+    , m_images(new ThumbImages(pageContext->images(), this))
     , m_top(new TopActions)
     , m_cart(new CartTable(m_state, m_images))
     , m_browser(new ProductBrowser(m_images))

@@ -19,7 +19,7 @@ class OfflineSyncService;
 class PaymentPanel;
 class PosApi;
 class PosModalOverlay;
-class PosRegistry;
+class PosPageContext;
 class PosScreenState;
 class PosSession;
 class ProductBrowser;
@@ -47,7 +47,7 @@ public:
     static constexpr int searchDebounceMs = 220;
     static constexpr std::chrono::milliseconds addedToastDuration{1000};
 
-    explicit PosScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    PosScreen(PosPageContext *pageContext, OfflineSyncService *offline, QWidget *parent = nullptr);
     ~PosScreen() override;
 
     PosScreenState *state() const { return m_state; }
@@ -172,7 +172,7 @@ private:
                         std::function<void()> done);
     bool refuseWhileLocked();
 
-    PosRegistry *m_registry;
+    PosPageContext *m_pageContext;
     PosApi *m_api;
     OfflineSyncService *m_offline;
     PosSession *m_session;

@@ -7,8 +7,6 @@
 
 #include "core/services/offlinesyncservice.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/pos/paymentpanel.h"
 #include "features/pos/possaledraft.h"
 #include "features/pos/posscreenstate.h"
@@ -19,6 +17,8 @@
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posfrozenbackdrop.h"
 #include "shared/widgets/posprimarybutton.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QJsonValue>
 #include <QTimer>
@@ -57,7 +57,7 @@ void PosScreen::checkout()
         checkoutWithShift();
         return;
     }
-    showOpenShiftDialog(this, m_registry, this, [this] {
+    showOpenShiftDialog(this, m_pageContext, this, [this] {
         if (!m_auth->hasOpenShift()) {
             endCheckout();
             return;
@@ -201,7 +201,7 @@ void PosScreen::printAfterSale(const PosSaleDraft &draft,
     sale.saleData = record;
     sale.saleId = saleId;
     sale.total = draft.total;
-    ::printAfterSale(this, m_registry, sale, this, std::move(done));
+    ::printAfterSale(this, m_pageContext, sale, this, std::move(done));
 }
 
 void PosScreen::refocusSearch()

@@ -1,14 +1,14 @@
 #include "features/pos/printaftersaleflow.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/services/posprinterservice.h"
 #include "core/utils/posdate.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posretrydialog.h"
+#include "state/authprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QDate>
 #include <QJsonValue>
@@ -36,10 +36,10 @@ PosAcceptedSale PosAcceptedSale::fromAnswer(const QJsonObject &answer,
 }
 
 PrintAfterSaleFlow::PrintAfterSaleFlow(QWidget *checkout,
-                                       PosRegistry *registry,
+                                       PosPageContext *pageContext,
                                        const PosAcceptedSale &sale)
     : m_checkout(checkout)
-    , m_registry(registry)
+    , m_pageContext(pageContext)
     , m_sale(sale)
 {}
 
@@ -69,10 +69,10 @@ void PrintAfterSaleFlow::refreshSettings()
         return;
     }
     // Whatever goes wrong here leaves the settings the service holds.
-    m_registry->api()->settings().then(
+    m_pageContext->api()->settings().then(
         this,
         [this](const QJsonObject &answer) {
-            m_registry->printer()->applySettingsAnswer(answer);
+            m_pageContext->printer()->applySettingsAnswer(answer);
             printReceipt();
         },
         [this](const PosApiError &) { printReceipt(); });
@@ -80,13 +80,13 @@ void PrintAfterSaleFlow::refreshSettings()
 
 void PrintAfterSaleFlow::printReceipt()
 {
-    PosPrinterService *printer = m_registry->printer();
+    PosPrinterService *printer = m_pageContext->printer();
     if (!printer->settings().autoPrintEnabled) {
         finish();
         return;
     }
     const std::optional<QString> store
-        = storeName(m_sale.saleData, m_registry->auth()->pharmacyName());
+        = storeName(m_sale.saleData, m_pageContext->auth()->pharmacyName());
     if (!store) {
         finish();
         return;
@@ -139,7 +139,7 @@ void PrintAfterSaleFlow::receiptPrinted(const PrintResult &result)
                                 printLabels();
                             } else {
                                 // The second outcome is not shown; the labels follow.
-                                m_registry->printer()->printSaleReceipt(
+                                m_pageContext->printer()->printSaleReceipt(
                                     m_receipt, this, [this](const PrintResult &) {
                                         if (checkoutShown())
                                             printLabels();
@@ -154,7 +154,7 @@ void PrintAfterSaleFlow::printLabels()
 {
     const std::optional<QList<MedicationInstructionItem>> items
         = MedicationInstructionItem::withContentOf(m_sale.saleData);
-    PosPrinterService *printer = m_registry->printer();
+    PosPrinterService *printer = m_pageContext->printer();
     if (!items || items->isEmpty() || !printer->settings().printMedicationInstructionsEnabled) {
         finish();
         return;
@@ -191,7 +191,7 @@ void PrintAfterSaleFlow::labelsPrinted(const PrintResult &result, bool retried)
                                 finish();
                                 return;
                             }
-                            m_registry->printer()->printMedicationInstructions(
+                            m_pageContext->printer()->printMedicationInstructions(
                                 m_labels, m_sale.saleId, this, [this](const PrintResult &again) {
                                     labelsPrinted(again, true);
                                 });
@@ -208,12 +208,12 @@ void PrintAfterSaleFlow::finish()
 }
 
 PrintAfterSaleFlow *printAfterSale(QWidget *checkout,
-                                   PosRegistry *registry,
+                                   PosPageContext *pageContext,
                                    const PosAcceptedSale &sale,
                                    QObject *context,
                                    std::function<void()> done)
 {
-    auto *flow = new PrintAfterSaleFlow(checkout, registry, sale);
+    auto *flow = new PrintAfterSaleFlow(checkout, pageContext, sale);
     QObject *receiver = context ? context : checkout;
     if (done && receiver)
         QObject::connect(flow,

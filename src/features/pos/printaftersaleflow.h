@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-class PosRegistry;
+class PosPageContext;
 
 // What the checkout captured of a sale the server accepted, before it reset for the next one.
 struct PosAcceptedSale
@@ -43,7 +43,7 @@ class PrintAfterSaleFlow : public QObject
     Q_OBJECT
 
 public:
-    PrintAfterSaleFlow(QWidget *checkout, PosRegistry *registry, const PosAcceptedSale &sale);
+    PrintAfterSaleFlow(QWidget *checkout, PosPageContext *pageContext, const PosAcceptedSale &sale);
     ~PrintAfterSaleFlow() override;
 
     void start();
@@ -67,7 +67,7 @@ private:
     void finish();
 
     QPointer<QWidget> m_checkout;
-    PosRegistry *m_registry;
+    PosPageContext *m_pageContext;
     PosAcceptedSale m_sale;
     ReceiptJob m_receipt;
     MedicationInstructionJob m_labels;
@@ -77,7 +77,7 @@ private:
 // Starts printing after a sale from the checkout `checkout`. `done` runs once everything is
 // over, only while `context` (by default `checkout`) lives.
 PrintAfterSaleFlow *printAfterSale(QWidget *checkout,
-                                   PosRegistry *registry,
+                                   PosPageContext *pageContext,
                                    const PosAcceptedSale &sale,
                                    QObject *context = nullptr,
                                    std::function<void()> done = {});

@@ -3,8 +3,8 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/services/offlinesyncservice.h"
-#include "features/auth/authprovider.h"
 #include "shared/widgets/posfeedback.h"
+#include "state/authprovider.h"
 
 SaleSubmission::SaleSubmission(PosApi *api,
                                OfflineSyncService *offline,

@@ -5,7 +5,6 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/reports/reportmodel.h"
 #include "features/reports/reportrowdelegate.h"
 #include "features/reports/reportrows.h"
@@ -20,6 +19,7 @@
 #include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
+#include "state/branchprovider.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

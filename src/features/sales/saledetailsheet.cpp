@@ -1,6 +1,5 @@
 #include "features/sales/saledetailsheet.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/services/posprinterservice.h"
@@ -9,7 +8,6 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
 #include "features/sales/saleitemdelegate.h"
 #include "features/sales/saleitemsmodel.h"
 #include "shared/widgets/poscurves.h"
@@ -19,6 +17,8 @@
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextstyles.h"
+#include "state/authprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QBoxLayout>
 #include <QDateTime>
@@ -200,11 +200,11 @@ private:
 
 } // namespace
 
-SaleDetailSheet::SaleDetailSheet(QWidget *window, PosRegistry *registry, qint64 saleId)
+SaleDetailSheet::SaleDetailSheet(QWidget *window, PosPageContext *pageContext, qint64 saleId)
     : PosModalOverlay(window, barrierOpacity, transitionMs)
-    , m_api(registry->api())
-    , m_printer(registry->printer())
-    , m_registry(registry)
+    , m_api(pageContext->api())
+    , m_printer(pageContext->printer())
+    , m_pageContext(pageContext)
     , m_saleId(saleId)
     , m_sheet(new SheetCard(this))
     , m_states(new QStackedWidget(m_sheet))
@@ -374,7 +374,7 @@ SaleDetailSheet::LabelJob SaleDetailSheet::labelJob() const
 {
     if (!m_data)
         return {};
-    return labelJobOf(*m_data, m_registry->auth()->pharmacyName());
+    return labelJobOf(*m_data, m_pageContext->auth()->pharmacyName());
 }
 
 SaleDetailSheet::LabelJob SaleDetailSheet::labelJobOf(const QJsonObject &sale,
@@ -477,7 +477,7 @@ void SaleDetailSheet::place()
 }
 
 SaleDetailSheet *showSaleDetailSheet(QWidget *context,
-                                     PosRegistry *registry,
+                                     PosPageContext *pageContext,
                                      qint64 saleId,
                                      const QObject *receiver,
                                      std::function<void()> closed)
@@ -487,7 +487,7 @@ SaleDetailSheet *showSaleDetailSheet(QWidget *context,
             QTimer::singleShot(0, receiver, std::move(closed));
         return nullptr;
     }
-    auto *sheet = new SaleDetailSheet(context->window(), registry, saleId);
+    auto *sheet = new SaleDetailSheet(context->window(), pageContext, saleId);
     if (receiver && closed)
         QObject::connect(
             sheet, &PosModalOverlay::closed, receiver, std::move(closed), Qt::SingleShotConnection);

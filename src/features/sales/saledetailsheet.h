@@ -13,7 +13,7 @@ class PosApi;
 class PosFilledButton;
 class PosOutlinedButton;
 class PosPrinterService;
-class PosRegistry;
+class PosPageContext;
 class PosSpinner;
 class QBoxLayout;
 class QLabel;
@@ -37,7 +37,7 @@ public:
     static constexpr int maxItemsHeight = 180;
     static constexpr int maxWidth = 640;
 
-    SaleDetailSheet(QWidget *window, PosRegistry *registry, qint64 saleId);
+    SaleDetailSheet(QWidget *window, PosPageContext *pageContext, qint64 saleId);
     ~SaleDetailSheet() override;
 
     qint64 saleId() const { return m_saleId; }
@@ -78,7 +78,7 @@ private:
 
     PosApi *m_api;
     PosPrinterService *m_printer;
-    PosRegistry *m_registry;
+    PosPageContext *m_pageContext;
     qint64 m_saleId;
     std::optional<QJsonObject> m_data;
     bool m_loading = true;
@@ -103,7 +103,7 @@ private:
 // Opens the sheet of sale `saleId` over the window of `context`; `closed` runs once when it
 // closes, while `receiver` lives.
 SaleDetailSheet *showSaleDetailSheet(QWidget *context,
-                                     PosRegistry *registry,
+                                     PosPageContext *pageContext,
                                      qint64 saleId,
                                      const QObject *receiver = nullptr,
                                      std::function<void()> closed = {});

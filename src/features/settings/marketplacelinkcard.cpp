@@ -4,13 +4,13 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/possecretedit.h"
 #include "shared/widgets/postextstyles.h"
 #include "shared/widgets/posthemedsheet.h"
+#include "state/branchprovider.h"
 
 #include <QLabel>
 #include <QLineEdit>

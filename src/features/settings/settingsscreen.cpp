@@ -1,6 +1,5 @@
 #include "features/settings/settingsscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
@@ -8,7 +7,6 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "features/about/aboutdialog.h"
-#include "features/auth/authprovider.h"
 #include "features/settings/marketplacelinkcard.h"
 #include "features/settings/printersettingscard.h"
 #include "features/settings/settingscard.h"
@@ -25,6 +23,8 @@
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextstyles.h"
 #include "shared/widgets/posthemedsheet.h"
+#include "state/authprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QAction>
 #include <QEvent>
@@ -98,12 +98,12 @@ private:
 
 } // namespace
 
-SettingsScreen::SettingsScreen(PosRegistry *registry, QWidget *parent)
+SettingsScreen::SettingsScreen(PosPageContext *pageContext, QWidget *parent)
     : QWidget(parent)
-    , m_api(registry->api())
-    , m_auth(registry->auth())
-    , m_printer(registry->printer())
-    , m_images(registry->images())
+    , m_api(pageContext->api())
+    , m_auth(pageContext->auth())
+    , m_printer(pageContext->printer())
+    , m_images(pageContext->images())
     , m_stack(new QStackedWidget(this))
     , m_spinner(new PosSpinner)
 {

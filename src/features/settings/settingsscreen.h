@@ -12,7 +12,7 @@ class PosFormField;
 class PosImageLoader;
 class PosPrimaryButton;
 class PosPrinterService;
-class PosRegistry;
+class PosPageContext;
 class PosSpinner;
 class PosSwitch;
 class PrinterSettingsCard;
@@ -41,7 +41,7 @@ class SettingsScreen : public QWidget
     Q_OBJECT
 
 public:
-    explicit SettingsScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit SettingsScreen(PosPageContext *pageContext, QWidget *parent = nullptr);
 
     bool isLoading() const { return m_loading || !m_formReady; }
     bool isSaving() const { return m_saving; }

@@ -4,12 +4,12 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
 #include "features/settings/logobox.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/postextstyles.h"
+#include "state/authprovider.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -1,20 +1,21 @@
 #include "features/shift/openshiftflow.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/shift/openingbalance.h"
 #include "features/shift/openshiftdialog.h"
 #include "shared/widgets/posfeedback.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
-OpenShiftFlow::OpenShiftFlow(QWidget *anchor, PosRegistry *registry)
-    // Owned by the registry, not the view: the shift must be recorded even if the view goes.
-    : QObject(registry)
+OpenShiftFlow::OpenShiftFlow(QWidget *anchor, PosPageContext *pageContext)
+    // Owned by the sign-in state, which lives as long as the application, not by the view: the
+    // shift must be recorded even if the view goes.
+    : QObject(pageContext->auth())
     , m_anchor(anchor)
-    , m_registry(registry)
+    , m_pageContext(pageContext)
 {}
 
 OpenShiftFlow::~OpenShiftFlow()
@@ -25,7 +26,7 @@ OpenShiftFlow::~OpenShiftFlow()
 
 void OpenShiftFlow::start()
 {
-    m_registry->branches()->ensureLoaded(this, [this] {
+    m_pageContext->branches()->ensureLoaded(this, [this] {
         if (!anchorShown()) {
             finish();
             return;
@@ -36,7 +37,7 @@ void OpenShiftFlow::start()
 
 void OpenShiftFlow::askBalance()
 {
-    BranchProvider *branches = m_registry->branches();
+    BranchProvider *branches = m_pageContext->branches();
     std::optional<QString> branchName;
     if (branches->multiBranchEnabled())
         branchName = branches->currentBranchName();
@@ -72,8 +73,8 @@ void OpenShiftFlow::submit(const std::optional<QString> &balanceText)
         return;
     }
 
-    const std::optional<qint64> branchId = m_registry->branches()->currentBranchId();
-    m_registry->api()
+    const std::optional<qint64> branchId = m_pageContext->branches()->currentBranchId();
+    m_pageContext->api()
         ->openShift(branchId, balance)
         .then(
             this,
@@ -93,13 +94,13 @@ void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
         fail(PosApiError::typeError(200, QStringLiteral("لم يُرجع الخادم بيانات الوردية.")));
         return;
     }
-    m_registry->auth()->setOpenShift(*shift);
+    m_pageContext->auth()->setOpenShift(*shift);
 
     if (!anchorShown()) {
         finish();
         return;
     }
-    BranchProvider *branches = m_registry->branches();
+    BranchProvider *branches = m_pageContext->branches();
     const QString amount = posIsolateLtr(OpeningBalance::format(balance));
     const QString message
         = branches->multiBranchEnabled()
@@ -128,13 +129,13 @@ void OpenShiftFlow::finish()
 }
 
 OpenShiftFlow *showOpenShiftDialog(QWidget *anchor,
-                                   PosRegistry *registry,
+                                   PosPageContext *pageContext,
                                    QObject *context,
                                    std::function<void()> done)
 {
-    if (!anchor || !registry)
+    if (!anchor || !pageContext)
         return nullptr;
-    auto *flow = new OpenShiftFlow(anchor, registry);
+    auto *flow = new OpenShiftFlow(anchor, pageContext);
     if (done)
         QObject::connect(
             flow, &OpenShiftFlow::finished, context ? context : anchor, std::move(done));

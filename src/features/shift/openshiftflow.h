@@ -10,7 +10,7 @@
 #include <functional>
 
 class PosApiError;
-class PosRegistry;
+class PosPageContext;
 
 // Opens the cashier's shift, one step after another: the branch scope is made known, the
 // opening cash is asked for and checked, the shift is posted for the current branch and
@@ -22,7 +22,7 @@ class OpenShiftFlow : public QObject
     Q_OBJECT
 
 public:
-    OpenShiftFlow(QWidget *anchor, PosRegistry *registry);
+    OpenShiftFlow(QWidget *anchor, PosPageContext *pageContext);
     ~OpenShiftFlow() override;
 
     void start();
@@ -42,7 +42,7 @@ private:
     void finish();
 
     QPointer<QWidget> m_anchor;
-    PosRegistry *m_registry;
+    PosPageContext *m_pageContext;
     QPointer<OpenShiftDialog> m_dialog;
     bool m_answered = false;
     bool m_finished = false;
@@ -53,6 +53,6 @@ private:
 // lives; callers learn the outcome from AuthProvider::openShift(). The flow is returned for
 // callers that follow it; it deletes itself once finished.
 OpenShiftFlow *showOpenShiftDialog(QWidget *anchor,
-                                   PosRegistry *registry,
+                                   PosPageContext *pageContext,
                                    QObject *context = nullptr,
                                    std::function<void()> done = {});

@@ -1,7 +1,7 @@
 #include "features/smart_reports/smartperiodbar.h"
 
-#include "features/smart_reports/smartreportsprovider.h"
 #include "shared/widgets/poschoicechips.h"
+#include "state/smartreportsprovider.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,5 @@
 #include "features/smart_reports/smartreportshubscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
@@ -9,8 +8,6 @@
 #include "core/theme/postheme.h"
 #include "core/utils/openexternalurl.h"
 #include "core/utils/postext.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/smart_reports/smartaicard.h"
 #include "features/smart_reports/smartperiodbar.h"
 #include "features/smart_reports/smartsectionbodies.h"
@@ -23,6 +20,9 @@
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextstyles.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -72,12 +72,14 @@ PosPrimaryButton *exportControl(bool wide)
 
 } // namespace
 
-SmartReportsHubScreen::SmartReportsHubScreen(PosRegistry *registry, QWidget *parent)
+SmartReportsHubScreen::SmartReportsHubScreen(PosPageContext *pageContext,
+                                             SmartReportsProvider *state,
+                                             QWidget *parent)
     : QWidget(parent)
-    , m_state(registry->smartReports())
-    , m_auth(registry->auth())
-    , m_branches(registry->branches())
-    , m_api(registry->api())
+    , m_state(state)
+    , m_auth(pageContext->auth())
+    , m_branches(pageContext->branches())
+    , m_api(pageContext->api())
     , m_root(new QStackedWidget(this))
     , m_title(new QLabel(QStringLiteral("التقارير الذكية")))
     , m_subtitle(new QLabel)

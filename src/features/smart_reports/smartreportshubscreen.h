@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/smart_reports/smartreportsprovider.h"
+#include "state/smartreportsprovider.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -12,9 +12,10 @@ class BranchProvider;
 class PosApi;
 class PosChip;
 class PosChoiceChips;
+class SmartReportsProvider;
 class PosIconButton;
 class PosPrimaryButton;
-class PosRegistry;
+class PosPageContext;
 class QLabel;
 class QMenu;
 class QStackedWidget;
@@ -35,7 +36,9 @@ class SmartReportsHubScreen : public QWidget
 public:
     static constexpr int wideFrom = 720;
 
-    explicit SmartReportsHubScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    SmartReportsHubScreen(PosPageContext *pageContext,
+                          SmartReportsProvider *state,
+                          QWidget *parent = nullptr);
     ~SmartReportsHubScreen() override;
 
     // What the body shows now.

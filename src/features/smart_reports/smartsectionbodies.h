@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/smart_reports/smartreportsprovider.h"
+#include "state/smartreportsprovider.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -6,7 +6,6 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/stock/stockicons.h"
 #include "features/stock/stocknumbers.h"
 #include "features/stock/transferproductdelegate.h"
@@ -18,6 +17,7 @@
 #include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postextstyles.h"
+#include "state/branchprovider.h"
 
 #include <QCheckBox>
 #include <QComboBox>

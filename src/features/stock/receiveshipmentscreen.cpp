@@ -6,7 +6,6 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/stock/receiptlinesmodel.h"
 #include "features/stock/stockicons.h"
 #include "features/stock/stocklinesdelegate.h"
@@ -16,6 +15,7 @@
 #include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextstyles.h"
 #include "shared/widgets/poswrapheaderview.h"
+#include "state/branchprovider.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -3,8 +3,6 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/stock/createtransferdialog.h"
 #include "features/stock/stockicons.h"
 #include "features/stock/transfercarddelegate.h"
@@ -15,6 +13,8 @@
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/poslistpage.h"
 #include "shared/widgets/posrowmodel.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QLabel>
 #include <QListView>

@@ -2,9 +2,9 @@
 
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/stock/stocknumbers.h"
 #include "shared/widgets/posfieldcelldelegate.h"
+#include "state/branchprovider.h"
 
 #include <QBrush>
 #include <QHash>

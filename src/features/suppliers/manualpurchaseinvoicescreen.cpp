@@ -1,12 +1,10 @@
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/manualinvoiceline.h"
 #include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierproductsearch.h"
@@ -14,6 +12,8 @@
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posshadowcard.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -164,15 +164,15 @@ ManualPurchaseInvoiceScreen::~ManualPurchaseInvoiceScreen() = default;
 
 ManualPurchaseInvoiceScreen *
 ManualPurchaseInvoiceScreen::open(QWidget *context,
-                                  PosRegistry *registry,
+                                  PosPageContext *pageContext,
                                   std::optional<qint64> supplierId,
                                   const QObject *receiver,
                                   std::function<void(std::optional<bool>)> done)
 {
     return static_cast<ManualPurchaseInvoiceScreen *>(
-        openForm(context, registry, receiver, std::move(done), [&](QWidget *window) {
+        openForm(context, pageContext, receiver, std::move(done), [&](QWidget *window) {
             return new ManualPurchaseInvoiceScreen(
-                window, registry->api(), registry->branches(), supplierId);
+                window, pageContext->api(), pageContext->branches(), supplierId);
         }));
 }
 

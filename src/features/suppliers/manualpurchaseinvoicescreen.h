@@ -14,7 +14,7 @@ class BranchProvider;
 class ManualInvoiceLine;
 class PosApi;
 class PosDateField;
-class PosRegistry;
+class PosPageContext;
 class PosApiError;
 class QComboBox;
 class QLabel;
@@ -49,7 +49,7 @@ public:
     // button, none when it was dismissed. Openers reload only on true. Also reported by
     // answered().
     static ManualPurchaseInvoiceScreen *open(QWidget *context,
-                                             PosRegistry *registry,
+                                             PosPageContext *pageContext,
                                              std::optional<qint64> supplierId,
                                              const QObject *receiver = nullptr,
                                              std::function<void(std::optional<bool>)> done = {});

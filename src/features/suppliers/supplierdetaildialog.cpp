@@ -36,11 +36,11 @@ protected:
 } // namespace
 
 SupplierDetailDialog::SupplierDetailDialog(QWidget *window,
-                                           PosRegistry *registry,
+                                           PosPageContext *pageContext,
                                            qint64 supplierId)
     : PosModalOverlay(window, barrierOpacity, transitionMs)
     , m_card(new DetailCard(this))
-    , m_page(new SupplierDetailPage(registry, supplierId, m_card))
+    , m_page(new SupplierDetailPage(pageContext, supplierId, m_card))
     , m_effect(new PosElevationEffect(this))
 {
     setObjectName(QStringLiteral("supplierDetailDialog"));
@@ -69,7 +69,7 @@ SupplierDetailDialog::SupplierDetailDialog(QWidget *window,
 SupplierDetailDialog::~SupplierDetailDialog() = default;
 
 SupplierDetailDialog *SupplierDetailDialog::open(QWidget *context,
-                                                 PosRegistry *registry,
+                                                 PosPageContext *pageContext,
                                                  qint64 supplierId,
                                                  const QObject *receiver,
                                                  std::function<void(std::optional<bool>)> done)
@@ -77,7 +77,7 @@ SupplierDetailDialog *SupplierDetailDialog::open(QWidget *context,
     QWidget *window = context ? context->window() : nullptr;
     if (!window)
         return nullptr;
-    auto *dialog = new SupplierDetailDialog(window, registry, supplierId);
+    auto *dialog = new SupplierDetailDialog(window, pageContext, supplierId);
     if (receiver && done)
         connect(dialog, &SupplierDetailDialog::answered, receiver, std::move(done));
     dialog->PosModalOverlay::open();

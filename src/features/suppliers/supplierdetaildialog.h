@@ -6,7 +6,7 @@
 #include <optional>
 
 class PosElevationEffect;
-class PosRegistry;
+class PosPageContext;
 class SupplierDetailPage;
 
 // SupplierDetailPage on a card of at most 1000 × 760 over a dimmed barrier. It answers the
@@ -24,13 +24,13 @@ public:
     static constexpr int transitionMs = 180;
     static constexpr int radius = 18;
 
-    SupplierDetailDialog(QWidget *window, PosRegistry *registry, qint64 supplierId);
+    SupplierDetailDialog(QWidget *window, PosPageContext *pageContext, qint64 supplierId);
     ~SupplierDetailDialog() override;
 
     // Opens it over the window of `context`; `done` runs once as it closes, while `receiver`
     // lives, with the answer (also given by answered()).
     static SupplierDetailDialog *open(QWidget *context,
-                                      PosRegistry *registry,
+                                      PosPageContext *pageContext,
                                       qint64 supplierId,
                                       const QObject *receiver,
                                       std::function<void(std::optional<bool>)> done);

@@ -1,6 +1,5 @@
 #include "features/suppliers/supplierdetailpage.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
@@ -17,6 +16,7 @@
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/postabbar.h"
+#include "state/pospagecontext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,10 +43,12 @@ PosIconButton *headerButton(const char *icon, const QString &tip, QWidget *paren
 
 } // namespace
 
-SupplierDetailPage::SupplierDetailPage(PosRegistry *registry, qint64 supplierId, QWidget *parent)
+SupplierDetailPage::SupplierDetailPage(PosPageContext *pageContext,
+                                       qint64 supplierId,
+                                       QWidget *parent)
     : QWidget(parent)
-    , m_registry(registry)
-    , m_api(registry->api())
+    , m_pageContext(pageContext)
+    , m_api(pageContext->api())
     , m_supplierId(supplierId)
     , m_title(new QLabel(this))
     , m_states(new QStackedWidget(this))
@@ -239,7 +241,7 @@ void SupplierDetailPage::finish(quint64 serial)
 void SupplierDetailPage::openInvoice()
 {
     ManualPurchaseInvoiceScreen::open(
-        this, m_registry, m_supplierId, this, [this](std::optional<bool> saved) {
+        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
             takeFormAnswer(saved);
         });
 }
@@ -247,7 +249,7 @@ void SupplierDetailPage::openInvoice()
 void SupplierDetailPage::openPayment()
 {
     SupplierPaymentScreen::open(
-        this, m_registry, m_supplierId, this, [this](std::optional<bool> saved) {
+        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
             takeFormAnswer(saved);
         });
 }
@@ -255,7 +257,7 @@ void SupplierDetailPage::openPayment()
 void SupplierDetailPage::openSupport()
 {
     SupplierSupportScreen::open(
-        this, m_registry, m_supplierId, this, [this](std::optional<bool> saved) {
+        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
             takeFormAnswer(saved);
         });
 }

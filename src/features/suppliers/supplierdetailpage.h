@@ -8,7 +8,7 @@
 
 class PosApi;
 class PosIconButton;
-class PosRegistry;
+class PosPageContext;
 class PosSpinner;
 class PosTabBar;
 class QLabel;
@@ -29,7 +29,7 @@ class SupplierDetailPage : public QWidget
 public:
     static constexpr int shownCosts = 40;
 
-    SupplierDetailPage(PosRegistry *registry, qint64 supplierId, QWidget *parent = nullptr);
+    SupplierDetailPage(PosPageContext *pageContext, qint64 supplierId, QWidget *parent = nullptr);
 
     qint64 supplierId() const { return m_supplierId; }
     bool isLoading() const { return m_loading; }
@@ -77,7 +77,7 @@ private:
     void finish(quint64 serial);
     void render();
 
-    PosRegistry *m_registry;
+    PosPageContext *m_pageContext;
     PosApi *m_api;
     qint64 m_supplierId;
     QJsonObject m_supplier;

@@ -5,10 +5,10 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posformdialog.h"
 #include "shared/widgets/posshadowcard.h"
+#include "state/branchprovider.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -65,12 +65,12 @@ std::optional<QString> refusalOf(const QJsonObject &answer)
 }
 
 PosFormDialog *openForm(QWidget *context,
-                        PosRegistry *registry,
+                        PosPageContext *pageContext,
                         const QObject *receiver,
                         std::function<void(std::optional<bool>)> done,
                         const std::function<PosFormDialog *(QWidget *window)> &make)
 {
-    if (!context || !context->window() || !registry) {
+    if (!context || !context->window() || !pageContext) {
         // Nowhere to show it: the opener still hears, after the frame, that nothing was saved.
         if (receiver && done)
             QTimer::singleShot(0, receiver, [done = std::move(done)] { done(std::nullopt); });

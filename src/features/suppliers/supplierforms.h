@@ -13,7 +13,7 @@
 class QComboBox;
 class PosDateField;
 class PosFormDialog;
-class PosRegistry;
+class PosPageContext;
 class PosShadowCard;
 class QFrame;
 class QLineEdit;
@@ -35,9 +35,9 @@ QString saveFailedText();
 
 // Opens the form `make` builds over the window of `context`. `done` runs once, as the form
 // closes, while `receiver` lives, with the form's answer. With nowhere to show it (no window,
-// no registry) nothing is made and `done` still hears, after the frame, that nothing was saved.
+// no page context) nothing is made and `done` still hears, after the frame, that nothing was saved.
 PosFormDialog *openForm(QWidget *context,
-                        PosRegistry *registry,
+                        PosPageContext *pageContext,
                         const QObject *receiver,
                         std::function<void(std::optional<bool>)> done,
                         const std::function<PosFormDialog *(QWidget *window)> &make);

@@ -3,9 +3,9 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posformdialog.h"
+#include "state/branchprovider.h"
 
 SupplierInvoiceLoad::SupplierInvoiceLoad(PosFormDialog *form,
                                          PosApi *api,

@@ -1,9 +1,9 @@
 #include "features/suppliers/supplierpageload.h"
 
 #include "core/theme/postheme.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/posspinnerpage.h"
+#include "state/branchprovider.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -1,13 +1,11 @@
 #include "features/suppliers/supplierpaymentscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/supplieraccountinghelpers.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posdatefield.h"
@@ -16,6 +14,8 @@
 #include "shared/widgets/posshadowcard.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -201,14 +201,14 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
 SupplierPaymentScreen::~SupplierPaymentScreen() = default;
 
 SupplierPaymentScreen *SupplierPaymentScreen::open(QWidget *context,
-                                                   PosRegistry *registry,
+                                                   PosPageContext *pageContext,
                                                    std::optional<qint64> supplierId,
                                                    const QObject *receiver,
                                                    std::function<void(std::optional<bool>)> done)
 {
     return static_cast<SupplierPaymentScreen *>(
-        openForm(context, registry, receiver, std::move(done), [&](QWidget *window) {
-            return new SupplierPaymentScreen(window, registry->api(), supplierId);
+        openForm(context, pageContext, receiver, std::move(done), [&](QWidget *window) {
+            return new SupplierPaymentScreen(window, pageContext->api(), supplierId);
         }));
 }
 

@@ -16,7 +16,7 @@ class PosApi;
 class PosDateField;
 class PosEmptyState;
 class PosMoneyField;
-class PosRegistry;
+class PosPageContext;
 class PosSwitch;
 class QComboBox;
 class QLabel;
@@ -46,7 +46,7 @@ public:
     // `receiver` lives: true after a saved payment, false after "إلغاء" or the close button,
     // none when it was dismissed. Openers reload only on true. Also reported by answered().
     static SupplierPaymentScreen *open(QWidget *context,
-                                       PosRegistry *registry,
+                                       PosPageContext *pageContext,
                                        std::optional<qint64> supplierId,
                                        const QObject *receiver = nullptr,
                                        std::function<void(std::optional<bool>)> done = {});

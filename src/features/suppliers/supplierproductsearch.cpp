@@ -3,13 +3,13 @@
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/poscard.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/possearchfield.h"
 #include "shared/widgets/posspinner.h"
+#include "state/branchprovider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "features/suppliers/suppliershubscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
@@ -9,7 +8,6 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 #include "features/suppliers/newsupplierdialog.h"
 #include "features/suppliers/suppliercards.h"
@@ -31,6 +29,8 @@
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/postabbar.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -111,11 +111,11 @@ QLabel *whiteLabel(const QString &text, const QFont &font, QWidget *parent)
 
 } // namespace
 
-SuppliersHubScreen::SuppliersHubScreen(PosRegistry *registry, QWidget *parent)
+SuppliersHubScreen::SuppliersHubScreen(PosPageContext *pageContext, QWidget *parent)
     : QWidget(parent)
-    , m_registry(registry)
-    , m_api(registry->api())
-    , m_branches(registry->branches())
+    , m_pageContext(pageContext)
+    , m_api(pageContext->api())
+    , m_branches(pageContext->branches())
     , m_tabs(new PosTabBar(this))
     , m_errorLabel(new QLabel(this))
     , m_body(new QStackedWidget(this))
@@ -509,14 +509,15 @@ void SuppliersHubScreen::openDetail(const QJsonObject &balanceRow)
     const std::optional<qint64> id = supplierIdOf(balanceRow);
     if (!id)
         return;
-    SupplierDetailDialog::open(
-        this, m_registry, *id, this, [this](std::optional<bool> changed) { takeAnswer(changed); });
+    SupplierDetailDialog::open(this, m_pageContext, *id, this, [this](std::optional<bool> changed) {
+        takeAnswer(changed);
+    });
 }
 
 void SuppliersHubScreen::openPayment(std::optional<qint64> supplierId)
 {
     SupplierPaymentScreen::open(
-        this, m_registry, supplierId, this, [this](std::optional<bool> saved) {
+        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
             takeAnswer(saved);
         });
 }
@@ -524,7 +525,7 @@ void SuppliersHubScreen::openPayment(std::optional<qint64> supplierId)
 void SuppliersHubScreen::openInvoice(std::optional<qint64> supplierId)
 {
     ManualPurchaseInvoiceScreen::open(
-        this, m_registry, supplierId, this, [this](std::optional<bool> saved) {
+        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
             takeAnswer(saved);
         });
 }
@@ -532,7 +533,7 @@ void SuppliersHubScreen::openInvoice(std::optional<qint64> supplierId)
 void SuppliersHubScreen::openSupport(std::optional<qint64> supplierId)
 {
     SupplierSupportScreen::open(
-        this, m_registry, supplierId, this, [this](std::optional<bool> saved) {
+        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
             takeAnswer(saved);
         });
 }

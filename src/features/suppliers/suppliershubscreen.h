@@ -12,7 +12,7 @@ class PosFilledButton;
 class PosIconButton;
 class PosJsonObject;
 class PosOutlinedButton;
-class PosRegistry;
+class PosPageContext;
 class PosSpinner;
 class PosTabBar;
 class QLabel;
@@ -38,7 +38,7 @@ class SuppliersHubScreen : public QWidget
 public:
     enum Tab { suppliersTab, paymentsTab, supportsTab, reportsTab };
 
-    explicit SuppliersHubScreen(PosRegistry *registry, QWidget *parent = nullptr);
+    explicit SuppliersHubScreen(PosPageContext *pageContext, QWidget *parent = nullptr);
     ~SuppliersHubScreen() override;
 
     bool isLoading() const { return m_loading; }
@@ -95,7 +95,7 @@ private:
     void makeReports();
     void dropReports();
 
-    PosRegistry *m_registry;
+    PosPageContext *m_pageContext;
     PosApi *m_api;
     BranchProvider *m_branches;
 

@@ -1,17 +1,17 @@
 #include "features/suppliers/suppliersupportscreen.h"
 
-#include "app/posregistry.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/supplieraccountinghelpers.h"
 #include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierproductsearch.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posshadowcard.h"
+#include "state/branchprovider.h"
+#include "state/pospagecontext.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -195,15 +195,15 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
 SupplierSupportScreen::~SupplierSupportScreen() = default;
 
 SupplierSupportScreen *SupplierSupportScreen::open(QWidget *context,
-                                                   PosRegistry *registry,
+                                                   PosPageContext *pageContext,
                                                    std::optional<qint64> supplierId,
                                                    const QObject *receiver,
                                                    std::function<void(std::optional<bool>)> done)
 {
     return static_cast<SupplierSupportScreen *>(
-        openForm(context, registry, receiver, std::move(done), [&](QWidget *window) {
+        openForm(context, pageContext, receiver, std::move(done), [&](QWidget *window) {
             return new SupplierSupportScreen(
-                window, registry->api(), registry->branches(), supplierId);
+                window, pageContext->api(), pageContext->branches(), supplierId);
         }));
 }
 

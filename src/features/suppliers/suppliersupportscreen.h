@@ -12,7 +12,7 @@
 
 class BranchProvider;
 class PosApi;
-class PosRegistry;
+class PosPageContext;
 class PosFormField;
 class QComboBox;
 class QHBoxLayout;
@@ -53,7 +53,7 @@ public:
     // `receiver` lives: true after a saved support, false after "إلغاء" or the close button,
     // none when it was dismissed. Openers reload only on true. Also reported by answered().
     static SupplierSupportScreen *open(QWidget *context,
-                                       PosRegistry *registry,
+                                       PosPageContext *pageContext,
                                        std::optional<qint64> supplierId,
                                        const QObject *receiver = nullptr,
                                        std::function<void(std::optional<bool>)> done = {});

@@ -1,6 +1,5 @@
 #include "features/support/supportchatoverlay.h"
 
-#include "app/posregistry.h"
 #include "core/theme/postheme.h"
 #include "features/support/supportchatpanel.h"
 #include "features/support/supportchatstate.h"
@@ -28,9 +27,9 @@ PosShadow panelShadow()
 
 } // namespace
 
-SupportChatOverlay::SupportChatOverlay(PosRegistry *registry, QWidget *parent)
+SupportChatOverlay::SupportChatOverlay(PosApi *api, QWidget *parent)
     : QWidget(parent)
-    , m_state(new SupportChatState(registry->api(), this))
+    , m_state(new SupportChatState(api, this))
     , m_panel(new SupportChatPanel(m_state, this))
     , m_fab(new PosIconButton(QLatin1String(SupportLook::iconSupport), this))
     , m_fabColor(new QVariantAnimation(this))

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class PosIconButton;
-class PosRegistry;
+class PosApi;
 class QVariantAnimation;
 class SupportChatPanel;
 class SupportChatState;
@@ -22,7 +22,7 @@ public:
     static constexpr int bottomInset = 28;
     static constexpr int gap = 12;
 
-    SupportChatOverlay(PosRegistry *registry, QWidget *parent);
+    SupportChatOverlay(PosApi *api, QWidget *parent);
     ~SupportChatOverlay() override;
 
     SupportChatState *state() const { return m_state; }

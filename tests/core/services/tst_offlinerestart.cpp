@@ -2,8 +2,8 @@
 #include "core/api/tessalapiconfig.h"
 #include "core/services/offlinesyncservice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/system/systemstatusprovider.h"
 #include "restartsales.h"
+#include "state/systemstatusprovider.h"
 #include "testenvironment.h"
 
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 #include "demobench.h"
 #include "features/addons/aihubscreen.h"
-#include "features/branch/branchprovider.h"
 #include "refusedreads.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posswitch.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/branchprovider.h"
 #include "testenvironment.h"
 #include "testreading.h"
 

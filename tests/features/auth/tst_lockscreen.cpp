@@ -4,12 +4,12 @@
 #include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/auth/authprovider.h"
 #include "features/auth/lockscreen.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/authprovider.h"
 #include "testenvironment.h"
 
 #include <QApplication>
@@ -86,7 +86,7 @@ void TestLockScreen::init()
 
     m_window = std::make_unique<QWidget>();
     m_window->resize(480, 640);
-    m_lock = new LockScreen(m_bench->registry.get(), m_window.get());
+    m_lock = new LockScreen(m_bench->registry->auth(), m_window.get());
     m_lock->resize(480, 640);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

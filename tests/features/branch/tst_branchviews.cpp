@@ -22,8 +22,8 @@ struct Frame
     explicit Frame(PosRegistry *registry)
     {
         auto *column = new QVBoxLayout(&window);
-        chip = new BranchSelectorChip(registry, &window);
-        banner = new BranchActiveBanner(registry, &window);
+        chip = new BranchSelectorChip(registry->branches(), &window);
+        banner = new BranchActiveBanner(registry->branches(), &window);
         column->addWidget(chip);
         column->addWidget(banner);
         column->addStretch(1);

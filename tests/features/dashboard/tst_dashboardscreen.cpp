@@ -1,7 +1,7 @@
+#include "app/shell/posshell.h"
+#include "app/shell/shellpages.h"
 #include "core/theme/postheme.h"
 #include "demobench.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/dashboard/dashboardfigures.h"
 #include "features/dashboard/dashboardheader.h"
 #include "features/dashboard/dashboardrows.h"
@@ -11,11 +11,11 @@
 #include "features/dashboard/dashboardtilegrid.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/sales/saledetailsheet.h"
-#include "features/shell/posshell.h"
-#include "features/shell/shellpages.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/poslinechart.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 #include "testenvironment.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,4 @@
 #include "demobench.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/employees/branchassigndialog.h"
 #include "features/employees/employeerowdelegate.h"
 #include "features/employees/employeesscreen.h"
@@ -10,6 +8,8 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/possecretedit.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 #include "testenvironment.h"
 #include "testreading.h"
 

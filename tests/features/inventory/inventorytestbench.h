@@ -1,7 +1,7 @@
 #pragma once
 
 #include "demobench.h"
-#include "features/auth/authprovider.h"
+#include "state/authprovider.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -1,5 +1,4 @@
 #include "core/api/poserrortext.h"
-#include "features/branch/branchprovider.h"
 #include "features/inventory/businesstypedialog.h"
 #include "features/inventory/catalogrowdelegate.h"
 #include "features/inventory/catalogrows.h"
@@ -17,6 +16,7 @@
 #include "shared/widgets/pospagingfooter.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/branchprovider.h"
 #include "testenvironment.h"
 
 #include <QFile>

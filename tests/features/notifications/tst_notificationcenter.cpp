@@ -146,7 +146,7 @@ void TestNotificationCenter::cleanup()
 NotificationPanel *TestNotificationCenter::open(const std::optional<QJsonObject> &snapshot)
 {
     NotificationCenter *center = showNotificationCenter(
-        m_window.get(), m_bench->registry.get(), snapshot, this, [this] { ++m_closed; });
+        m_window.get(), m_bench->registry->api(), snapshot, this, [this] { ++m_closed; });
     if (!center)
         return nullptr;
     NotificationPanel *panel = center->panel();
@@ -267,7 +267,7 @@ void TestNotificationCenter::closing()
     QVERIFY(panel);
     QPointer<NotificationCenter> center = NotificationCenter::openOn(m_window.get());
     // Asking again while open gives the same center, not a second one.
-    QCOMPARE(showNotificationCenter(m_window.get(), m_bench->registry.get()), center.data());
+    QCOMPARE(showNotificationCenter(m_window.get(), m_bench->registry->api()), center.data());
 
     // A tap inside the panel keeps it; a tap on the barrier closes it.
     QTest::mouseClick(center, Qt::LeftButton, {}, panel->geometry().center());

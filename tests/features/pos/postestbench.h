@@ -2,10 +2,10 @@
 
 #include "core/storage/possession.h"
 #include "demobench.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -72,7 +72,7 @@ public:
         window->resize(1440, 900);
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        screen = new PosScreen(registry.get());
+        screen = new PosScreen(registry.get(), registry->offlineSync());
         screen->setClock([this] { return now; });
         layout->addWidget(screen);
         window->show();
@@ -95,7 +95,7 @@ public:
     bool reopen()
     {
         delete screen;
-        screen = new PosScreen(registry.get());
+        screen = new PosScreen(registry.get(), registry->offlineSync());
         screen->setClock([this] { return now; });
         window->layout()->addWidget(screen);
         screen->show();

@@ -1,5 +1,4 @@
 #include "demobench.h"
-#include "features/branch/branchprovider.h"
 #include "features/reports/reportmodel.h"
 #include "features/reports/reportrows.h"
 #include "features/reports/reportsscreen.h"
@@ -7,6 +6,7 @@
 #include "shared/widgets/poschoicechips.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
+#include "state/branchprovider.h"
 #include "testenvironment.h"
 #include "testreading.h"
 

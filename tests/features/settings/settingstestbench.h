@@ -1,8 +1,8 @@
 #pragma once
 
 #include "demobench.h"
-#include "features/auth/authprovider.h"
 #include "shared/widgets/posmessagebar.h"
+#include "state/authprovider.h"
 
 #include <QJsonDocument>
 #include <QTest>

@@ -1,7 +1,5 @@
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "features/shift/openshiftdialog.h"
 #include "features/shift/openshiftflow.h"
 #include "shared/widgets/poscelebrationdialog.h"
@@ -9,6 +7,8 @@
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postoast.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include "demobench.h"
 #include "fakebackoffice/fakebackoffice.h"

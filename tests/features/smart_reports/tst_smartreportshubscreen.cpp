@@ -1,10 +1,8 @@
 #include "core/utils/openexternalurl.h"
 #include "demobench.h"
-#include "features/branch/branchprovider.h"
 #include "features/smart_reports/smartalertslist.h"
 #include "features/smart_reports/smartperiodbar.h"
 #include "features/smart_reports/smartreportshubscreen.h"
-#include "features/smart_reports/smartreportsprovider.h"
 #include "shared/widgets/metriccard.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/poschoicechips.h"
@@ -12,6 +10,8 @@
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/postoast.h"
+#include "state/branchprovider.h"
+#include "state/smartreportsprovider.h"
 #include "testenvironment.h"
 #include "testreading.h"
 
@@ -55,7 +55,8 @@ struct Page
         if (!bench.signIn(employee(administrator)) || !bench.waitForBranches())
             return false;
         window.resize(width, 800);
-        screen = new SmartReportsHubScreen(bench.registry.get(), &window);
+        screen = new SmartReportsHubScreen(
+            bench.registry.get(), bench.registry->smartReports(), &window);
         screen->resize(width, 800);
         window.show();
         state = bench.registry->smartReports();
@@ -381,7 +382,8 @@ void TestSmartReportsHubScreen::overviewFailureOffersRetry()
                          QStringLiteral("smart-reports/overview"),
                          FakeReply::error(401, QStringLiteral("Unauthenticated.")));
     QVERIFY(page.bench.signIn(employee(true)) && page.bench.waitForBranches());
-    page.screen = new SmartReportsHubScreen(page.bench.registry.get(), &page.window);
+    page.screen = new SmartReportsHubScreen(
+        page.bench.registry.get(), page.bench.registry->smartReports(), &page.window);
     page.window.resize(1100, 800);
     page.screen->resize(1100, 800);
     page.window.show();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "demobench.h"
-#include "features/auth/authprovider.h"
-#include "features/branch/branchprovider.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/postoast.h"
+#include "state/authprovider.h"
+#include "state/branchprovider.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

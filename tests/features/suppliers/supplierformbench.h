@@ -1,11 +1,11 @@
 #pragma once
 
 #include "demobench.h"
-#include "features/auth/authprovider.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posformdialog.h"
 #include "shared/widgets/postoast.h"
 #include "shared/widgets/postoasthost.h"
+#include "state/authprovider.h"
 
 #include <QApplication>
 #include <QJsonDocument>

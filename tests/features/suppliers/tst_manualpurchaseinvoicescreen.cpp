@@ -1,5 +1,4 @@
 #include "core/utils/posdate.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/manualinvoiceline.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 #include "features/suppliers/supplierforms.h"
@@ -10,6 +9,7 @@
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/possearchfield.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/branchprovider.h"
 #include "supplierformbench.h"
 #include "testenvironment.h"
 

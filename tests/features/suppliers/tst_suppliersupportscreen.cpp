@@ -1,7 +1,6 @@
 #include "core/api/poserrortext.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
-#include "features/branch/branchprovider.h"
 #include "features/suppliers/supplierproductsearch.h"
 #include "features/suppliers/suppliersupportscreen.h"
 #include "refusedreads.h"
@@ -10,6 +9,7 @@
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/possearchfield.h"
 #include "shared/widgets/postextbutton.h"
+#include "state/branchprovider.h"
 #include "supplierformbench.h"
 #include "testenvironment.h"
 

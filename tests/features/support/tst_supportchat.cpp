@@ -1,9 +1,9 @@
 #include "app/posregistry.h"
+#include "app/shell/posshell.h"
 #include "core/api/tessalapiconfig.h"
 #include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
-#include "features/shell/posshell.h"
 #include "features/support/supportchatoverlay.h"
 #include "features/support/supportchatpanel.h"
 #include "features/support/supportchatstate.h"
@@ -132,7 +132,7 @@ void TestSupportChat::init()
     // Something of the page under the button's corner and under the panel.
     m_underneath = new QPushButton(QStringLiteral("تحت"), m_host.get());
     m_underneath->setGeometry(0, 0, 1100, 760);
-    m_overlay = new SupportChatOverlay(m_bench->registry.get(), m_host.get());
+    m_overlay = new SupportChatOverlay(m_bench->registry->api(), m_host.get());
     state()->setPollInterval(pollMs);
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
