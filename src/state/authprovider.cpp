@@ -349,11 +349,6 @@ QString AuthProvider::extractError(const PosApiError &error)
 
 // --- Directory, sign-out, shift and store profile ----------------------------------------------
 
-void AuthProvider::refreshDirectory()
-{
-    refreshDirectoryThen({});
-}
-
 void AuthProvider::refreshDirectoryThen(std::function<void()> next)
 {
     if (!isPharmacyBound()) {

@@ -51,7 +51,6 @@ public:
                           const QString &role,
                           QObject *context = nullptr,
                           std::function<void(bool)> done = {});
-    void refreshDirectory();
     void logout(QObject *context = nullptr, std::function<void()> done = {});
     void setOpenShift(const std::optional<QJsonObject> &shift);
     void refreshOpenShift(QObject *context = nullptr, std::function<void()> done = {});

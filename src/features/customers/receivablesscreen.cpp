@@ -14,60 +14,14 @@
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/posrowmodel.h"
+#include "shared/widgets/possumchip.h"
 #include "shared/widgets/postextbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
-
-namespace {
-
-// A figure on the band: a translucent white box, the label small and light over the value in
-// bold white.
-class SumChip : public QWidget
-{
-public:
-    SumChip(const QString &label, QWidget *parent)
-        : QWidget(parent)
-        , m_value(new QLabel(this))
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(14, 10, 14, 10);
-        column->setSpacing(2);
-        auto *caption = new QLabel(label, this);
-        caption->setFont(PosTheme::font(12, QFont::DemiBold));
-        QPalette light = caption->palette();
-        light.setColor(QPalette::WindowText,
-                       PosTheme::withOpacity(PosTheme::colors().onBrand, 205 / 255.0));
-        caption->setPalette(light);
-        m_value->setFont(PosTheme::font(18, QFont::ExtraBold));
-        QPalette white = m_value->palette();
-        white.setColor(QPalette::WindowText, PosTheme::colors().onBrand);
-        m_value->setPalette(white);
-        column->addWidget(caption);
-        column->addWidget(m_value);
-    }
-    QLabel *value() const { return m_value; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 14, 14);
-        painter.fillPath(shape, PosTheme::withOpacity(PosTheme::colors().onBrand, 38 / 255.0));
-    }
-
-private:
-    QLabel *m_value;
-};
-
-} // namespace
 
 ReceivablesScreen::ReceivablesScreen(PosApi *api, QWidget *parent)
     : QWidget(parent)
@@ -113,7 +67,7 @@ ReceivablesScreen::ReceivablesScreen(PosApi *api, QWidget *parent)
     for (const QString &label : {QStringLiteral("إجمالي الذمم"),
                                  QStringLiteral("عدد المدينين"),
                                  QStringLiteral("متأخر")}) {
-        auto *chip = new SumChip(label, band);
+        auto *chip = new PosSumChip(label, band);
         chips->addWidget(chip, 1);
         m_chipValues.append(chip->value());
     }

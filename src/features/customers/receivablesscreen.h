@@ -44,7 +44,6 @@ public:
     CustomerDetailDialog *openDetail(const QJsonObject &row);
 
 private:
-    void loadDebtors(int serial);
     void render();
 
     PosApi *m_api;

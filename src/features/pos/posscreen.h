@@ -154,7 +154,6 @@ private:
 
     // The sale, one step after another (checkout() is the first).
     void checkoutWithShift();
-    void checkoutWithCustomer();
     void submitSale();
     void saleAccepted(const QJsonObject &record, const PosSaleDraft &draft);
     void afterCelebration(const QJsonObject &record, const PosSaleDraft &draft);

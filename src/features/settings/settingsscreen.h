@@ -78,7 +78,6 @@ private:
     void finishForm();
     QWidget *buildMarginCard();
     QWidget *buildOperatingCard();
-    QWidget *buildAboutTile();
     void fill(const StoreSettingsRecord &record);
     void apply(const QJsonObject &values);
     void followRights();

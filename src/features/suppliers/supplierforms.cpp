@@ -164,14 +164,6 @@ PosDateField *newDateField(const QString &caption, QWidget *parent)
     return field;
 }
 
-QLineEdit *newFigureEdit(QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    edit->setMinimumHeight(44);
-    return edit;
-}
-
 QString moneyText(double amount)
 {
     return posIsolateLtr(PosMoney::formatNumber(amount)) + QStringLiteral(" د.ع");

@@ -61,8 +61,6 @@ void showChoice(QComboBox *choice, std::optional<qint64> id);
 void whenChosen(QComboBox *choice, QObject *context, std::function<void(qint64 id)> chosen);
 // The date of a payment or an invoice: from 2020 up to tomorrow, today at first, 170 px wide.
 PosDateField *newDateField(const QString &caption, QWidget *parent);
-// A line edit for a figure: decimal keypad, digits left to right.
-QLineEdit *newFigureEdit(QWidget *parent);
 
 // An amount inside Arabic text: the number isolated left to right, then " د.ع".
 QString moneyText(double amount);

@@ -28,6 +28,7 @@
 #include "shared/widgets/posoutlinedbutton.h"
 #include "shared/widgets/posrowmodel.h"
 #include "shared/widgets/posspinner.h"
+#include "shared/widgets/possumchip.h"
 #include "shared/widgets/postabbar.h"
 #include "state/branchprovider.h"
 #include "state/pospagecontext.h"
@@ -38,7 +39,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -57,47 +57,6 @@ std::optional<qint64> supplierIdOf(const QJsonObject &balanceRow)
     return BranchProvider::parseId(
         balanceRow.value(QLatin1String("supplier")).toObject().value(QLatin1String("id")));
 }
-
-// One total of the header: a small light label over the figure, on translucent white.
-class SumChip : public QWidget
-{
-public:
-    SumChip(const QString &label, QWidget *parent)
-        : QWidget(parent)
-        , m_value(new QLabel(this))
-    {
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(12, 8, 12, 8);
-        column->setSpacing(0);
-        auto *caption = new QLabel(label, this);
-        caption->setFont(PosTheme::font(12));
-        QPalette light = caption->palette();
-        light.setColor(QPalette::WindowText,
-                       PosTheme::withOpacity(PosTheme::colors().onBrand, 210 / 255.0));
-        caption->setPalette(light);
-        column->addWidget(caption);
-        m_value->setFont(PosTheme::font(18, QFont::ExtraBold));
-        QPalette white = m_value->palette();
-        white.setColor(QPalette::WindowText, PosTheme::colors().onBrand);
-        m_value->setPalette(white);
-        column->addWidget(m_value);
-    }
-
-    QLabel *value() const { return m_value; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(PosTheme::withOpacity(PosTheme::colors().onBrand, 38 / 255.0));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-    }
-
-private:
-    QLabel *m_value;
-};
 
 QLabel *whiteLabel(const QString &text, const QFont &font, QWidget *parent)
 {
@@ -221,7 +180,7 @@ QWidget *SuppliersHubScreen::buildHeader()
                                  QStringLiteral("المشتريات"),
                                  QStringLiteral("المدفوع"),
                                  QStringLiteral("عدد الموردين")}) {
-        auto *chip = new SumChip(label, header);
+        auto *chip = new PosSumChip(label, header);
         chips->addWidget(chip, 1);
         m_chipValues.append(chip->value());
     }

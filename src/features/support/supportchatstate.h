@@ -79,7 +79,6 @@ signals:
 
 private:
     void refreshActiveTicket(std::optional<qint64> id, bool silent);
-    void applyTicket(qint64 id, const QJsonObject &ticket);
     void startPoll();
     void stopPoll();
     void pollTick();

@@ -162,11 +162,6 @@ void MetricCard::setOnTap(const QObject *context, std::function<void()> onTap)
     setFocusPolicy(tappable ? Qt::TabFocus : Qt::NoFocus);
 }
 
-void MetricCard::clearOnTap()
-{
-    setOnTap(nullptr, {});
-}
-
 qreal MetricCard::currentScale() const
 {
     return m_effect->scale();

@@ -42,7 +42,6 @@ public:
     int index() const { return m_index; }
 
     void setOnTap(const QObject *context, std::function<void()> onTap);
-    void clearOnTap();
     bool isTappable() const { return m_onTap.isSet(); }
 
     bool isHovered() const { return m_hovered; }

@@ -26,14 +26,6 @@ void PosElevationEffect::setRadius(qreal radius)
     changed();
 }
 
-void PosElevationEffect::setBoxMargins(const QMarginsF &margins)
-{
-    if (margins == m_boxMargins)
-        return;
-    m_boxMargins = margins;
-    changed();
-}
-
 void PosElevationEffect::setOpacity(qreal opacity)
 {
     opacity = qBound<qreal>(0, opacity, 1);

@@ -21,8 +21,6 @@ public:
     PosShadow shadow() const { return m_shadow; }
     void setRadius(qreal radius);
     qreal radius() const { return m_radius; }
-    // Where the shadowed box sits inside the widget (the whole widget by default).
-    void setBoxMargins(const QMarginsF &margins);
 
     void setOpacity(qreal opacity);
     qreal opacity() const { return m_opacity; }

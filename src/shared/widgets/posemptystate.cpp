@@ -162,13 +162,6 @@ void PosEmptyState::setActionIcon(const QString &iconName)
     update();
 }
 
-void PosEmptyState::clearAction()
-{
-    m_actionLabel.clear();
-    m_onAction = PosAction();
-    contentChanged();
-}
-
 void PosEmptyState::contentChanged()
 {
     setFocusPolicy(!m_actionLabel.isEmpty() && m_onAction.isSet() ? Qt::TabFocus : Qt::NoFocus);

@@ -41,7 +41,6 @@ public:
     // The glyph before the button's label; a bolt unless the owner names another.
     void setActionIcon(const QString &iconName);
     QString actionIcon() const { return m_actionIcon; }
-    void clearAction();
 
     static Form formFor(const QSize &space, bool forceCompact);
     Form form() const;

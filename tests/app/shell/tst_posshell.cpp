@@ -1,4 +1,3 @@
-#include "app/shell/placeholderpage.h"
 #include "app/shell/posshell.h"
 #include "app/shell/shellpages.h"
 #include "app/shell/sidebar.h"
@@ -199,7 +198,6 @@ void TestPosShell::entriesFollowRights()
     QCOMPARE(shell->currentPosition(), 0);
     // Every page has landed: the first one opens as its own screen.
     QVERIFY(shell->currentPage());
-    QVERIFY(!qobject_cast<PlaceholderPage *>(shell->currentPage()));
     if (expected.first() == ShellPages::inventory())
         QVERIFY(qobject_cast<InventoryScreen *>(shell->currentPage()));
     if (expected.first() == ShellPages::about())
