@@ -292,6 +292,12 @@ void PosExchange::complete()
         // answer at all: the connection failed.
         if (kind == PosErrorKind::errorStatus && status == 0)
             kind = PosErrorKind::connectionFailure;
+        // A content error under a success status is a body the network layer would not read
+        // (one that inflates past its limit, say): an answer that cannot be read, not a refusal.
+        if (kind == PosErrorKind::errorStatus) {
+            finishWith(objectOutcome(QJsonDocument(), false, status));
+            return;
+        }
         finishWith(failure(PosApiError::requestError(kind, 0, {}, describe(kind, 0))));
         return;
     }

@@ -491,6 +491,16 @@ void TestPosTransport::unreadableSuccessAnswers_data()
     QTest::addRow("large broken JSON")
         << FakeReply::raw(200, "application/json", "{\"a\":\"" + QByteArray(300 * 1024, 'x'))
         << unreadable;
+    // The network layer refuses a body it cannot inflate; the status was a success all the same.
+    FakeReply notInflatable = FakeReply::raw(200, "application/json", "{\"not\":\"gzip\"}");
+    notInflatable.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    QTest::addRow("a body that does not inflate") << notInflatable << unreadable;
+    // Qt refuses a body that inflates far beyond its size (a decompression bomb).
+    // qCompress writes a zlib stream after a four-byte length: the stream is "deflate" in HTTP.
+    FakeReply bomb
+        = FakeReply::raw(200, "application/json", qCompress(QByteArray(64 << 20, ' ')).mid(4));
+    bomb.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    QTest::addRow("a decompression bomb") << bomb << unreadable;
     // JSON of the wrong shape is read well enough: it is a type error of its own.
     QTest::addRow("a list") << FakeReply::raw(200, "application/json", "[1,2]")
                             << PosErrorKind::unknown;
@@ -509,6 +519,7 @@ void TestPosTransport::unreadableSuccessAnswers()
     QCOMPARE(result->error.kind(), kind);
     // The text never quotes the answer.
     QVERIFY(!result->error.description().contains(QLatin1String("nested")));
+    QVERIFY(!result->error.description().contains(QLatin1Char('0')));
 }
 
 void TestPosTransport::searchKeepsTheRowsAskedFor_data()
