@@ -1,7 +1,8 @@
 # Every target of the project runs moc through luneth-moc (see cmake/luneth-moc.sh.in), which
-# leaves the system's include folders out of moc's path. The generated code is the same; a
-# type that moc would have found only in a Qt header is included by our header anyway, or the
-# build fails.
+# leaves the system's include folders out of moc's path. The generated code is the same but for
+# what moc could learn only from Qt's headers: an #include of a Qt type a signal names (our
+# header includes it anyway, or the build fails) and the older registration of a QObject pointer
+# or D-Bus argument type, which Qt 6 reads from the meta-type table moc still writes.
 get_target_property(_luneth_real_moc Qt6::moc IMPORTED_LOCATION)
 set(LUNETH_REAL_MOC ${_luneth_real_moc})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/luneth-moc.sh.in ${PROJECT_BINARY_DIR}/luneth-moc
