@@ -73,7 +73,8 @@ QJsonObject connected()
             {QStringLiteral("phone_number"), QStringLiteral("+9647701234567")}};
 }
 
-// The poll of the hubs under test: short, so that waiting for it takes no seconds.
+// The poll of a test that waits for it: short, so that waiting takes no seconds. Set only
+// once the test has put the answers it needs on the server, so no tick comes before.
 constexpr int pollMs = 200;
 
 struct Hub
@@ -83,7 +84,6 @@ struct Hub
         window.resize(1100, 820);
         window.show();
         hub = new WhatsAppHubScreen(&window, bench.registry->api());
-        hub->state()->setPollInterval(pollMs);
         hub->open();
     }
     WhatsAppHubState *state() const { return hub->state(); }
@@ -200,6 +200,7 @@ void TestWhatsAppHub::linkWaitsForTheScanThenConnects()
              QByteArray(R"({"force_new_qr":false})"));
 
     // The phone scans: the next poll reports the link, and the poll stops.
+    hub.state()->setPollInterval(pollMs);
     bench.server.enqueue(
         "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
     QVERIFY(
@@ -617,6 +618,7 @@ void TestWhatsAppHub::closingStopsThePoll()
         "POST",
         QStringLiteral("whatsapp/connect"),
         FakeReply::ok(QJsonObject{{QStringLiteral("session"), waiting()}}).delayed(500));
+    hub.state()->setPollInterval(pollMs);
     hub.state()->connectLink(false);
     hub.hub->dismiss();
     QVERIFY(!hub.hub || !hub.state()->isPolling());
