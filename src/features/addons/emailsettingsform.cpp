@@ -27,6 +27,7 @@ EmailSettingsForm::EmailSettingsForm(EmailHubState *state, QWidget *parent)
     , m_passwordSet(new QWidget)
     , m_changePassword(new PosTextButton(QStringLiteral("تغيير كلمة المرور")))
     , m_host(nullptr)
+    , m_port(nullptr)
     , m_encryption(
           EmailHubParts::choiceBox({{QStringLiteral("tls"), QStringLiteral("TLS / STARTTLS")},
                                     {QStringLiteral("ssl"), QStringLiteral("SSL")},
@@ -36,97 +37,20 @@ EmailSettingsForm::EmailSettingsForm(EmailHubState *state, QWidget *parent)
     , m_save(new PosBusyButton(QStringLiteral("حفظ الإعدادات"), QStringLiteral("save")))
     , m_test(new PosBusyButton(QStringLiteral("اختبار الاتصال"), QStringLiteral("send")))
 {
-    using Field = EmailHubState::Field;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const auto field = [this](const QString &caption, const char *name, Field which) {
-        auto *formField = new PosFormField(caption);
-        formField->lineEdit()->setObjectName(QString::fromLatin1(name));
-        m_fields.append({formField->lineEdit(), which});
-        return formField;
-    };
-
-    // The provider.
-    auto *providerCard = new PosOutlinedCard;
-    QVBoxLayout *providerColumn
-        = EmailHubParts::cardColumn(providerCard, QStringLiteral("1) اختر مزود البريد"));
-    m_providers->setObjectName(QStringLiteral("emailProviders"));
-    m_providers->setChoices({{QStringLiteral("gmail"), QStringLiteral("Gmail")},
-                             {QStringLiteral("outlook"), QStringLiteral("Outlook")},
-                             {QStringLiteral("custom"), QStringLiteral("Custom SMTP")}});
-    providerColumn->addWidget(m_providers);
-    m_gmailNote->setObjectName(QStringLiteral("emailGmailNote"));
-    m_gmailNote->setWordWrap(true);
-    m_gmailNote->setProperty("posVariant", QStringLiteral("muted"));
-    providerColumn->addWidget(m_gmailNote);
-    column->addWidget(providerCard);
-
-    // The account.
-    auto *accountCard = new PosOutlinedCard;
-    QVBoxLayout *accountColumn
-        = EmailHubParts::cardColumn(accountCard, QStringLiteral("2) بيانات الحساب"));
-    accountColumn->addWidget(
-        field(QStringLiteral("البريد الإلكتروني"), "emailFrom", Field::fromEmail));
-    accountColumn->addWidget(
-        field(QStringLiteral("اسم المرسل (From Name)"), "emailFromName", Field::fromName));
-    accountColumn->addWidget(
-        field(QStringLiteral("اسم المستخدم SMTP (اختياري)"), "emailUsername", Field::username));
-    m_password->setObjectName(QStringLiteral("emailPassword"));
-    m_passwordField = new PosFormField(QStringLiteral("App Password"), m_password, nullptr);
-    accountColumn->addWidget(m_passwordField);
-    auto *setLine = new QHBoxLayout(m_passwordSet);
-    setLine->setContentsMargins(0, 0, 0, 0);
-    setLine->addWidget(new QLabel(QStringLiteral("تم إعداد كلمة المرور مسبقاً")), 1);
-    m_changePassword->setObjectName(QStringLiteral("emailChangePassword"));
-    setLine->addWidget(m_changePassword);
-    accountColumn->addWidget(m_passwordSet);
-    PosFormField *recipients
-        = field(QStringLiteral("مستلمون إضافيون"), "emailRecipients", Field::recipients);
-    recipients->lineEdit()->setPlaceholderText(
-        QStringLiteral("manager@example.com, owner@example.com"));
-    accountColumn->addWidget(recipients);
-    column->addWidget(accountCard);
-
-    // The SMTP server.
-    auto *smtpCard = new PosOutlinedCard;
-    QVBoxLayout *smtpColumn
-        = EmailHubParts::cardColumn(smtpCard, QStringLiteral("3) إعدادات SMTP"));
-    PosFormField *host = field(QStringLiteral("SMTP Host"), "emailHost", Field::host);
-    m_host = host->lineEdit();
-    smtpColumn->addWidget(host);
-    auto *portLine = new QHBoxLayout;
-    portLine->setSpacing(12);
-    PosFormField *port = field(QStringLiteral("المنفذ"), "emailPort", Field::port);
-    portLine->addWidget(port, 1);
-    m_encryption->setObjectName(QStringLiteral("emailEncryption"));
-    portLine->addWidget(new PosFormField(QStringLiteral("التشفير"), m_encryption, nullptr), 1);
-    smtpColumn->addLayout(portLine);
-    m_enabled->setObjectName(QStringLiteral("emailEnabled"));
-    smtpColumn->addWidget(m_enabled);
-    column->addWidget(smtpCard);
-
-    // Test and save.
-    auto *testCard = new PosOutlinedCard;
-    QVBoxLayout *testColumn
-        = EmailHubParts::cardColumn(testCard, QStringLiteral("4) اختبار وتفعيل"));
-    testColumn->addWidget(
-        field(QStringLiteral("إرسال اختبار إلى"), "emailTestAddress", Field::testEmail));
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    m_save->setObjectName(QStringLiteral("emailSave"));
-    m_test->setObjectName(QStringLiteral("emailTest"));
-    buttons->addWidget(m_save, 1);
-    buttons->addWidget(m_test, 1);
-    testColumn->addLayout(buttons);
-    column->addWidget(testCard);
+    column->addWidget(providerCard());
+    column->addWidget(accountCard());
+    column->addWidget(smtpCard());
+    column->addWidget(testCard());
 
     for (const auto &[edit, which] : std::as_const(m_fields)) {
         connect(edit, &QLineEdit::textChanged, this, [this, which](const QString &text) {
             m_state->setField(which, text);
         });
     }
-    connect(port->lineEdit(), &QLineEdit::textEdited, m_state, &EmailHubState::typePort);
+    connect(m_port, &QLineEdit::textEdited, m_state, &EmailHubState::typePort);
     connect(m_providers, &PosChoiceChips::chosen, m_state, &EmailHubState::applyProviderPreset);
     connect(m_changePassword, &QAbstractButton::clicked, this, [this] {
         m_state->changePassword();
@@ -141,6 +65,96 @@ EmailSettingsForm::EmailSettingsForm(EmailHubState *state, QWidget *parent)
     connect(m_state, &EmailHubState::changed, this, &EmailSettingsForm::render);
     PosTheme::whenChanged(this, [this] { render(); });
     render();
+}
+
+PosFormField *
+EmailSettingsForm::textField(const QString &caption, const char *name, EmailHubState::Field which)
+{
+    auto *field = new PosFormField(caption);
+    field->lineEdit()->setObjectName(QString::fromLatin1(name));
+    m_fields.append({field->lineEdit(), which});
+    return field;
+}
+
+QWidget *EmailSettingsForm::providerCard()
+{
+    auto *card = new PosOutlinedCard;
+    QVBoxLayout *column = EmailHubParts::cardColumn(card, QStringLiteral("1) اختر مزود البريد"));
+    m_providers->setObjectName(QStringLiteral("emailProviders"));
+    m_providers->setChoices({{QStringLiteral("gmail"), QStringLiteral("Gmail")},
+                             {QStringLiteral("outlook"), QStringLiteral("Outlook")},
+                             {QStringLiteral("custom"), QStringLiteral("Custom SMTP")}});
+    column->addWidget(m_providers);
+    m_gmailNote->setObjectName(QStringLiteral("emailGmailNote"));
+    m_gmailNote->setWordWrap(true);
+    m_gmailNote->setProperty("posVariant", QStringLiteral("muted"));
+    column->addWidget(m_gmailNote);
+    return card;
+}
+
+QWidget *EmailSettingsForm::accountCard()
+{
+    using Field = EmailHubState::Field;
+    auto *card = new PosOutlinedCard;
+    QVBoxLayout *column = EmailHubParts::cardColumn(card, QStringLiteral("2) بيانات الحساب"));
+    column->addWidget(
+        textField(QStringLiteral("البريد الإلكتروني"), "emailFrom", Field::fromEmail));
+    column->addWidget(
+        textField(QStringLiteral("اسم المرسل (From Name)"), "emailFromName", Field::fromName));
+    column->addWidget(
+        textField(QStringLiteral("اسم المستخدم SMTP (اختياري)"), "emailUsername", Field::username));
+    m_password->setObjectName(QStringLiteral("emailPassword"));
+    m_passwordField = new PosFormField(QStringLiteral("App Password"), m_password, nullptr);
+    column->addWidget(m_passwordField);
+    auto *setLine = new QHBoxLayout(m_passwordSet);
+    setLine->setContentsMargins(0, 0, 0, 0);
+    setLine->addWidget(new QLabel(QStringLiteral("تم إعداد كلمة المرور مسبقاً")), 1);
+    m_changePassword->setObjectName(QStringLiteral("emailChangePassword"));
+    setLine->addWidget(m_changePassword);
+    column->addWidget(m_passwordSet);
+    PosFormField *recipients
+        = textField(QStringLiteral("مستلمون إضافيون"), "emailRecipients", Field::recipients);
+    recipients->lineEdit()->setPlaceholderText(
+        QStringLiteral("manager@example.com, owner@example.com"));
+    column->addWidget(recipients);
+    return card;
+}
+
+QWidget *EmailSettingsForm::smtpCard()
+{
+    using Field = EmailHubState::Field;
+    auto *card = new PosOutlinedCard;
+    QVBoxLayout *column = EmailHubParts::cardColumn(card, QStringLiteral("3) إعدادات SMTP"));
+    PosFormField *host = textField(QStringLiteral("SMTP Host"), "emailHost", Field::host);
+    m_host = host->lineEdit();
+    column->addWidget(host);
+    auto *portLine = new QHBoxLayout;
+    portLine->setSpacing(12);
+    PosFormField *port = textField(QStringLiteral("المنفذ"), "emailPort", Field::port);
+    m_port = port->lineEdit();
+    portLine->addWidget(port, 1);
+    m_encryption->setObjectName(QStringLiteral("emailEncryption"));
+    portLine->addWidget(new PosFormField(QStringLiteral("التشفير"), m_encryption, nullptr), 1);
+    column->addLayout(portLine);
+    m_enabled->setObjectName(QStringLiteral("emailEnabled"));
+    column->addWidget(m_enabled);
+    return card;
+}
+
+QWidget *EmailSettingsForm::testCard()
+{
+    auto *card = new PosOutlinedCard;
+    QVBoxLayout *column = EmailHubParts::cardColumn(card, QStringLiteral("4) اختبار وتفعيل"));
+    column->addWidget(textField(
+        QStringLiteral("إرسال اختبار إلى"), "emailTestAddress", EmailHubState::Field::testEmail));
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    m_save->setObjectName(QStringLiteral("emailSave"));
+    m_test->setObjectName(QStringLiteral("emailTest"));
+    buttons->addWidget(m_save, 1);
+    buttons->addWidget(m_test, 1);
+    column->addLayout(buttons);
+    return card;
 }
 
 void EmailSettingsForm::save()

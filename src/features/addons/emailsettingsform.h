@@ -33,6 +33,13 @@ public:
     void wipePassword();
 
 private:
+    // The four cards, in their order.
+    QWidget *providerCard();
+    QWidget *accountCard();
+    QWidget *smtpCard();
+    QWidget *testCard();
+    // A text field of the form, written back to `which` of the state.
+    PosFormField *textField(const QString &caption, const char *name, EmailHubState::Field which);
     void render();
 
     EmailHubState *m_state;
@@ -44,6 +51,7 @@ private:
     PosTextButton *m_changePassword;
     QList<std::pair<QLineEdit *, EmailHubState::Field>> m_fields;
     QLineEdit *m_host;
+    QLineEdit *m_port;
     QComboBox *m_encryption;
     PosSwitch *m_enabled;
     PosBusyButton *m_save;

@@ -80,6 +80,26 @@ WhatsAppConnectionTab::WhatsAppConnectionTab(WhatsAppHubState *state, QWidget *p
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(14);
+    column->addWidget(statusCard());
+    column->addWidget(qrBlock());
+    column->addWidget(actions());
+    addPreferences(column);
+    column->addStretch(1);
+
+    connect(m_connect, &QAbstractButton::clicked, this, [this] { m_state->connectLink(false); });
+    connect(m_newQr, &QAbstractButton::clicked, this, [this] { m_state->connectLink(true); });
+    connect(m_reconnect, &QAbstractButton::clicked, m_state, &WhatsAppHubState::reconnectLink);
+    connect(m_disconnect, &QAbstractButton::clicked, this, &WhatsAppConnectionTab::askDisconnect);
+    connect(m_savePreferences, &QAbstractButton::clicked, m_state, &WhatsAppHubState::saveToggles);
+    // The state tells apart the user's text from its own by comparing it with what it holds.
+    connect(m_phone, &QLineEdit::textChanged, m_state, &WhatsAppHubState::setOwnerPhone);
+    connect(m_state, &WhatsAppHubState::changed, this, &WhatsAppConnectionTab::render);
+    PosTheme::whenChanged(this, [this] { render(); });
+    render();
+}
+
+QWidget *WhatsAppConnectionTab::statusCard()
+{
     auto *statusCard = new PosOutlinedCard;
     auto *statusColumn = new QVBoxLayout(statusCard);
     statusColumn->setContentsMargins(16, 14, 16, 14);
@@ -110,8 +130,11 @@ WhatsAppConnectionTab::WhatsAppConnectionTab(WhatsAppHubState *state, QWidget *p
     red.setColor(QPalette::WindowText, PosTheme::colors().danger);
     m_lastError->setPalette(red);
     statusColumn->addWidget(m_lastError);
-    column->addWidget(statusCard);
+    return statusCard;
+}
 
+QWidget *WhatsAppConnectionTab::qrBlock()
+{
     m_qrBlock->setObjectName(QStringLiteral("whatsappQr"));
     auto *qrColumn = new QVBoxLayout(m_qrBlock);
     qrColumn->setSpacing(10);
@@ -127,8 +150,11 @@ WhatsAppConnectionTab::WhatsAppConnectionTab(WhatsAppHubState *state, QWidget *p
     note->setProperty("posVariant", QStringLiteral("muted"));
     note->setAlignment(Qt::AlignCenter);
     qrColumn->addWidget(note);
-    column->addWidget(m_qrBlock);
+    return m_qrBlock;
+}
 
+QWidget *WhatsAppConnectionTab::actions()
+{
     auto *buttons = new QWidget;
     auto *flow = new PosFlowLayout(buttons, 10);
     for (QWidget *button : {static_cast<QWidget *>(m_connect),
@@ -140,8 +166,11 @@ WhatsAppConnectionTab::WhatsAppConnectionTab(WhatsAppHubState *state, QWidget *p
     m_newQr->setObjectName(QStringLiteral("whatsappNewQr"));
     m_reconnect->setObjectName(QStringLiteral("whatsappReconnect"));
     m_disconnect->setObjectName(QStringLiteral("whatsappDisconnect"));
-    column->addWidget(buttons);
+    return buttons;
+}
 
+void WhatsAppConnectionTab::addPreferences(QVBoxLayout *column)
+{
     column->addWidget(AddonHubParts::heading(QStringLiteral("تفضيلات الإرسال")));
     auto *phone = new PosFormField(QStringLiteral("هاتف صاحب المتجر (للتقارير)"));
     m_phone = phone->lineEdit();
@@ -151,18 +180,6 @@ WhatsAppConnectionTab::WhatsAppConnectionTab(WhatsAppHubState *state, QWidget *p
     column->addLayout(m_switches);
     m_savePreferences->setObjectName(QStringLiteral("whatsappSavePreferences"));
     column->addWidget(m_savePreferences);
-    column->addStretch(1);
-
-    connect(m_connect, &QAbstractButton::clicked, this, [this] { m_state->connectLink(false); });
-    connect(m_newQr, &QAbstractButton::clicked, this, [this] { m_state->connectLink(true); });
-    connect(m_reconnect, &QAbstractButton::clicked, m_state, &WhatsAppHubState::reconnectLink);
-    connect(m_disconnect, &QAbstractButton::clicked, this, &WhatsAppConnectionTab::askDisconnect);
-    connect(m_savePreferences, &QAbstractButton::clicked, m_state, &WhatsAppHubState::saveToggles);
-    // The state tells apart the user's text from its own by comparing it with what it holds.
-    connect(m_phone, &QLineEdit::textChanged, m_state, &WhatsAppHubState::setOwnerPhone);
-    connect(m_state, &WhatsAppHubState::changed, this, &WhatsAppConnectionTab::render);
-    PosTheme::whenChanged(this, [this] { render(); });
-    render();
 }
 
 PosSwitch *WhatsAppConnectionTab::toggleSwitch(const QString &code) const

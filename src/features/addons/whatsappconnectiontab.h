@@ -36,6 +36,12 @@ public:
     static std::optional<QImage> qrImage(const QString &dataUrl);
 
 private:
+    // The tab's blocks, in their order.
+    QWidget *statusCard();
+    QWidget *qrBlock();
+    QWidget *actions();
+    // The heading, the phone field, the switches and their save button.
+    void addPreferences(QVBoxLayout *column);
     void askDisconnect();
     void rebuildSwitches();
     void render();

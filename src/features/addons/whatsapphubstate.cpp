@@ -93,100 +93,116 @@ void WhatsAppHubState::reload(std::function<void()> done)
 {
     // Only the latest full load fills the hub; an older one still running is dropped, but its
     // caller still hears that it ended.
-    const int serial = ++m_loadSerial;
+    const Load load{++m_loadSerial, std::move(done)};
     m_loading = true;
     m_error.clear();
     emit changed();
-    const auto failed = [this, serial, done](const QString &text) {
-        if (serial == m_loadSerial) {
-            m_error = text;
-            m_loading = false;
-            emit changed();
-        }
-        if (done)
-            done();
-    };
-    const auto failure
-        = [failed](const PosApiError &error) { failed(PosErrorText::ofMessageFirst(error)); };
-    const auto stale = [this, serial, done] {
-        if (serial == m_loadSerial)
-            return false;
-        if (done)
-            done();
-        return true;
-    };
-    const auto readMessages = [this, stale, done, failed, failure] {
-        m_api->whatsappMessages().then(
-            this,
-            [this, stale, done, failed](const QJsonObject &messagesAnswer) {
-                if (stale())
-                    return;
-                const QJsonValue messagesData = PosAnswer(messagesAnswer).data();
-                const QJsonValue rows = objectOf(messagesData).value(QLatin1String("items"));
-                if (!objectOrAbsent(messagesData) || !listOrAbsent(rows))
-                    return failed(unreadableText());
-                QList<QJsonObject> messages;
-                for (const QJsonValue &item : rows.toArray()) {
-                    if (!item.isObject())
-                        return failed(unreadableText());
-                    messages.append(item.toObject());
-                }
-                m_messages = messages;
-                m_loading = false;
-                emit changed();
-                if (done)
-                    done();
-            },
-            failure);
-    };
-    const auto readTemplates = [this, stale, failed, failure, readMessages] {
-        m_api->whatsappTemplates().then(
-            this,
-            [this, stale, failed, readMessages](const QJsonObject &templatesAnswer) {
-                if (stale())
-                    return;
-                const PosAnswer envelope(templatesAnswer);
-                if (!envelope.isAccepted(PosAnswer::Data::object))
-                    return failed(PosErrorText::ofRefusal(envelope, unreadableText()));
-                const QJsonValue templatesData = envelope.data();
-                const QJsonObject object = objectOf(templatesData);
-                const QJsonValue items = object.value(QLatin1String("items"));
-                const QJsonValue variables = object.value(QLatin1String("variables"));
-                if (!objectOrAbsent(templatesData) || !listOrAbsent(items)
-                    || !listOrAbsent(variables))
-                    return failed(unreadableText());
-                QList<QJsonObject> templates;
-                for (const QJsonValue &item : items.toArray()) {
-                    if (!item.isObject())
-                        return failed(unreadableText());
-                    templates.append(item.toObject());
-                }
-                QStringList names;
-                for (const QJsonValue &name : variables.toArray())
-                    names.append(textOf(name));
-                m_templates = templates;
-                m_variables = names;
-                readMessages();
-            },
-            failure);
-    };
+    readOverview(load);
+}
+
+bool WhatsAppHubState::dropIfStale(const Load &load)
+{
+    if (load.serial == m_loadSerial)
+        return false;
+    if (load.done)
+        load.done();
+    return true;
+}
+
+void WhatsAppHubState::failLoad(const Load &load, const QString &text)
+{
+    if (load.serial == m_loadSerial) {
+        m_error = text;
+        m_loading = false;
+        emit changed();
+    }
+    if (load.done)
+        load.done();
+}
+
+void WhatsAppHubState::readOverview(const Load &load)
+{
     const int read = ++m_readSerial;
     m_api->whatsappOverview().then(
         this,
-        [this, read, stale, failed, readTemplates](const QJsonObject &answer) {
-            if (stale())
+        [this, load, read](const QJsonObject &answer) {
+            if (dropIfStale(load))
                 return;
             // The toggles and the phone are saved as shown: a refused or malformed read is
             // a failure, never defaults that a save would send over the real settings.
             const PosAnswer envelope(answer);
             if (!envelope.isAccepted(PosAnswer::Data::object))
-                return failed(PosErrorText::ofRefusal(envelope, unreadableText()));
+                return failLoad(load, PosErrorText::ofRefusal(envelope, unreadableText()));
             if (!syncFromOverview(*envelope.dataObject(), read, true))
-                return failed(unreadableText());
+                return failLoad(load, unreadableText());
             emit changed();
-            readTemplates();
+            readTemplates(load);
         },
-        failure);
+        [this, load](const PosApiError &error) {
+            failLoad(load, PosErrorText::ofMessageFirst(error));
+        });
+}
+
+void WhatsAppHubState::readTemplates(const Load &load)
+{
+    m_api->whatsappTemplates().then(
+        this,
+        [this, load](const QJsonObject &answer) {
+            if (dropIfStale(load))
+                return;
+            const PosAnswer envelope(answer);
+            if (!envelope.isAccepted(PosAnswer::Data::object))
+                return failLoad(load, PosErrorText::ofRefusal(envelope, unreadableText()));
+            const QJsonValue data = envelope.data();
+            const QJsonObject object = objectOf(data);
+            const QJsonValue items = object.value(QLatin1String("items"));
+            const QJsonValue variables = object.value(QLatin1String("variables"));
+            if (!objectOrAbsent(data) || !listOrAbsent(items) || !listOrAbsent(variables))
+                return failLoad(load, unreadableText());
+            QList<QJsonObject> templates;
+            for (const QJsonValue &item : items.toArray()) {
+                if (!item.isObject())
+                    return failLoad(load, unreadableText());
+                templates.append(item.toObject());
+            }
+            QStringList names;
+            for (const QJsonValue &name : variables.toArray())
+                names.append(textOf(name));
+            m_templates = templates;
+            m_variables = names;
+            readMessages(load);
+        },
+        [this, load](const PosApiError &error) {
+            failLoad(load, PosErrorText::ofMessageFirst(error));
+        });
+}
+
+void WhatsAppHubState::readMessages(const Load &load)
+{
+    m_api->whatsappMessages().then(
+        this,
+        [this, load](const QJsonObject &answer) {
+            if (dropIfStale(load))
+                return;
+            const QJsonValue data = PosAnswer(answer).data();
+            const QJsonValue rows = objectOf(data).value(QLatin1String("items"));
+            if (!objectOrAbsent(data) || !listOrAbsent(rows))
+                return failLoad(load, unreadableText());
+            QList<QJsonObject> messages;
+            for (const QJsonValue &item : rows.toArray()) {
+                if (!item.isObject())
+                    return failLoad(load, unreadableText());
+                messages.append(item.toObject());
+            }
+            m_messages = messages;
+            m_loading = false;
+            emit changed();
+            if (load.done)
+                load.done();
+        },
+        [this, load](const PosApiError &error) {
+            failLoad(load, PosErrorText::ofMessageFirst(error));
+        });
 }
 
 bool WhatsAppHubState::syncFromOverview(const QJsonObject &overview, int serial, bool fromFullLoad)

@@ -79,7 +79,21 @@ signals:
     void told(const QString &text);
 
 private:
+    // One full load: its number and what its caller runs once it ends, however it ends.
+    struct Load
+    {
+        int serial;
+        std::function<void()> done;
+    };
+
     void reload(std::function<void()> done);
+    // The three reads of a full load, one after the other.
+    void readOverview(const Load &load);
+    void readTemplates(const Load &load);
+    void readMessages(const Load &load);
+    // True, having told the caller, when a later load has started since.
+    bool dropIfStale(const Load &load);
+    void failLoad(const Load &load, const QString &text);
     // Applies an overview read whose request went out as `serial`; false when the overview
     // is not of the expected shape. An answer older than the last applied one is dropped.
     bool syncFromOverview(const QJsonObject &overview, int serial, bool fromFullLoad);
