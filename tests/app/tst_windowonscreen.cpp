@@ -220,8 +220,7 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
         return;
     // Compared as truths: a failure must not print a focus widget that may be gone.
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, stepLimitMs);
-    // The shell may build the checkout again once the branches have loaded: the screen is the
-    // one whose search field holds the focus.
+    // The checkout is the screen whose search field holds the focus.
     const auto focusedScreen = [] {
         QWidget *focus = QApplication::focusWidget();
         if (!focus || focus->objectName() != u"posCheckoutSearch"_s)
@@ -236,25 +235,28 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     QTRY_VERIFY_WITH_TIMEOUT((screen = focusedScreen()) != nullptr, stepLimitMs);
     QLineEdit *search = screen->topActions()->searchEdit();
     QVERIFY(QApplication::focusWidget() == search);
-    PosScreenState *state = screen->state();
+    // Watched through a guard: a checkout made afresh under the keys fails here, not by a
+    // read of a gone screen.
+    const QPointer<PosScreenState> state = screen->state();
+    const auto lines = [&state] { return state ? state->cart().size() : -1; };
     const auto searches
         = [&bench] { return bench.server.requests("GET", u"inventory/search"_s).size(); };
 
     // A scan at scanner speed and its Enter: one search, one line.
     QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 1, stepLimitMs);
     QCOMPARE(searches(), 1);
     QCOMPARE(bench.server.requests("GET", u"inventory/search"_s).first().queryValue(u"q"_s),
              u"6291041500213"_s);
     QVERIFY(XTestInput::type(u"5000158100435"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 2, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 2, stepLimitMs);
     QCOMPARE(searches(), 2);
 
     // Delete drops the last line, not a character of the field.
     QVERIFY(XTestInput::key(u"Delete"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 1, stepLimitMs);
     QCOMPARE(state->cart().first().productId, 101);
 
     // F4 opens the discount dialog; Escape closes it.
@@ -280,7 +282,7 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     QCOMPARE(bench.server.requests("POST", u"sales"_s).size(), 1);
     QVERIFY(XTestInput::key(u"Return"_s));
     QTRY_VERIFY_WITH_TIMEOUT(!celebration || !celebration->isVisible(), stepLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(state->cartEmpty(), stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 0, stepLimitMs);
 
     // Ctrl+P tells that the last invoice is ready to print.
     QTRY_VERIFY_WITH_TIMEOUT(state->lastInvoiceNumber().has_value(), stepLimitMs);
@@ -319,9 +321,9 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
     QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 1, stepLimitMs);
     QVERIFY(XTestInput::key(u"Escape"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(state->cartEmpty(), stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 0, stepLimitMs);
     QCOMPARE(bench.server.requests("POST", u"sales"_s).size(), 1);
 }
 
