@@ -300,7 +300,9 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     // Escape empties a cart that has lines (once the toast, which an Escape would close, is gone).
     QTRY_VERIFY_WITH_TIMEOUT(!readyToPrint(), stepLimitMs);
     // This display has no printer: each print after the sale fails and offers to try again,
-    // and the offer has the keys until Escape declines it.
+    // and the offer has the keys until Escape declines it. The labels are printed only once
+    // the receipt's offer is declined, so their offer comes a moment later: the printing is
+    // over when the screen takes sales again.
     const auto retryOffer = [window]() -> PosRetryDialog * {
         const QList<PosRetryDialog *> offers = window->findChildren<PosRetryDialog *>();
         for (PosRetryDialog *offer : offers) {
@@ -310,14 +312,15 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
         return nullptr;
     };
     QTRY_VERIFY_WITH_TIMEOUT(retryOffer() != nullptr, stepLimitMs);
-    for (int declined = 0; declined < 2 && retryOffer(); ++declined) {
+    for (int declined = 0; declined < 3 && state && state->submitting(); ++declined) {
+        QTRY_VERIFY_WITH_TIMEOUT(!state || retryOffer() || !state->submitting(), stepLimitMs);
         QPointer<PosRetryDialog> offer = retryOffer();
+        if (!offer)
+            break;
         QVERIFY(XTestInput::key(u"Escape"_s));
         QTRY_VERIFY_WITH_TIMEOUT(!offer || !offer->isVisible(), stepLimitMs);
-        // Either the next offer or the search field takes the keys.
-        QTRY_VERIFY_WITH_TIMEOUT(retryOffer() || QApplication::focusWidget() == search,
-                                 stepLimitMs);
     }
+    QTRY_VERIFY_WITH_TIMEOUT(state && !state->submitting(), stepLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
     QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
