@@ -284,21 +284,6 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     QTRY_VERIFY_WITH_TIMEOUT(!celebration || !celebration->isVisible(), stepLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(lines(), 0, stepLimitMs);
 
-    // Ctrl+P tells that the last invoice is ready to print.
-    QTRY_VERIFY_WITH_TIMEOUT(state->lastInvoiceNumber().has_value(), stepLimitMs);
-    QVERIFY(XTestInput::key(u"ctrl+p"_s));
-    const auto readyToPrint = [window] {
-        const QList<PosToast *> toasts = window->findChildren<PosToast *>();
-        for (const PosToast *toast : toasts) {
-            if (toast->isVisible() && toast->message().startsWith(u"جاهز للطباعة"_s))
-                return true;
-        }
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(readyToPrint(), stepLimitMs);
-
-    // Escape empties a cart that has lines (once the toast, which an Escape would close, is gone).
-    QTRY_VERIFY_WITH_TIMEOUT(!readyToPrint(), stepLimitMs);
     // This display has no printer: each print after the sale fails and offers to try again,
     // and the offer has the keys until Escape declines it. The labels are printed only once
     // the receipt's offer is declined, so their offer comes a moment later: the printing is
@@ -322,6 +307,22 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     }
     QTRY_VERIFY_WITH_TIMEOUT(state && !state->submitting(), stepLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
+
+    // Ctrl+P tells that the last invoice is ready to print (once no offer has the keys).
+    QTRY_VERIFY_WITH_TIMEOUT(state->lastInvoiceNumber().has_value(), stepLimitMs);
+    QVERIFY(XTestInput::key(u"ctrl+p"_s));
+    const auto readyToPrint = [window] {
+        const QList<PosToast *> toasts = window->findChildren<PosToast *>();
+        for (const PosToast *toast : toasts) {
+            if (toast->isVisible() && toast->message().startsWith(u"جاهز للطباعة"_s))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readyToPrint(), stepLimitMs);
+
+    // Escape empties a cart that has lines (once the toast, which an Escape would close, is gone).
+    QTRY_VERIFY_WITH_TIMEOUT(!readyToPrint(), stepLimitMs);
     QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
     QTRY_COMPARE_WITH_TIMEOUT(lines(), 1, stepLimitMs);
