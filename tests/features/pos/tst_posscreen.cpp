@@ -8,6 +8,7 @@
 #include "features/pos/saleunitdialog.h"
 #include "features/pos/topactions.h"
 #include "postestbench.h"
+#include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/postextbutton.h"
@@ -197,7 +198,12 @@ void TestPosScreen::addingPaintsOnlyWhatChanged()
     PosToast *toast = PosFeedback::currentToast(screen);
     QVERIFY(toast);
     // The bar has faded in and the page is still.
-    QTest::qWait(PosToastHost::fadeMs + 100);
+    auto *fade = qobject_cast<PosElevationEffect *>(
+        PosToastHost::of(screen->window(), false)->graphicsEffect());
+    QVERIFY(fade);
+    QTRY_COMPARE(fade->opacity(), 1.0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     QList<QWidget *> untouched{screen->productBrowser()->grid()};
     untouched.append(screen->paymentPanel()->checkoutButton());
