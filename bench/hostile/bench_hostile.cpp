@@ -174,7 +174,7 @@ int main(int argc, char *argv[])
         for (int round = 0; round < 3; ++round) {
             const double mainBefore = cpuSeconds(RUSAGE_THREAD);
             const double allBefore = cpuSeconds(RUSAGE_SELF);
-            QTest::qWait(10000);
+            BenchLoop::idle(10000);
             out << "offline banner shown, round " << round + 1 << ": main thread "
                 << QString::number(cpuSeconds(RUSAGE_THREAD) - mainBefore, 'f', 3)
                 << " s of CPU per 10 s, whole process "

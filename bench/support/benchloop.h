@@ -10,6 +10,11 @@ namespace BenchLoop {
 // Processes events until `condition` holds or `ms` have passed; returns the condition.
 bool waitFor(const std::function<bool()> &condition, int ms = 10000);
 
+// Runs the event loop for `ms` as the application's own loop runs: asleep until something is
+// due. What the process spends meanwhile is its own, not the waiting's (QTest::qWait wakes
+// every 10 ms).
+void idle(int ms);
+
 // Processes what is pending `passes` times: a notification, a layout or a paint pass may post
 // the next request.
 void drain(int passes = 2);

@@ -220,8 +220,7 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
         return;
     // Compared as truths: a failure must not print a focus widget that may be gone.
     QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, stepLimitMs);
-    // The shell may build the checkout again once the branches have loaded: the screen is the
-    // one whose search field holds the focus.
+    // The checkout is the screen whose search field holds the focus.
     const auto focusedScreen = [] {
         QWidget *focus = QApplication::focusWidget();
         if (!focus || focus->objectName() != u"posCheckoutSearch"_s)
@@ -236,25 +235,28 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     QTRY_VERIFY_WITH_TIMEOUT((screen = focusedScreen()) != nullptr, stepLimitMs);
     QLineEdit *search = screen->topActions()->searchEdit();
     QVERIFY(QApplication::focusWidget() == search);
-    PosScreenState *state = screen->state();
+    // Watched through a guard: a checkout made afresh under the keys fails here, not by a
+    // read of a gone screen.
+    const QPointer<PosScreenState> state = screen->state();
+    const auto lines = [&state] { return state ? state->cart().size() : -1; };
     const auto searches
         = [&bench] { return bench.server.requests("GET", u"inventory/search"_s).size(); };
 
     // A scan at scanner speed and its Enter: one search, one line.
     QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 1, stepLimitMs);
     QCOMPARE(searches(), 1);
     QCOMPARE(bench.server.requests("GET", u"inventory/search"_s).first().queryValue(u"q"_s),
              u"6291041500213"_s);
     QVERIFY(XTestInput::type(u"5000158100435"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 2, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 2, stepLimitMs);
     QCOMPARE(searches(), 2);
 
     // Delete drops the last line, not a character of the field.
     QVERIFY(XTestInput::key(u"Delete"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 1, stepLimitMs);
     QCOMPARE(state->cart().first().productId, 101);
 
     // F4 opens the discount dialog; Escape closes it.
@@ -280,9 +282,33 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     QCOMPARE(bench.server.requests("POST", u"sales"_s).size(), 1);
     QVERIFY(XTestInput::key(u"Return"_s));
     QTRY_VERIFY_WITH_TIMEOUT(!celebration || !celebration->isVisible(), stepLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(state->cartEmpty(), stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 0, stepLimitMs);
 
-    // Ctrl+P tells that the last invoice is ready to print.
+    // This display has no printer: each print after the sale fails and offers to try again,
+    // and the offer has the keys until Escape declines it. The labels are printed only once
+    // the receipt's offer is declined, so their offer comes a moment later: the printing is
+    // over when the screen takes sales again.
+    const auto retryOffer = [window]() -> PosRetryDialog * {
+        const QList<PosRetryDialog *> offers = window->findChildren<PosRetryDialog *>();
+        for (PosRetryDialog *offer : offers) {
+            if (offer->isVisible() && !offer->isClosing())
+                return offer;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(retryOffer() != nullptr, stepLimitMs);
+    for (int declined = 0; declined < 3 && state && state->submitting(); ++declined) {
+        QTRY_VERIFY_WITH_TIMEOUT(!state || retryOffer() || !state->submitting(), stepLimitMs);
+        QPointer<PosRetryDialog> offer = retryOffer();
+        if (!offer)
+            break;
+        QVERIFY(XTestInput::key(u"Escape"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(!offer || !offer->isVisible(), stepLimitMs);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(state && !state->submitting(), stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
+
+    // Ctrl+P tells that the last invoice is ready to print (once no offer has the keys).
     QTRY_VERIFY_WITH_TIMEOUT(state->lastInvoiceNumber().has_value(), stepLimitMs);
     QVERIFY(XTestInput::key(u"ctrl+p"_s));
     const auto readyToPrint = [window] {
@@ -297,31 +323,11 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
 
     // Escape empties a cart that has lines (once the toast, which an Escape would close, is gone).
     QTRY_VERIFY_WITH_TIMEOUT(!readyToPrint(), stepLimitMs);
-    // This display has no printer: each print after the sale fails and offers to try again,
-    // and the offer has the keys until Escape declines it.
-    const auto retryOffer = [window]() -> PosRetryDialog * {
-        const QList<PosRetryDialog *> offers = window->findChildren<PosRetryDialog *>();
-        for (PosRetryDialog *offer : offers) {
-            if (offer->isVisible() && !offer->isClosing())
-                return offer;
-        }
-        return nullptr;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(retryOffer() != nullptr, stepLimitMs);
-    for (int declined = 0; declined < 2 && retryOffer(); ++declined) {
-        QPointer<PosRetryDialog> offer = retryOffer();
-        QVERIFY(XTestInput::key(u"Escape"_s));
-        QTRY_VERIFY_WITH_TIMEOUT(!offer || !offer->isVisible(), stepLimitMs);
-        // Either the next offer or the search field takes the keys.
-        QTRY_VERIFY_WITH_TIMEOUT(retryOffer() || QApplication::focusWidget() == search,
-                                 stepLimitMs);
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), search, stepLimitMs);
     QVERIFY(XTestInput::type(u"6291041500213"_s, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(state->cart().size(), 1, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 1, stepLimitMs);
     QVERIFY(XTestInput::key(u"Escape"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(state->cartEmpty(), stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), 0, stepLimitMs);
     QCOMPARE(bench.server.requests("POST", u"sales"_s).size(), 1);
 }
 

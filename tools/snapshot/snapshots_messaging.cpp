@@ -4,6 +4,7 @@
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/addons/emailhubscreen.h"
 #include "features/addons/whatsapphubscreen.h"
+#include "features/addons/whatsapphubstate.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -149,12 +150,12 @@ const SnapshotRegistration emailFailed{
 const SnapshotRegistration whatsappNotLinked{
     entry("messaging-whatsapp-not-linked", whatsapp(0, {}))};
 
-const SnapshotRegistration whatsappWaiting{
-    entry("messaging-whatsapp-waiting", hub([](QWidget *window, PosRegistry *registry) {
-              auto *hubScreen = new WhatsAppHubScreen(window, registry->api());
-              hubScreen->open();
-              QTimer::singleShot(500, hubScreen, [hubScreen] { hubScreen->connectLink(false); });
-          }))};
+const SnapshotRegistration whatsappWaiting{entry(
+    "messaging-whatsapp-waiting", hub([](QWidget *window, PosRegistry *registry) {
+        auto *hubScreen = new WhatsAppHubScreen(window, registry->api());
+        hubScreen->open();
+        QTimer::singleShot(500, hubScreen, [hubScreen] { hubScreen->state()->connectLink(false); });
+    }))};
 
 const SnapshotRegistration whatsappConnected{entry("messaging-whatsapp-connected", whatsapp(0))};
 const SnapshotRegistration whatsappTemplates{entry("messaging-whatsapp-templates", whatsapp(1))};

@@ -14,6 +14,7 @@
 #include "features/branch/branchactivebanner.h"
 #include "features/support/supportchatoverlay.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/poskeyhold.h"
 #include "shared/widgets/pospagetransition.h"
 #include "shared/widgets/pospulse.h"
 #include "state/authprovider.h"
@@ -54,6 +55,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     , m_topBar(new TopBar(registry, this))
     , m_pages(new PosPageTransition(this))
     , m_statusBar(new SystemStatusBar(registry, this))
+    , m_keyHold(new PosKeyHold(this))
 {
     setObjectName(QStringLiteral("posShell"));
     // The first shell creates the smart-report state and the status poll with it.
@@ -93,6 +95,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     connect(smartReports, &SmartReportsProvider::changed, this, &PosShell::render);
     connect(status, &SystemStatusProvider::changed, this, &PosShell::render);
     connect(m_registry->offlineSync(), &OfflineSyncService::changed, this, &PosShell::renderBanner);
+    m_keyHold->hold();
     render();
 }
 
@@ -154,10 +157,16 @@ void PosShell::render()
                                  branchId ? QString::number(*branchId) : QStringLiteral("null"),
                                  m_branches->isAllBranchesMode() ? QStringLiteral("true")
                                                                  : QStringLiteral("false"));
-    if (key != m_pageKey) {
+    // A page is first made once the branch scope has loaded: one made before would be made
+    // afresh when the scope's answer comes, and what was begun in it (a scan, a resumed
+    // invoice) would go with it.
+    if (key != m_pageKey && m_branches->loaded()) {
         m_pageKey = key;
         QWidget *page = entry.page(m_registry, entry.label);
         m_pages->setPage(page, key);
+        // After the page's own first steps, which give the focus (the checkout's search field).
+        if (m_keyHold->holding())
+            QTimer::singleShot(0, m_keyHold, &PosKeyHold::release);
         emit pageCreated(page, entry.label);
     }
 

@@ -10,6 +10,7 @@
 
 class AuthProvider;
 class BranchProvider;
+class PosKeyHold;
 class PosPageTransition;
 class PosPulse;
 class PosRegistry;
@@ -30,7 +31,8 @@ struct PosShellOptions
 // The shell renders again whenever the sign-in, the branch scope, the smart-report state or
 // the status poll notifies. Rendering updates what is on screen in place; the current page is
 // made afresh only when its page key changes (another entry, the entry at another position, a
-// new scope revision, another branch, the all-branches view on or off).
+// new scope revision, another branch, the all-branches view on or off). The first page is made
+// once the branch scope has loaded; keys typed before it is there are handed to it.
 class PosShell : public QWidget
 {
     Q_OBJECT
@@ -105,4 +107,5 @@ private:
     TopBar *m_topBar;
     PosPageTransition *m_pages;
     SystemStatusBar *m_statusBar;
+    PosKeyHold *m_keyHold;
 };

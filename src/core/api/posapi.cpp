@@ -8,6 +8,11 @@
 
 namespace {
 
+// The longest text kept of a sign-in or status answer: far beyond any name, status or real
+// token (a longer token than 8 KB is refused, and still is once cut to this), short enough to
+// be read on the event loop in a moment.
+constexpr qsizetype keptAnswerTextChars = 64 * 1024;
+
 QUrl clientBaseFromConfig()
 {
     QString base = TessalApiConfig::apiBaseFor() + QLatin1String("/pos");
@@ -156,14 +161,18 @@ PosCall<QJsonObject> PosApi::heartbeat()
 
 PosCall<QJsonObject> PosApi::systemStatus()
 {
-    return call(read(key("system/status")));
+    PosApiRequest request = read(key("system/status"));
+    request.maxTextChars = keptAnswerTextChars;
+    return call(request);
 }
 
 // Sign-in, shifts, branches, notifications and support
 
 PosCall<QJsonObject> PosApi::me()
 {
-    return call(read(key("auth/me")));
+    PosApiRequest request = read(key("auth/me"));
+    request.maxTextChars = keptAnswerTextChars;
+    return call(request);
 }
 
 PosCall<QJsonObject> PosApi::authDirectory(const QString &bindToken, qint64 storeId)
@@ -175,7 +184,10 @@ PosCall<QJsonObject> PosApi::authDirectory(const QString &bindToken, qint64 stor
 
 PosCall<QJsonObject> PosApi::loginByPin(const QString &pin, const QString &role)
 {
-    return call(send("POST", key("auth/login-pin"), {{key("pin"), pin}, {key("role"), role}}));
+    PosApiRequest request
+        = send("POST", key("auth/login-pin"), {{key("pin"), pin}, {key("role"), role}});
+    request.maxTextChars = keptAnswerTextChars;
+    return call(request);
 }
 
 PosCall<void> PosApi::logout()

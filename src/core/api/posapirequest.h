@@ -34,4 +34,9 @@ struct PosApiRequest
     // the others are dropped where the answer is decoded, so a search that matches a whole
     // catalogue never brings it onto the event loop.
     int keepRows = 0;
+    // Texts of a JSON answer longer than this many characters are cut where it is decoded, off
+    // the event loop (0: none are): a text of megabytes in an answer that is kept and shown
+    // (the employee record, the server status) would take the event loop a quarter of a second
+    // just to be read once.
+    qsizetype maxTextChars = 0;
 };

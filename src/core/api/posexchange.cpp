@@ -2,6 +2,7 @@
 
 #include "core/api/poserrortext.h"
 #include "core/api/posoneshotbody.h"
+#include "core/utils/poscappedtexts.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -292,6 +293,12 @@ void PosExchange::complete()
         // answer at all: the connection failed.
         if (kind == PosErrorKind::errorStatus && status == 0)
             kind = PosErrorKind::connectionFailure;
+        // A content error under a success status is a body the network layer would not read
+        // (one that inflates past its limit, say): an answer that cannot be read, not a refusal.
+        if (kind == PosErrorKind::errorStatus) {
+            finishWith(objectOutcome(QJsonDocument(), false, status));
+            return;
+        }
         finishWith(failure(PosApiError::requestError(kind, 0, {}, describe(kind, 0))));
         return;
     }
@@ -322,7 +329,7 @@ void PosExchange::complete()
         const QByteArray body = joined(pieces, bodySize);
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        outcome = objectOutcome(keptRows(document, m_keepRows),
+        outcome = objectOutcome(keptRows(cutTexts(document, m_maxTextChars), m_keepRows),
                                 parseError.error == QJsonParseError::NoError,
                                 status,
                                 body);
@@ -342,21 +349,31 @@ void PosExchange::decodeAway(QList<QByteArray> pieces, qsizetype size, int statu
     connect(m_decoding, &QFutureWatcherBase::finished, this, &PosExchange::decoded);
     promise->start();
     m_decoding->setFuture(promise->future());
-    QThreadPool::globalInstance()->start(
-        [promise, pieces = std::move(pieces), size, keep = m_keepRows]() mutable {
-            // A document that does not parse comes back null, which is not an object.
-            QJsonDocument document = QJsonDocument::fromJson(joined(pieces, size));
-            pieces.clear();
-            promise->addResult(keptRows(document, keep));
-            promise->finish();
-            // The body and the rows dropped go here, after the answer is on its way. Their memory
-            // stays with this thread's allocator arena, which glibc keeps for the process: a
-            // catalogue-wide search would leave a hundred megabytes or more behind each time.
-            document = QJsonDocument();
+    QThreadPool::globalInstance()->start([promise,
+                                          pieces = std::move(pieces),
+                                          size,
+                                          keep = m_keepRows,
+                                          chars = m_maxTextChars]() mutable {
+        // A document that does not parse comes back null, which is not an object.
+        QJsonDocument document = QJsonDocument::fromJson(joined(pieces, size));
+        pieces.clear();
+        promise->addResult(keptRows(cutTexts(document, chars), keep));
+        promise->finish();
+        // The body and the rows dropped go here, after the answer is on its way. Their memory
+        // stays with this thread's allocator arena, which glibc keeps for the process: a
+        // catalogue-wide search would leave a hundred megabytes or more behind each time.
+        document = QJsonDocument();
 #if defined(__GLIBC__)
-            malloc_trim(0);
+        malloc_trim(0);
 #endif
-        });
+    });
+}
+
+QJsonDocument PosExchange::cutTexts(const QJsonDocument &document, qsizetype chars)
+{
+    if (chars <= 0 || !document.isObject())
+        return document;
+    return QJsonDocument(posCappedTexts(document.object(), chars));
 }
 
 QJsonDocument PosExchange::keptRows(const QJsonDocument &document, int rows)

@@ -44,10 +44,14 @@ public:
 
     // Keep only the first `rows` rows of data.items of a JSON answer (0: all).
     void setKeepRows(int rows) { m_keepRows = rows; }
+    // Cut every text of a JSON answer to at most `chars` characters (0: none).
+    void setMaxTextChars(qsizetype chars) { m_maxTextChars = chars; }
     // The document with data.items cut to its first `rows` rows. Left whole when `rows` is 0,
     // when there are no more rows than that, or when a row past them is not an object (the
     // caller refuses such an answer, and must still see why).
     static QJsonDocument keptRows(const QJsonDocument &document, int rows);
+    // The document with every text longer than `chars` cut to that length (0: left whole).
+    static QJsonDocument cutTexts(const QJsonDocument &document, qsizetype chars);
 
     // The one table from the network layer's errors to the kinds callers read. `connected`
     // tells whether the connection was up when the error came.
@@ -89,6 +93,7 @@ private:
     QFutureWatcher<QJsonDocument> *m_decoding = nullptr;
     int m_decodeStatus = 0;
     int m_keepRows = 0;
+    qsizetype m_maxTextChars = 0;
     bool m_connected = false;
     bool m_requestSent = false;
     bool m_uploading = false;

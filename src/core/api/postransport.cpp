@@ -111,5 +111,6 @@ PosRequest *PosTransport::send(const PosApiRequest &planned)
                            longRequest ? m_timeouts.longOverall : m_timeouts.overall},
                           oneShot);
     exchange->setKeepRows(planned.keepRows);
+    exchange->setMaxTextChars(planned.maxTextChars);
     return request;
 }

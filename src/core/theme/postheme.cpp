@@ -160,10 +160,19 @@ PosColors makeColors(PosTheme::Mode mode)
     c.successInk = inkOn(QColor(0x15, 0x80, 0x3D), c.successTint);
     c.amberInk = dark ? QColor(0xFC, 0xD3, 0x4D) : QColor(0x78, 0x35, 0x0F);
     c.amberTint = pale(0xFFFEF3C7, QColor(0xD9, 0x77, 0x06));
+    c.ownMessageInk = dark ? PosTheme::readableOn(c.accent, c.orangeTint) : c.accent;
     c.signInBlue = QColor(0x1E, 0x5E, 0xFF);
     c.cashierGreen = QColor(0x00, 0xC8, 0x53);
-    c.signInError = QColor(0xC0, 0x39, 0x2B);
-    c.signInTrack = QColor(0xE8, 0xEE, 0xF8);
+    c.signInPage = dark ? c.card : QColor(Qt::white);
+    c.signInBlueText = text(c.signInBlue);
+    // Black at 45 % and 54 % on white; on the dark card white at opacities that read.
+    const QColor signInInk = dark ? QColor(Qt::white) : QColor(Qt::black);
+    c.signInSubtitle = PosTheme::withOpacity(signInInk, dark ? 0.6 : 0.45);
+    c.signInStatus = PosTheme::withOpacity(signInInk, dark ? 0.7 : 0.54);
+    c.signInError = text(QColor(0xC0, 0x39, 0x2B));
+    c.signInTrack = pale(0xFFE8EEF8, c.signInBlue);
+    c.signInBarBlue = dark ? PosTheme::readableOn(c.signInBlue, c.signInTrack, 3) : c.signInBlue;
+    c.signInBarGreen = dark ? PosTheme::readableOn(c.brand, c.signInTrack, 3) : c.brand;
     c.waitingNight = QColor(0x0E, 0x1A, 0x2A);
     c.playRed = QColor(0xEA, 0x43, 0x35);
     c.playBlue = QColor(0x42, 0x85, 0xF4);

@@ -76,12 +76,23 @@ struct PosColors
     QColor successTint;
     QColor amberInk; // 0xFF78350F on its pale 0xFFFEF3C7 (closed support tickets)
     QColor amberTint;
-    // The sign-in screens' own colours, both: they draw on their pictures and white pages.
-    QColor signInBlue;   // 0xFF1E5EFF
-    QColor cashierGreen; // 0xFF00C853
-    QColor signInError;  // 0xFFC0392B
-    QColor signInTrack;  // 0xFFE8EEF8
-    QColor waitingNight; // 0xFF0E1A2A
+    // The support panel's own: the heading of the store's own messages, on the pale orange
+    // bubble. The orange itself in light, as drawn; in dark its shade that reads on the bubble.
+    QColor ownMessageInk;
+    // The sign-in screens' own colours. The role buttons' fills lie under white text and the
+    // pictures keep their colours, so those are the same in both modes; what the light mode
+    // lays on the white pages takes its counterpart on the dark card.
+    QColor signInBlue;     // 0xFF1E5EFF, both: the owner's button
+    QColor cashierGreen;   // 0xFF00C853, both: the cashier's button
+    QColor signInPage;     // the lock screen and the splash's lower panel: white, the dark card
+    QColor signInBlueText; // their blue titles: 0xFF1E5EFF, lighter in dark
+    QColor signInSubtitle; // the splash's subtitle: black at 45 %, white at 60 % in dark
+    QColor signInStatus;   // the splash's status line: black at 54 %, white at 70 % in dark
+    QColor signInError;    // 0xFFC0392B, lighter in dark
+    QColor signInTrack;    // the bars' track: pale blue 0xFFE8EEF8, a dim blue in dark
+    QColor signInBarBlue;  // the bars on the track: the blue and the brand green, in dark
+    QColor signInBarGreen; // their shades that keep 3 : 1 on the dim track
+    QColor waitingNight;   // 0xFF0E1A2A, both
     // The Android app store's mark, both.
     QColor playRed;
     QColor playBlue;

@@ -10,15 +10,21 @@ namespace {
 // The value with its long texts cut, or nothing when it holds none.
 std::optional<QJsonValue> cappedValue(const QJsonValue &value, qsizetype maxChars);
 
+// On the first value cut, the container is built afresh from the values before it, as they
+// are: a copy changed in place would first duplicate the long text it is cutting (the copy
+// shares the text's bytes until the change), and a record of megabytes would be copied twice.
 std::optional<QJsonObject> cappedObject(const QJsonObject &object, qsizetype maxChars)
 {
     std::optional<QJsonObject> cut;
     for (auto it = object.begin(); it != object.end(); ++it) {
-        if (std::optional<QJsonValue> value = cappedValue(it.value(), maxChars)) {
-            if (!cut)
-                cut = object;
-            cut->insert(it.key(), *value);
+        const std::optional<QJsonValue> value = cappedValue(it.value(), maxChars);
+        if (value && !cut) {
+            cut.emplace();
+            for (auto before = object.begin(); before != it; ++before)
+                cut->insert(before.key(), before.value());
         }
+        if (cut)
+            cut->insert(it.key(), value ? *value : it.value());
     }
     return cut;
 }
@@ -27,11 +33,14 @@ std::optional<QJsonArray> cappedArray(const QJsonArray &array, qsizetype maxChar
 {
     std::optional<QJsonArray> cut;
     for (qsizetype i = 0; i < array.size(); ++i) {
-        if (std::optional<QJsonValue> value = cappedValue(array.at(i), maxChars)) {
-            if (!cut)
-                cut = array;
-            cut->replace(i, *value);
+        const std::optional<QJsonValue> value = cappedValue(array.at(i), maxChars);
+        if (value && !cut) {
+            cut.emplace();
+            for (qsizetype before = 0; before < i; ++before)
+                cut->append(array.at(before));
         }
+        if (cut)
+            cut->append(value ? *value : array.at(i));
     }
     return cut;
 }

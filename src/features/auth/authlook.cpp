@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QWidget>
 #include <QWindow>
 
@@ -121,6 +122,18 @@ QPixmap splashLogo()
                        side * 4,
                        QImage::Format_RGBA8888);
     return QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32));
+}
+
+void fillWith(QWidget *widget, QColor PosColors::*ground)
+{
+    widget->setAutoFillBackground(true);
+    const auto fill = [widget, ground] {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, PosTheme::colors().*ground);
+        widget->setPalette(palette);
+    };
+    fill();
+    PosTheme::whenChanged(widget, fill);
 }
 
 QPixmap firstPicture(const QStringList &fileNames)

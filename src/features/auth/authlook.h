@@ -11,8 +11,8 @@ class QPainter;
 class QRectF;
 class QWidget;
 
-// What the sign-in screens share: their fixed brand colours, Cairo sized in pixels, the
-// packaged pictures (with fallbacks when one is missing) and the one way they report outcomes.
+// What the sign-in screens share: their brand colours, Cairo sized in pixels, the packaged
+// pictures (with fallbacks when one is missing) and the one way they report outcomes.
 namespace AuthLook {
 
 inline QColor green()
@@ -35,6 +35,9 @@ inline QColor errorRed()
 {
     return PosTheme::colors().signInError;
 }
+
+// Fills `widget`'s background with the role `ground` of the mode, and again at each switch.
+void fillWith(QWidget *widget, QColor PosColors::*ground);
 
 QFont font(int pixelSize, int weight);
 

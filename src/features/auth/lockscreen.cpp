@@ -8,6 +8,7 @@
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
 #include "shared/widgets/poscurves.h"
+#include "shared/widgets/posthemedsheet.h"
 #include "state/authprovider.h"
 
 #include <QLabel>
@@ -55,8 +56,8 @@ private:
     QPixmap m_picture;
 };
 
-// The entrance: the content fades in over the white page, which is the same as a white veil
-// over it fading out; a veil keeps the content free of graphics effects.
+// The entrance: the content fades in over the page, which is the same as a veil of the page's
+// colour over it fading out; a veil keeps the content free of graphics effects.
 class EntranceVeil final : public QWidget
 {
 public:
@@ -74,7 +75,7 @@ protected:
         if (shown >= 1.0)
             return;
         QPainter painter(this);
-        painter.fillRect(rect(), PosTheme::withOpacity(PosTheme::colors().onBrand, 1.0 - shown));
+        painter.fillRect(rect(), PosTheme::withOpacity(PosTheme::colors().signInPage, 1.0 - shown));
     }
 
 private:
@@ -89,10 +90,8 @@ LockScreen::LockScreen(AuthProvider *auth, QWidget *parent)
     , m_enter(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("lockScreen"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, PosTheme::colors().onBrand);
-    setPalette(white);
+    // White, or the dark card: the picture above keeps its own colours in both modes.
+    AuthLook::fillWith(this, &PosColors::signInPage);
     AuthLook::makeWindowDragArea(this);
 
     auto *art = new LockArt(this);
@@ -100,7 +99,7 @@ LockScreen::LockScreen(AuthProvider *auth, QWidget *parent)
     auto *lower = new QWidget(this);
     auto *heading = new QLabel(QStringLiteral("تسجيل الدخول بـ PIN"), lower);
     heading->setFont(AuthLook::font(17, QFont::Black));
-    heading->setStyleSheet(QStringLiteral("color:%1;").arg(AuthLook::signInBlue().name()));
+    PosThemedSheet::apply(heading, QStringLiteral("color:%1;"), {&PosColors::signInBlueText});
 
     m_cashier = new RoleButton(QStringLiteral("كاشير"),
                                QStringLiteral("Cashier"),
@@ -120,10 +119,10 @@ LockScreen::LockScreen(AuthProvider *auth, QWidget *parent)
     m_busyBar->setRange(0, 0);
     m_busyBar->setTextVisible(false);
     m_busyBar->setFixedHeight(3);
-    m_busyBar->setStyleSheet(
-        QStringLiteral("QProgressBar{border:none;background:%1;}"
-                       "QProgressBar::chunk{background:%2;}")
-            .arg(PosTheme::colors().signInTrack.name(), AuthLook::signInBlue().name()));
+    PosThemedSheet::apply(m_busyBar,
+                          QStringLiteral("QProgressBar{border:none;background:%1;}"
+                                         "QProgressBar::chunk{background:%2;}"),
+                          {&PosColors::signInTrack, &PosColors::signInBarBlue});
 
     // The buttons carry room for their shadows: the gaps below are what is left of 12 and 10.
     auto *lowerLayout = new QVBoxLayout(lower);

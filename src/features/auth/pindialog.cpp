@@ -17,12 +17,6 @@ namespace {
 
 constexpr char pinIcon[] = "pin";
 
-// Readable on the dark card as well: the light mode keeps the sign-in's own red.
-QColor errorColor()
-{
-    return PosTheme::isDark() ? PosTheme::colors().danger : AuthLook::errorRed();
-}
-
 // Keeps the ASCII digits of what is typed or pasted and drops everything else (letters,
 // signs, and the Arabic-Indic digits, which QChar::isDigit would let through).
 class PinDigitsValidator final : public QValidator
@@ -157,7 +151,7 @@ void PinDialog::refreshColors()
     const PosColors &colors = PosTheme::colors();
     setTextColor(m_hint, PosTheme::withOpacity(colors.ink, 0.54 + (PosTheme::isDark() ? 0.16 : 0)));
     setTextColor(m_caption, colors.muted);
-    setTextColor(m_error, errorColor());
+    setTextColor(m_error, AuthLook::errorRed());
     const QList<QAction *> actions = m_field->actions();
     for (QAction *action : actions) {
         m_field->removeAction(action);

@@ -5,6 +5,7 @@
 #include "core/theme/posicons.h"
 #include "core/window/poswindow.h"
 #include "features/auth/authlook.h"
+#include "shared/widgets/posthemedsheet.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -18,6 +19,7 @@
 
 namespace {
 
+// The brand green of the artwork and its badge, the same in both modes.
 const QColor splashGreen = AuthLook::green();
 const QString productTitle = QStringLiteral("لونيث للكاشير");
 
@@ -137,7 +139,8 @@ private:
     QPixmap m_logo;
 };
 
-// The 10 px bar: a light track, filled from the right with a blue-to-green gradient.
+// The 10 px bar: a pale track (dim in dark), filled from the right with a blue-to-green
+// gradient.
 class SplashBar final : public QWidget
 {
 public:
@@ -162,8 +165,8 @@ protected:
         const qreal fillWidth = track.width() * SplashScreen::barShare(m_splash->progress());
         const QRectF fill(track.right() - fillWidth, track.top(), fillWidth, track.height());
         QLinearGradient gradient(fill.topLeft(), fill.topRight());
-        gradient.setColorAt(0, AuthLook::signInBlue());
-        gradient.setColorAt(1, splashGreen);
+        gradient.setColorAt(0, PosTheme::colors().signInBarBlue);
+        gradient.setColorAt(1, PosTheme::colors().signInBarGreen);
         painter.setClipPath(trackPath);
         QPainterPath fillPath;
         fillPath.addRoundedRect(fill, radius, radius);
@@ -210,8 +213,7 @@ protected:
         const qreal t = m_fade->state() == QAbstractAnimation::Running
                             ? m_fade->currentValue().toReal()
                             : 1.0;
-        const QColor ink = PosTheme::withOpacity(PosTheme::colors().shadow, 0.54);
-        painter.setPen(ink);
+        painter.setPen(PosTheme::colors().signInStatus);
         if (t < 1.0 && !m_previous.isEmpty()) {
             painter.setOpacity(1.0 - t);
             painter.drawText(rect(), Qt::AlignCenter, m_previous);
@@ -246,27 +248,23 @@ SplashScreen::SplashScreen(const SplashTimeline &timeline, QWidget *parent)
 
     m_art = new SplashArt(this, m_imageCross, this);
 
+    // The artwork above keeps its colours in both modes; the panel is white, or the dark card.
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("splashPanel"));
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, PosTheme::colors().onBrand);
-    panel->setPalette(white);
+    AuthLook::fillWith(panel, &PosColors::signInPage);
 
     auto *title = new QLabel(QStringLiteral("LUNETH POS"), panel);
     title->setFont(AuthLook::font(17, QFont::Black));
-    title->setStyleSheet(QStringLiteral("color:%1;").arg(AuthLook::signInBlue().name()));
+    PosThemedSheet::apply(title, QStringLiteral("color:%1;"), {&PosColors::signInBlueText});
     auto *subtitle = new QLabel(QStringLiteral("لونيث للكاشير — نظام نقاط البيع"), panel);
     subtitle->setFont(AuthLook::font(11, QFont::DemiBold));
-    subtitle->setStyleSheet(
-        QStringLiteral("color:%1;")
-            .arg(PosTheme::cssColor(PosTheme::withOpacity(PosTheme::colors().shadow, 0.45))));
+    PosThemedSheet::apply(subtitle, QStringLiteral("color:%1;"), {&PosColors::signInSubtitle});
     m_statusLine = new SplashStatusLine(m_timeline.lineFadeMs, panel);
     m_statusLine->setText(stepText(0));
     m_bar = new SplashBar(this, panel);
     m_percent = new QLabel(percentText(0), panel);
     m_percent->setFont(AuthLook::font(12, QFont::Black));
-    m_percent->setStyleSheet(QStringLiteral("color:%1;").arg(splashGreen.name()));
+    PosThemedSheet::apply(m_percent, QStringLiteral("color:%1;"), {&PosColors::brandText});
 
     // Latin texts would otherwise align to their own direction, away from the Arabic lines.
     for (QLabel *label : {title, subtitle, m_percent})

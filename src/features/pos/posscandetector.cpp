@@ -26,10 +26,15 @@ std::optional<QString> PosScanDetector::feed(const QKeyEvent &event)
     if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
         return std::nullopt;
 
-    const qint64 now = m_clock();
-    if (m_lastKeyAt && now - *m_lastKeyAt > maxGapMs)
+    const bool stamped = event.timestamp() != 0;
+    const qint64 now = stamped ? qint64(event.timestamp()) : m_clock();
+    // A time of the other kind, or one that goes back (the window system's clock wrapped),
+    // tells nothing of the pause: it counts as a long one.
+    if (m_lastKeyAt
+        && (stamped != m_lastStamped || now < *m_lastKeyAt || now - *m_lastKeyAt > maxGapMs))
         m_buffer.clear();
     m_lastKeyAt = now;
+    m_lastStamped = stamped;
 
     if (event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) {
         // Control characters (Backspace, Tab, Delete) are never part of a code.

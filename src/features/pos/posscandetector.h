@@ -21,7 +21,10 @@ public:
     // Monotonic milliseconds.
     using Clock = std::function<qint64()>;
 
-    // Without a clock, the steady clock.
+    // A key is timed by the moment the window system saw it, which the event carries, so keys
+    // that waited behind a busy event loop (a page being built) keep the rhythm they were typed
+    // at. The clock times keys made in code, which carry no time. Without a clock, the steady
+    // clock.
     explicit PosScanDetector(Clock clock = {});
     void setClock(Clock clock);
 
@@ -37,4 +40,6 @@ private:
     Clock m_clock;
     QString m_buffer;
     std::optional<qint64> m_lastKeyAt;
+    // Whether the last key's time came from its event, not from the clock.
+    bool m_lastStamped = false;
 };

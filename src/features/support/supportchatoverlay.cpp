@@ -49,6 +49,16 @@ SupportChatOverlay::SupportChatOverlay(PosApi *api, QWidget *parent)
         update();
     });
 
+    // The open panel's grey follows the mode; a switch during the colour change lets the
+    // animation run on to the new end.
+    PosTheme::whenChanged(this, [this] {
+        if (!m_renderedOpen)
+            return;
+        m_fabColor->setEndValue(SupportLook::fabOpen());
+        if (m_fabColor->state() != QAbstractAnimation::Running)
+            m_fab->setFillColor(SupportLook::fabOpen());
+    });
+
     m_panel->hide();
     connect(m_state, &SupportChatState::changed, this, &SupportChatOverlay::render);
     parent->installEventFilter(this);

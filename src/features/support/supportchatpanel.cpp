@@ -8,7 +8,6 @@
 #include "features/support/supportticketlistview.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
-#include "shared/widgets/poslightisland.h"
 #include "shared/widgets/posspinner.h"
 
 #include <QEvent>
@@ -23,18 +22,14 @@ namespace {
 
 constexpr int headerHeight = 68;
 
-QLabel *line(const QColor &ground, const QColor &text)
+QLabel *line(QColor (*ground)(), QColor (*text)())
 {
     auto *label = new QLabel;
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     label->setFont(PosTheme::font(13, QFont::Bold));
     label->setContentsMargins(14, 6, 14, 6);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, ground);
-    palette.setColor(QPalette::WindowText, text);
-    label->setPalette(palette);
+    SupportLook::follow(label, text, ground);
     label->hide();
     return label;
 }
@@ -56,8 +51,8 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     , m_title(new QLabel)
     , m_newTicket(
           new PosFilledButton(QStringLiteral("جديدة"), QLatin1String(SupportLook::iconNewTicket)))
-    , m_notice(line(SupportLook::noticeBand(), SupportLook::noticeText()))
-    , m_error(line(SupportLook::errorBand(), SupportLook::errorText()))
+    , m_notice(line(SupportLook::noticeBand, SupportLook::noticeText))
+    , m_error(line(SupportLook::errorBand, SupportLook::errorText))
     , m_body(new QStackedLayout)
     , m_spinnerPage(new QWidget)
     , m_spinner(new PosSpinner)
@@ -127,9 +122,6 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
             &SupportChatState::scrollToEndRequested,
             m_conversation,
             &SupportConversationView::scrollToEnd);
-    // White in both modes, as drawn: its texts and fields keep the light look. Last, once
-    // every view is in place.
-    PosLightIsland::apply(this);
     render();
 }
 

@@ -54,10 +54,7 @@ public:
         column->setSpacing(2);
         auto *heading = new QLabel(m_own ? QStringLiteral("أنتم") : QStringLiteral("الدعم الفني"));
         heading->setFont(PosTheme::font(12, QFont::ExtraBold));
-        QPalette headingPalette = heading->palette();
-        headingPalette.setColor(QPalette::WindowText,
-                                m_own ? SupportLook::accent() : SupportLook::indigo());
-        heading->setPalette(headingPalette);
+        SupportLook::follow(heading, m_own ? SupportLook::ownHeading : SupportLook::indigo);
         column->addWidget(heading);
 
         auto *body = new QLabel(SupportChatState::text(message.value(QStringLiteral("body"))));
@@ -66,10 +63,7 @@ public:
         body->setTextFormat(Qt::PlainText);
         body->setTextInteractionFlags(Qt::TextSelectableByMouse);
         body->setFont(PosTheme::font(14));
-        // The panel is white in both modes: the text is the panel's ink, never the window's.
-        QPalette bodyPalette = body->palette();
-        bodyPalette.setColor(QPalette::WindowText, SupportLook::ink());
-        body->setPalette(bodyPalette);
+        SupportLook::follow(body, SupportLook::ink);
         column->addWidget(body);
 
         const QString time
@@ -77,9 +71,7 @@ public:
         if (!time.isEmpty()) {
             auto *stamp = new QLabel(time);
             stamp->setFont(PosTheme::font(11));
-            QPalette stampPalette = stamp->palette();
-            stampPalette.setColor(QPalette::WindowText, SupportLook::muted());
-            stamp->setPalette(stampPalette);
+            SupportLook::follow(stamp, SupportLook::muted);
             column->addWidget(stamp);
         }
         // As wide as its longest line, at most 280, and as high as its wrapped text needs.
@@ -136,16 +128,6 @@ private:
     bool m_own;
 };
 
-// A band across the view in one colour.
-void tint(QWidget *widget, const QColor &ground, const QColor &text)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ground);
-    palette.setColor(QPalette::WindowText, text);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 SupportConversationView::SupportConversationView(SupportChatState *state, QWidget *parent)
@@ -157,9 +139,7 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     , m_band(new QLabel)
     , m_scroll(new QScrollArea)
     , m_closed(new QWidget)
-    , m_closedNewTicket(
-          new QPushButton(PosIcons::icon(SupportLook::iconNewTicket, PosTheme::colors().brand),
-                          QStringLiteral("تذكرة جديدة")))
+    , m_closedNewTicket(new QPushButton(QStringLiteral("تذكرة جديدة")))
     , m_replyRow(new QWidget)
     , m_reply(new QPlainTextEdit)
     , m_send(new PosIconButton(QLatin1String(SupportLook::iconSend)))
@@ -174,7 +154,7 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     column->setSpacing(0);
     m_band->setFont(PosTheme::font(12, QFont::DemiBold));
     m_band->setContentsMargins(14, 6, 14, 6);
-    tint(m_band, SupportLook::greyTint(), SupportLook::muted());
+    SupportLook::follow(m_band, SupportLook::ink, SupportLook::greyTint);
     column->addWidget(m_band);
 
     auto *content = new QWidget;
@@ -191,7 +171,7 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
-    tint(m_closed, SupportLook::closedBand(), SupportLook::closedText());
+    SupportLook::follow(m_closed, SupportLook::closedText, SupportLook::closedBand);
     auto *closedColumn = new QVBoxLayout(m_closed);
     closedColumn->setContentsMargins(14, 10, 14, 12);
     closedColumn->setSpacing(8);
@@ -200,8 +180,17 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     closedText->setAlignment(Qt::AlignCenter);
     closedText->setWordWrap(true);
     closedText->setFont(PosTheme::font(13, QFont::Bold));
+    // Its own: a label under a style sheet does not take its parent's text colour.
+    SupportLook::follow(closedText, SupportLook::closedText);
     closedColumn->addWidget(closedText);
     m_closedNewTicket->setProperty("posVariant", QStringLiteral("outlined"));
+    // The icon in the outlined button's green text colour, again at each switch.
+    const auto refreshIcon = [this] {
+        m_closedNewTicket->setIcon(PosIcons::icon(QLatin1String(SupportLook::iconNewTicket),
+                                                  PosTheme::colors().brandText));
+    };
+    refreshIcon();
+    PosTheme::whenChanged(m_closedNewTicket, refreshIcon);
     m_closedNewTicket->setCursor(Qt::PointingHandCursor);
     closedColumn->addWidget(m_closedNewTicket, 0, Qt::AlignCenter);
     connect(m_closedNewTicket, &QPushButton::clicked, this, [this] {

@@ -2,92 +2,113 @@
 
 #include "core/theme/postheme.h"
 
+#include <QPalette>
+#include <QWidget>
+
 namespace SupportLook {
 
 namespace {
 
-// The panel is white in both modes: its colours are the light ones.
-const PosColors &light()
+const PosColors &colors()
 {
-    return PosTheme::colors(PosTheme::Mode::light);
+    return PosTheme::colors();
 }
 
 } // namespace
 
 QColor accent()
 {
-    return PosTheme::colors().accent;
+    return colors().accent;
 }
 
 QColor fabOpen()
 {
-    // The button lies on the shell, not on the panel: it follows the mode.
-    return PosTheme::colors().fab;
+    return colors().fab;
 }
 
 QColor panel()
 {
-    return light().card;
+    return colors().card;
 }
 
 QColor ink()
 {
-    return light().ink;
+    return colors().ink;
 }
 
 QColor muted()
 {
-    return light().muted;
+    return colors().muted;
 }
 
 QColor accentTint()
 {
-    return light().orangeTint;
+    return colors().orangeTint;
+}
+
+QColor ownHeading()
+{
+    return colors().ownMessageInk;
 }
 
 QColor indigo()
 {
-    return light().indigo;
+    return colors().indigo;
 }
 
 QColor indigoTint()
 {
-    return light().indigoTint;
+    return colors().indigoTint;
 }
 
 QColor greyTint()
 {
-    return light().chip;
+    return colors().chip;
 }
 
 QColor noticeText()
 {
-    return light().successInk;
+    return colors().successInk;
 }
 
 QColor noticeBand()
 {
-    return light().successTint;
+    return colors().successTint;
 }
 
 QColor errorText()
 {
-    return light().dangerInk;
+    return colors().dangerInk;
 }
 
 QColor errorBand()
 {
-    return light().dangerTint;
+    return colors().dangerTint;
 }
 
 QColor closedBand()
 {
-    return light().amberTint;
+    return colors().amberTint;
 }
 
 QColor closedText()
 {
-    return light().amberInk;
+    return colors().amberInk;
+}
+
+void follow(QWidget *widget, QColor (*text)(), QColor (*ground)())
+{
+    if (ground)
+        widget->setAutoFillBackground(true);
+    const auto apply = [widget, text, ground] {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, text());
+        if (ground)
+            palette.setColor(QPalette::Window, ground());
+        widget->setPalette(palette);
+    };
+    apply();
+    PosTheme::whenChanged(widget, apply);
 }
 
 } // namespace SupportLook

@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QString>
 
-// The support chat's own colours and glyphs. The panel is white in both themes, so its
-// colours are the light ones; only the floating button follows the mode.
+class QWidget;
+
+// The support chat's own colours and glyphs. The colours are roles of the theme, read in the
+// current mode: white and pale tints in light, the dark card and its dim tints in dark.
 namespace SupportLook {
 
 inline constexpr char iconSupport[] = "support_agent";
@@ -28,6 +30,7 @@ QColor panel();   // the panel's ground
 QColor ink();
 QColor muted();
 QColor accentTint(); // light orange: own bubbles, information rows, open badges
+QColor ownHeading(); // "أنتم" on the own bubbles
 QColor indigo();
 QColor indigoTint(); // support bubbles
 QColor greyTint();   // the conversation's band, closed badges
@@ -37,5 +40,9 @@ QColor errorText();
 QColor errorBand();
 QColor closedBand(); // amber
 QColor closedText(); // brown
+
+// Gives `widget` the text colour `text` and, when given, the filled background `ground`, now
+// and again at each switch of the mode.
+void follow(QWidget *widget, QColor (*text)(), QColor (*ground)() = nullptr);
 
 } // namespace SupportLook

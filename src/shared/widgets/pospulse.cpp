@@ -4,8 +4,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -53,36 +53,34 @@ PosPulse::PosPulse(QWidget *child, bool active, QWidget *parent)
     setActive(active);
 }
 
-void PosPulse::ensureController()
+int PosPulse::phaseMs() const
 {
-    if (m_controller)
-        return;
-    // One run is a full breath, 0 → 1 → 0; the position in it follows the controller value.
-    m_controller = new QVariantAnimation(this);
-    m_controller->setDuration(2 * halfCycleMs);
-    m_controller->setKeyValueAt(0, 0.0);
-    m_controller->setKeyValueAt(0.5, 1.0);
-    m_controller->setKeyValueAt(1, 0.0);
-    m_controller->setLoopCount(-1);
-    connect(m_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_value = value.toReal();
-        apply(m_value);
-    });
+    return int((m_phaseStartMs + m_clock.elapsed()) % (2 * halfCycleMs));
+}
+
+void PosPulse::tick()
+{
+    // One breath is 0 → 1 → 0 over two half cycles, evenly.
+    const int phase = phaseMs();
+    m_value = phase < halfCycleMs ? qreal(phase) / halfCycleMs : 2.0 - qreal(phase) / halfCycleMs;
+    apply(m_value);
 }
 
 void PosPulse::startFromCurrentValue()
 {
-    ensureController();
-    if (m_controller->state() == QAbstractAnimation::Running)
-        return;
-    if (m_controller->state() == QAbstractAnimation::Paused) {
-        m_controller->resume();
-        return;
+    if (!m_ticker) {
+        m_ticker = new QTimer(this);
+        m_ticker->setInterval(tickMs);
+        connect(m_ticker, &QTimer::timeout, this, &PosPulse::tick);
     }
-    // Continue from where the value stands: rising from below 1, falling from 1.
-    const qreal from = m_value;
-    m_controller->start();
-    m_controller->setCurrentTime(int(from * halfCycleMs));
+    if (m_ticker->isActive())
+        return;
+    // A paused breath goes on where it stopped; a new one rises from where the value stands.
+    if (!m_paused)
+        m_phaseStartMs = int(m_value * halfCycleMs);
+    m_paused = false;
+    m_clock.start();
+    m_ticker->start();
 }
 
 void PosPulse::setActive(bool active)
@@ -94,8 +92,9 @@ void PosPulse::setActive(bool active)
             startFromCurrentValue();
         apply(m_value);
     } else {
-        if (m_controller && m_controller->state() != QAbstractAnimation::Stopped) {
-            m_controller->stop();
+        if (isPulsing() || m_paused) {
+            m_ticker->stop();
+            m_paused = false;
             m_value = 1;
         }
         apply(m_value);
@@ -104,7 +103,7 @@ void PosPulse::setActive(bool active)
 
 bool PosPulse::isPulsing() const
 {
-    return m_controller && m_controller->state() == QAbstractAnimation::Running;
+    return m_ticker && m_ticker->isActive();
 }
 
 qreal PosPulse::contentOpacity() const
@@ -117,7 +116,7 @@ void PosPulse::apply(qreal value)
     m_opacity = m_active ? 0.72 + 0.28 * value : 1.0;
     // Steps finer than this are not seen; the ends are always painted.
     const bool end = qFuzzyCompare(m_opacity, 1.0) || qFuzzyCompare(m_opacity, 0.72);
-    if (!end && qAbs(m_opacity - m_paintedOpacity) < paintedStep)
+    if (!end && qAbs(m_opacity - m_paintedOpacity) < paintedStep / 2)
         return;
     m_paintedOpacity = m_opacity;
     static_cast<PulseVeil *>(m_veil)->setOpacity(m_opacity);
@@ -150,7 +149,10 @@ void PosPulse::showEvent(QShowEvent *event)
 void PosPulse::hideEvent(QHideEvent *event)
 {
     // Nothing to see: keep the value, stop the ticking until shown again.
-    if (m_controller && m_controller->state() == QAbstractAnimation::Running)
-        m_controller->pause();
+    if (isPulsing()) {
+        m_phaseStartMs = phaseMs();
+        m_paused = true;
+        m_ticker->stop();
+    }
     QWidget::hideEvent(event);
 }

@@ -108,9 +108,9 @@ void TestLiveTheme::switchRecoloursOpenScreensAndOverlays()
         const qreal groundLightness = pixel(banner, QPoint(2, 2)).lightnessF();
         QVERIFY2(mode == Mode::dark ? groundLightness < 0.3 : groundLightness > 0.8,
                  qPrintable(name));
-        // The support panel is white in both modes.
+        // The support panel's ground is the card of the mode.
         SupportChatPanel *chat = support->panel();
-        QCOMPARE(pixel(chat, QPoint(chat->width() / 2, chat->height() - 6)), QColor(Qt::white));
+        QCOMPARE(pixel(chat, QPoint(chat->width() / 2, chat->height() - 6)), c.card);
     }
 }
 

@@ -4,6 +4,9 @@
 #include "app/shell/sidebarentry.h"
 #include "features/about/aboutscreen.h"
 #include "features/inventory/inventoryscreen.h"
+#include "features/pos/posscreen.h"
+#include "features/pos/posscreenstate.h"
+#include "features/pos/topactions.h"
 #include "features/stock/inventorycountscreen.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posiconbutton.h"
@@ -14,6 +17,7 @@
 #include "state/systemstatusprovider.h"
 #include "testenvironment.h"
 
+#include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -100,6 +104,8 @@ private slots:
     void multiBranchOnKeepsTheOpenPageByLabel();
     void multiBranchOffFallsBackToTheFirstEntryAfterTheFrame();
     void scopeChangesRecreateThePageButOtherRebuildsDoNot();
+    void firstPageIsMadeOnceTheScopeHasLoaded();
+    void scanTypedBeforeTheFirstPageReachesIt();
     void sideBarSelectsByPosition();
     void openPageNotification_data();
     void openPageNotification();
@@ -281,6 +287,59 @@ void TestPosShell::scopeChangesRecreateThePageButOtherRebuildsDoNot()
     QTRY_COMPARE(created.count(), 2);
     QVERIFY(shell->pageKey().endsWith(QStringLiteral("-true")));
     QCOMPARE(shell->currentLabel(), ShellPages::checkout());
+}
+
+void TestPosShell::firstPageIsMadeOnceTheScopeHasLoaded()
+{
+    // Signed in, the branch scope still loading: a checkout made now would be made afresh
+    // when the branches come, and a scan or a resumed invoice begun in it lost with it.
+    m_bench->answerMultiBranch(true);
+    DemoSignIn who;
+    who.permissions = DemoBench::permissions(false, {QStringLiteral("pos")});
+    QVERIFY(m_bench->signIn(who));
+    m_shell = std::make_unique<PosShell>(m_bench->registry.get(), PosShellOptions{0});
+    QList<bool> madeWithScope;
+    connect(m_shell.get(), &PosShell::pageCreated, this, [this, &madeWithScope] {
+        madeWithScope.append(m_bench->branches()->loaded());
+    });
+    m_shell->resize(1400, 800);
+    m_shell->show();
+    QVERIFY(m_bench->waitForBranches());
+    QTRY_VERIFY(m_shell->currentPage());
+    QCOMPARE(madeWithScope, QList<bool>{true});
+    // Made for the scope the answer settled: the branch and the multi-branch revision.
+    QCOMPARE(m_shell->pageKey(),
+             QStringLiteral("page-0-%1-b%2-%3-false")
+                 .arg(ShellPages::checkout(),
+                      QString::number(m_bench->branches()->revision()),
+                      QString::number(*m_bench->branches()->currentBranchId())));
+}
+
+void TestPosShell::scanTypedBeforeTheFirstPageReachesIt()
+{
+    // A scan right after the sign-in, while the scope loads and no widget has the focus: the
+    // keys go to the window, and the checkout gets them once it is there.
+    DemoSignIn who;
+    who.permissions = DemoBench::permissions(false, {QStringLiteral("pos")});
+    QVERIFY(m_bench->signIn(who));
+    m_shell = std::make_unique<PosShell>(m_bench->registry.get(), PosShellOptions{0});
+    m_shell->resize(1400, 800);
+    m_shell->show();
+    QVERIFY(!m_shell->currentPage());
+    QVERIFY(!m_shell->focusWidget());
+    QTest::keyClicks(m_shell.get(), QStringLiteral("6291041500213"));
+    QTest::keyClick(m_shell.get(), Qt::Key_Return);
+
+    PosScreen *checkout = nullptr;
+    QTRY_VERIFY((checkout = qobject_cast<PosScreen *>(m_shell->currentPage())));
+    QTRY_COMPARE(checkout->state()->cart().size(), 1);
+    QCOMPARE(checkout->state()->cart().first().productId, 101);
+    const QList<RecordedRequest> searches
+        = m_bench->server.requests("GET", QStringLiteral("inventory/search"));
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches.first().queryValue(QStringLiteral("q")), QStringLiteral("6291041500213"));
+    // Typed keys are handed over once: the field holds nothing more.
+    QCOMPARE(checkout->topActions()->searchEdit()->text(), QString());
 }
 
 void TestPosShell::sideBarSelectsByPosition()

@@ -237,6 +237,8 @@ private slots:
     void unreadableSuccessAnswers();
     void searchKeepsTheRowsAskedFor_data();
     void searchKeepsTheRowsAskedFor();
+    void keptAnswersHaveTheirLongTextsCut_data();
+    void keptAnswersHaveTheirLongTextsCut();
     void headerValuesWithControlCharactersAreRefused();
     void idempotencyKeyGoesWithTheSale();
 
@@ -491,6 +493,16 @@ void TestPosTransport::unreadableSuccessAnswers_data()
     QTest::addRow("large broken JSON")
         << FakeReply::raw(200, "application/json", "{\"a\":\"" + QByteArray(300 * 1024, 'x'))
         << unreadable;
+    // The network layer refuses a body it cannot inflate; the status was a success all the same.
+    FakeReply notInflatable = FakeReply::raw(200, "application/json", "{\"not\":\"gzip\"}");
+    notInflatable.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+    QTest::addRow("a body that does not inflate") << notInflatable << unreadable;
+    // Qt refuses a body that inflates far beyond its size (a decompression bomb).
+    // qCompress writes a zlib stream after a four-byte length: the stream is "deflate" in HTTP.
+    FakeReply bomb
+        = FakeReply::raw(200, "application/json", qCompress(QByteArray(64 << 20, ' ')).mid(4));
+    bomb.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+    QTest::addRow("a decompression bomb") << bomb << unreadable;
     // JSON of the wrong shape is read well enough: it is a type error of its own.
     QTest::addRow("a list") << FakeReply::raw(200, "application/json", "[1,2]")
                             << PosErrorKind::unknown;
@@ -509,6 +521,7 @@ void TestPosTransport::unreadableSuccessAnswers()
     QCOMPARE(result->error.kind(), kind);
     // The text never quotes the answer.
     QVERIFY(!result->error.description().contains(QLatin1String("nested")));
+    QVERIFY(!result->error.description().contains(QLatin1Char('0')));
 }
 
 void TestPosTransport::searchKeepsTheRowsAskedFor_data()
@@ -563,6 +576,62 @@ void TestPosTransport::searchKeepsTheRowsAskedFor()
         QCOMPARE(kept.at(i), items.at(i));
     // The rest of the answer as it came.
     QCOMPARE(got.value(QStringLiteral("meta")), data.value(QStringLiteral("meta")));
+    QCOMPARE(result->value.value(QStringLiteral("status")), QJsonValue(true));
+}
+
+void TestPosTransport::keptAnswersHaveTheirLongTextsCut_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("kept");
+
+    // 64 Ki characters: beyond any real name, status or token.
+    const int cut = 64 * 1024;
+    QTest::addRow("sign-in, decoded off the loop") << "auth/login-pin" << 300'000 << cut;
+    QTest::addRow("signed-in employee, on the loop") << "auth/me" << 70'000 << cut;
+    QTest::addRow("status, off the loop") << "system/status" << 300'000 << cut;
+    QTest::addRow("at the limit stays") << "system/status" << cut << cut;
+    QTest::addRow("status, on the loop") << "system/status" << 70'000 << cut;
+    // Other answers are not read into bars: their texts come whole.
+    QTest::addRow("heartbeat keeps its text") << "system/heartbeat" << 300'000 << 300'000;
+}
+
+void TestPosTransport::keptAnswersHaveTheirLongTextsCut()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, length);
+    QFETCH(int, kept);
+    // Arabic, so the text is not plain ASCII in the decoded answer either.
+    const QString text = QString(length, QChar(0x0645));
+    const QJsonObject data{
+        {QStringLiteral("token"), QStringLiteral("a-real-token")},
+        {QStringLiteral("employee"),
+         QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("name"), text}}}};
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("status"), true},
+                                                      {QStringLiteral("data"), data}})
+                                .toJson(QJsonDocument::Compact);
+    QCOMPARE(body.size() >= PosExchange::offLoopDecodeBytes, length > 100'000);
+    const QByteArray method = operation == u"auth/login-pin" ? "POST" : "GET";
+    m_server->on(method, operation, FakeReply::raw(200, "application/json", body));
+    PosApi api;
+    api.setToken(QStringLiteral("sound-token"));
+    auto result = record(operation == u"auth/login-pin"
+                             ? api.loginByPin(QStringLiteral("1234"), QStringLiteral("cashier"))
+                         : operation == u"auth/me"       ? api.me()
+                         : operation == u"system/status" ? api.systemStatus()
+                                                         : api.heartbeat(),
+                         this);
+    QTRY_VERIFY(result->finished);
+    QVERIFY(result->ok);
+    const QJsonObject got = result->value.value(QStringLiteral("data")).toObject();
+    const QString name
+        = got.value(QStringLiteral("employee")).toObject().value(QStringLiteral("name")).toString();
+    QCOMPARE(name.size(), kept);
+    QCOMPARE(name, text.left(kept));
+    // Everything else as it came.
+    QCOMPARE(got.value(QStringLiteral("token")).toString(), QStringLiteral("a-real-token"));
+    QCOMPARE(got.value(QStringLiteral("employee")).toObject().value(QStringLiteral("id")),
+             QJsonValue(1));
     QCOMPARE(result->value.value(QStringLiteral("status")), QJsonValue(true));
 }
 

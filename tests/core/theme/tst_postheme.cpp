@@ -187,13 +187,16 @@ void TestPosTheme::colouredTextReadsInBothModes()
 // Every foreground role with the background role it is painted on, and the ratio it owes:
 // 4.5 : 1 for text, 3 : 1 for lines, icons and chart series. The orange of the brand (filled
 // buttons, orange icons) is given by the design at 2.85 : 1 on white and is not here; orange
-// text is its darker text shade, which is.
+// text is its darker text shade, which is. So is the cashier's green button, 2.24 : 1 under
+// its white text in both modes. A pair marked `lightAsDrawn` keeps the light mode's colours
+// as the design draws them, below the ratio; its dark counterpart reaches it.
 struct RolePair
 {
     const char *name;
     QColor PosColors::*foreground;
     QColor PosColors::*background;
     qreal wanted;
+    bool lightAsDrawn = false;
 };
 
 const RolePair rolePairs[] = {
@@ -233,6 +236,24 @@ const RolePair rolePairs[] = {
     {"red icon on card", &PosColors::danger, &PosColors::card, 3},
     {"chip icon on chip", &PosColors::chipDelete, &PosColors::chip, 3},
     {"support button", &PosColors::onBrand, &PosColors::fab, 3},
+    // The support panel, on the card.
+    {"information row label", &PosColors::muted, &PosColors::orangeTint, 4.5, true},
+    {"own message", &PosColors::ink, &PosColors::orangeTint, 4.5},
+    {"own message heading", &PosColors::ownMessageInk, &PosColors::orangeTint, 4.5, true},
+    {"own message time", &PosColors::muted, &PosColors::orangeTint, 4.5, true},
+    {"support message", &PosColors::ink, &PosColors::indigoTint, 4.5},
+    {"support message time", &PosColors::muted, &PosColors::indigoTint, 4.5, true},
+    {"new ticket on the closed band", &PosColors::brandText, &PosColors::amberTint, 4.5},
+    {"orange icon on pale orange", &PosColors::accent, &PosColors::orangeTint, 3, true},
+    // The sign-in pages.
+    {"sign-in title", &PosColors::signInBlueText, &PosColors::signInPage, 4.5},
+    {"splash subtitle", &PosColors::signInSubtitle, &PosColors::signInPage, 4.5, true},
+    {"splash status line", &PosColors::signInStatus, &PosColors::signInPage, 4.5},
+    {"splash percentage", &PosColors::brandText, &PosColors::signInPage, 4.5},
+    {"splash bar, blue end", &PosColors::signInBarBlue, &PosColors::signInTrack, 3},
+    {"splash bar, green end", &PosColors::signInBarGreen, &PosColors::signInTrack, 3},
+    {"owner button", &PosColors::onBrand, &PosColors::signInBlue, 4.5},
+    {"PIN refusal", &PosColors::signInError, &PosColors::card, 4.5},
 };
 
 void TestPosTheme::rolePairsReadInBothModes_data()
@@ -240,11 +261,14 @@ void TestPosTheme::rolePairsReadInBothModes_data()
     QTest::addColumn<QColor>("foreground");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<qreal>("wanted");
+    QTest::addColumn<bool>("asDrawn");
     for (const PosTheme::Mode mode : {PosTheme::Mode::light, PosTheme::Mode::dark}) {
         const PosColors &c = PosTheme::colors(mode);
+        const bool dark = mode == PosTheme::Mode::dark;
         for (const RolePair &pair : rolePairs) {
-            QTest::addRow("%s, %s", mode == PosTheme::Mode::dark ? "dark" : "light", pair.name)
-                << c.*pair.foreground << c.*pair.background << pair.wanted;
+            QTest::addRow("%s, %s", dark ? "dark" : "light", pair.name)
+                << c.*pair.foreground << c.*pair.background << pair.wanted
+                << (pair.lightAsDrawn && !dark);
         }
     }
 }
@@ -254,11 +278,14 @@ void TestPosTheme::rolePairsReadInBothModes()
     QFETCH(QColor, foreground);
     QFETCH(QColor, background);
     QFETCH(qreal, wanted);
+    QFETCH(bool, asDrawn);
     // Roles at an opacity are judged as they show: laid over their background.
     const qreal a = foreground.alphaF();
     const QColor shown = QColor::fromRgbF(foreground.redF() * a + background.redF() * (1 - a),
                                           foreground.greenF() * a + background.greenF() * (1 - a),
                                           foreground.blueF() * a + background.blueF() * (1 - a));
+    if (asDrawn)
+        QEXPECT_FAIL("", "the light mode keeps the colours as drawn", Continue);
     QVERIFY2(contrast(shown, background) >= wanted,
              qPrintable(QStringLiteral("%1 on %2: %3")
                             .arg(shown.name(), background.name())

@@ -1,6 +1,9 @@
 #include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/emailhubscreen.h"
+#include "features/addons/emailhubstate.h"
+#include "features/addons/emailschedulescard.h"
+#include "features/addons/emailsettingsform.h"
 #include "refusedreads.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/poschip.h"
@@ -44,10 +47,25 @@ struct Hub
         hub = new EmailHubScreen(&window, bench.registry->api(), setupMode);
         hub->open();
     }
+    EmailHubState *state() const { return hub->state(); }
+    EmailSettingsForm *form() const { return hub->findChild<EmailSettingsForm *>(); }
+    EmailSchedulesCard *schedules() const { return hub->findChild<EmailSchedulesCard *>(); }
     bool settled()
     {
         return QTest::qWaitFor(
-            [this] { return !hub->isLoading() && !hub->isSaving() && !hub->isTesting(); }, 5000);
+            [this] {
+                return !state()->isLoading() && !state()->isSaving() && !state()->isTesting();
+            },
+            5000);
+    }
+    // A widget of the hub by its object name; the test stops when the hub has none.
+    template<typename T>
+    T *find(const char *name) const
+    {
+        T *found = hub->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("The hub has no %s", name);
+        return found;
     }
     template<typename T>
     T *dialog(const char *name)
@@ -163,32 +181,35 @@ void TestEmailHub::showsTheConfiguredAccount()
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
     QVERIFY(h->setupMode());
-    QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: متصل"));
-    QCOMPARE(h->lastTestLabel()->text(),
+    QCOMPARE(hub.find<QLabel>("emailStatus")->text(), QStringLiteral("حالة الخدمة: متصل"));
+    QCOMPARE(hub.find<QLabel>("emailLastTest")->text(),
              QStringLiteral("آخر اختبار: ")
                  + posIsolateLtrRuns(QStringLiteral("2026-12-15 09:42:10")));
-    QCOMPARE(h->provider(), QStringLiteral("gmail"));
-    QVERIFY(h->providerChips()->chip(QStringLiteral("gmail"))->isChecked());
-    QCOMPARE(h->recipientsEdit()->text(), QStringLiteral("owner@alnoor.iq, accounts@alnoor.iq"));
+    QCOMPARE(hub.state()->provider(), QStringLiteral("gmail"));
+    QVERIFY(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("gmail"))->isChecked());
+    QCOMPARE(hub.find<QLineEdit>("emailRecipients")->text(),
+             QStringLiteral("owner@alnoor.iq, accounts@alnoor.iq"));
     // A configured password is not asked again until the user wants to change it.
-    QVERIFY(!h->passwordShown());
-    QVERIFY(!h->passwordEdit()->isVisibleTo(h));
-    QVERIFY(h->changePasswordButton()->isVisibleTo(h));
+    QVERIFY(!hub.state()->passwordShown());
+    QVERIFY(!hub.find<QLineEdit>("emailPassword")->isVisibleTo(h));
+    QVERIFY(hub.find<PosTextButton>("emailChangePassword")->isVisibleTo(h));
     // A preset provider with a host: the host is not edited by hand.
-    QVERIFY(!h->hostEdit()->isEnabled());
-    QCOMPARE(h->testEmailEdit()->text(), h->fromEmailEdit()->text());
-    QCOMPARE(h->figuresLabel()->text(),
+    QVERIFY(!hub.find<QLineEdit>("emailHost")->isEnabled());
+    QCOMPARE(hub.find<QLineEdit>("emailTestAddress")->text(),
+             hub.find<QLineEdit>("emailFrom")->text());
+    QCOMPARE(hub.find<QLabel>("emailFigures")->text(),
              QStringLiteral("مرسل اليوم: 6 · هذا الشهر: 148 · فشل (30 يوم): 2"));
-    QVERIFY(h->lastEmailLabel()->text().startsWith(QStringLiteral("آخر رسالة: ")));
-    QCOMPARE(h->scheduleList()->model()->rowCount(), 3);
-    QCOMPARE(EmailHubScreen::scheduleTitle(
-                 static_cast<PosRowModel *>(h->scheduleList()->model())->row(1)),
-             QStringLiteral("inventory · weekly @ 08:30"));
-    QVERIFY(!h->noSchedulesLabel()->isVisibleTo(h));
+    QVERIFY(hub.find<QLabel>("emailLastMessage")->text().startsWith(QStringLiteral("آخر رسالة: ")));
+    QCOMPARE(hub.find<QListView>("emailSchedules")->model()->rowCount(), 3);
+    QCOMPARE(
+        EmailSchedulesCard::scheduleTitle(
+            static_cast<PosRowModel *>(hub.find<QListView>("emailSchedules")->model())->row(1)),
+        QStringLiteral("inventory · weekly @ 08:30"));
+    QVERIFY(!hub.find<QLabel>("emailNoSchedules")->isVisibleTo(h));
 
-    QTest::mouseClick(h->changePasswordButton(), Qt::LeftButton);
-    QVERIFY(h->passwordShown());
-    QVERIFY(h->passwordEdit()->isVisibleTo(h));
+    QTest::mouseClick(hub.find<PosTextButton>("emailChangePassword"), Qt::LeftButton);
+    QVERIFY(hub.state()->passwordShown());
+    QVERIFY(hub.find<QLineEdit>("emailPassword")->isVisibleTo(h));
 }
 
 void TestEmailHub::blankSettingsTakeTheGmailPreset_data()
@@ -222,21 +243,21 @@ void TestEmailHub::blankSettingsTakeTheGmailPreset()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    QCOMPARE(h->hostEdit()->text(), host);
-    QCOMPARE(h->portEdit()->text(), port);
-    QCOMPARE(h->encryption(), encryption);
-    QCOMPARE(h->encryptionChoice()->currentData().toString(), encryption);
-    QVERIFY(h->fromEmailEdit()->text().isEmpty());
-    QVERIFY(h->testEmailEdit()->text().isEmpty());
-    QVERIFY(h->passwordShown());
-    QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: غير مفعّل"));
-    QCOMPARE(h->lastTestLabel()->text(),
+    QCOMPARE(hub.find<QLineEdit>("emailHost")->text(), host);
+    QCOMPARE(hub.find<QLineEdit>("emailPort")->text(), port);
+    QCOMPARE(hub.state()->encryption(), encryption);
+    QCOMPARE(hub.find<QComboBox>("emailEncryption")->currentData().toString(), encryption);
+    QVERIFY(hub.find<QLineEdit>("emailFrom")->text().isEmpty());
+    QVERIFY(hub.find<QLineEdit>("emailTestAddress")->text().isEmpty());
+    QVERIFY(hub.state()->passwordShown());
+    QCOMPARE(hub.find<QLabel>("emailStatus")->text(), QStringLiteral("حالة الخدمة: غير مفعّل"));
+    QCOMPARE(hub.find<QLabel>("emailLastTest")->text(),
              QStringLiteral("آخر اختبار: ") + posIsolateLtrRuns(QStringLiteral("—")));
-    QCOMPARE(h->figuresLabel()->text(),
+    QCOMPARE(hub.find<QLabel>("emailFigures")->text(),
              QStringLiteral("مرسل اليوم: 0 · هذا الشهر: 0 · فشل (30 يوم): 0"));
-    QVERIFY(!h->lastEmailLabel()->isVisibleTo(h));
-    QVERIFY(h->noSchedulesLabel()->isVisibleTo(h));
-    QVERIFY(h->enabledSwitch()->isChecked());
+    QVERIFY(!hub.find<QLabel>("emailLastMessage")->isVisibleTo(h));
+    QVERIFY(hub.find<QLabel>("emailNoSchedules")->isVisibleTo(h));
+    QVERIFY(hub.find<PosSwitch>("emailEnabled")->isChecked());
 }
 
 void TestEmailHub::providersAndPortMoveTheForm()
@@ -250,38 +271,44 @@ void TestEmailHub::providersAndPortMoveTheForm()
     EmailHubScreen *h = hub.hub;
 
     // The built-in host of a preset is the client's setting.
-    QTest::mouseClick(h->providerChips()->chip(QStringLiteral("outlook")), Qt::LeftButton);
-    QCOMPARE(h->provider(), QStringLiteral("outlook"));
-    QCOMPARE(h->hostEdit()->text(), QStringLiteral("smtp.outlook.example"));
-    QVERIFY(!h->hostEdit()->isEnabled());
-    auto *passwordField = qobject_cast<PosFormField *>(h->passwordEdit()->parentWidget());
+    QTest::mouseClick(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("outlook")),
+                      Qt::LeftButton);
+    QCOMPARE(hub.state()->provider(), QStringLiteral("outlook"));
+    QCOMPARE(hub.find<QLineEdit>("emailHost")->text(), QStringLiteral("smtp.outlook.example"));
+    QVERIFY(!hub.find<QLineEdit>("emailHost")->isEnabled());
+    auto *passwordField
+        = qobject_cast<PosFormField *>(hub.find<QLineEdit>("emailPassword")->parentWidget());
     QVERIFY(passwordField);
     QCOMPARE(passwordField->caption(), QStringLiteral("كلمة المرور"));
 
     // The port carries the encryption with it: 465 is SSL, 587 TLS, others leave it.
-    QLineEdit *port = h->portEdit();
+    QLineEdit *port = hub.find<QLineEdit>("emailPort");
     port->selectAll();
     QTest::keyClicks(port, QStringLiteral("465"));
-    QCOMPARE(h->encryption(), QStringLiteral("ssl"));
+    QCOMPARE(hub.state()->encryption(), QStringLiteral("ssl"));
     port->selectAll();
     QTest::keyClicks(port, QStringLiteral("25"));
-    QCOMPARE(h->encryption(), QStringLiteral("ssl"));
-    QCOMPARE(h->encryptionChoice()->currentData().toString(), QStringLiteral("ssl"));
+    QCOMPARE(hub.state()->encryption(), QStringLiteral("ssl"));
+    QCOMPARE(hub.find<QComboBox>("emailEncryption")->currentData().toString(),
+             QStringLiteral("ssl"));
     port->selectAll();
     QTest::keyClicks(port, QStringLiteral(" 587 "));
-    QCOMPARE(h->encryption(), QStringLiteral("tls"));
+    QCOMPARE(hub.state()->encryption(), QStringLiteral("tls"));
 
     // Custom keeps what is there and lets the host be typed.
-    QTest::mouseClick(h->providerChips()->chip(QStringLiteral("custom")), Qt::LeftButton);
-    QCOMPARE(h->hostEdit()->text(), QStringLiteral("smtp.outlook.example"));
-    QVERIFY(h->hostEdit()->isEnabled());
-    h->hostEdit()->setText(QStringLiteral("mail.my-store.iq"));
+    QTest::mouseClick(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("custom")),
+                      Qt::LeftButton);
+    QCOMPARE(hub.find<QLineEdit>("emailHost")->text(), QStringLiteral("smtp.outlook.example"));
+    QVERIFY(hub.find<QLineEdit>("emailHost")->isEnabled());
+    hub.find<QLineEdit>("emailHost")->setText(QStringLiteral("mail.my-store.iq"));
     // Tapping a preset, even the chosen one, overwrites host, port and encryption again.
-    QTest::mouseClick(h->providerChips()->chip(QStringLiteral("gmail")), Qt::LeftButton);
-    h->portEdit()->setText(QStringLiteral("2525"));
-    QTest::mouseClick(h->providerChips()->chip(QStringLiteral("gmail")), Qt::LeftButton);
-    QCOMPARE(h->hostEdit()->text(), QStringLiteral("smtp.gmail.com"));
-    QCOMPARE(h->portEdit()->text(), QStringLiteral("587"));
+    QTest::mouseClick(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("gmail")),
+                      Qt::LeftButton);
+    hub.find<QLineEdit>("emailPort")->setText(QStringLiteral("2525"));
+    QTest::mouseClick(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("gmail")),
+                      Qt::LeftButton);
+    QCOMPARE(hub.find<QLineEdit>("emailHost")->text(), QStringLiteral("smtp.gmail.com"));
+    QCOMPARE(hub.find<QLineEdit>("emailPort")->text(), QStringLiteral("587"));
     QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailGmailNote"))->isVisibleTo(h));
     QSettings().remove(QStringLiteral("client/smtp/outlook_host"));
 }
@@ -326,18 +353,18 @@ void TestEmailHub::saveSendsTheForm()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    QCOMPARE(h->passwordShown(), !configured);
+    QCOMPARE(hub.state()->passwordShown(), !configured);
     if (change)
-        QTest::mouseClick(h->changePasswordButton(), Qt::LeftButton);
+        QTest::mouseClick(hub.find<PosTextButton>("emailChangePassword"), Qt::LeftButton);
     else if (!configured)
-        h->passwordEdit()->setText(QStringLiteral(" p@ss "));
-    h->portEdit()->setText(port);
-    h->usernameEdit()->setText(username);
-    h->recipientsEdit()->setText(QStringLiteral("  a@x.iq, b@x.iq "));
-    QTest::mouseClick(h->enabledSwitch(), Qt::LeftButton);
-    QTest::mouseClick(h->saveButton(), Qt::LeftButton);
-    QVERIFY(h->isSaving());
-    QVERIFY(!h->saveButton()->isEnabled());
+        hub.find<QLineEdit>("emailPassword")->setText(QStringLiteral(" p@ss "));
+    hub.find<QLineEdit>("emailPort")->setText(port);
+    hub.find<QLineEdit>("emailUsername")->setText(username);
+    hub.find<QLineEdit>("emailRecipients")->setText(QStringLiteral("  a@x.iq, b@x.iq "));
+    QTest::mouseClick(hub.find<PosSwitch>("emailEnabled"), Qt::LeftButton);
+    QTest::mouseClick(hub.find<PosBusyButton>("emailSave"), Qt::LeftButton);
+    QVERIFY(hub.state()->isSaving());
+    QVERIFY(!hub.find<PosBusyButton>("emailSave")->isEnabled());
     QVERIFY(hub.settled());
 
     const QList<RecordedRequest> sent
@@ -361,15 +388,15 @@ void TestEmailHub::failedSaveKeepsTheForm()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    h->fromEmailEdit()->setText(QStringLiteral("not-an-address"));
-    h->fromNameEdit()->setText(QStringLiteral("اسم جديد"));
-    h->save();
+    hub.find<QLineEdit>("emailFrom")->setText(QStringLiteral("not-an-address"));
+    hub.find<QLineEdit>("emailFromName")->setText(QStringLiteral("اسم جديد"));
+    hub.form()->save();
     QVERIFY(hub.settled());
     QCOMPARE(TestReading::messageBarText(h), QStringLiteral("البريد الإلكتروني غير صالح"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 1);
-    QCOMPARE(h->fromEmailEdit()->text(), QStringLiteral("not-an-address"));
-    QCOMPARE(h->fromNameEdit()->text(), QStringLiteral("اسم جديد"));
-    QVERIFY(h->saveButton()->isEnabled());
+    QCOMPARE(hub.find<QLineEdit>("emailFrom")->text(), QStringLiteral("not-an-address"));
+    QCOMPARE(hub.find<QLineEdit>("emailFromName")->text(), QStringLiteral("اسم جديد"));
+    QVERIFY(hub.find<PosBusyButton>("emailSave")->isEnabled());
 }
 
 void TestEmailHub::testSavesThenTestsThenReloads_data()
@@ -402,23 +429,25 @@ void TestEmailHub::testSavesThenTestsThenReloads()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    h->testEmailEdit()->setText(address);
-    QTest::mouseClick(h->testButton(), Qt::LeftButton);
-    QVERIFY(h->isTesting());
-    QVERIFY(!h->testButton()->isEnabled());
+    hub.find<QLineEdit>("emailTestAddress")->setText(address);
+    QTest::mouseClick(hub.find<PosBusyButton>("emailTest"), Qt::LeftButton);
+    QVERIFY(hub.state()->isTesting());
+    QVERIFY(!hub.find<PosBusyButton>("emailTest")->isEnabled());
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.count("PUT", QStringLiteral("email/settings")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/test")).first().body, body);
     QCOMPARE(TestReading::messageBarText(h), bar);
     // Load, the save's reload, the test's reload; the state comes from the server.
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 3);
-    QCOMPARE(h->testEmailEdit()->text(), h->fromEmailEdit()->text());
+    QCOMPARE(hub.find<QLineEdit>("emailTestAddress")->text(),
+             hub.find<QLineEdit>("emailFrom")->text());
     if (bar.startsWith(QStringLiteral("فشل")))
-        QCOMPARE(h->statusLabel()->text(), QStringLiteral("حالة الخدمة: فشل الاتصال"));
+        QCOMPARE(hub.find<QLabel>("emailStatus")->text(),
+                 QStringLiteral("حالة الخدمة: فشل الاتصال"));
 
     // A test whose save fails is still sent, and still reloads.
-    h->fromEmailEdit()->setText(QStringLiteral("broken"));
-    h->test();
+    hub.find<QLineEdit>("emailFrom")->setText(QStringLiteral("broken"));
+    hub.form()->test();
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.count("POST", QStringLiteral("email/test")), 2);
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 4);
@@ -432,7 +461,7 @@ void TestEmailHub::reportNowAndSchedules()
     EmailHubScreen *h = hub.hub;
 
     // Report now: the first type, then another that the server refuses; nothing reloads.
-    h->sendNow();
+    hub.schedules()->sendNow();
     PosDialog *dialog = hub.dialog<PosDialog>("emailSendNowDialog");
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QComboBox *>()->count(), 4);
@@ -443,7 +472,7 @@ void TestEmailHub::reportNowAndSchedules()
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/send-report")).first().body,
              QByteArray(R"({"report_type":"daily_sales","attach_csv":true})"));
     QTest::qWait(300);
-    h->sendNow();
+    hub.schedules()->sendNow();
     dialog = hub.dialog<PosDialog>("emailSendNowDialog");
     QVERIFY(dialog);
     dialog->findChild<QComboBox *>()->setCurrentIndex(3);
@@ -455,7 +484,7 @@ void TestEmailHub::reportNowAndSchedules()
 
     // Cancelling sends nothing.
     QTest::qWait(300);
-    h->addSchedule();
+    hub.schedules()->addSchedule();
     dialog = hub.dialog<PosDialog>("emailScheduleDialog");
     QVERIFY(dialog);
     dialog->reject();
@@ -463,21 +492,23 @@ void TestEmailHub::reportNowAndSchedules()
     QCOMPARE(bench.server.count("POST", QStringLiteral("email/schedules")), 0);
 
     // A new schedule goes with its fixed keys, in order, and the list reloads.
-    h->addSchedule();
+    hub.schedules()->addSchedule();
     dialog = hub.dialog<PosDialog>("emailScheduleDialog");
     QVERIFY(dialog);
     dialog->findChild<QComboBox *>(QStringLiteral("emailScheduleFrequency"))->setCurrentIndex(1);
     dialog->findChild<QLineEdit *>(QStringLiteral("emailScheduleTime"))
         ->setText(QStringLiteral(" 7:5 "));
     dialog->confirm();
-    QVERIFY(QTest::qWaitFor([&] { return h->scheduleList()->model()->rowCount() == 4; }));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return hub.find<QListView>("emailSchedules")->model()->rowCount() == 4; }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/schedules")).first().body,
              QByteArray(R"({"report_type":"daily_sales","frequency":"weekly","send_time":"7:5",)"
                         R"("is_enabled":true,"attach_csv":true})"));
 
     // Deleting one goes by its id and reloads.
-    h->deleteSchedule(2);
-    QVERIFY(QTest::qWaitFor([&] { return h->scheduleList()->model()->rowCount() == 3; }));
+    hub.state()->deleteSchedule(2);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return hub.find<QListView>("emailSchedules")->model()->rowCount() == 3; }));
     QCOMPARE(bench.server.requests("DELETE", QStringLiteral("email/schedules/2")).size(), 1);
 
     // Without report types both dialogs ask for "daily".
@@ -485,10 +516,10 @@ void TestEmailHub::reportNowAndSchedules()
         "GET",
         QStringLiteral("email/overview"),
         FakeReply::ok(TestReading::object(R"({"settings": {"from_email": "a@b.iq"}})")));
-    h->load();
+    hub.state()->load();
     QVERIFY(hub.settled());
     QTest::qWait(300);
-    h->sendNow();
+    hub.schedules()->sendNow();
     dialog = hub.dialog<PosDialog>("emailSendNowDialog");
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QComboBox *>()->count(), 0);
@@ -508,14 +539,14 @@ void TestEmailHub::failedScheduleDeleteIsTold()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    h->deleteSchedule(3);
+    hub.state()->deleteSchedule(3);
     QVERIFY(QTest::qWaitFor([&] { return !TestReading::messageBarText(h).isEmpty(); }));
     QVERIFY(hub.settled());
     // The hub tells the server's own message, on a 500 too.
     QCOMPARE(TestReading::messageBarText(h), QStringLiteral("خطأ في الخادم"));
     // Told, then shown as the server holds it.
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 2);
-    QCOMPARE(h->scheduleList()->model()->rowCount(), 3);
+    QCOMPARE(hub.find<QListView>("emailSchedules")->model()->rowCount(), 3);
 }
 
 void TestEmailHub::scheduleDeletePressedTwiceSendsOne()
@@ -523,17 +554,16 @@ void TestEmailHub::scheduleDeletePressedTwiceSendsOne()
     DemoBench bench;
     Hub hub(bench);
     QVERIFY(hub.settled());
-    EmailHubScreen *h = hub.hub;
     bench.server.enqueue(
         "DELETE", QStringLiteral("email/schedules/3"), FakeReply::ok().delayed(300));
-    h->deleteSchedule(3);
-    h->deleteSchedule(3);
+    hub.state()->deleteSchedule(3);
+    hub.state()->deleteSchedule(3);
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("email/overview")) == 2; }));
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.count("DELETE", QStringLiteral("email/schedules/3")), 1);
     // Once answered, the row's action works again.
-    h->deleteSchedule(2);
+    hub.state()->deleteSchedule(2);
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("DELETE", QStringLiteral("email/schedules/2")) == 1; }));
 }
@@ -547,18 +577,18 @@ void TestEmailHub::failedLoadKeepsTheWayOut()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    QVERIFY(!h->errorText().isEmpty());
+    QVERIFY(!hub.state()->error().isEmpty());
     QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailError"))->isVisible());
     // The title, its close button and a retry stay on the failure.
     QVERIFY(h->titleLabel()->isVisible());
     QCOMPARE(h->title(), QStringLiteral("خدمة البريد الإلكتروني"));
     QVERIFY(h->closeButton()->isVisible());
     QVERIFY(h->closeButton()->isEnabled());
-    QVERIFY(h->retryButton()->isVisible());
-    QTest::mouseClick(h->retryButton(), Qt::LeftButton);
+    QVERIFY(hub.find<PosFilledButton>("emailRetry")->isVisible());
+    QTest::mouseClick(hub.find<PosFilledButton>("emailRetry"), Qt::LeftButton);
     QVERIFY(hub.settled());
-    QVERIFY(h->errorText().isEmpty());
-    QVERIFY(h->fromEmailEdit()->isVisible());
+    QVERIFY(hub.state()->error().isEmpty());
+    QVERIFY(hub.find<QLineEdit>("emailFrom")->isVisible());
 
     QSignalSpy answers(h, &PosModalOverlay::finished);
     QTest::mouseClick(h->closeButton(), Qt::LeftButton);
@@ -582,10 +612,10 @@ void TestEmailHub::refusedReadArmsNoSave()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    QVERIFY(!h->errorText().isEmpty());
+    QVERIFY(!hub.state()->error().isEmpty());
     QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailError"))->isVisible());
-    QVERIFY(!h->fromEmailEdit()->isVisible());
-    h->save();
+    QVERIFY(!hub.find<QLineEdit>("emailFrom")->isVisible());
+    hub.form()->save();
     QTest::qWait(100);
     QCOMPARE(bench.server.count("PUT", QStringLiteral("email/settings")), 0);
     QCOMPARE(bench.server.count("POST", QStringLiteral("email/settings")), 0);
@@ -604,13 +634,13 @@ void TestEmailHub::passwordNeverLoggedNorStored()
         Hub hub(bench);
         QVERIFY(hub.settled());
         EmailHubScreen *h = hub.hub;
-        QLineEdit *field = h->passwordEdit();
+        QLineEdit *field = hub.find<QLineEdit>("emailPassword");
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QVERIFY(field->inputMethodHints() & Qt::ImhSensitiveData);
-        h->fromEmailEdit()->setText(QStringLiteral("shop@x.iq"));
+        hub.find<QLineEdit>("emailFrom")->setText(QStringLiteral("shop@x.iq"));
         QTest::keyClicks(field, secret);
         QVERIFY(!field->displayText().contains(QLatin1String("secret")));
-        h->save();
+        hub.form()->save();
         QVERIFY(hub.settled());
         // Sent once, in its one request, and nowhere else.
         const QList<RecordedRequest> all = bench.server.requests();

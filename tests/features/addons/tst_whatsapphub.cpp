@@ -1,6 +1,11 @@
 #include "core/utils/postext.h"
 #include "demobench.h"
+#include "features/addons/whatsappconnectiontab.h"
 #include "features/addons/whatsapphubscreen.h"
+#include "features/addons/whatsapphubstate.h"
+#include "features/addons/whatsappmessagestab.h"
+#include "features/addons/whatsappstatstab.h"
+#include "features/addons/whatsapptemplatestab.h"
 #include "refusedreads.h"
 #include "shared/widgets/poscard.h"
 #include "shared/widgets/poscarddelegate.h"
@@ -68,6 +73,10 @@ QJsonObject connected()
             {QStringLiteral("phone_number"), QStringLiteral("+9647701234567")}};
 }
 
+// The poll of a test that waits for it: short, so that waiting takes no seconds. Set only
+// once the test has put the answers it needs on the server, so no tick comes before.
+constexpr int pollMs = 200;
+
 struct Hub
 {
     explicit Hub(DemoBench &bench)
@@ -77,10 +86,35 @@ struct Hub
         hub = new WhatsAppHubScreen(&window, bench.registry->api());
         hub->open();
     }
+    WhatsAppHubState *state() const { return hub->state(); }
     bool settled()
     {
-        return QTest::qWaitFor([this] { return !hub->isLoading() && !hub->isWorking(); }, 5000);
+        return QTest::qWaitFor([this] { return !state()->isLoading() && !state()->isBusy(); },
+                               5000);
     }
+    // A widget of the hub by its object name; the test stops when the hub has none.
+    template<typename T>
+    T *find(const char *name) const
+    {
+        T *found = hub->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("The hub has no %s", name);
+        return found;
+    }
+    // The texts of the labels named prefix0, prefix1, ...
+    QStringList texts(const char *prefix, int count) const
+    {
+        QStringList values;
+        for (int i = 0; i < count; ++i)
+            values.append(
+                find<QLabel>(qPrintable(QString::fromLatin1(prefix) + QString::number(i)))->text());
+        return values;
+    }
+    PosSwitch *toggle(const QString &code) const
+    {
+        return hub->findChild<WhatsAppConnectionTab *>()->toggleSwitch(code);
+    }
+    WhatsAppTemplatesTab *templatesTab() const { return hub->findChild<WhatsAppTemplatesTab *>(); }
     QWidget window;
     QPointer<WhatsAppHubScreen> hub;
 };
@@ -118,16 +152,16 @@ void TestWhatsAppHub::firstLoadWithoutALink()
     Hub hub(bench);
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
-    QCOMPARE(h->status(), QStringLiteral("disconnected"));
-    QCOMPARE(h->statusLabel()->text(), QStringLiteral("disconnected"));
-    QVERIFY(h->connectButton()->isVisibleTo(h));
-    QCOMPARE(h->connectButton()->text(), QStringLiteral("ربط واتساب"));
-    QVERIFY(h->reconnectButton()->isVisibleTo(h));
-    QVERIFY(!h->newQrButton()->isVisibleTo(h));
-    QVERIFY(!h->disconnectButton()->isVisibleTo(h));
-    QVERIFY(!h->qrBlock()->isVisibleTo(h));
-    QVERIFY(!h->isPolling());
-    QCOMPARE(h->statValues().first(), QStringLiteral("—"));
+    QCOMPARE(hub.state()->status(), QStringLiteral("disconnected"));
+    QCOMPARE(hub.find<QLabel>("whatsappStatus")->text(), QStringLiteral("disconnected"));
+    QVERIFY(hub.find<PosFilledButton>("whatsappConnect")->isVisibleTo(h));
+    QCOMPARE(hub.find<PosFilledButton>("whatsappConnect")->text(), QStringLiteral("ربط واتساب"));
+    QVERIFY(hub.find<PosOutlinedButton>("whatsappReconnect")->isVisibleTo(h));
+    QVERIFY(!hub.find<PosOutlinedButton>("whatsappNewQr")->isVisibleTo(h));
+    QVERIFY(!hub.find<PosOutlinedButton>("whatsappDisconnect")->isVisibleTo(h));
+    QVERIFY(!hub.find<QWidget>("whatsappQr")->isVisibleTo(h));
+    QVERIFY(!hub.state()->isPolling());
+    QCOMPARE(hub.texts("whatsappStat", 9).first(), QStringLiteral("—"));
     // The three reads, one after the other.
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/templates")), 1);
     QCOMPARE(bench.server.requests("GET", QStringLiteral("whatsapp/messages"))
@@ -142,52 +176,57 @@ void TestWhatsAppHub::linkWaitsForTheScanThenConnects()
     Hub hub(bench);
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
-    QVERIFY(!h->isPolling());
-    h->phoneEdit()->setText(QStringLiteral("0799"));
+    QVERIFY(!hub.state()->isPolling());
+    hub.find<QLineEdit>("whatsappOwnerPhone")->setText(QStringLiteral("0799"));
 
-    QTest::mouseClick(h->connectButton(), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !h->isWorking(); }));
+    QTest::mouseClick(hub.find<PosFilledButton>("whatsappConnect"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !hub.state()->isBusy(); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).first().body,
              QByteArray(R"({"force_new_qr":false})"));
     // The answer's link state alone: the status moves, the phone field stays.
-    QCOMPARE(h->status(), QStringLiteral("waiting_qr"));
-    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("0799"));
-    QVERIFY(h->isPolling());
-    QVERIFY(h->qrBlock()->isVisibleTo(h));
-    QVERIFY(!h->qrImageLabel()->pixmap().isNull());
-    QCOMPARE(h->connectButton()->text(), QStringLiteral("تحديث QR"));
-    QVERIFY(h->newQrButton()->isVisibleTo(h));
-    QVERIFY(!h->reconnectButton()->isVisibleTo(h));
+    QCOMPARE(hub.state()->status(), QStringLiteral("waiting_qr"));
+    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("0799"));
+    QVERIFY(hub.state()->isPolling());
+    QVERIFY(hub.find<QWidget>("whatsappQr")->isVisibleTo(h));
+    QVERIFY(!hub.find<QLabel>("whatsappQrImage")->pixmap().isNull());
+    QCOMPARE(hub.find<PosFilledButton>("whatsappConnect")->text(), QStringLiteral("تحديث QR"));
+    QVERIFY(hub.find<PosOutlinedButton>("whatsappNewQr")->isVisibleTo(h));
+    QVERIFY(!hub.find<PosOutlinedButton>("whatsappReconnect")->isVisibleTo(h));
 
     // "تحديث QR" asks again without forcing a new code.
-    QTest::mouseClick(h->connectButton(), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return !h->isWorking(); }));
+    QTest::mouseClick(hub.find<PosFilledButton>("whatsappConnect"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !hub.state()->isBusy(); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).last().body,
              QByteArray(R"({"force_new_qr":false})"));
 
     // The phone scans: the next poll reports the link, and the poll stops.
+    hub.state()->setPollInterval(pollMs);
     bench.server.enqueue(
         "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
-    QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("connected"); }, 4000));
-    QVERIFY(!h->isPolling());
-    QCOMPARE(h->infoValues(),
+    QVERIFY(
+        QTest::qWaitFor([&] { return hub.state()->status() == QLatin1String("connected"); }, 4000));
+    QVERIFY(!hub.state()->isPolling());
+    QCOMPARE(hub.texts("whatsappInfo", 4),
              (QStringList{posIsolateLtrRuns(QStringLiteral("+9647701234567")),
                           QStringLiteral("—"),
                           QStringLiteral("—"),
                           QStringLiteral("—")}));
-    QVERIFY(!h->qrBlock()->isVisibleTo(h));
-    QVERIFY(!h->connectButton()->isVisibleTo(h));
-    QVERIFY(h->disconnectButton()->isVisibleTo(h));
+    QVERIFY(!hub.find<QWidget>("whatsappQr")->isVisibleTo(h));
+    QVERIFY(!hub.find<PosFilledButton>("whatsappConnect")->isVisibleTo(h));
+    QVERIFY(hub.find<PosOutlinedButton>("whatsappDisconnect")->isVisibleTo(h));
     const int reads = bench.server.count("GET", QStringLiteral("whatsapp/overview"));
-    QTest::qWait(2300);
+    // Three poll intervals without a read (the wait ends early on one).
+    QVERIFY(!QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("whatsapp/overview")) != reads; },
+        3 * pollMs));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), reads);
 
     // "توليد QR جديد" forces a new code, also from the connected state.
-    QTest::mouseClick(h->newQrButton(), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("waiting_qr"); }));
+    QTest::mouseClick(hub.find<PosOutlinedButton>("whatsappNewQr"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return hub.state()->status() == QLatin1String("waiting_qr"); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).last().body,
              QByteArray(R"({"force_new_qr":true})"));
-    QVERIFY(h->isPolling());
+    QVERIFY(hub.state()->isPolling());
 }
 
 void TestWhatsAppHub::qrCodes_data()
@@ -208,7 +247,7 @@ void TestWhatsAppHub::qrCodes()
     QFETCH(QString, qr);
     QFETCH(bool, block);
     QFETCH(bool, image);
-    QCOMPARE(WhatsAppHubScreen::qrImage(qr).has_value(), image);
+    QCOMPARE(WhatsAppConnectionTab::qrImage(qr).has_value(), image);
     DemoBench bench;
     bench.server.enqueue(
         "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(waiting(qr))));
@@ -216,11 +255,11 @@ void TestWhatsAppHub::qrCodes()
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
     // Waiting polls whether or not a code can be shown.
-    QVERIFY(h->isPolling());
-    QCOMPARE(h->qrBlock()->isVisibleTo(h), block);
+    QVERIFY(hub.state()->isPolling());
+    QCOMPARE(hub.find<QWidget>("whatsappQr")->isVisibleTo(h), block);
     if (block && !image) {
-        QCOMPARE(h->qrImageLabel()->text(), QStringLiteral("تعذر عرض QR"));
-        QCOMPARE(h->qrImageLabel()->size(), QSize(260, 260));
+        QCOMPARE(hub.find<QLabel>("whatsappQrImage")->text(), QStringLiteral("تعذر عرض QR"));
+        QCOMPARE(hub.find<QLabel>("whatsappQrImage")->size(), QSize(260, 260));
     }
 }
 
@@ -232,36 +271,38 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
                          FakeReply::ok(overview(waiting(), QStringLiteral("0770"))));
     Hub hub(bench);
     QVERIFY(hub.settled());
-    WhatsAppHubScreen *h = hub.hub;
-    QVERIFY(h->isPolling());
-    QVERIFY(h->toggleSwitch(QStringLiteral("a"))->isChecked());
+    QVERIFY(hub.state()->isPolling());
+    QVERIFY(hub.toggle(QStringLiteral("a"))->isChecked());
+    const int poll = 500;
+    hub.state()->setPollInterval(poll);
 
-    // A server slower than the poll: each read answers after 4.5 s.
+    // A server slower than the poll: each read answers after 2.25 polls.
     bench.server.on("GET",
                     QStringLiteral("whatsapp/overview"),
                     FakeReply::ok(overview(waiting(),
                                            QStringLiteral("0770 999"),
                                            {},
                                            QJsonObject{{QStringLiteral("messages_today"), 99}}))
-                        .delayed(4500));
-    QTest::keyClicks(h->phoneEdit(), QStringLiteral("1"));
-    QTest::mouseClick(h->toggleSwitch(QStringLiteral("a")), Qt::LeftButton);
-    QVERIFY(!h->toggleSwitch(QStringLiteral("a"))->isChecked());
+                        .delayed(poll * 9 / 4));
+    QTest::keyClicks(hub.find<QLineEdit>("whatsappOwnerPhone"), QStringLiteral("1"));
+    QTest::mouseClick(hub.toggle(QStringLiteral("a")), Qt::LeftButton);
+    QVERIFY(!hub.toggle(QStringLiteral("a"))->isChecked());
 
-    // Ticks at 2, 4 and 6 s: only the first sends, the others wait for its answer (6.5 s).
-    QVERIFY(QTest::qWaitFor([&] { return h->statValues().value(1) == QLatin1String("99"); }, 8000));
+    // Ticks at 1, 2 and 3 polls: only the first sends, the others wait for its answer (3.25).
+    QVERIFY(QTest::qWaitFor(
+        [&] { return hub.texts("whatsappStat", 9).value(1) == QLatin1String("99"); }, 8000));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 2);
     // The answer was applied, but what the user changed stays.
-    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("07701"));
-    QVERIFY(!h->toggleSwitch(QStringLiteral("a"))->isChecked());
-    QVERIFY(h->toggleSwitch(QStringLiteral("b"))->isChecked());
+    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("07701"));
+    QVERIFY(!hub.toggle(QStringLiteral("a"))->isChecked());
+    QVERIFY(hub.toggle(QStringLiteral("b"))->isChecked());
 
     // An answer older than one applied since is dropped: a poll goes out, a new code is
     // asked for and answers at once with the link connected; the poll's late "waiting"
     // must not bring the wait back.
     bench.server.on("GET",
                     QStringLiteral("whatsapp/overview"),
-                    FakeReply::ok(overview(waiting())).delayed(3000));
+                    FakeReply::ok(overview(waiting())).delayed(poll * 3));
     const int before = bench.server.count("GET", QStringLiteral("whatsapp/overview"));
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("whatsapp/overview")) > before; },
@@ -270,20 +311,25 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
         "POST",
         QStringLiteral("whatsapp/connect"),
         FakeReply::ok(QJsonObject{{QStringLiteral("overview"), overview(connected())}}));
-    QTest::mouseClick(h->newQrButton(), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("connected"); }));
-    QVERIFY(!h->isPolling());
-    QTest::qWait(3500);
-    QCOMPARE(h->status(), QStringLiteral("connected"));
-    QVERIFY(!h->isPolling());
+    QTest::mouseClick(hub.find<PosOutlinedButton>("whatsappNewQr"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return hub.state()->status() == QLatin1String("connected"); }));
+    QVERIFY(!hub.state()->isPolling());
+    // Until the late answer is in (the wait ends early when it brings the wait back).
+    QVERIFY(!QTest::qWaitFor(
+        [&] {
+            return hub.state()->status() != QLatin1String("connected") || hub.state()->isPolling();
+        },
+        poll * 4));
+    QCOMPARE(hub.state()->status(), QStringLiteral("connected"));
+    QVERIFY(!hub.state()->isPolling());
 
     // A full load is the server's word again.
     bench.server.on(
         "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
-    h->load();
+    hub.state()->load();
     QVERIFY(hub.settled());
-    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("0770"));
-    QVERIFY(h->toggleSwitch(QStringLiteral("a"))->isChecked());
+    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("0770"));
+    QVERIFY(hub.toggle(QStringLiteral("a"))->isChecked());
 }
 
 void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
@@ -298,27 +344,27 @@ void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
     // Missing means on, false off; a code without an event type has no switch.
-    QVERIFY(h->toggleSwitch(QStringLiteral("a"))->isChecked());
-    QVERIFY(!h->toggleSwitch(QStringLiteral("b"))->isChecked());
-    QCOMPARE(h->toggleSwitch(QStringLiteral("b"))->text(), QStringLiteral("b"));
-    QVERIFY(!h->toggleSwitch(QStringLiteral("z")));
+    QVERIFY(hub.toggle(QStringLiteral("a"))->isChecked());
+    QVERIFY(!hub.toggle(QStringLiteral("b"))->isChecked());
+    QCOMPARE(hub.toggle(QStringLiteral("b"))->text(), QStringLiteral("b"));
+    QVERIFY(!hub.toggle(QStringLiteral("z")));
 
     // A refused switch save sends no phone, does not reload and keeps the entry.
     bench.server.enqueue("POST",
                          QStringLiteral("whatsapp/toggles"),
                          FakeReply::error(422, QStringLiteral("تعذر حفظ الإشعارات")));
-    h->phoneEdit()->setText(QStringLiteral("  0780 123  "));
-    QTest::mouseClick(h->savePreferencesButton(), Qt::LeftButton);
-    QVERIFY(h->isWorking());
-    QVERIFY(!h->savePreferencesButton()->isEnabled());
+    hub.find<QLineEdit>("whatsappOwnerPhone")->setText(QStringLiteral("  0780 123  "));
+    QTest::mouseClick(hub.find<PosFilledButton>("whatsappSavePreferences"), Qt::LeftButton);
+    QVERIFY(hub.state()->isBusy());
+    QVERIFY(!hub.find<PosFilledButton>("whatsappSavePreferences")->isEnabled());
     QVERIFY(hub.settled());
     QCOMPARE(TestReading::messageBarText(h), QStringLiteral("تعذر حفظ الإشعارات"));
     QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/preferences")), 0);
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 1);
-    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("  0780 123  "));
+    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("  0780 123  "));
 
-    QTest::mouseClick(h->toggleSwitch(QStringLiteral("a")), Qt::LeftButton);
-    QTest::mouseClick(h->savePreferencesButton(), Qt::LeftButton);
+    QTest::mouseClick(hub.toggle(QStringLiteral("a")), Qt::LeftButton);
+    QTest::mouseClick(hub.find<PosFilledButton>("whatsappSavePreferences"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor(
         [&] { return TestReading::messageBarText(h) == QStringLiteral("تم الحفظ"); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/toggles")).last().body,
@@ -326,7 +372,7 @@ void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/preferences")).first().body,
              QByteArray(R"({"owner_notify_phone":"0780 123"})"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 2);
-    QCOMPARE(h->phoneEdit()->text(), QStringLiteral("0780 123"));
+    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("0780 123"));
 }
 
 void TestWhatsAppHub::refusedReadArmsNoSave_data()
@@ -349,8 +395,8 @@ void TestWhatsAppHub::refusedReadArmsNoSave()
     RefusedReads::serve(bench.server, "GET", QString::fromLatin1(route), answer);
     Hub hub(bench);
     QVERIFY(hub.settled());
-    QVERIFY(!hub.hub->errorText().isEmpty());
-    hub.hub->saveToggles();
+    QVERIFY(!hub.state()->error().isEmpty());
+    hub.state()->saveToggles();
     QTest::qWait(100);
     QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/toggles")), 0);
     QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/preferences")), 0);
@@ -363,9 +409,8 @@ void TestWhatsAppHub::disconnectAsksFirst()
         "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
     Hub hub(bench);
     QVERIFY(hub.settled());
-    WhatsAppHubScreen *h = hub.hub;
     for (bool yes : {false, true}) {
-        QTest::mouseClick(h->disconnectButton(), Qt::LeftButton);
+        QTest::mouseClick(hub.find<PosOutlinedButton>("whatsappDisconnect"), Qt::LeftButton);
         PosConfirmDialog *ask = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             ask = hub.window.findChild<PosConfirmDialog *>();
@@ -376,25 +421,26 @@ void TestWhatsAppHub::disconnectAsksFirst()
         QTest::qWait(300);
         QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/disconnect")), yes ? 1 : 0);
     }
-    QVERIFY(QTest::qWaitFor([&] { return h->status() == QLatin1String("disconnected"); }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return hub.state()->status() == QLatin1String("disconnected"); }));
 }
 
 void TestWhatsAppHub::templatesEditAndToggle()
 {
-    QCOMPARE(WhatsAppHubScreen::variablesLine({}), QStringLiteral("المتغيرات: "));
-    QCOMPARE(WhatsAppHubScreen::variablesLine({QStringLiteral("a"), QStringLiteral("b")}),
+    QCOMPARE(WhatsAppTemplatesTab::variablesLine({}), QStringLiteral("المتغيرات: "));
+    QCOMPARE(WhatsAppTemplatesTab::variablesLine({QStringLiteral("a"), QStringLiteral("b")}),
              QStringLiteral("المتغيرات: {a}  {b}"));
     DemoBench bench;
     Hub hub(bench);
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
-    QCOMPARE(h->templateList()->model()->rowCount(), 4);
+    QCOMPARE(hub.find<QListView>("whatsappTemplates")->model()->rowCount(), 4);
 
     // Without is_active: off, and saved off when the switch is not touched.
-    QJsonObject reminder = h->templates().at(1);
+    QJsonObject reminder = hub.state()->templates().at(1);
     reminder.remove(QStringLiteral("is_active"));
     for (bool save : {false, true}) {
-        h->editTemplate(reminder);
+        hub.templatesTab()->editTemplate(reminder);
         PosDialog *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             dialog = hub.window.findChild<PosDialog *>(QStringLiteral("whatsappTemplateDialog"));
@@ -415,11 +461,12 @@ void TestWhatsAppHub::templatesEditAndToggle()
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().body, QByteArray(R"({"body":" نص جديد \n","is_active":false})"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/templates")), 2);
-    QCOMPARE(h->templates().at(1).value(QStringLiteral("body")).toString(),
+    QCOMPARE(hub.state()->templates().at(1).value(QStringLiteral("body")).toString(),
              QStringLiteral(" نص جديد \n"));
 
     // A refused save says so and reloads nothing.
-    h->editTemplate(QJsonObject{{QStringLiteral("event_type"), QStringLiteral("sale_receipt")}});
+    hub.templatesTab()->editTemplate(
+        QJsonObject{{QStringLiteral("event_type"), QStringLiteral("sale_receipt")}});
     PosDialog *dialog = nullptr;
     QVERIFY(QTest::qWaitFor([&] {
         dialog = hub.window.findChild<PosDialog *>(QStringLiteral("whatsappTemplateDialog"));
@@ -459,8 +506,8 @@ void TestWhatsAppHub::logRowsAndResend()
     QFETCH(QByteArray, message);
     QFETCH(QString, title);
     QFETCH(QStringList, lines);
-    QCOMPARE(WhatsAppHubScreen::messageTitle(TestReading::object(message)), title);
-    QCOMPARE(WhatsAppHubScreen::messageLines(TestReading::object(message)), lines);
+    QCOMPARE(WhatsAppMessagesTab::messageTitle(TestReading::object(message)), title);
+    QCOMPARE(WhatsAppMessagesTab::messageLines(TestReading::object(message)), lines);
     if (QByteArray(QTest::currentDataTag()) != "sent")
         return;
 
@@ -469,36 +516,38 @@ void TestWhatsAppHub::logRowsAndResend()
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
     // Only the failed message offers a resend, whatever its label says.
-    auto *cards = static_cast<PosCardDelegate *>(h->messageList()->itemDelegate());
+    auto *cards
+        = static_cast<PosCardDelegate *>(hub.find<QListView>("whatsappMessages")->itemDelegate());
     QStringList actions;
-    for (int row = 0; row < h->messageList()->model()->rowCount(); ++row)
-        actions.append(cards->card(h->messageList()->model()->index(row, 0)).action);
+    for (int row = 0; row < hub.find<QListView>("whatsappMessages")->model()->rowCount(); ++row)
+        actions.append(
+            cards->card(hub.find<QListView>("whatsappMessages")->model()->index(row, 0)).action);
     QCOMPARE(actions, (QStringList{QString(), QStringLiteral("إعادة الإرسال"), QString()}));
-    h->resend(h->messages().at(1));
+    hub.state()->resend(hub.state()->messages().at(1));
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("whatsapp/messages")) == 2; }));
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/messages/500/resend")), 1);
-    QCOMPARE(h->messages().at(1).value(QStringLiteral("status")).toString(),
+    QCOMPARE(hub.state()->messages().at(1).value(QStringLiteral("status")).toString(),
              QStringLiteral("sent"));
 
     bench.server.enqueue("POST",
                          QStringLiteral("whatsapp/messages/*/resend"),
                          FakeReply::error(422, QStringLiteral("واتساب غير متصل")));
-    h->resend(h->messages().at(1));
+    hub.state()->resend(hub.state()->messages().at(1));
     QVERIFY(QTest::qWaitFor(
         [&] { return TestReading::messageBarText(h) == QStringLiteral("واتساب غير متصل"); }));
-    h->resend(TestReading::object(R"({"id": "x"})"));
+    hub.state()->resend(TestReading::object(R"({"id": "x"})"));
     QCOMPARE(TestReading::messageBarText(h),
              QStringLiteral("تعذر إعادة الإرسال: رقم الرسالة غير صالح"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/messages")), 2);
 
     bench.server.enqueue("GET", QStringLiteral("whatsapp/messages"), FakeReply::ok(QJsonObject()));
-    h->load();
+    hub.state()->load();
     QVERIFY(hub.settled());
     h->tabBar()->setCurrentIndex(WhatsAppHubScreen::messagesTab);
-    QVERIFY(h->noMessagesLabel()->isVisibleTo(h));
-    QVERIFY(!h->messageList()->isVisibleTo(h));
+    QVERIFY(hub.find<QLabel>("whatsappNoMessages")->isVisibleTo(h));
+    QVERIFY(!hub.find<QListView>("whatsappMessages")->isVisibleTo(h));
 }
 
 void TestWhatsAppHub::statistics_data()
@@ -552,9 +601,8 @@ void TestWhatsAppHub::statistics()
     QFETCH(QByteArray, stats);
     QFETCH(QByteArray, session);
     QFETCH(QStringList, values);
-    QCOMPARE(
-        WhatsAppHubScreen::statValues(TestReading::object(stats), TestReading::object(session)),
-        values);
+    QCOMPARE(WhatsAppStatsTab::statValues(TestReading::object(stats), TestReading::object(session)),
+             values);
 }
 
 void TestWhatsAppHub::closingStopsThePoll()
@@ -564,19 +612,23 @@ void TestWhatsAppHub::closingStopsThePoll()
         "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(waiting())));
     Hub hub(bench);
     QVERIFY(hub.settled());
-    QVERIFY(hub.hub->isPolling());
+    QVERIFY(hub.state()->isPolling());
     // A connect under way when the hub closes changes nothing and starts no poll.
     bench.server.enqueue(
         "POST",
         QStringLiteral("whatsapp/connect"),
         FakeReply::ok(QJsonObject{{QStringLiteral("session"), waiting()}}).delayed(500));
-    hub.hub->connectLink(false);
+    hub.state()->setPollInterval(pollMs);
+    hub.state()->connectLink(false);
     hub.hub->dismiss();
-    QVERIFY(!hub.hub || !hub.hub->isPolling());
+    QVERIFY(!hub.hub || !hub.state()->isPolling());
     const int reads = bench.server.count("GET", QStringLiteral("whatsapp/overview"));
-    QTest::qWait(2600);
+    // Past the connect's answer and three poll intervals (the wait ends early on a read).
+    QVERIFY(!QTest::qWaitFor(
+        [&] { return bench.server.count("GET", QStringLiteral("whatsapp/overview")) != reads; },
+        500 + 3 * pollMs));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), reads);
-    QVERIFY(!hub.hub || !hub.hub->isPolling());
+    QVERIFY(!hub.hub || !hub.state()->isPolling());
 }
 
 QTEST_MAIN(TestWhatsAppHub)

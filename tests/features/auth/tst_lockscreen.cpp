@@ -1,6 +1,7 @@
 #include "app/posregistry.h"
 #include "authtestkit.h"
 #include "core/api/tessalapiconfig.h"
+#include "core/theme/postheme.h"
 #include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
@@ -13,6 +14,7 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <memory>
 
@@ -60,6 +63,8 @@ private slots:
     void busyWhileSigningIn();
     void successGreetsAndKeepsLeadingZeros_data();
     void successGreetsAndKeepsLeadingZeros();
+    // Last: it puts the application's theme in place for the rest of the run.
+    void followsALiveSwitchOfTheMode();
 
 private:
     PinDialog *openDialog(RoleButton *button);
@@ -284,6 +289,71 @@ void TestLockScreen::successGreetsAndKeepsLeadingZeros()
     QVERIFY(m_bench->registry->auth()->isSignedIn());
     // The window turns into the workspace.
     QCOMPARE(m_window->minimumSize(), QSize(1100, 700));
+}
+
+void TestLockScreen::followsALiveSwitchOfTheMode()
+{
+    using Mode = PosTheme::Mode;
+    auto *app = static_cast<QApplication *>(QCoreApplication::instance());
+    const auto lockWindow = [this] {
+        auto window = std::make_unique<QWidget>();
+        window->resize(480, 640);
+        (new LockScreen(m_bench->registry.get(), window.get()))->resize(480, 640);
+        window->show();
+        return window;
+    };
+    // Once both entrances have faded in, two windows paint the same pixels.
+    const auto entered = [](QWidget *window) {
+        const auto *enter = window->findChild<LockScreen *>()->findChild<QVariantAnimation *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        return enter && QTest::qWaitFor([enter] {
+                   return enter->state() == QAbstractAnimation::Stopped
+                          && enter->currentValue().toReal() >= 1.0;
+               });
+    };
+    const auto same = [entered](QWidget *a, QWidget *b) {
+        return entered(a) && entered(b)
+               && QTest::qWaitFor([a, b] { return a->grab().toImage() == b->grab().toImage(); });
+    };
+
+    PosTheme::apply(*app, Mode::light);
+    const std::unique_ptr<QWidget> switched = lockWindow();
+    const std::unique_ptr<QWidget> light = lockWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(light.get()));
+    QVERIFY(same(switched.get(), light.get()));
+    const QImage lightLook = light->grab().toImage();
+
+    // Switched to dark, it paints what a lock screen built in the dark mode paints.
+    PosTheme::apply(*app, Mode::dark);
+    const std::unique_ptr<QWidget> dark = lockWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(dark.get()));
+    QVERIFY2(same(switched.get(), dark.get()), "the lock screen keeps a colour of the light mode");
+    const PosColors &c = PosTheme::colors(Mode::dark);
+    QCOMPARE(switched->grab().toImage().pixelColor(QPoint(240, 630)), c.signInPage);
+    const QString busySheet = switched->findChild<LockScreen *>()->busyBar()->styleSheet();
+    QVERIFY2(busySheet.contains(PosTheme::cssColor(c.signInTrack))
+                 && busySheet.contains(PosTheme::cssColor(c.signInBarBlue)),
+             qPrintable(busySheet));
+
+    // The PIN dialog's refusal reads in the red of the mode.
+    auto *lock = switched->findChild<LockScreen *>();
+    QTest::mouseClick(lock->cashierButton(), Qt::LeftButton);
+    PinDialog *dialog = lock->pinDialog();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->field(), QStringLiteral("123"));
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    auto *error = dialog->findChild<QLabel *>(QStringLiteral("pinError"));
+    QVERIFY(error && error->isVisible());
+    QCOMPARE(error->palette().color(QPalette::WindowText), c.signInError);
+
+    // Switched back, the sign-in's own red, and once the dialog is gone exactly the light look
+    // it had.
+    PosTheme::apply(*app, Mode::light);
+    QCOMPARE(error->palette().color(QPalette::WindowText), QColor(0xC0, 0x39, 0x2B));
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    // Off the role buttons, which grow under the pointer.
+    QTest::mouseMove(switched.get(), QPoint(5, 5));
+    QTRY_VERIFY2(switched->grab().toImage() == lightLook, "the light look changed");
 }
 
 QTEST_MAIN(TestLockScreen)

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <limits>
+#include <memory>
 
 class TestSplashScreen : public QObject
 {
@@ -24,6 +25,7 @@ private slots:
     void initTestCase();
     void looksTheSameBeforeTheStyleSheetAndTheOtherFaces();
     void logoIsThePackagedPicture();
+    void followsALiveSwitchOfTheMode();
 };
 
 void TestSplashScreen::initTestCase()
@@ -80,6 +82,49 @@ void TestSplashScreen::logoIsThePackagedPicture()
     QCOMPARE(unpacked.size(), packed.size());
     QCOMPARE(unpacked.format(), packed.format());
     QVERIFY2(unpacked == packed, "logo.rgba differs from logo.png");
+}
+
+void TestSplashScreen::followsALiveSwitchOfTheMode()
+{
+    using Mode = PosTheme::Mode;
+    // Clocks that stand still, so every grab shows the same moment.
+    const auto splashWindow = [] {
+        constexpr int never = std::numeric_limits<int>::max() / 2;
+        auto window = std::make_unique<QWidget>();
+        window->setLayoutDirection(Qt::RightToLeft);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SplashScreen(SplashTimeline{never, never, never, never, never, 0}));
+        window->resize(480, 640);
+        window->show();
+        // The picture is decoded after the first paint.
+        window->grab();
+        QCoreApplication::processEvents();
+        return window;
+    };
+    const auto same = [](QWidget *a, QWidget *b) {
+        return QTest::qWaitFor([a, b] { return a->grab().toImage() == b->grab().toImage(); });
+    };
+
+    PosTheme::apply(*qApp, Mode::light);
+    const std::unique_ptr<QWidget> switched = splashWindow();
+    const std::unique_ptr<QWidget> light = splashWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(light.get()));
+    QVERIFY(same(switched.get(), light.get()));
+    const QImage lightLook = light->grab().toImage();
+
+    PosTheme::apply(*qApp, Mode::dark);
+    const std::unique_ptr<QWidget> dark = splashWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(dark.get()));
+    QVERIFY2(same(switched.get(), dark.get()), "the splash keeps a colour of the light mode");
+    // The lower panel is the dark card; the artwork above is the same as in light.
+    const QImage darkLook = dark->grab().toImage();
+    QCOMPARE(darkLook.pixelColor(QPoint(240, 636)), PosTheme::colors(Mode::dark).signInPage);
+    QCOMPARE(darkLook.pixelColor(QPoint(240, 200)), lightLook.pixelColor(QPoint(240, 200)));
+
+    PosTheme::apply(*qApp, Mode::light);
+    QVERIFY2(QTest::qWaitFor([&] { return switched->grab().toImage() == lightLook; }),
+             "the light look changed");
 }
 
 QTEST_MAIN(TestSplashScreen)

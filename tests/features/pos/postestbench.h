@@ -103,18 +103,23 @@ public:
                                5000);
     }
 
-    // Keys to the focused widget, as the keyboard sends them.
+    // Keys to the focused widget, as the keyboard sends them; `pressedAt` is the time the
+    // window system stamps on them (none: a key made in code).
     void press(int key,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                const QString &text = {},
-               bool autoRepeat = false)
+               bool autoRepeat = false,
+               quint64 pressedAt = 0)
     {
         QWidget *target = QApplication::focusWidget();
         QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, text, autoRepeat);
+        override.setTimestamp(pressedAt);
         QCoreApplication::sendEvent(target, &override);
         QKeyEvent down(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+        down.setTimestamp(pressedAt);
         QCoreApplication::sendEvent(target, &down);
         QKeyEvent up(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+        up.setTimestamp(pressedAt);
         QCoreApplication::sendEvent(target, &up);
     }
 

@@ -12,6 +12,8 @@ private slots:
     void scans();
     void ignoresReleasesAndRepeats();
     void everyKeyDownCountsForTheGap();
+    void keysAreTimedByWhenTheyWerePressed_data();
+    void keysAreTimedByWhenTheyWerePressed();
 };
 
 namespace {
@@ -112,6 +114,65 @@ void TestPosScanDetector::everyKeyDownCountsForTheGap()
     typist.key(Qt::Key_4, QStringLiteral("4"), 50);
     QCOMPARE(typist.key(Qt::Key_Return, QStringLiteral("\r"), 50),
              std::optional<QString>(QStringLiteral("1234")));
+}
+
+void TestPosScanDetector::keysAreTimedByWhenTheyWerePressed_data()
+{
+    // Each key: its time as the window system stamped it (0: none, a key made in code) and
+    // how long it waited for the event loop after the key before it.
+    QTest::addColumn<QList<qint64>>("stamps");
+    QTest::addColumn<QList<qint64>>("waits");
+    QTest::addColumn<QString>("scanned"); // empty: not a scan
+
+    // 13 digits and Enter, pressed 10 ms apart.
+    QList<qint64> pressed;
+    for (int i = 0; i <= 13; ++i)
+        pressed.append(700'000 + 10 * i);
+    QList<qint64> quick(14, 1);
+    QList<qint64> heldAfterSix = quick;
+    heldAfterSix[6] = 300;
+    QTest::addRow("a scan queued behind a held event loop")
+        << pressed << heldAfterSix << "6291041500213";
+    QTest::addRow("handled at once") << pressed << quick << "6291041500213";
+
+    // A person's keys, 200 ms apart, stay apart even when they are handled together.
+    QList<qint64> byHand;
+    for (int i = 0; i <= 13; ++i)
+        byHand.append(700'000 + 200 * i);
+    QTest::addRow("typed by hand, handled at once") << byHand << quick << "";
+
+    // The window system's clock wrapped between two keys: no pause can be told.
+    QList<qint64> wrapped = pressed;
+    for (int i = 10; i <= 13; ++i)
+        wrapped[i] = 5 + i;
+    QTest::addRow("a time that goes back") << wrapped << quick << "";
+
+    // Times of two kinds are not compared: the key made in code starts a new buffer.
+    QList<qint64> mixed = pressed;
+    mixed[9] = 0;
+    QTest::addRow("a key without a time in a stamped scan") << mixed << quick << "";
+}
+
+void TestPosScanDetector::keysAreTimedByWhenTheyWerePressed()
+{
+    QFETCH(QList<qint64>, stamps);
+    QFETCH(QList<qint64>, waits);
+    QFETCH(QString, scanned);
+
+    const QString code = QStringLiteral("6291041500213");
+    Typist typist;
+    std::optional<QString> result;
+    for (int i = 0; i < stamps.size(); ++i) {
+        typist.now += waits.at(i);
+        const bool enter = i == code.size();
+        QKeyEvent event(QEvent::KeyPress,
+                        enter ? Qt::Key_Return : Qt::Key_0 + code.at(i).digitValue(),
+                        Qt::NoModifier,
+                        enter ? QStringLiteral("\r") : QString(code.at(i)));
+        event.setTimestamp(quint64(stamps.at(i)));
+        result = typist.detector.feed(event);
+    }
+    QCOMPARE(result.value_or(QString()), scanned);
 }
 
 QTEST_GUILESS_MAIN(TestPosScanDetector)

@@ -8,6 +8,7 @@
 #include "features/pos/saleunitdialog.h"
 #include "features/pos/topactions.h"
 #include "postestbench.h"
+#include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/postextbutton.h"
@@ -108,6 +109,7 @@ private slots:
     void cartStepperAndRemoveButton();
 
     void scannerAddsTheExactHit();
+    void scanQueuedBehindABusyLoopIsOneScan();
     void handTypedCodeSearchesThroughTheField();
     void digitsInThePaidFieldAreAScan();
     void exactHitRules_data();
@@ -196,7 +198,12 @@ void TestPosScreen::addingPaintsOnlyWhatChanged()
     PosToast *toast = PosFeedback::currentToast(screen);
     QVERIFY(toast);
     // The bar has faded in and the page is still.
-    QTest::qWait(PosToastHost::fadeMs + 100);
+    auto *fade = qobject_cast<PosElevationEffect *>(
+        PosToastHost::of(screen->window(), false)->graphicsEffect());
+    QVERIFY(fade);
+    QTRY_COMPARE(fade->opacity(), 1.0);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 
     QList<QWidget *> untouched{screen->productBrowser()->grid()};
     untouched.append(screen->paymentPanel()->checkoutButton());
@@ -374,6 +381,36 @@ void TestPosScreen::scannerAddsTheExactHit()
     QCOMPARE(search.queryValue(QStringLiteral("q")), QStringLiteral("6291041500213"));
     QVERIFY(state->recentSearches().contains(QStringLiteral("6291041500213")));
     QCOMPARE(bench.screen->topActions()->recentChips().first(), QStringLiteral("6291041500213"));
+}
+
+void TestPosScreen::scanQueuedBehindABusyLoopIsOneScan()
+{
+    // The scanner pressed the keys 10 ms apart, but the event loop was held for 300 ms after
+    // the sixth (a page being built), so the rest came in one burst: still one scan.
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QSignalSpy added(bench.screen, &PosScreen::productAdded);
+    const QString code = QStringLiteral("6291041500213");
+    quint64 pressedAt = 900'000;
+    for (int i = 0; i <= code.size(); ++i) {
+        bench.now += i == 6 ? 300 : 1;
+        pressedAt += 10;
+        if (i == code.size())
+            bench.press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), false, pressedAt);
+        else
+            bench.press(Qt::Key_0 + code.at(i).digitValue(),
+                        Qt::NoModifier,
+                        QString(code.at(i)),
+                        false,
+                        pressedAt);
+    }
+    QVERIFY(added.wait(3000));
+    QCOMPARE(bench.screen->state()->cart().size(), 1);
+    QCOMPARE(bench.screen->state()->cart().first().productId, 101);
+    const QList<RecordedRequest> searches
+        = bench.server.requests("GET", QStringLiteral("inventory/search"));
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches.first().queryValue(QStringLiteral("q")), code);
 }
 
 void TestPosScreen::handTypedCodeSearchesThroughTheField()

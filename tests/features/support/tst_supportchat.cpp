@@ -1,6 +1,7 @@
 #include "app/posregistry.h"
 #include "app/shell/posshell.h"
 #include "core/api/tessalapiconfig.h"
+#include "core/theme/postheme.h"
 #include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
@@ -20,6 +21,7 @@
 #include "testenvironment.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +34,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+
+#include <functional>
 
 #include <memory>
 
@@ -98,6 +102,8 @@ private slots:
     void shellHostsOneOverlayOnTop();
     void buttonLeavesTheCheckoutFooterFree_data();
     void buttonLeavesTheCheckoutFooterFree();
+    // Last: it puts the application's theme in place for the rest of the run.
+    void followsALiveSwitchOfTheMode();
 
 private:
     SupportChatState *state() const { return m_overlay->state(); }
@@ -640,6 +646,91 @@ void TestSupportChat::buttonLeavesTheCheckoutFooterFree()
     const QRect button = overlay->fab()->geometry();
     QVERIFY2(name.left() >= button.right() + 8,
              qPrintable(QStringLiteral("%1 over %2").arg(name.left()).arg(button.right())));
+}
+
+void TestSupportChat::followsALiveSwitchOfTheMode()
+{
+    using Mode = PosTheme::Mode;
+    auto *app = static_cast<QApplication *>(QCoreApplication::instance());
+    m_host.reset();
+
+    // A host with the chat, built in the mode of the moment, its panel open.
+    const auto openChat = [this](QWidget &host) -> SupportChatOverlay * {
+        host.setLayoutDirection(Qt::RightToLeft);
+        host.resize(1100, 760);
+        auto *overlay = new SupportChatOverlay(m_bench->registry.get(), &host);
+        host.show();
+        overlay->state()->toggle();
+        if (!QTest::qWaitForWindowExposed(&host)
+            || !QTest::qWaitFor([overlay] { return !overlay->state()->isBusy(); }))
+            return nullptr;
+        return overlay;
+    };
+    // The closed conversation shows the most of the panel's colours: the grey band, both
+    // kinds of bubble, the amber band with its outlined button, and the red error line of a
+    // reply it refuses.
+    const auto showClosedTicket = [](SupportChatOverlay *overlay) {
+        SupportChatState *chat = overlay->state();
+        chat->openTicket(2987);
+        if (!QTest::qWaitFor([chat] { return chat->activeTicket() && !chat->isBusy(); }))
+            return false;
+        chat->replyDocument()->setPlainText(QStringLiteral("still there?"));
+        chat->sendReply();
+        return overlay->panel()->errorLine()->isVisible();
+    };
+    const auto showCompose = [](SupportChatOverlay *overlay) {
+        overlay->state()->newTicket();
+        return overlay->panel()->composeView()->isVisible();
+    };
+    // What a widget shows, once it shows `image`; without a blinking caret.
+    const auto shows = [](QWidget *widget, const std::function<QImage()> &image) {
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        return QTest::qWaitFor([widget, image] { return widget->grab().toImage() == image(); });
+    };
+    const auto textOf
+        = [](const QWidget *widget) { return widget->palette().color(QPalette::WindowText); };
+
+    PosTheme::apply(*app, Mode::light);
+    QWidget lightHost;
+    SupportChatOverlay *switched = openChat(lightHost);
+    QVERIFY(switched);
+    SupportChatPanel *panel = switched->panel();
+    QVERIFY(showClosedTicket(switched));
+    // In light, the lines and bands as drawn.
+    const PosColors &light = PosTheme::colors(Mode::light);
+    QCOMPARE(textOf(panel->title()), light.onBrand);
+    QCOMPARE(textOf(panel->errorLine()), light.dangerInk);
+    QCOMPARE(panel->errorLine()->palette().color(QPalette::Window), light.dangerTint);
+    QWidget *closedBand = panel->conversationView()->closedNotice();
+    QCOMPARE(closedBand->palette().color(QPalette::Window), light.amberTint);
+    QCOMPARE(textOf(closedBand->findChild<QLabel *>()), light.amberInk);
+    const QImage lightChat = panel->grab().toImage();
+    QVERIFY(showCompose(switched));
+    const QImage lightCompose = panel->grab().toImage();
+    QVERIFY(showClosedTicket(switched));
+
+    // Switched to dark, it paints what a panel built in the dark mode paints.
+    PosTheme::apply(*app, Mode::dark);
+    QWidget darkHost;
+    SupportChatOverlay *built = openChat(darkHost);
+    QVERIFY(built);
+    QVERIFY(showClosedTicket(built));
+    const auto builtLook = [built] { return built->panel()->grab().toImage(); };
+    QVERIFY2(shows(panel, builtLook), "the conversation keeps a colour of the light mode");
+    // The open panel's button takes the dark mode's grey.
+    PosIconButton *fab = switched->fab();
+    QCOMPARE(fab->grab().toImage().pixelColor(QPoint(fab->width() / 2, 8)),
+             PosTheme::colors(Mode::dark).fab);
+    QVERIFY(showCompose(switched));
+    QVERIFY(showCompose(built));
+    QVERIFY2(shows(panel, builtLook), "the new ticket keeps a colour of the light mode");
+
+    // Switched back, exactly the light look it had.
+    PosTheme::apply(*app, Mode::light);
+    QVERIFY2(shows(panel, [&] { return lightCompose; }), "the light new ticket changed");
+    QVERIFY(showClosedTicket(switched));
+    QVERIFY2(shows(panel, [&] { return lightChat; }), "the light conversation changed");
 }
 
 QTEST_MAIN(TestSupportChat)

@@ -1,0 +1,387 @@
+#include "features/addons/emailhubstate.h"
+
+#include "core/api/posanswer.h"
+#include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
+#include "core/storage/posclientconfig.h"
+#include "core/utils/postext.h"
+
+#include <QJsonArray>
+#include <QScopeGuard>
+
+namespace {
+
+QJsonObject objectOf(const QJsonValue &value)
+{
+    return value.isObject() ? value.toObject() : QJsonObject();
+}
+
+QString textOf(const QJsonValue &value, const QString &fallback = QString())
+{
+    return posText(value).value_or(fallback);
+}
+
+QList<QJsonObject> objectsOf(const QJsonValue &value)
+{
+    QList<QJsonObject> rows;
+    for (const QJsonValue &entry : value.toArray()) {
+        if (entry.isObject())
+            rows.append(entry.toObject());
+    }
+    return rows;
+}
+
+} // namespace
+
+EmailHubState::EmailHubState(PosApi *api, QObject *parent)
+    : QObject(parent)
+    , m_api(api)
+{}
+
+void EmailHubState::close()
+{
+    m_closed = true;
+}
+
+QList<std::pair<QString, QString>> EmailHubState::reportTypes() const
+{
+    QList<std::pair<QString, QString>> types;
+    for (const QJsonObject &type : objectsOf(m_data.value(QLatin1String("report_types")))) {
+        const QString code = textOf(type.value(QLatin1String("code")));
+        types.append({code, textOf(type.value(QLatin1String("label")), code)});
+    }
+    return types;
+}
+
+QString EmailHubState::firstReportType() const
+{
+    const auto types = reportTypes();
+    return types.isEmpty() ? QStringLiteral("daily") : types.first().first;
+}
+
+void EmailHubState::setField(Field which, const QString &text)
+{
+    if (m_fields.value(which) == text)
+        return;
+    m_fields.insert(which, text);
+    emit changed();
+}
+
+void EmailHubState::typePort(const QString &text)
+{
+    m_fields.insert(Field::port, text);
+    const QString port = text.trimmed();
+    if (port == QLatin1String("465"))
+        m_encryption = QStringLiteral("ssl");
+    else if (port == QLatin1String("587"))
+        m_encryption = QStringLiteral("tls");
+    emit changed();
+}
+
+void EmailHubState::setEncryption(const QString &code)
+{
+    if (m_encryption == code)
+        return;
+    m_encryption = code;
+    emit changed();
+}
+
+void EmailHubState::setEnabled(bool on)
+{
+    if (m_enabled == on)
+        return;
+    m_enabled = on;
+    emit changed();
+}
+
+void EmailHubState::changePassword()
+{
+    m_changePassword = true;
+    emit changed();
+}
+
+void EmailHubState::load()
+{
+    reload({});
+}
+
+void EmailHubState::reload(std::function<void()> done)
+{
+    // Only the latest load fills the form; an older one still running is dropped.
+    const int serial = ++m_loadSerial;
+    m_loading = true;
+    m_error.clear();
+    emit changed();
+    m_api->emailOverview().then(
+        this,
+        [this, serial, done](const QJsonObject &answer) {
+            if (serial != m_loadSerial)
+                return;
+            // The form saves what it shows: a refused or malformed read is a failure, never
+            // a preset that a save would send over the store's real settings.
+            const PosAnswer envelope(answer);
+            if (!envelope.isAccepted(PosAnswer::Data::object)) {
+                m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
+            } else {
+                m_data = *envelope.dataObject();
+                applySettings(objectOf(m_data.value(QLatin1String("settings"))));
+            }
+            m_loading = false;
+            emit changed();
+            if (done)
+                done();
+        },
+        [this, serial, done](const PosApiError &error) {
+            if (serial != m_loadSerial)
+                return;
+            m_error = PosErrorText::ofMessageFirst(error);
+            m_loading = false;
+            emit changed();
+            if (done)
+                done();
+        });
+}
+
+void EmailHubState::applySettings(const QJsonObject &settings)
+{
+    if (settings.isEmpty()) {
+        applyProviderPreset(QStringLiteral("gmail"));
+        return;
+    }
+    m_provider = textOf(settings.value(QLatin1String("provider")), QStringLiteral("gmail"));
+    m_fields.insert(Field::fromEmail, textOf(settings.value(QLatin1String("from_email"))));
+    m_fields.insert(Field::host, textOf(settings.value(QLatin1String("smtp_host"))));
+    m_fields.insert(
+        Field::port,
+        textOf(settings.value(QLatin1String("smtp_port")), QString::number(defaultPort)));
+    m_encryption = textOf(settings.value(QLatin1String("smtp_encryption")), QStringLiteral("tls"));
+    m_fields.insert(Field::username, textOf(settings.value(QLatin1String("smtp_username"))));
+    m_fields.insert(Field::fromName, textOf(settings.value(QLatin1String("from_name"))));
+    QStringList recipients;
+    const QJsonValue given = settings.value(QLatin1String("additional_recipients"));
+    if (given.isArray()) {
+        for (const QJsonValue &entry : given.toArray()) {
+            if (const std::optional<QString> text = posText(entry))
+                recipients.append(*text);
+        }
+    } else if (const std::optional<QString> text = posText(given)) {
+        recipients.append(*text);
+    }
+    m_fields.insert(Field::recipients, recipients.join(QStringLiteral(", ")));
+    m_passwordConfigured = settings.value(QLatin1String("password_configured")) == QJsonValue(true);
+    m_enabled = settings.value(QLatin1String("is_enabled")) != QJsonValue(false);
+    m_changePassword = !m_passwordConfigured;
+    m_fields.insert(Field::testEmail, m_fields.value(Field::fromEmail));
+    lockHost();
+}
+
+void EmailHubState::lockHost()
+{
+    // Judged when the form is filled, not on every keystroke, so typing into an empty host
+    // of a preset provider does not take the field away mid-word.
+    const bool preset
+        = m_provider == QLatin1String("gmail") || m_provider == QLatin1String("outlook");
+    m_hostLocked = preset && !m_fields.value(Field::host).isEmpty();
+}
+
+void EmailHubState::applyProviderPreset(const QString &code)
+{
+    m_provider = code;
+    const auto locked = qScopeGuard([this] {
+        lockHost();
+        emit changed();
+    });
+    for (const QJsonObject &preset : objectsOf(m_data.value(QLatin1String("providers")))) {
+        if (textOf(preset.value(QLatin1String("code"))) != code)
+            continue;
+        const std::optional<QString> host = posText(preset.value(QLatin1String("host")));
+        if (!host)
+            break;
+        m_fields.insert(Field::host, *host);
+        m_fields.insert(Field::port,
+                        textOf(preset.value(QLatin1String("port")), QString::number(defaultPort)));
+        m_encryption = textOf(preset.value(QLatin1String("encryption")), QStringLiteral("tls"));
+        return;
+    }
+    const QString builtIn = PosClientConfig::smtpPresetHost(code);
+    if (builtIn.isEmpty())
+        return;
+    m_fields.insert(Field::host, builtIn);
+    m_fields.insert(Field::port, QString::number(defaultPort));
+    m_encryption = QStringLiteral("tls");
+}
+
+PosJsonObject EmailHubState::settingsBody(const QString &password) const
+{
+    bool whole = false;
+    const qint64 port = field(Field::port).trimmed().toLongLong(&whole);
+    const QString from = field(Field::fromEmail).trimmed();
+    const QString username = field(Field::username).trimmed();
+    PosJsonObject body{
+        {QStringLiteral("provider"), m_provider},
+        {QStringLiteral("smtp_host"), field(Field::host).trimmed()},
+        {QStringLiteral("smtp_port"), whole ? port : qint64(defaultPort)},
+        {QStringLiteral("smtp_encryption"), m_encryption},
+        {QStringLiteral("smtp_username"), username.isEmpty() ? from : username},
+        {QStringLiteral("from_email"), from},
+        {QStringLiteral("from_name"), field(Field::fromName).trimmed()},
+        {QStringLiteral("additional_recipients"), field(Field::recipients).trimmed()},
+        {QStringLiteral("is_enabled"), m_enabled},
+    };
+    // Sent exactly as typed, and only while the field is shown.
+    if (passwordShown())
+        body.insert(QStringLiteral("smtp_password"), password);
+    return body;
+}
+
+void EmailHubState::save(const QString &password)
+{
+    // Only a form filled from an accepted read is saved.
+    if (m_saving || m_loading || !m_error.isEmpty())
+        return;
+    saveThen(password, {});
+}
+
+void EmailHubState::saveThen(const QString &password, std::function<void()> done)
+{
+    m_saving = true;
+    emit changed();
+    m_api->emailUpdateSettings(settingsBody(password))
+        .then(
+            this,
+            [this, done](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (envelope.isRefusal()) {
+                    // As a failed save: the form keeps what was typed.
+                    emit told(PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
+                    m_saving = false;
+                    emit changed();
+                    if (done)
+                        done();
+                    return;
+                }
+                emit told(QStringLiteral("تم حفظ إعدادات البريد"));
+                reload([this, done] {
+                    m_saving = false;
+                    emit changed();
+                    if (done)
+                        done();
+                });
+            },
+            [this, done](const PosApiError &error) {
+                // The form keeps what was typed: no reload.
+                emit told(PosErrorText::ofMessageFirst(error));
+                m_saving = false;
+                emit changed();
+                if (done)
+                    done();
+            });
+}
+
+void EmailHubState::test(const QString &password)
+{
+    if (m_testing || m_saving || m_loading || !m_error.isEmpty())
+        return;
+    m_testing = true;
+    const QString address = field(Field::testEmail).trimmed();
+    // The test goes on after a failed save; the server tests what it holds.
+    saveThen(password, [this, address] {
+        m_testing = true;
+        emit changed();
+        const auto tested = [this] {
+            reload([this] {
+                m_testing = false;
+                emit changed();
+            });
+        };
+        m_api->emailTest(address).then(
+            this,
+            [this, tested](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                emit told(envelope.isRefusal()
+                              ? PosErrorText::ofRefusal(envelope, QStringLiteral("فشل الاختبار"))
+                              : envelope.message().value_or(QStringLiteral("تم الاختبار")));
+                tested();
+            },
+            [this, tested](const PosApiError &error) {
+                emit told(PosErrorText::ofMessageFirst(error));
+                tested();
+            });
+    });
+}
+
+void EmailHubState::sendReport(const QString &reportType)
+{
+    m_api
+        ->emailSendReport(PosJsonObject{{QStringLiteral("report_type"), reportType},
+                                        {QStringLiteral("attach_csv"), true}})
+        .then(
+            this,
+            [this](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                emit told(envelope.isRefusal()
+                              ? PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText())
+                              : QStringLiteral("تمت جدولة إرسال التقرير"));
+            },
+            [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
+}
+
+void EmailHubState::addSchedule(const QString &reportType,
+                                const QString &frequency,
+                                const QString &time)
+{
+    const PosJsonObject body{
+        {QStringLiteral("report_type"), reportType},
+        {QStringLiteral("frequency"), frequency},
+        {QStringLiteral("send_time"), time.trimmed()},
+        {QStringLiteral("is_enabled"), true},
+        {QStringLiteral("attach_csv"), true},
+    };
+    m_api->emailCreateSchedule(body).then(
+        this,
+        [this](const QJsonObject &answer) {
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal()) {
+                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+                return;
+            }
+            load();
+        },
+        [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
+}
+
+void EmailHubState::deleteSchedule(qint64 id)
+{
+    // A second press while the first delete runs sends nothing more.
+    if (m_deletingSchedules.contains(id))
+        return;
+    m_deletingSchedules.insert(id);
+    m_api->emailDeleteSchedule(id).then(
+        this,
+        [this, id](const QJsonObject &answer) {
+            m_deletingSchedules.remove(id);
+            const PosAnswer envelope(answer);
+            if (envelope.isRefusal())
+                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+            load();
+        },
+        [this, id](const PosApiError &error) {
+            m_deletingSchedules.remove(id);
+            // Said, then the list as the server holds it.
+            emit told(PosErrorText::ofMessageFirst(error));
+            load();
+        });
+}
+
+void EmailHubState::readLogs()
+{
+    m_api->emailLogs().then(
+        this,
+        [this](const QJsonObject &answer) {
+            if (m_closed)
+                return;
+            emit logsRead(
+                objectsOf(objectOf(PosAnswer(answer).data()).value(QLatin1String("items"))));
+        },
+        [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
+}
