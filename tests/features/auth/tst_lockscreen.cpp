@@ -298,7 +298,7 @@ void TestLockScreen::followsALiveSwitchOfTheMode()
     const auto lockWindow = [this] {
         auto window = std::make_unique<QWidget>();
         window->resize(480, 640);
-        (new LockScreen(m_bench->registry.get(), window.get()))->resize(480, 640);
+        (new LockScreen(m_bench->registry->auth(), window.get()))->resize(480, 640);
         window->show();
         return window;
     };

@@ -658,7 +658,7 @@ void TestSupportChat::followsALiveSwitchOfTheMode()
     const auto openChat = [this](QWidget &host) -> SupportChatOverlay * {
         host.setLayoutDirection(Qt::RightToLeft);
         host.resize(1100, 760);
-        auto *overlay = new SupportChatOverlay(m_bench->registry.get(), &host);
+        auto *overlay = new SupportChatOverlay(m_bench->registry->api(), &host);
         host.show();
         overlay->state()->toggle();
         if (!QTest::qWaitForWindowExposed(&host)
