@@ -332,8 +332,11 @@ void TestPosTransport::largeAnswersOneAfterAnotherAndAtOnce()
           residentAfterWarmUp,
           residentAfter,
           sequential);
-    // Nothing of the answers stays behind once they are handled.
+    // Nothing of the answers stays behind once they are handled. Not under AddressSanitizer,
+    // which keeps freed memory resident on purpose, to catch a use after it is freed.
+#ifndef __SANITIZE_ADDRESS__
     QVERIFY2(residentAfter - residentAfterWarmUp < 48, qPrintable(QString::number(residentAfter)));
+#endif
 }
 
 void TestPosTransport::requestThatChangesStateGoesOutOnce_data()

@@ -1,6 +1,7 @@
 #include "app/posregistry.h"
 #include "authtestkit.h"
 #include "core/api/tessalapiconfig.h"
+#include "core/window/poswindow.h"
 #include "demobench.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
@@ -195,6 +196,10 @@ void TestAuthGate::signOutReturnsToTheLockScreen()
     // poll that may find the short fade already over. The shell is pictured for that fade at
     // the size it was seen at, before the window takes the compact shape (not squeezed into
     // 480 × 640 first).
+    // The workspace has taken its shape once it is at least its least size (the resize that
+    // follows the mode change may still be on its way on a slow run).
+    const QSize least = PosWindow::workspaceMinimumSize;
+    QTRY_VERIFY(gate.width() >= least.width() && gate.height() >= least.height());
     const QSize workspaceSize = gate.size();
     std::optional<bool> switchedWithFade;
     QSize sizeAtSwitch;
