@@ -442,7 +442,7 @@ void TestPosTransport::answersAreBounded()
     const RawServer &raw = serverThread.server();
     QVERIFY(TessalApiConfig::setHostOverride(raw.origin()));
     PosApi api;
-    const qint64 residentBefore = residentMb();
+    [[maybe_unused]] const qint64 residentBefore = residentMb();
     QElapsedTimer clock;
     clock.start();
     auto result = record(operation(api), this);
@@ -455,12 +455,15 @@ void TestPosTransport::answersAreBounded()
     const qint64 sent = raw.bytesSent;
     QVERIFY2(sent <= PosExchange::maxAnswerBytes + 24 * 1024 * 1024,
              qPrintable(QStringLiteral("%1 MB sent").arg(sent / (1024 * 1024))));
-    // And the memory goes back.
+    // And the memory goes back (not measured under AddressSanitizer, which keeps freed memory;
+    // what was sent above is the bound there).
+#ifndef __SANITIZE_ADDRESS__
     QTRY_VERIFY2_WITH_TIMEOUT(
         residentMb() - residentBefore < 50,
         qPrintable(
             QStringLiteral("%1 MB resident, %2 MB before").arg(residentMb()).arg(residentBefore)),
         5000);
+#endif
 }
 
 void TestPosTransport::trickledAnswerMeetsTheDeadline()
