@@ -410,8 +410,9 @@ void PosExchange::decoded()
     const QJsonDocument document = future.resultCount() > 0 ? future.result() : QJsonDocument();
     // The result store goes now, not with the watcher at some later moment.
     m_decoding->setFuture(QFuture<QJsonDocument>());
+    // No trim here: the worker trimmed every arena once the body was freed, and a second trim
+    // on this thread held the event loop for 45-110 ms after a catalogue-wide search.
     finishWith(objectOutcome(document, !document.isNull(), m_decodeStatus));
-    releaseFreedMemory();
 }
 
 void PosExchange::finishWith(const PosRequestOutcome &outcome)
