@@ -183,7 +183,7 @@ void SmartReportsProvider::loadOverview(std::function<void()> done)
     }
     loadReport(
         m_overviewLoad,
-        Flight{++m_flightSerial, key},
+        Flight{.key = key},
         m_api->smartReportOverview(requestQuery()),
         failedOverviewText(),
         [this](const std::optional<QJsonObject> &data) {
@@ -261,7 +261,7 @@ void SmartReportsProvider::loadSection(bool force, std::function<void()> done)
     }
     loadReport(
         m_sectionLoad,
-        Flight{++m_flightSerial, key, section},
+        Flight{.key = key, .section = section},
         requestSection(section, requestQuery()),
         failedSectionText(),
         // Kept under the section it was asked for, even when another one is shown now; a
@@ -289,11 +289,9 @@ void SmartReportsProvider::loadReport(Track &track,
     track.error.reset();
     safeNotify();
 
+    // A newer load of the track drops this one: its answer has nothing left to tell.
     const auto finish = [this, &track, flight, store, after](const std::optional<QJsonObject> &data,
                                                              const std::optional<QString> &error) {
-        // A newer load took over: this answer has nothing left to tell.
-        if (!track.flight || track.flight->serial != flight.serial)
-            return;
         track.flight.reset();
         track.loading = false;
         if (flight.key == scopeKey()) {
@@ -304,8 +302,7 @@ void SmartReportsProvider::loadReport(Track &track,
         if (after)
             after();
     };
-    call.then(
-        this,
+    track.call.start(call).then(
         [finish, failedText](const QJsonObject &object) {
             const PosAnswer answer(object);
             if (!answer.statusOk())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/posapi.h"
+#include "core/api/poscallslot.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -138,7 +139,8 @@ signals:
 private:
     struct Flight
     {
-        quint64 serial = 0;
+        quint64 serial = 0; // the summaries' only
+
         QString key;
         Section section = Section::dashboard;
     };
@@ -148,15 +150,17 @@ private:
         std::optional<Flight> flight;
         bool loading = false;
         std::optional<QString> error;
+        PosCallSlot call; // the request of a loadReport(): a newer one drops it
 
         // A load for the scope `key` is under way already.
         bool busyFor(const QString &key) const { return loading && flight && flight->key == key; }
     };
 
-    // Starts `flight` on `track` and sends `call`. Its answer lands only while it is the
-    // track's latest flight: the track stops loading, and when the scope is still the one it
-    // was asked for, `store` gets the data (none on a failure) and the track the error text;
-    // `after` runs last. A refused answer reads `failedText` unless it carries a message.
+    // Starts `flight` on `track` and sends `call`, dropping the track's call before. Its
+    // answer lands only while it is the track's latest flight: the track stops loading, and when
+    // the scope is still the one it was asked for, `store` gets the data (none on a failure) and
+    // the track the error text; `after` runs last. A refused answer reads `failedText` unless it
+    // carries a message.
     void loadReport(Track &track,
                     const Flight &flight,
                     const PosCall<QJsonObject> &call,
@@ -198,6 +202,8 @@ private:
     std::optional<QString> m_lastScopeKey;
 
     quint64 m_dataSerial = 0;
+    // Numbers the summaries asked for: each one's answer is kept (the request is a write, and
+    // an older summary of the same scope is still one), but only the latest ends the loading.
     quint64 m_flightSerial = 0;
     bool m_notifyPending = false;
 };

@@ -161,6 +161,19 @@ int FakeBackOffice::keptCount(const QByteArray &method, const QString &route) co
     }));
 }
 
+int FakeBackOffice::openConnections() const
+{
+    int open = 0;
+    const QList<QTcpServer *> listeners = servers();
+    for (const QTcpServer *server : listeners) {
+        const QList<QTcpSocket *> sockets = server->findChildren<QTcpSocket *>();
+        open += int(std::count_if(sockets.cbegin(), sockets.cend(), [](const QTcpSocket *socket) {
+            return socket->state() == QAbstractSocket::ConnectedState;
+        }));
+    }
+    return open;
+}
+
 void FakeBackOffice::closeAllConnections()
 {
     const QList<QTcpServer *> listeners = servers();

@@ -53,6 +53,8 @@ public:
     // The requests of a route that the server acted on: repeats of an idempotency key left out.
     int keptCount(const QByteArray &method, const QString &route) const;
     void clearRequests() { m_requests.clear(); }
+    // Connections from clients that are still open (a client that aborts a request closes its).
+    int openConnections() const;
     // Connections closed and hanging requests given up, so tests end cleanly.
     void closeAllConnections();
 

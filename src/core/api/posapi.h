@@ -56,7 +56,7 @@ struct PosPharmacyProfile
 // The one client of the back-office server. Every request of the application goes through
 // the PosApi of the registry: one method per endpoint, each returning a PosCall that
 // finishes with the decoded answer or a PosApiError. Several calls may run at once; nothing
-// is queued, retried or cancelled.
+// is queued or retried, and only a read held in a PosCallSlot is ever aborted.
 class PosApi : public QObject
 {
     Q_OBJECT

@@ -76,5 +76,7 @@ public:
     }
 
 private:
+    friend class PosCallSlot;
+
     QPointer<PosRequest> m_request;
 };

@@ -23,7 +23,8 @@ struct PosRequestOutcome
 };
 
 // One request in flight. Owned by PosApi's network layer; emits `finished` exactly once and
-// then deletes itself. Callers never see it directly: they use PosCall.
+// then deletes itself, unless it is abandoned first. Callers never see it directly: they use
+// PosCall, and PosCallSlot to drop one.
 class PosRequest : public QObject
 {
     Q_OBJECT
@@ -42,9 +43,28 @@ public:
         deleteLater();
     }
 
+    bool isFinished() const { return m_finished; }
+
+    // Whether abandon() may abort the request: only a read, which the server acts on no
+    // differently for being asked again or not at all.
+    void setAbortable(bool abortable) { m_abortable = abortable; }
+
+    // Drops a request no one waits for any more. A read is aborted now: its reply is closed
+    // and its memory freed with the request, and `finished` is never emitted, so nothing
+    // reports an abandoned read as a failure. Anything else goes on, as the server may
+    // already act on it; its answer comes as usual, for whoever still listens.
+    void abandon()
+    {
+        if (m_finished || !m_abortable)
+            return;
+        m_finished = true;
+        delete this; // the exchange goes with it, and aborts the reply
+    }
+
 signals:
     void finished(const PosRequestOutcome &outcome);
 
 private:
     bool m_finished = false;
+    bool m_abortable = false;
 };

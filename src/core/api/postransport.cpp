@@ -59,6 +59,7 @@ PosRequest *failLater(PosRequest *request, const QString &description)
 PosRequest *PosTransport::send(const PosApiRequest &planned)
 {
     auto *request = new PosRequest(this);
+    request->setAbortable(planned.method == "GET");
     if (!planned.refusal.isEmpty())
         return failLater(request, planned.refusal);
 

@@ -238,37 +238,43 @@ void AddonsScreen::reload(std::function<void()> done)
     m_loading = true;
     m_error.clear();
     render();
-    const int serial = ++m_loadSerial;
-    const auto finish
-        = [this, serial, done](const QList<QJsonObject> &items, const QString &error) {
-              if (serial != m_loadSerial)
-                  return;
-              m_items = items;
-              m_error = error;
-              m_loading = false;
-              render();
-              if (done)
-                  done();
-          };
-    m_api->addons().then(
-        this,
-        [this, finish](const QJsonObject &answer) {
-            const QJsonValue data = PosAnswer(answer).data();
-            const QJsonValue items
-                = data.isObject() ? data.toObject().value(QLatin1String("items")) : QJsonValue();
-            // A catalogue that cannot be read fails whole, one malformed entry included.
-            bool readable = (data.isObject() || data.isUndefined() || data.isNull())
-                            && (items.isArray() || items.isUndefined() || items.isNull());
-            QList<QJsonObject> rows;
-            for (const QJsonValue &entry : items.toArray()) {
-                readable = readable && entry.isObject();
-                rows.append(entry.toObject());
-            }
-            if (!readable)
-                return finish({}, PosErrorText::unreadableAnswerText());
-            syncSideEffects(QString(), [finish, rows] { finish(rows, QString()); });
-        },
-        [finish](const PosApiError &error) { finish({}, PosErrorText::ofMessageFirst(error)); });
+    m_load.start(m_api->addons())
+        .then([this, done](const QJsonObject &answer) { takeCatalogue(answer, done); },
+              [this, done](const PosApiError &error) {
+                  showCatalogue({}, PosErrorText::ofMessageFirst(error), done);
+              });
+}
+
+void AddonsScreen::takeCatalogue(const QJsonObject &answer, const std::function<void()> &done)
+{
+    const QJsonValue data = PosAnswer(answer).data();
+    const QJsonValue items
+        = data.isObject() ? data.toObject().value(QLatin1String("items")) : QJsonValue();
+    // A catalogue that cannot be read fails whole, one malformed entry included.
+    bool readable = (data.isObject() || data.isUndefined() || data.isNull())
+                    && (items.isArray() || items.isUndefined() || items.isNull());
+    QList<QJsonObject> rows;
+    for (const QJsonValue &entry : items.toArray()) {
+        readable = readable && entry.isObject();
+        rows.append(entry.toObject());
+    }
+    if (!readable)
+        return showCatalogue({}, PosErrorText::unreadableAnswerText(), done);
+    // The branch scope follows the catalogue before it is shown; a newer load drops this one.
+    m_branches->reload(m_load.startStep(),
+                       [this, rows, done] { showCatalogue(rows, QString(), done); });
+}
+
+void AddonsScreen::showCatalogue(const QList<QJsonObject> &items,
+                                 const QString &error,
+                                 const std::function<void()> &done)
+{
+    m_items = items;
+    m_error = error;
+    m_loading = false;
+    render();
+    if (done)
+        done();
 }
 
 void AddonsScreen::syncSideEffects(const QString &code, std::function<void()> done)

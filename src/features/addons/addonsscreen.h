@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -59,6 +61,10 @@ public:
 
 private:
     void reload(std::function<void()> done);
+    void takeCatalogue(const QJsonObject &answer, const std::function<void()> &done);
+    void showCatalogue(const QList<QJsonObject> &items,
+                       const QString &error,
+                       const std::function<void()> &done);
     void syncSideEffects(const QString &code, std::function<void()> done);
     void afterEnable(const QString &code, const QJsonObject &data);
     void openHub(const QString &code, bool startOnSettings = false);
@@ -75,7 +81,7 @@ private:
     bool m_loading = true;
     QString m_error;
     QString m_filter = QStringLiteral("all");
-    int m_loadSerial = 0;
+    PosCallSlot m_load; // the catalogue, then the branch scope
 
     PosIconButton *m_refresh;
     QList<PosChip *> m_chips;

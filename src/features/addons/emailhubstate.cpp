@@ -108,38 +108,34 @@ void EmailHubState::load()
 void EmailHubState::reload(std::function<void()> done)
 {
     // Only the latest load fills the form; an older one still running is dropped.
-    const int serial = ++m_loadSerial;
     m_loading = true;
     m_error.clear();
     emit changed();
-    m_api->emailOverview().then(
-        this,
-        [this, serial, done](const QJsonObject &answer) {
-            if (serial != m_loadSerial)
-                return;
-            // The form saves what it shows: a refused or malformed read is a failure, never
-            // a preset that a save would send over the store's real settings.
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object)) {
-                m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
-            } else {
-                m_data = *envelope.dataObject();
-                applySettings(objectOf(m_data.value(QLatin1String("settings"))));
-            }
-            m_loading = false;
-            emit changed();
-            if (done)
-                done();
-        },
-        [this, serial, done](const PosApiError &error) {
-            if (serial != m_loadSerial)
-                return;
-            m_error = PosErrorText::ofMessageFirst(error);
-            m_loading = false;
-            emit changed();
-            if (done)
-                done();
-        });
+    m_load.start(m_api->emailOverview())
+        .then(
+            [this, done](const QJsonObject &answer) {
+                // The form saves what it shows: a refused or malformed read is a failure, never
+                // a preset that a save would send over the store's real settings.
+                const PosAnswer envelope(answer);
+                if (!envelope.isAccepted(PosAnswer::Data::object)) {
+                    m_error
+                        = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
+                } else {
+                    m_data = *envelope.dataObject();
+                    applySettings(objectOf(m_data.value(QLatin1String("settings"))));
+                }
+                m_loading = false;
+                emit changed();
+                if (done)
+                    done();
+            },
+            [this, done](const PosApiError &error) {
+                m_error = PosErrorText::ofMessageFirst(error);
+                m_loading = false;
+                emit changed();
+                if (done)
+                    done();
+            });
 }
 
 void EmailHubState::applySettings(const QJsonObject &settings)

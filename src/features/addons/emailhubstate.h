@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
 #include "core/api/posjson.h"
 
 #include <QJsonObject>
@@ -103,6 +104,6 @@ private:
     bool m_changePassword = false;
     bool m_passwordConfigured = false;
     bool m_hostLocked = false;
-    int m_loadSerial = 0;
+    PosCallSlot m_load;
     QSet<qint64> m_deletingSchedules; // one press, one request
 };

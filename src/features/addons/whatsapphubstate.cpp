@@ -91,118 +91,100 @@ void WhatsAppHubState::load()
 
 void WhatsAppHubState::reload(std::function<void()> done)
 {
-    // Only the latest full load fills the hub; an older one still running is dropped, but its
-    // caller still hears that it ended.
-    const Load load{++m_loadSerial, std::move(done)};
+    // Only the latest full load fills the hub; an older one still running is dropped, and its
+    // caller hears that it ended when the latest one ends.
+    if (done)
+        m_loadWaiters.append(std::move(done));
     m_loading = true;
     m_error.clear();
     emit changed();
-    readOverview(load);
+    readOverview();
 }
 
-bool WhatsAppHubState::dropIfStale(const Load &load)
+void WhatsAppHubState::endLoad()
 {
-    if (load.serial == m_loadSerial)
-        return false;
-    if (load.done)
-        load.done();
-    return true;
+    for (const std::function<void()> &done : std::exchange(m_loadWaiters, {}))
+        done();
 }
 
-void WhatsAppHubState::failLoad(const Load &load, const QString &text)
+void WhatsAppHubState::failLoad(const QString &text)
 {
-    if (load.serial == m_loadSerial) {
-        m_error = text;
-        m_loading = false;
-        emit changed();
-    }
-    if (load.done)
-        load.done();
+    m_error = text;
+    m_loading = false;
+    emit changed();
+    endLoad();
 }
 
-void WhatsAppHubState::readOverview(const Load &load)
+void WhatsAppHubState::readOverview()
 {
     const int read = ++m_readSerial;
-    m_api->whatsappOverview().then(
-        this,
-        [this, load, read](const QJsonObject &answer) {
-            if (dropIfStale(load))
-                return;
-            // The toggles and the phone are saved as shown: a refused or malformed read is
-            // a failure, never defaults that a save would send over the real settings.
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object))
-                return failLoad(load, PosErrorText::ofRefusal(envelope, unreadableText()));
-            if (!syncFromOverview(*envelope.dataObject(), read, true))
-                return failLoad(load, unreadableText());
-            emit changed();
-            readTemplates(load);
-        },
-        [this, load](const PosApiError &error) {
-            failLoad(load, PosErrorText::ofMessageFirst(error));
-        });
+    m_load.start(m_api->whatsappOverview())
+        .then(
+            [this, read](const QJsonObject &answer) {
+                // The toggles and the phone are saved as shown: a refused or malformed read is
+                // a failure, never defaults that a save would send over the real settings.
+                const PosAnswer envelope(answer);
+                if (!envelope.isAccepted(PosAnswer::Data::object))
+                    return failLoad(PosErrorText::ofRefusal(envelope, unreadableText()));
+                if (!syncFromOverview(*envelope.dataObject(), read, true))
+                    return failLoad(unreadableText());
+                emit changed();
+                readTemplates();
+            },
+            [this](const PosApiError &error) { failLoad(PosErrorText::ofMessageFirst(error)); });
 }
 
-void WhatsAppHubState::readTemplates(const Load &load)
+void WhatsAppHubState::readTemplates()
 {
-    m_api->whatsappTemplates().then(
-        this,
-        [this, load](const QJsonObject &answer) {
-            if (dropIfStale(load))
-                return;
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object))
-                return failLoad(load, PosErrorText::ofRefusal(envelope, unreadableText()));
-            const QJsonValue data = envelope.data();
-            const QJsonObject object = objectOf(data);
-            const QJsonValue items = object.value(QLatin1String("items"));
-            const QJsonValue variables = object.value(QLatin1String("variables"));
-            if (!objectOrAbsent(data) || !listOrAbsent(items) || !listOrAbsent(variables))
-                return failLoad(load, unreadableText());
-            QList<QJsonObject> templates;
-            for (const QJsonValue &item : items.toArray()) {
-                if (!item.isObject())
-                    return failLoad(load, unreadableText());
-                templates.append(item.toObject());
-            }
-            QStringList names;
-            for (const QJsonValue &name : variables.toArray())
-                names.append(textOf(name));
-            m_templates = templates;
-            m_variables = names;
-            readMessages(load);
-        },
-        [this, load](const PosApiError &error) {
-            failLoad(load, PosErrorText::ofMessageFirst(error));
-        });
+    m_load.start(m_api->whatsappTemplates())
+        .then(
+            [this](const QJsonObject &answer) {
+                const PosAnswer envelope(answer);
+                if (!envelope.isAccepted(PosAnswer::Data::object))
+                    return failLoad(PosErrorText::ofRefusal(envelope, unreadableText()));
+                const QJsonValue data = envelope.data();
+                const QJsonObject object = objectOf(data);
+                const QJsonValue items = object.value(QLatin1String("items"));
+                const QJsonValue variables = object.value(QLatin1String("variables"));
+                if (!objectOrAbsent(data) || !listOrAbsent(items) || !listOrAbsent(variables))
+                    return failLoad(unreadableText());
+                QList<QJsonObject> templates;
+                for (const QJsonValue &item : items.toArray()) {
+                    if (!item.isObject())
+                        return failLoad(unreadableText());
+                    templates.append(item.toObject());
+                }
+                QStringList names;
+                for (const QJsonValue &name : variables.toArray())
+                    names.append(textOf(name));
+                m_templates = templates;
+                m_variables = names;
+                readMessages();
+            },
+            [this](const PosApiError &error) { failLoad(PosErrorText::ofMessageFirst(error)); });
 }
 
-void WhatsAppHubState::readMessages(const Load &load)
+void WhatsAppHubState::readMessages()
 {
-    m_api->whatsappMessages().then(
-        this,
-        [this, load](const QJsonObject &answer) {
-            if (dropIfStale(load))
-                return;
-            const QJsonValue data = PosAnswer(answer).data();
-            const QJsonValue rows = objectOf(data).value(QLatin1String("items"));
-            if (!objectOrAbsent(data) || !listOrAbsent(rows))
-                return failLoad(load, unreadableText());
-            QList<QJsonObject> messages;
-            for (const QJsonValue &item : rows.toArray()) {
-                if (!item.isObject())
-                    return failLoad(load, unreadableText());
-                messages.append(item.toObject());
-            }
-            m_messages = messages;
-            m_loading = false;
-            emit changed();
-            if (load.done)
-                load.done();
-        },
-        [this, load](const PosApiError &error) {
-            failLoad(load, PosErrorText::ofMessageFirst(error));
-        });
+    m_load.start(m_api->whatsappMessages())
+        .then(
+            [this](const QJsonObject &answer) {
+                const QJsonValue data = PosAnswer(answer).data();
+                const QJsonValue rows = objectOf(data).value(QLatin1String("items"));
+                if (!objectOrAbsent(data) || !listOrAbsent(rows))
+                    return failLoad(unreadableText());
+                QList<QJsonObject> messages;
+                for (const QJsonValue &item : rows.toArray()) {
+                    if (!item.isObject())
+                        return failLoad(unreadableText());
+                    messages.append(item.toObject());
+                }
+                m_messages = messages;
+                m_loading = false;
+                emit changed();
+                endLoad();
+            },
+            [this](const PosApiError &error) { failLoad(PosErrorText::ofMessageFirst(error)); });
 }
 
 bool WhatsAppHubState::syncFromOverview(const QJsonObject &overview, int serial, bool fromFullLoad)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -79,21 +81,14 @@ signals:
     void told(const QString &text);
 
 private:
-    // One full load: its number and what its caller runs once it ends, however it ends.
-    struct Load
-    {
-        int serial;
-        std::function<void()> done;
-    };
-
     void reload(std::function<void()> done);
     // The three reads of a full load, one after the other.
-    void readOverview(const Load &load);
-    void readTemplates(const Load &load);
-    void readMessages(const Load &load);
-    // True, having told the caller, when a later load has started since.
-    bool dropIfStale(const Load &load);
-    void failLoad(const Load &load, const QString &text);
+    void readOverview();
+    void readTemplates();
+    void readMessages();
+    void failLoad(const QString &text);
+    // Tells the callers of every load since the last one ended.
+    void endLoad();
     // Applies an overview read whose request went out as `serial`; false when the overview
     // is not of the expected shape. An answer older than the last applied one is dropped.
     bool syncFromOverview(const QJsonObject &overview, int serial, bool fromFullLoad);
@@ -117,7 +112,11 @@ private:
     QString m_error;
     QTimer *m_pollTimer;
     bool m_pollInFlight = false;
-    int m_loadSerial = 0;    // the latest full load
+    PosCallSlot m_load;                         // the latest full load, one read after the other
+    QList<std::function<void()>> m_loadWaiters; // run once it ends, however it ends
+    // The link state is read by loads, polls and the link's own writes, whose answers are
+    // kept: they are ordered by when each was sent, and one older than the state applied
+    // is dropped.
     int m_readSerial = 0;    // every read of the link state, in the order sent
     int m_appliedSerial = 0; // the newest one applied
     bool m_phoneEdited = false;

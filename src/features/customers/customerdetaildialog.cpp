@@ -241,17 +241,12 @@ void CustomerDetailDialog::load()
     m_loading = true;
     m_error.clear();
     render();
-    const int serial = ++m_loadSerial;
-    const auto failed = [this, serial](const PosApiError &error) {
-        if (serial != m_loadSerial)
-            return;
+    const auto failed = [this](const PosApiError &error) {
         m_error = PosErrorText::ofMessageFirst(error);
         m_loading = false;
         render();
     };
-    const auto take = [this, serial](const Account &account) {
-        if (serial != m_loadSerial)
-            return;
+    const auto take = [this](const Account &account) {
         m_customer = account.customer;
         m_creditSales = account.creditSales;
         m_payments = account.payments;
@@ -260,34 +255,33 @@ void CustomerDetailDialog::load()
     };
     // The record is edited and collected from as read: a refused or malformed read is a
     // failed one, never an empty record whose edit would blank the customer.
-    const auto refused = [this, serial](const PosAnswer &envelope) {
+    const auto refused = [this](const PosAnswer &envelope) {
         if (envelope.isAccepted(PosAnswer::Data::object))
             return false;
-        if (serial == m_loadSerial) {
-            m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
-            m_loading = false;
-            render();
-        }
+        m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
+        m_loading = false;
+        render();
         return true;
     };
     if (m_kind == Kind::customer) {
-        m_api->customerShow(m_id).then(
-            this,
-            [this, take, refused](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!refused(envelope))
-                    take(readCustomerShow(envelope.data(), Account{{}, m_creditSales, m_payments}));
-            },
-            failed);
+        m_load.start(m_api->customerShow(m_id))
+            .then(
+                [this, take, refused](const QJsonObject &answer) {
+                    const PosAnswer envelope(answer);
+                    if (!refused(envelope))
+                        take(readCustomerShow(envelope.data(),
+                                              Account{{}, m_creditSales, m_payments}));
+                },
+                failed);
     } else {
-        m_api->receivableShow(m_id).then(
-            this,
-            [take, refused](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!refused(envelope))
-                    take(readReceivableShow(envelope.data()));
-            },
-            failed);
+        m_load.start(m_api->receivableShow(m_id))
+            .then(
+                [take, refused](const QJsonObject &answer) {
+                    const PosAnswer envelope(answer);
+                    if (!refused(envelope))
+                        take(readReceivableShow(envelope.data()));
+                },
+                failed);
     }
 }
 

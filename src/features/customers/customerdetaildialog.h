@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
 #include "core/api/posjson.h"
 #include "shared/widgets/pospaneldialog.h"
 
@@ -96,7 +97,7 @@ private:
     bool m_changed = false;
     bool m_saving = false; // an edit or a payment is on its way
     QString m_error;
-    int m_loadSerial = 0;
+    PosCallSlot m_load; // only the latest read is shown
 
     PosIconButton *m_edit = nullptr;
     PosFilledButton *m_collect;

@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString templateName = QStringLiteral("pos-products-template.xlsx");
@@ -307,56 +309,57 @@ void InventoryScreen::updateRow(qint64 catalogId,
 void InventoryScreen::load(std::optional<int> toPage, std::function<void()> done)
 {
     m_loading = true;
-    const int serial = ++m_loadSerial;
+    if (done)
+        m_loadWaiters.append(std::move(done));
     render();
-    m_scope->ensureLoaded(this, [this, toPage, serial, done = std::move(done)] {
-        PosInventoryQuery query = branchQuery(m_scope->readQueryParams());
-        query.catalog = true;
-        // Whatever the field holds now, paging included.
-        query.search = m_header->searchText();
-        const int wanted = toPage.value_or(m_page);
-        const auto finish = [this, serial, done] {
-            if (serial == m_loadSerial) {
-                m_loading = false;
-                render();
-                if (m_requiresBusinessType && !m_businessPromptShown) {
-                    m_businessPromptShown = true;
-                    QTimer::singleShot(0, this, [this] { showBusinessTypeDialog(true); });
-                }
-            }
-            if (done)
-                done();
-        };
-        m_api->inventory(wanted, query)
-            .then(
-                this,
-                [this, serial, finish](const QJsonObject &answer) {
-                    if (serial == m_loadSerial) {
-                        const CatalogPage page = CatalogPage::read(answer);
-                        m_items = page.items;
-                        m_businessTypes = page.businessTypes;
-                        m_requiresBusinessType = page.requiresBusinessType;
-                        m_businessType = page.businessType;
-                        m_businessTypeLabel = page.businessTypeLabel;
-                        m_page = page.page;
-                        m_lastPage = page.lastPage;
-                        m_total = page.total;
-                        renderRows();
-                        if (!page.pharmacy.isEmpty())
-                            m_auth->applyPharmacyProfile(page.pharmacy);
-                    }
-                    finish();
-                },
-                [this, serial, finish](const PosApiError &) {
-                    // A failed read shows the empty list and keeps the paging; no message.
-                    if (serial == m_loadSerial) {
-                        m_items.clear();
-                        m_requiresBusinessType = false;
-                        renderRows();
-                    }
-                    finish();
-                });
-    });
+    m_scope->ensureLoaded(m_load.startStep(),
+                          [this, toPage] { requestPage(toPage.value_or(m_page)); });
+}
+
+void InventoryScreen::requestPage(int wanted)
+{
+    PosInventoryQuery query = branchQuery(m_scope->readQueryParams());
+    query.catalog = true;
+    // Whatever the field holds now, paging included.
+    query.search = m_header->searchText();
+    m_load.start(m_api->inventory(wanted, query))
+        .then([this](const QJsonObject &answer) { takePage(answer); },
+              [this](const PosApiError &) {
+                  // A failed read shows the empty list and keeps the paging; no message.
+                  m_items.clear();
+                  m_requiresBusinessType = false;
+                  renderRows();
+                  finishLoad();
+              });
+}
+
+void InventoryScreen::takePage(const QJsonObject &answer)
+{
+    const CatalogPage page = CatalogPage::read(answer);
+    m_items = page.items;
+    m_businessTypes = page.businessTypes;
+    m_requiresBusinessType = page.requiresBusinessType;
+    m_businessType = page.businessType;
+    m_businessTypeLabel = page.businessTypeLabel;
+    m_page = page.page;
+    m_lastPage = page.lastPage;
+    m_total = page.total;
+    renderRows();
+    if (!page.pharmacy.isEmpty())
+        m_auth->applyPharmacyProfile(page.pharmacy);
+    finishLoad();
+}
+
+void InventoryScreen::finishLoad()
+{
+    m_loading = false;
+    render();
+    if (m_requiresBusinessType && !m_businessPromptShown) {
+        m_businessPromptShown = true;
+        QTimer::singleShot(0, this, [this] { showBusinessTypeDialog(true); });
+    }
+    for (const std::function<void()> &done : std::exchange(m_loadWaiters, {}))
+        done();
 }
 
 // Availability ----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -62,7 +64,8 @@ public:
     PosRowModel *model() const { return m_model; }
 
     // The steps behind the controls, so the shell or a test can run them directly.
-    // Loads `toPage` (the current page when none); `done` runs when the answer came.
+    // Loads `toPage` (the current page when none); `done` runs when the answer came, or the
+    // answer of a newer load that replaced this one.
     void load(std::optional<int> toPage = std::nullopt, std::function<void()> done = {});
     void showBusinessTypeDialog(bool force);
     void toggleAvailable(const QJsonObject &row, bool available);
@@ -100,6 +103,11 @@ private:
     void lookUpStoreRecord(const QJsonObject &row, std::optional<qint64> catalogId, qint64 localId);
     void finishPreparing(std::optional<qint64> catalogId);
 
+    // The steps of loading a page: the branch scope first, then the page.
+    void requestPage(int wanted);
+    void takePage(const QJsonObject &answer);
+    void finishLoad();
+
     void saveBusinessType(const QString &key);
     void writeTemplate(const QString &path, const QByteArray &bytes);
     void showImportResult(const QJsonObject &answer);
@@ -122,7 +130,8 @@ private:
     QSet<qint64> m_togglingIds;
     QSet<qint64> m_preparingIds;
     bool m_businessPromptShown = false;
-    int m_loadSerial = 0;
+    PosCallSlot m_load;
+    QList<std::function<void()>> m_loadWaiters; // the callers of the loads not yet answered
 
     InventoryHeader *m_header;
     PosProgressLine *m_progress;

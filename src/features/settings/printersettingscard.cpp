@@ -156,14 +156,11 @@ void PrinterSettingsCard::render()
 
 void PrinterSettingsCard::refreshPrinters()
 {
-    const int serial = ++m_listingSerial;
     m_listing = true;
     render();
     // Overlapping listings (the filter switched while one runs): the latest one is shown.
     m_printer->listPrinters(
-        !m_showAll->isChecked(), this, [this, serial](const PosPrinterList &list) {
-            if (serial != m_listingSerial)
-                return;
+        !m_showAll->isChecked(), m_latestListing.startStep(), [this](const PosPrinterList &list) {
             m_printers = list.error ? QStringList() : list.names;
             m_listing = false;
             render();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
 #include "features/settings/settingscard.h"
 
 #include <QString>
@@ -72,7 +73,7 @@ private:
 
     bool m_editable = false;
     QStringList m_printers;
-    int m_listingSerial = 0;
+    PosCallSlot m_latestListing;
     bool m_listing = false;
     bool m_testing = false;
     std::optional<QString> m_receipt;

@@ -356,7 +356,6 @@ void SettingsScreen::fill(const StoreSettingsRecord &record)
 
 void SettingsScreen::load()
 {
-    const int serial = ++m_loadSerial;
     m_loading = true;
     render();
     const auto finish = [this] {
@@ -365,35 +364,31 @@ void SettingsScreen::load()
         if (m_formReady)
             m_printers->refreshPrinters();
     };
-    m_api->settings().then(
-        this,
-        [this, serial, finish](const QJsonObject &answer) {
-            if (serial != m_loadSerial)
-                return;
-            // Only an accepted record is a reading: saving defaults shown over a refused or
-            // malformed one would overwrite the store's real settings.
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object)) {
+    m_load.start(m_api->settings())
+        .then(
+            [this, finish](const QJsonObject &answer) {
+                // Only an accepted record is a reading: saving defaults shown over a refused or
+                // malformed one would overwrite the store's real settings.
+                const PosAnswer envelope(answer);
+                if (!envelope.isAccepted(PosAnswer::Data::object)) {
+                    m_readFailed = true;
+                    finish();
+                    return;
+                }
+                const QJsonObject values = *envelope.dataObject();
+                if (m_formReady)
+                    apply(values);
+                else
+                    m_readValues = values;
+                m_printer->applySettings(values);
+                m_read = true;
+                m_readFailed = false;
+                finish();
+            },
+            [this, finish](const PosApiError &) {
                 m_readFailed = true;
                 finish();
-                return;
-            }
-            const QJsonObject values = *envelope.dataObject();
-            if (m_formReady)
-                apply(values);
-            else
-                m_readValues = values;
-            m_printer->applySettings(values);
-            m_read = true;
-            m_readFailed = false;
-            finish();
-        },
-        [this, serial, finish](const PosApiError &) {
-            if (serial != m_loadSerial)
-                return;
-            m_readFailed = true;
-            finish();
-        });
+            });
 }
 
 void SettingsScreen::apply(const QJsonObject &values)

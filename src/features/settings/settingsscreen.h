@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
+
 #include <QJsonObject>
 #include <QWidget>
 
@@ -114,5 +116,5 @@ private:
     bool m_saving = false;
     bool m_read = false;
     bool m_readFailed = false;
-    int m_loadSerial = 0;
+    PosCallSlot m_load; // only the latest reading is applied
 };

@@ -301,18 +301,14 @@ void CreateTransferDialog::loadProducts(std::optional<int> page)
     m_loading = true;
     m_loadError.clear();
     render();
-    const int serial = ++m_serial;
     m_searched = m_search->text().trimmed();
-    m_api
-        ->inventory(
+    // Only the latest read is shown: a slow page must not replace a newer search.
+    m_load
+        .start(m_api->inventory(
             page.value_or(m_currentPage),
-            {.search = m_searched, .localOnly = true, .includeZero = true, .branchId = m_fromId})
+            {.search = m_searched, .localOnly = true, .includeZero = true, .branchId = m_fromId}))
         .then(
-            this,
-            [this, serial](const QJsonObject &answer) {
-                // Only the latest read is shown: a slow page must not replace a newer search.
-                if (serial != m_serial)
-                    return;
+            [this](const QJsonObject &answer) {
                 const PosAnswer envelope(answer);
                 const QJsonObject meta = envelope.meta().value_or(QJsonObject());
                 m_products->merge(envelope.rows().value_or(QList<QJsonObject>()));
@@ -324,9 +320,7 @@ void CreateTransferDialog::loadProducts(std::optional<int> page)
                 m_loading = false;
                 render();
             },
-            [this, serial](const PosApiError &error) {
-                if (serial != m_serial)
-                    return;
+            [this](const PosApiError &error) {
                 m_products->clear();
                 m_loadError
                     = PosErrorText::serverMessage(error.body()).value_or(PosErrorText::of(error));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
 #include "features/stock/transferdraft.h"
 #include "shared/widgets/posdialog.h"
 
@@ -85,7 +86,7 @@ private:
     int m_currentPage = 1;
     int m_lastPage = 1;
     bool m_submitting = false;
-    int m_serial = 0;
+    PosCallSlot m_load;
     QString m_searched;
     std::optional<TransferDraft> m_draft;
 

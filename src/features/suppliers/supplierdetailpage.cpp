@@ -185,14 +185,12 @@ SupplierDetailPage::SupplierDetailPage(PosPageContext *pageContext,
 
 void SupplierDetailPage::load()
 {
-    const quint64 serial = ++m_serial;
     m_loading = true;
     m_error.reset();
     render();
     // Each step stores its answer and only then asks the next; a failure ends the load there.
     SupplierPageLoad::run(
-        this,
-        [this, serial] { return serial == m_serial; },
+        m_load,
         {
             {[this] { return m_api->supplierShow(m_supplierId); },
              [this](const QJsonObject &answer) { takeAccount(answer); }},
@@ -207,8 +205,8 @@ void SupplierDetailPage::load()
                  m_costReport = PosAnswer(answer).dataObject().value_or(QJsonObject());
              }},
         },
-        [this, serial] { finish(serial); },
-        [this, serial](const QString &text) { fail(serial, text); });
+        [this] { finish(); },
+        [this](const QString &text) { fail(text); });
 }
 
 void SupplierDetailPage::takeAccount(const QJsonObject &answer)
@@ -222,18 +220,14 @@ void SupplierDetailPage::takeAccount(const QJsonObject &answer)
     }
 }
 
-void SupplierDetailPage::fail(quint64 serial, const QString &text)
+void SupplierDetailPage::fail(const QString &text)
 {
-    if (serial != m_serial)
-        return;
     m_error = text;
-    finish(serial);
+    finish();
 }
 
-void SupplierDetailPage::finish(quint64 serial)
+void SupplierDetailPage::finish()
 {
-    if (serial != m_serial)
-        return;
     m_loading = false;
     render();
 }

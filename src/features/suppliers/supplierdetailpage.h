@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -73,8 +75,8 @@ signals:
 
 private:
     void takeAccount(const QJsonObject &answer);
-    void fail(quint64 serial, const QString &text);
-    void finish(quint64 serial);
+    void fail(const QString &text);
+    void finish();
     void render();
 
     PosPageContext *m_pageContext;
@@ -89,7 +91,7 @@ private:
     bool m_loading = true;
     bool m_changed = false;
     std::optional<QString> m_error;
-    quint64 m_serial = 0;
+    PosCallSlot m_load; // its requests, one after the other
 
     QLabel *m_title;
     PosIconButton *m_invoiceButton;

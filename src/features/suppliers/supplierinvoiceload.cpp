@@ -19,7 +19,7 @@ SupplierInvoiceLoad::SupplierInvoiceLoad(PosFormDialog *form,
 
 void SupplierInvoiceLoad::load(std::optional<qint64> supplierId, bool first)
 {
-    const quint64 serial = ++m_serial;
+    m_load.drop();
     m_invoices.clear();
     m_of = supplierId;
     m_loaded = false;
@@ -30,14 +30,9 @@ void SupplierInvoiceLoad::load(std::optional<qint64> supplierId, bool first)
             finishFirstLoad();
         return;
     }
-    const qint64 supplier = *supplierId;
-    // Bound to the form, which owns this object.
-    m_api->supplierInvoices(supplier, m_openOnly)
+    m_load.start(m_api->supplierInvoices(*supplierId, m_openOnly))
         .then(
-            m_form,
-            [this, serial, supplier, first](const QJsonObject &answer) {
-                if (serial != m_serial || m_of != supplier)
-                    return;
+            [this, first](const QJsonObject &answer) {
                 // A refused or malformed read is a failed one: read as "no invoices", it would
                 // let a payment be spread over none of the supplier's real invoices.
                 const PosAnswer envelope(answer);
@@ -55,9 +50,7 @@ void SupplierInvoiceLoad::load(std::optional<qint64> supplierId, bool first)
                 if (first)
                     finishFirstLoad();
             },
-            [this, serial, supplier, first](const PosApiError &error) {
-                if (serial != m_serial || m_of != supplier)
-                    return;
+            [this, first](const PosApiError &error) {
                 m_failed = true;
                 m_changed();
                 fail(error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -48,7 +50,7 @@ private:
     bool m_openOnly;
     std::function<void()> m_changed;
     QList<QJsonObject> m_invoices;
-    quint64 m_serial = 0; // the load whose answer is wanted
+    PosCallSlot m_load; // the load whose answer is wanted
     std::optional<qint64> m_of;
     bool m_loaded = false;
     bool m_failed = false;

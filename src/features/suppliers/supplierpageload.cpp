@@ -17,44 +17,39 @@ namespace {
 
 struct Chain
 {
-    std::function<bool()> current;
+    PosCallSlot *load;
     QList<Step> steps;
     std::function<void()> done;
     std::function<void(const QString &)> failed;
 };
 
-void runFrom(QObject *context, const std::shared_ptr<const Chain> &chain, qsizetype index)
+void runFrom(const std::shared_ptr<const Chain> &chain, qsizetype index)
 {
     if (index == chain->steps.size()) {
         chain->done();
         return;
     }
-    chain->steps.at(index).ask().then(
-        context,
-        [context, chain, index](const QJsonObject &answer) {
-            if (!chain->current())
-                return;
-            if (const auto &take = chain->steps.at(index).take)
-                take(answer);
-            runFrom(context, chain, index + 1);
-        },
-        [chain](const PosApiError &error) {
-            if (chain->current())
+    chain->load->start(chain->steps.at(index).ask())
+        .then(
+            [chain, index](const QJsonObject &answer) {
+                if (const auto &take = chain->steps.at(index).take)
+                    take(answer);
+                runFrom(chain, index + 1);
+            },
+            [chain](const PosApiError &error) {
                 chain->failed(BranchProvider::friendlyError(error));
-        });
+            });
 }
 
 } // namespace
 
-void run(QObject *context,
-         std::function<bool()> current,
+void run(PosCallSlot &load,
          QList<Step> steps,
          std::function<void()> done,
          std::function<void(const QString &)> failed)
 {
-    runFrom(context,
-            std::make_shared<const Chain>(
-                Chain{std::move(current), std::move(steps), std::move(done), std::move(failed)}),
+    runFrom(std::make_shared<const Chain>(
+                Chain{&load, std::move(steps), std::move(done), std::move(failed)}),
             0);
 }
 

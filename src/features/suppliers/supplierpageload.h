@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/poscall.h"
+#include "core/api/poscallslot.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -10,7 +11,6 @@
 
 class PosSpinner;
 class QLabel;
-class QObject;
 class QWidget;
 
 // How the supplier pages (the hub, a supplier's account, the reports tab) load and show their
@@ -25,10 +25,9 @@ struct Step
 };
 
 // Asks the steps in order, each once the one before has answered, and then runs `done`; the
-// first failure ends the load with its Arabic text. Nothing goes on once `current` says the
-// load is no longer the page's latest; everything is bound to `context`.
-void run(QObject *context,
-         std::function<bool()> current,
+// first failure ends the load with its Arabic text. Each request is held in `load`, the page's
+// slot: a newer start there drops the rest of this load.
+void run(PosCallSlot &load,
          QList<Step> steps,
          std::function<void()> done,
          std::function<void(const QString &)> failed);

@@ -154,7 +154,6 @@ SupplierReportsTab::SupplierReportsTab(PosApi *api, QWidget *parent)
 
 void SupplierReportsTab::load()
 {
-    const quint64 serial = ++m_serial;
     m_loading = true;
     m_error.reset();
     render();
@@ -166,20 +165,19 @@ void SupplierReportsTab::load()
         };
     };
     SupplierPageLoad::run(
-        this,
-        [this, serial] { return serial == m_serial; },
+        m_load,
         {
             {[this] { return m_api->supplierBalances(); }, keep(0)},
             {[this] { return m_api->supplierSupportReport(); }, keep(1)},
             {[this] { return m_api->supplierCostReport(); }, keep(2)},
         },
-        [this, serial, answers] {
+        [this, answers] {
             m_balances = (*answers)[0];
             m_supportReport = (*answers)[1];
             m_costReport = (*answers)[2];
-            finish(serial);
+            finish();
         },
-        [this, serial](const QString &text) { fail(serial, text); });
+        [this](const QString &text) { fail(text); });
 }
 
 void SupplierReportsTab::refresh()
@@ -188,19 +186,15 @@ void SupplierReportsTab::refresh()
     load();
 }
 
-void SupplierReportsTab::fail(quint64 serial, const QString &text)
+void SupplierReportsTab::fail(const QString &text)
 {
-    if (serial != m_serial)
-        return;
     // The reports held stay as they were; the line replaces them until the tab is made anew.
     m_error = text;
-    finish(serial);
+    finish();
 }
 
-void SupplierReportsTab::finish(quint64 serial)
+void SupplierReportsTab::finish()
 {
-    if (serial != m_serial)
-        return;
     m_loading = false;
     render();
     if (m_reloadPageAfter) {

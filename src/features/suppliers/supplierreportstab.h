@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -54,8 +56,8 @@ signals:
     void pageReloadRequested();
 
 private:
-    void fail(quint64 serial, const QString &text);
-    void finish(quint64 serial);
+    void fail(const QString &text);
+    void finish();
     void render();
 
     PosApi *m_api;
@@ -64,7 +66,7 @@ private:
     QJsonObject m_costReport;
     bool m_loading = true;
     std::optional<QString> m_error;
-    quint64 m_serial = 0;
+    PosCallSlot m_load; // its requests, one after the other
     bool m_reloadPageAfter = false;
 
     QStackedWidget *m_states;

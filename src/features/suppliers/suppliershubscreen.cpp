@@ -291,31 +291,30 @@ QWidget *SuppliersHubScreen::buildSupportsTab()
 
 void SuppliersHubScreen::load()
 {
-    const quint64 serial = ++m_serial;
     m_searchHadFocus = m_search->hasFocus();
     m_loading = true;
     m_error.reset();
     dropReports();
     render();
     // Each answer goes on only while its load is the latest: an older one is dropped.
-    m_branches->ensureLoaded(this, [this, serial] {
-        if (serial != m_serial)
-            return;
-        auto answers = std::make_shared<std::array<QJsonObject, 3>>();
-        const auto keep = [answers](std::size_t i) {
-            return [answers, i](const QJsonObject &answer) { (*answers)[i] = answer; };
-        };
-        SupplierPageLoad::run(
-            this,
-            [this, serial] { return serial == m_serial; },
-            {
-                {[this] { return m_api->supplierBalances(); }, keep(0)},
-                {[this] { return m_api->supplierPayments(); }, keep(1)},
-                {[this] { return m_api->supplierSupports(); }, keep(2)},
-            },
-            [this, answers] { showAnswers((*answers)[0], (*answers)[1], (*answers)[2]); },
-            [this, serial](const QString &text) { fail(serial, text); });
-    });
+    m_branches->ensureLoaded(m_load.startStep(), [this] { requestAnswers(); });
+}
+
+void SuppliersHubScreen::requestAnswers()
+{
+    auto answers = std::make_shared<std::array<QJsonObject, 3>>();
+    const auto keep = [answers](std::size_t i) {
+        return [answers, i](const QJsonObject &answer) { (*answers)[i] = answer; };
+    };
+    SupplierPageLoad::run(
+        m_load,
+        {
+            {[this] { return m_api->supplierBalances(); }, keep(0)},
+            {[this] { return m_api->supplierPayments(); }, keep(1)},
+            {[this] { return m_api->supplierSupports(); }, keep(2)},
+        },
+        [this, answers] { showAnswers((*answers)[0], (*answers)[1], (*answers)[2]); },
+        [this](const QString &text) { fail(text); });
 }
 
 void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
@@ -341,25 +340,21 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
     }
     m_payments = SupplierPageLoad::rowsOf(dataOf(payments).value(QLatin1String("items")));
     m_supports = SupplierPageLoad::rowsOf(dataOf(supports).value(QLatin1String("items")));
-    finish(m_serial);
+    finish();
 }
 
-void SuppliersHubScreen::fail(quint64 serial, const QString &text)
+void SuppliersHubScreen::fail(const QString &text)
 {
-    if (serial != m_serial)
-        return;
     m_error = text;
     m_summary = QJsonObject();
     m_suppliers.clear();
     m_payments.clear();
     m_supports.clear();
-    finish(serial);
+    finish();
 }
 
-void SuppliersHubScreen::finish(quint64 serial)
+void SuppliersHubScreen::finish()
 {
-    if (serial != m_serial)
-        return;
     m_loading = false;
     render();
     if (m_searchHadFocus)

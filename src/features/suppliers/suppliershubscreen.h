@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -88,8 +90,9 @@ private:
     void showRowMenu(const QJsonObject &balanceRow, const QPoint &at);
     void takeAnswer(std::optional<bool> saved);
     void submitSupplier(const PosJsonObject &body);
-    void fail(quint64 serial, const QString &text);
-    void finish(quint64 serial);
+    void requestAnswers();
+    void fail(const QString &text);
+    void finish();
     void render();
     void showTab(int index);
     void makeReports();
@@ -105,7 +108,7 @@ private:
     QList<QJsonObject> m_supports;
     bool m_loading = true;
     std::optional<QString> m_error;
-    quint64 m_serial = 0;
+    PosCallSlot m_load; // the branch scope, then the three lists in turn
     bool m_searchHadFocus = false;
 
     QList<QLabel *> m_chipValues;

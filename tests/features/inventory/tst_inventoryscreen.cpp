@@ -151,6 +151,7 @@ private slots:
     void pagingFollowsMeta_data();
     void pagingFollowsMeta();
     void failedLoadShowsTheEmptyTextAndKeepsThePaging();
+    void aReplacedLoadStillEndsForItsCaller();
     void rightsGateTheControls_data();
     void rightsGateTheControls();
 
@@ -292,6 +293,32 @@ void TestInventoryScreen::pagingFollowsMeta()
     QCOMPARE(page.screen->footer()->nextButton()->isEnabled(), next);
     QCOMPARE(page.screen->footer()->pillText(), pill);
     QCOMPARE(page.screen->total(), total);
+}
+
+// A load replaced by a newer one is dropped, yet its caller (holding the screen busy until
+// then) still hears that loading ended: once, with the newer answer shown.
+void TestInventoryScreen::aReplacedLoadStillEndsForItsCaller()
+{
+    Bench bench;
+    QVERIFY(bench.signInOwner());
+    Page page(bench);
+    QVERIFY(page.waitLoaded());
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("inventory"),
+        FakeReply::ok(catalogueData(QJsonArray{product(1, QJsonValue(), true)})).delayed(400));
+    bench.server.enqueue("GET",
+                         QStringLiteral("inventory"),
+                         FakeReply::ok(catalogueData(QJsonArray{product(2, QJsonValue(), true)})));
+    int told = 0;
+    page.screen->load(1, [&told] { ++told; });
+    QVERIFY(QTest::qWaitFor([&] { return catalogueReads(bench).size() == 2; }, 3000));
+    page.screen->load(1);
+    QVERIFY(QTest::qWaitFor([&] { return told == 1; }, 3000));
+    QVERIFY(page.waitLoaded());
+    QCOMPARE(page.screen->items().size(), 1);
+    QCOMPARE(page.screen->items().first().value(QStringLiteral("product_id")).toInteger(), 2);
+    QCOMPARE(catalogueReads(bench).size(), 3);
 }
 
 void TestInventoryScreen::failedLoadShowsTheEmptyTextAndKeepsThePaging()
