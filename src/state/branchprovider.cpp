@@ -156,6 +156,7 @@ void BranchProvider::reload(QObject *context, std::function<void()> done)
     };
     m_api->branches().then(
         this,
+        PosAccept::only(PosAnswer::Data::any),
         [this, step, finish](const QJsonObject &answer) {
             step([this, step, finish, answer] {
                 const bool previousMultiBranch = m_multiBranchEnabled;
@@ -178,8 +179,6 @@ void BranchProvider::reload(QObject *context, std::function<void()> done)
 bool BranchProvider::applyBranches(const QJsonObject &answer)
 {
     const PosAnswer envelope(answer);
-    if (!envelope.statusOk())
-        return false;
     const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
 
     // No list means no branches; a list holding anything but records is a malformed answer:
@@ -298,6 +297,7 @@ void BranchProvider::selectBranch(qint64 branchId, QObject *context, std::functi
         };
         m_api->currentShift().then(
             this,
+            PosAccept::asIs(),
             [settle](const QJsonObject &answer) {
                 const QJsonValue data = answer.value(QStringLiteral("data"));
                 settle(data.isObject() ? std::optional<QJsonObject>(data.toObject())

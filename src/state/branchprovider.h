@@ -96,7 +96,7 @@ signals:
     void changed();
 
 private:
-    // Takes the records and flags of a branches answer; false when it is refused or malformed.
+    // Takes the records and flags of a branches answer; false when it is malformed.
     bool applyBranches(const QJsonObject &answer);
     void finishLoad();
     // Chooses the current branch after a load and remembers it for the store.

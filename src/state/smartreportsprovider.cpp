@@ -214,6 +214,7 @@ void SmartReportsProvider::loadAlerts(std::function<void()> done)
     m_api->smartReportAlerts(requestQuery())
         .then(
             this,
+            PosAccept::asIs(),
             [finish](const QJsonObject &object) { finish(dataMap(PosAnswer(object))); },
             [finish](const PosApiError &) { finish(std::nullopt); });
 }
@@ -306,10 +307,8 @@ void SmartReportsProvider::loadReport(Track &track,
     };
     call.then(
         this,
-        [finish, failedText](const QJsonObject &object) {
-            const PosAnswer answer(object);
-            if (!answer.statusOk())
-                return finish(std::nullopt, answer.message().value_or(failedText));
+        PosAccept::only(PosAnswer::Data::any, failedText),
+        [finish](const PosAnswer &answer) {
             const std::optional<QJsonObject> data = dataMap(answer);
             if (!data)
                 return finish(std::nullopt, PosErrorText::unreadableAnswerText());
@@ -424,6 +423,7 @@ void SmartReportsProvider::loadAiSummary()
     m_api->smartReportAiSummary(requestQuery())
         .then(
             this,
+            PosAccept::asIs(),
             [finish](const QJsonObject &object) {
                 const std::optional<QJsonObject> data = dataMap(PosAnswer(object));
                 if (!data)
@@ -471,6 +471,8 @@ bool SmartReportsProvider::canCompareBranches() const
 
 QString SmartReportsProvider::friendlyError(const PosApiError &error)
 {
+    if (error.isRefusal())
+        return PosErrorText::of(error);
     if (error.isTypeError()) {
         if (PosErrorText::isUnreadableAnswer(error) || error.description().isEmpty())
             return PosErrorText::unreadableAnswerText();

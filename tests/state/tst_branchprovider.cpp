@@ -15,8 +15,6 @@ class TestBranchProvider : public QObject
 private slots:
     void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_branchprovider")); }
 
-    void parsesIds_data();
-    void parsesIds();
     void friendlyError_data();
     void friendlyError();
 

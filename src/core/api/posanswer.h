@@ -10,12 +10,13 @@
 #include <optional>
 
 // The server's answer envelope, {"status", "message", "data"}, read in one place so every
-// screen judges it the same way:
+// screen judges it the same way. A call judges it by the word it is given (PosAccept) before
+// its success handler runs, so a handler sees only answers it may use:
 //
-//     const PosAnswer answer(object);
-//     if (!answer.isAccepted(PosAnswer::Data::object))
-//         return showError(PosErrorText::ofRefusal(answer, QStringLiteral("فشل")));
-//     use(*answer.dataObject());
+//     api->settings().then(this, PosAccept::only(PosAnswer::Data::object),
+//                          [this](const PosAnswer &answer) { use(*answer.dataObject()); },
+//                          [this](const PosApiError &error) { showError(PosErrorText::of(error));
+//                          });
 //
 // Only the boolean true counts as success: "true", 1 or a missing status do not.
 class PosAnswer

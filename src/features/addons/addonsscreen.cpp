@@ -252,6 +252,7 @@ void AddonsScreen::reload(std::function<void()> done)
           };
     m_api->addons().then(
         this,
+        PosAccept::asIs(),
         [this, finish](const QJsonObject &answer) {
             const QJsonValue data = PosAnswer(answer).data();
             const QJsonValue items
@@ -345,14 +346,9 @@ void AddonsScreen::requestEnable(const QJsonObject &item)
     m_pending.insert(code);
     m_api->addonEnable(code).then(
         this,
-        [this, code](const QJsonObject &answer) {
+        PosAccept::unlessRefused(QStringLiteral("تعذر تفعيل الإضافة")),
+        [this, code](const PosAnswer &envelope) {
             m_pending.remove(code);
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                PosMessageBar::show(
-                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تفعيل الإضافة")));
-                return;
-            }
             afterEnable(code, envelope.dataObject().value_or(QJsonObject()));
         },
         [this, code](const PosApiError &error) {
@@ -451,14 +447,9 @@ void AddonsScreen::disable(const QString &code)
     m_pending.insert(code);
     m_api->addonDisable(code).then(
         this,
-        [this, code](const QJsonObject &answer) {
+        PosAccept::unlessRefused(QStringLiteral("تعذر إيقاف الإضافة")),
+        [this, code](const QJsonObject &) {
             m_pending.remove(code);
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                PosMessageBar::show(
-                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إيقاف الإضافة")));
-                return;
-            }
             PosMessageBar::show(this, QStringLiteral("تم إيقاف الإضافة"));
             reload([this, code] { syncSideEffects(code, {}); });
         },

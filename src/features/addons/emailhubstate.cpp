@@ -114,18 +114,14 @@ void EmailHubState::reload(std::function<void()> done)
     emit changed();
     m_api->emailOverview().then(
         this,
-        [this, serial, done](const QJsonObject &answer) {
+        // The form saves what it shows: a refused or malformed read is a failure, never a
+        // preset that a save would send over the store's real settings.
+        PosAccept::only(PosAnswer::Data::object, PosErrorText::unreadableAnswerText()),
+        [this, serial, done](const PosAnswer &envelope) {
             if (serial != m_loadSerial)
                 return;
-            // The form saves what it shows: a refused or malformed read is a failure, never
-            // a preset that a save would send over the store's real settings.
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object)) {
-                m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
-            } else {
-                m_data = *envelope.dataObject();
-                applySettings(objectOf(m_data.value(QLatin1String("settings"))));
-            }
+            m_data = *envelope.dataObject();
+            applySettings(objectOf(m_data.value(QLatin1String("settings"))));
             m_loading = false;
             emit changed();
             if (done)
@@ -249,17 +245,9 @@ void EmailHubState::saveThen(const QString &password, std::function<void()> done
     m_api->emailUpdateSettings(settingsBody(password))
         .then(
             this,
-            [this, done](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    // As a failed save: the form keeps what was typed.
-                    emit told(PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
-                    m_saving = false;
-                    emit changed();
-                    if (done)
-                        done();
-                    return;
-                }
+            // A refused save is a failed one: the form keeps what was typed.
+            PosAccept::unlessRefused(QStringLiteral("تعذر الحفظ")),
+            [this, done](const QJsonObject &) {
                 emit told(QStringLiteral("تم حفظ إعدادات البريد"));
                 reload([this, done] {
                     m_saving = false;
@@ -296,11 +284,9 @@ void EmailHubState::test(const QString &password)
         };
         m_api->emailTest(address).then(
             this,
-            [this, tested](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                emit told(envelope.isRefusal()
-                              ? PosErrorText::ofRefusal(envelope, QStringLiteral("فشل الاختبار"))
-                              : envelope.message().value_or(QStringLiteral("تم الاختبار")));
+            PosAccept::unlessRefused(QStringLiteral("فشل الاختبار")),
+            [this, tested](const PosAnswer &envelope) {
+                emit told(envelope.message().value_or(QStringLiteral("تم الاختبار")));
                 tested();
             },
             [this, tested](const PosApiError &error) {
@@ -317,12 +303,8 @@ void EmailHubState::sendReport(const QString &reportType)
                                         {QStringLiteral("attach_csv"), true}})
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                emit told(envelope.isRefusal()
-                              ? PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText())
-                              : QStringLiteral("تمت جدولة إرسال التقرير"));
-            },
+            PosAccept::unlessRefused(),
+            [this](const QJsonObject &) { emit told(QStringLiteral("تمت جدولة إرسال التقرير")); },
             [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
 }
 
@@ -339,14 +321,8 @@ void EmailHubState::addSchedule(const QString &reportType,
     };
     m_api->emailCreateSchedule(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                return;
-            }
-            load();
-        },
+        PosAccept::unlessRefused(),
+        [this](const QJsonObject &) { load(); },
         [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
 }
 
@@ -358,11 +334,9 @@ void EmailHubState::deleteSchedule(qint64 id)
     m_deletingSchedules.insert(id);
     m_api->emailDeleteSchedule(id).then(
         this,
-        [this, id](const QJsonObject &answer) {
+        PosAccept::unlessRefused(),
+        [this, id](const QJsonObject &) {
             m_deletingSchedules.remove(id);
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal())
-                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
             load();
         },
         [this, id](const PosApiError &error) {
@@ -377,6 +351,7 @@ void EmailHubState::readLogs()
 {
     m_api->emailLogs().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
             if (m_closed)
                 return;

@@ -125,14 +125,12 @@ void WhatsAppHubState::readOverview(const Load &load)
     const int read = ++m_readSerial;
     m_api->whatsappOverview().then(
         this,
-        [this, load, read](const QJsonObject &answer) {
+        // The toggles and the phone are saved as shown: a refused or malformed read is a
+        // failure, never defaults that a save would send over the real settings.
+        PosAccept::only(PosAnswer::Data::object, unreadableText()),
+        [this, load, read](const PosAnswer &envelope) {
             if (dropIfStale(load))
                 return;
-            // The toggles and the phone are saved as shown: a refused or malformed read is
-            // a failure, never defaults that a save would send over the real settings.
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object))
-                return failLoad(load, PosErrorText::ofRefusal(envelope, unreadableText()));
             if (!syncFromOverview(*envelope.dataObject(), read, true))
                 return failLoad(load, unreadableText());
             emit changed();
@@ -147,12 +145,10 @@ void WhatsAppHubState::readTemplates(const Load &load)
 {
     m_api->whatsappTemplates().then(
         this,
-        [this, load](const QJsonObject &answer) {
+        PosAccept::only(PosAnswer::Data::object, unreadableText()),
+        [this, load](const PosAnswer &envelope) {
             if (dropIfStale(load))
                 return;
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object))
-                return failLoad(load, PosErrorText::ofRefusal(envelope, unreadableText()));
             const QJsonValue data = envelope.data();
             const QJsonObject object = objectOf(data);
             const QJsonValue items = object.value(QLatin1String("items"));
@@ -181,6 +177,7 @@ void WhatsAppHubState::readMessages(const Load &load)
 {
     m_api->whatsappMessages().then(
         this,
+        PosAccept::asIs(),
         [this, load](const QJsonObject &answer) {
             if (dropIfStale(load))
                 return;
@@ -299,13 +296,12 @@ void WhatsAppHubState::refreshOverviewQuiet()
     const int read = ++m_readSerial;
     m_api->whatsappOverview().then(
         this,
-        [this, read](const QJsonObject &answer) {
+        PosAccept::only(PosAnswer::Data::object),
+        [this, read](const PosAnswer &envelope) {
             m_pollInFlight = false;
             if (m_closed)
                 return;
-            const PosAnswer envelope(answer);
-            if (envelope.isAccepted(PosAnswer::Data::object)
-                && syncFromOverview(*envelope.dataObject(), read, false))
+            if (syncFromOverview(*envelope.dataObject(), read, false))
                 emit changed();
         },
         [this](const PosApiError &) { m_pollInFlight = false; });
@@ -341,16 +337,11 @@ void WhatsAppHubState::linkAction(const char *which, bool forceNewQr)
     const bool isConnect = action == QLatin1String("connect");
     call.then(
         this,
-        [this, read, isConnect](const QJsonObject &answer) {
+        PosAccept::unlessRefused(),
+        [this, read, isConnect](const PosAnswer &envelope) {
             m_busy = false;
             if (m_closed)
                 return;
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                emit changed();
-                return;
-            }
             const QJsonObject data = objectOf(envelope.data());
             const QJsonValue overview = data.value(QLatin1String("overview"));
             const QJsonValue session = data.value(QLatin1String("session"));
@@ -389,13 +380,6 @@ void WhatsAppHubState::saveToggles()
         emit told(PosErrorText::ofMessageFirst(error));
         emit changed();
     };
-    const auto refused = [this](const PosAnswer &envelope) {
-        m_busy = false;
-        if (m_closed)
-            return;
-        emit told(PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
-        emit changed();
-    };
     const auto reloaded = [this] {
         m_busy = false;
         if (m_closed)
@@ -403,25 +387,14 @@ void WhatsAppHubState::saveToggles()
         emit told(QStringLiteral("تم الحفظ"));
         emit changed();
     };
-    const auto savePhone = [this, phone, failed, refused, reloaded] {
+    const PosAccept saved = PosAccept::unlessRefused(QStringLiteral("تعذر الحفظ"));
+    const auto savePhone = [this, phone, saved, failed, reloaded] {
         m_api->whatsappSavePreferences(PosJsonObject{{QStringLiteral("owner_notify_phone"), phone}})
             .then(
-                this,
-                [this, refused, reloaded](const QJsonObject &answer) {
-                    if (PosAnswer(answer).isRefusal())
-                        return refused(PosAnswer(answer));
-                    reload(reloaded);
-                },
-                failed);
+                this, saved, [this, reloaded](const QJsonObject &) { reload(reloaded); }, failed);
     };
     m_api->whatsappSaveToggles(toggles).then(
-        this,
-        [refused, savePhone](const QJsonObject &answer) {
-            if (PosAnswer(answer).isRefusal())
-                return refused(PosAnswer(answer));
-            savePhone();
-        },
-        failed);
+        this, saved, [savePhone](const QJsonObject &) { savePhone(); }, failed);
 }
 
 void WhatsAppHubState::updateTemplate(const QString &key, const QString &body, bool active)
@@ -432,14 +405,8 @@ void WhatsAppHubState::updateTemplate(const QString &key, const QString &body, b
             PosJsonObject{{QStringLiteral("body"), body}, {QStringLiteral("is_active"), active}})
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                    return;
-                }
-                load();
-            },
+            PosAccept::unlessRefused(),
+            [this](const QJsonObject &) { load(); },
             [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
 }
 
@@ -457,13 +424,9 @@ void WhatsAppHubState::resend(const QJsonObject &message)
     const qint64 messageId = *id;
     m_api->whatsappResend(*id).then(
         this,
-        [this, messageId](const QJsonObject &answer) {
+        PosAccept::unlessRefused(),
+        [this, messageId](const QJsonObject &) {
             m_resending.remove(messageId);
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                return;
-            }
             load();
         },
         [this, messageId](const PosApiError &error) {

@@ -260,33 +260,21 @@ void CustomerDetailDialog::load()
     };
     // The record is edited and collected from as read: a refused or malformed read is a
     // failed one, never an empty record whose edit would blank the customer.
-    const auto refused = [this, serial](const PosAnswer &envelope) {
-        if (envelope.isAccepted(PosAnswer::Data::object))
-            return false;
-        if (serial == m_loadSerial) {
-            m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
-            m_loading = false;
-            render();
-        }
-        return true;
-    };
+    const PosAccept record
+        = PosAccept::only(PosAnswer::Data::object, PosErrorText::unreadableAnswerText());
     if (m_kind == Kind::customer) {
         m_api->customerShow(m_id).then(
             this,
-            [this, take, refused](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!refused(envelope))
-                    take(readCustomerShow(envelope.data(), Account{{}, m_creditSales, m_payments}));
+            record,
+            [this, take](const PosAnswer &envelope) {
+                take(readCustomerShow(envelope.data(), Account{{}, m_creditSales, m_payments}));
             },
             failed);
     } else {
         m_api->receivableShow(m_id).then(
             this,
-            [take, refused](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!refused(envelope))
-                    take(readReceivableShow(envelope.data()));
-            },
+            record,
+            [take](const PosAnswer &envelope) { take(readReceivableShow(envelope.data())); },
             failed);
     }
 }
@@ -352,15 +340,9 @@ void CustomerDetailDialog::saveEdit(const PosJsonObject &body)
     m_api->updateCustomer(m_id, body)
         .then(
             this,
-            [this](const QJsonObject &answer) {
+            PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر حفظ العميل")),
+            [this](const QJsonObject &) {
                 m_saving = false;
-                const PosAnswer envelope(answer);
-                if (!envelope.statusOk()) {
-                    render();
-                    PosMessageBar::show(
-                        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر حفظ العميل")));
-                    return;
-                }
                 noteChanged();
                 load();
             },

@@ -254,6 +254,7 @@ void ReportsScreen::load()
         m_api->report(m_type, scope)
             .then(
                 this,
+                PosAccept::asIs(),
                 [this](const QJsonObject &answer) { showAnswer(answer); },
                 [this](const PosApiError &error) { fail(error); });
     });

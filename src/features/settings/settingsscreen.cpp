@@ -367,17 +367,12 @@ void SettingsScreen::load()
     };
     m_api->settings().then(
         this,
-        [this, serial, finish](const QJsonObject &answer) {
+        // Only an accepted record is a reading: saving defaults shown over a refused or
+        // malformed one would overwrite the store's real settings.
+        PosAccept::only(PosAnswer::Data::object),
+        [this, serial, finish](const PosAnswer &envelope) {
             if (serial != m_loadSerial)
                 return;
-            // Only an accepted record is a reading: saving defaults shown over a refused or
-            // malformed one would overwrite the store's real settings.
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object)) {
-                m_readFailed = true;
-                finish();
-                return;
-            }
             const QJsonObject values = *envelope.dataObject();
             if (m_formReady)
                 apply(values);
@@ -417,22 +412,19 @@ void SettingsScreen::save()
     m_api->updateSettings(values.body())
         .then(
             this,
-            [this, values](const QJsonObject &answer) {
+            PosAccept::unlessRefused(QStringLiteral("تعذر الحفظ")),
+            [this, values](const QJsonObject &) {
                 m_saving = false;
                 render();
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    PosMessageBar::show(
-                        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
-                    return;
-                }
                 m_printer->applySettings(values.printerKeys());
                 PosMessageBar::show(this, QStringLiteral("تم حفظ الإعدادات"));
             },
-            [this](const PosApiError &) {
+            [this](const PosApiError &error) {
                 m_saving = false;
                 render();
-                PosMessageBar::show(this, QStringLiteral("تعذر الحفظ"));
+                PosMessageBar::show(this,
+                                    error.isRefusal() ? PosErrorText::of(error)
+                                                      : QStringLiteral("تعذر الحفظ"));
             });
 }
 

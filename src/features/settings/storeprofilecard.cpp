@@ -167,17 +167,8 @@ void StoreProfileCard::save()
     profile.removeLogo = m_removeLogo;
     m_api->updatePharmacyProfile(profile).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                // Nothing was saved: the pick and the removal stay for the next try.
-                m_saving = false;
-                render();
-                PosMessageBar::show(
-                    this,
-                    PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر حفظ بيانات المتجر")));
-                return;
-            }
+        PosAccept::unlessRefused(QStringLiteral("تعذر حفظ بيانات المتجر")),
+        [this](const PosAnswer &envelope) {
             const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
             const QJsonObject pharmacy = data.value(QStringLiteral("pharmacy")).toObject();
             if (!pharmacy.isEmpty()) {
@@ -192,11 +183,12 @@ void StoreProfileCard::save()
         },
         [this](const PosApiError &error) {
             // The picked image and the removal stay, so saving again sends them again; a form
-            // whose answer was lost may have been saved, which the user is told first.
+            // whose answer was lost may have been saved, which the user is told first. A
+            // refusal saved nothing.
             m_saving = false;
             render();
             PosMessageBar::show(this,
-                                error.kind() == PosErrorKind::droppedAfterSend
+                                error.kind() == PosErrorKind::droppedAfterSend || error.isRefusal()
                                     ? PosErrorText::of(error)
                                     : QStringLiteral("تعذر حفظ بيانات المتجر"));
         });

@@ -309,6 +309,7 @@ void CreateTransferDialog::loadProducts(std::optional<int> page)
             {.search = m_searched, .localOnly = true, .includeZero = true, .branchId = m_fromId})
         .then(
             this,
+            PosAccept::asIs(),
             [this, serial](const QJsonObject &answer) {
                 // Only the latest read is shown: a slow page must not replace a newer search.
                 if (serial != m_serial)

@@ -102,6 +102,7 @@ void StockTransfersScreen::load()
     const int serial = m_page->body()->beginLoad();
     m_api->stockTransfers().then(
         this,
+        PosAccept::asIs(),
         [this, serial](const QJsonObject &answer) {
             m_page->body()->showRows(serial,
                                      PosAnswer(answer).rows().value_or(QList<QJsonObject>()));
@@ -124,15 +125,9 @@ void StockTransfersScreen::act(const QJsonObject &row, const QString &action)
                                                             : m_api->cancelStockTransfer(*id);
     call.then(
         this,
-        [this, transferId](const QJsonObject &answer) {
+        PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر التنفيذ")),
+        [this, transferId](const PosAnswer &envelope) {
             m_pendingIds.remove(transferId);
-            const PosAnswer envelope(answer);
-            if (!envelope.statusOk()) {
-                PosFeedback::show(this,
-                                  envelope.message().value_or(QStringLiteral("تعذر التنفيذ")),
-                                  PosToastKind::error);
-                return;
-            }
             PosFeedback::show(
                 this, envelope.message().value_or(QStringLiteral("تم")), PosToastKind::success);
             load();
@@ -172,14 +167,8 @@ void StockTransfersScreen::post(const TransferDraft &draft)
     m_api->createStockTransfer(draft.body())
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!envelope.statusOk()) {
-                    PosFeedback::show(this,
-                                      envelope.message().value_or(QStringLiteral("فشل الإنشاء")),
-                                      PosToastKind::error);
-                    return;
-                }
+            PosAccept::only(PosAnswer::Data::any, QStringLiteral("فشل الإنشاء")),
+            [this](const QJsonObject &) {
                 PosFeedback::show(
                     this, QStringLiteral("تم إنشاء مسودة التحويل"), PosToastKind::success);
                 load();

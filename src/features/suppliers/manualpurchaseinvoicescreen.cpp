@@ -1,5 +1,6 @@
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
@@ -229,6 +230,7 @@ void ManualPurchaseInvoiceScreen::bootstrap()
     const auto loadSuppliers = [this] {
         m_api->suppliers().then(
             this,
+            PosAccept::asIs(),
             [this](const QJsonObject &answer) {
                 m_suppliers = rowsOf(answer);
                 showSuppliers();

@@ -56,14 +56,6 @@ QString saveFailedText()
     return QStringLiteral("تعذر الحفظ، حاول مرة أخرى");
 }
 
-std::optional<QString> refusalOf(const QJsonObject &answer)
-{
-    const PosAnswer envelope(answer);
-    if (envelope.statusOk())
-        return std::nullopt;
-    return PosErrorText::ofRefusal(envelope, saveFailedText());
-}
-
 PosFormDialog *openForm(QWidget *context,
                         PosPageContext *pageContext,
                         const QObject *receiver,
@@ -89,12 +81,8 @@ void postSave(PosFormDialog *form, const PosCall<QJsonObject> &call, const QStri
     form->setSaving(true);
     call.then(
         form,
-        [form, savedText](const QJsonObject &answer) {
-            if (const std::optional<QString> refusal = refusalOf(answer)) {
-                form->setSaving(false);
-                form->notify(*refusal, PosToastKind::error);
-                return;
-            }
+        PosAccept::only(PosAnswer::Data::any, saveFailedText()),
+        [form, savedText](const QJsonObject &) {
             form->notify(savedText, PosToastKind::success);
             form->markSaved();
         },

@@ -35,6 +35,9 @@ void SupplierInvoiceLoad::load(std::optional<qint64> supplierId, bool first)
     m_api->supplierInvoices(supplier, m_openOnly)
         .then(
             m_form,
+            // A refused or malformed read is a failed one: read as "no invoices", it would let
+            // a payment be spread over none of the supplier's real invoices.
+            PosAccept::only(PosAnswer::Data::object, PosErrorText::unreadableAnswerText()),
             [this, serial, supplier, first](const QJsonObject &answer) {
                 if (serial != m_serial || m_of != supplier)
                     return;

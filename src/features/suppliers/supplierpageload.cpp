@@ -31,6 +31,7 @@ void runFrom(QObject *context, const std::shared_ptr<const Chain> &chain, qsizet
     }
     chain->steps.at(index).ask().then(
         context,
+        PosAccept::asIs(),
         [context, chain, index](const QJsonObject &answer) {
             if (!chain->current())
                 return;

@@ -1,5 +1,6 @@
 #include "features/suppliers/supplierpaymentscreen.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
@@ -341,6 +342,7 @@ void SupplierPaymentScreen::bootstrap()
 {
     m_api->suppliers().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
             m_suppliers = rowsOf(answer);
             showSuppliers();

@@ -1,5 +1,6 @@
 #include "features/suppliers/supplierproductsearch.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/postext.h"
@@ -152,6 +153,7 @@ void SupplierProductSearch::search(const QString &query, quint64 serial)
         m_api->searchProducts(query, allBranches, branch)
             .then(
                 this,
+                PosAccept::asIs(),
                 [this, serial](const QJsonObject &answer) {
                     if (!m_field->isLatest(serial))
                         return; // typed on since: a newer search answers

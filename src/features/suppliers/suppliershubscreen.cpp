@@ -440,15 +440,9 @@ void SuppliersHubScreen::submitSupplier(const PosJsonObject &body)
 {
     m_api->createSupplier(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            // An answer that says it refused is not a created supplier.
-            if (answer.value(QLatin1String("status")) == QJsonValue(false)) {
-                PosFeedback::show(
-                    this,
-                    PosErrorText::ofRefusal(PosAnswer(answer), PosErrorText::unexpectedText()),
-                    PosToastKind::error);
-                return;
-            }
+        // An answer that says it refused is not a created supplier.
+        PosAccept::unlessRefused(),
+        [this](const QJsonObject &) {
             PosFeedback::show(this, QStringLiteral("تم إنشاء المورد"), PosToastKind::success);
             load();
         },

@@ -1,5 +1,6 @@
 #include "features/suppliers/suppliersupportscreen.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
@@ -287,6 +288,7 @@ void SupplierSupportScreen::bootstrap()
 {
     m_api->suppliers().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
             m_suppliers = rowsOf(answer);
             showSuppliers();
