@@ -84,10 +84,6 @@ public:
     // One Arabic line for a failed request.
     static QString friendlyError(const PosApiError &error);
 
-    // A branch id as the server sends it (a number or its decimal text), parsed as an integer.
-    // Reals and words give none.
-    static std::optional<qint64> parseId(const QJsonValue &id);
-
     // Forgets the branch scope; the branch saved per store in the preferences stays.
     void clear();
     void dispose();

@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapierror.h"
 #include "core/api/poserrortext.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "state/authprovider.h"
 #include "state/branchprovider.h"
@@ -40,12 +41,6 @@ std::optional<QJsonObject> dataMap(const PosAnswer &answer)
     if (!data.isObject())
         return std::nullopt;
     return data.toObject();
-}
-
-// A value's text as the server wrote it; empty for none.
-QString textOf(const QJsonValue &value)
-{
-    return posText(value).value_or(QString());
 }
 
 } // namespace
@@ -109,8 +104,7 @@ PosSmartReportQuery SmartReportsProvider::requestQuery() const
     query.period = m_period;
     query.startDate = m_customStart;
     query.endDate = m_customEnd;
-    query.branchId
-        = BranchProvider::parseId(params.value(QStringLiteral("pos_pharmacy_branch_id")));
+    query.branchId = PosRow::id(params.value(QStringLiteral("pos_pharmacy_branch_id")));
     query.allBranches = params.value(QStringLiteral("all_branches")).toInt() == 1;
     return query;
 }
@@ -386,8 +380,8 @@ QJsonObject SmartReportsProvider::withLocalSummary(const QJsonObject &answer)
     for (qsizetype i = 0; i < std::min<qsizetype>(3, alerts.size()); ++i) {
         const QJsonValue alert = alerts.at(i);
         const QString text = alert.isObject()
-                                 ? textOf(alert.toObject().value(QStringLiteral("message")))
-                                 : textOf(alert);
+                                 ? PosRow::text(alert.toObject().value(QStringLiteral("message")))
+                                 : PosRow::text(alert);
         if (!text.isEmpty())
             recommendations.append(text);
     }
@@ -440,9 +434,9 @@ void SmartReportsProvider::exportPdfHtml(QObject *context,
     safeNotify();
     QString aiText;
     if (m_aiSummary) {
-        aiText = textOf(m_aiSummary->value(QStringLiteral("narrative")));
+        aiText = PosRow::text(m_aiSummary->value(QStringLiteral("narrative")));
         if (aiText.isEmpty())
-            aiText = textOf(m_aiSummary->value(QStringLiteral("summary")));
+            aiText = PosRow::text(m_aiSummary->value(QStringLiteral("summary")));
     }
     const QPointer<QObject> receiver(context);
     const auto finish = [this, receiver, done](const SmartExportResult &result) {

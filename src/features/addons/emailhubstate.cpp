@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/storage/posclientconfig.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <QJsonArray>
@@ -14,21 +15,6 @@ namespace {
 QJsonObject objectOf(const QJsonValue &value)
 {
     return value.isObject() ? value.toObject() : QJsonObject();
-}
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
-}
-
-QList<QJsonObject> objectsOf(const QJsonValue &value)
-{
-    QList<QJsonObject> rows;
-    for (const QJsonValue &entry : value.toArray()) {
-        if (entry.isObject())
-            rows.append(entry.toObject());
-    }
-    return rows;
 }
 
 } // namespace
@@ -46,9 +32,9 @@ void EmailHubState::close()
 QList<std::pair<QString, QString>> EmailHubState::reportTypes() const
 {
     QList<std::pair<QString, QString>> types;
-    for (const QJsonObject &type : objectsOf(m_data.value(QLatin1String("report_types")))) {
-        const QString code = textOf(type.value(QLatin1String("code")));
-        types.append({code, textOf(type.value(QLatin1String("label")), code)});
+    for (const QJsonObject &type : PosRow::objects(m_data.value(QLatin1String("report_types")))) {
+        const QString code = PosRow::text(type.value(QLatin1String("code")));
+        types.append({code, PosRow::text(type.value(QLatin1String("label")), code)});
     }
     return types;
 }
@@ -144,15 +130,16 @@ void EmailHubState::applySettings(const QJsonObject &settings)
         applyProviderPreset(QStringLiteral("gmail"));
         return;
     }
-    m_provider = textOf(settings.value(QLatin1String("provider")), QStringLiteral("gmail"));
-    m_fields.insert(Field::fromEmail, textOf(settings.value(QLatin1String("from_email"))));
-    m_fields.insert(Field::host, textOf(settings.value(QLatin1String("smtp_host"))));
+    m_provider = PosRow::text(settings.value(QLatin1String("provider")), QStringLiteral("gmail"));
+    m_fields.insert(Field::fromEmail, PosRow::text(settings.value(QLatin1String("from_email"))));
+    m_fields.insert(Field::host, PosRow::text(settings.value(QLatin1String("smtp_host"))));
     m_fields.insert(
         Field::port,
-        textOf(settings.value(QLatin1String("smtp_port")), QString::number(defaultPort)));
-    m_encryption = textOf(settings.value(QLatin1String("smtp_encryption")), QStringLiteral("tls"));
-    m_fields.insert(Field::username, textOf(settings.value(QLatin1String("smtp_username"))));
-    m_fields.insert(Field::fromName, textOf(settings.value(QLatin1String("from_name"))));
+        PosRow::text(settings.value(QLatin1String("smtp_port")), QString::number(defaultPort)));
+    m_encryption
+        = PosRow::text(settings.value(QLatin1String("smtp_encryption")), QStringLiteral("tls"));
+    m_fields.insert(Field::username, PosRow::text(settings.value(QLatin1String("smtp_username"))));
+    m_fields.insert(Field::fromName, PosRow::text(settings.value(QLatin1String("from_name"))));
     QStringList recipients;
     const QJsonValue given = settings.value(QLatin1String("additional_recipients"));
     if (given.isArray()) {
@@ -187,16 +174,18 @@ void EmailHubState::applyProviderPreset(const QString &code)
         lockHost();
         emit changed();
     });
-    for (const QJsonObject &preset : objectsOf(m_data.value(QLatin1String("providers")))) {
-        if (textOf(preset.value(QLatin1String("code"))) != code)
+    for (const QJsonObject &preset : PosRow::objects(m_data.value(QLatin1String("providers")))) {
+        if (PosRow::text(preset.value(QLatin1String("code"))) != code)
             continue;
         const std::optional<QString> host = posText(preset.value(QLatin1String("host")));
         if (!host)
             break;
         m_fields.insert(Field::host, *host);
-        m_fields.insert(Field::port,
-                        textOf(preset.value(QLatin1String("port")), QString::number(defaultPort)));
-        m_encryption = textOf(preset.value(QLatin1String("encryption")), QStringLiteral("tls"));
+        m_fields.insert(
+            Field::port,
+            PosRow::text(preset.value(QLatin1String("port")), QString::number(defaultPort)));
+        m_encryption
+            = PosRow::text(preset.value(QLatin1String("encryption")), QStringLiteral("tls"));
         return;
     }
     const QString builtIn = PosClientConfig::smtpPresetHost(code);
@@ -356,7 +345,7 @@ void EmailHubState::readLogs()
             if (m_closed)
                 return;
             emit logsRead(
-                objectsOf(objectOf(PosAnswer(answer).data()).value(QLatin1String("items"))));
+                PosRow::objects(objectOf(PosAnswer(answer).data()).value(QLatin1String("items"))));
         },
         [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
 }

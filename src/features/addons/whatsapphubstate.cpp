@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <QJsonArray>
@@ -30,11 +31,6 @@ bool listOrAbsent(const QJsonValue &value)
 QJsonObject objectOf(const QJsonValue &value)
 {
     return value.isObject() ? value.toObject() : QJsonObject();
-}
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
 }
 
 QString unreadableText()
@@ -75,7 +71,7 @@ bool WhatsAppHubState::isPolling() const
 
 QString WhatsAppHubState::status() const
 {
-    return textOf(m_session.value(QLatin1String("status")), QStringLiteral("disconnected"));
+    return PosRow::text(m_session.value(QLatin1String("status")), QStringLiteral("disconnected"));
 }
 
 void WhatsAppHubState::close()
@@ -163,7 +159,7 @@ void WhatsAppHubState::readTemplates(const Load &load)
             }
             QStringList names;
             for (const QJsonValue &name : variables.toArray())
-                names.append(textOf(name));
+                names.append(PosRow::text(name));
             m_templates = templates;
             m_variables = names;
             readMessages(load);
@@ -217,8 +213,8 @@ bool WhatsAppHubState::syncFromOverview(const QJsonObject &overview, int serial,
         if (!entry.isObject())
             return false;
         const QJsonObject event = entry.toObject();
-        const QString code = textOf(event.value(QLatin1String("code")));
-        eventList.append({code, textOf(event.value(QLatin1String("label")), code)});
+        const QString code = PosRow::text(event.value(QLatin1String("code")));
+        eventList.append({code, PosRow::text(event.value(QLatin1String("label")), code)});
     }
     // A read sent before the one already applied says nothing newer: drop it.
     if (serial < m_appliedSerial)
@@ -231,7 +227,7 @@ bool WhatsAppHubState::syncFromOverview(const QJsonObject &overview, int serial,
         m_togglesEdited.clear();
     }
     if (!m_phoneEdited)
-        m_ownerPhone = textOf(settings.value(QLatin1String("owner_notify_phone")));
+        m_ownerPhone = PosRow::text(settings.value(QLatin1String("owner_notify_phone")));
     const QJsonObject server = objectOf(given);
     QList<std::pair<QString, bool>> toggles;
     for (const auto &[code, label] : std::as_const(eventList)) {

@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
+#include "core/utils/posrow.h"
 #include "features/branch/branchcard.h"
 #include "features/branch/branchformdialog.h"
 #include "features/branch/branchicons.h"
@@ -114,7 +115,7 @@ void BranchesHubScreen::load()
 
 void BranchesHubScreen::toggleActive(const QJsonObject &record)
 {
-    const std::optional<qint64> id = BranchProvider::parseId(record.value(QStringLiteral("id")));
+    const std::optional<qint64> id = PosRow::id(record.value(QStringLiteral("id")));
     if (!id)
         return;
     if (BranchCard::isMain(record)) {

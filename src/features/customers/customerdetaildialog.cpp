@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "features/customers/customerdetailpanel.h"
 #include "features/customers/customerformdialog.h"
 #include "features/customers/customerpaymentdialog.h"
@@ -24,16 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QList<QJsonObject> rowsOf(const QJsonValue &value)
-{
-    QList<QJsonObject> rows;
-    for (const QJsonValue &row : value.toArray()) {
-        if (row.isObject())
-            rows.append(row.toObject());
-    }
-    return rows;
-}
 
 // The balance box: tinted with the balance colour, painted at paint time.
 class BalanceBox : public QWidget
@@ -85,16 +76,16 @@ CustomerDetailDialog::Account CustomerDetailDialog::readCustomerShow(const QJson
     if (!object.contains(QLatin1String("customer")))
         return Account{object, previous.creditSales, previous.payments};
     return Account{object.value(QLatin1String("customer")).toObject(),
-                   rowsOf(object.value(QLatin1String("credit_sales"))),
-                   rowsOf(object.value(QLatin1String("payments")))};
+                   PosRow::objects(object.value(QLatin1String("credit_sales"))),
+                   PosRow::objects(object.value(QLatin1String("payments")))};
 }
 
 CustomerDetailDialog::Account CustomerDetailDialog::readReceivableShow(const QJsonValue &data)
 {
     const QJsonObject object = data.toObject();
     return Account{object.value(QLatin1String("customer")).toObject(),
-                   rowsOf(object.value(QLatin1String("credit_sales"))),
-                   rowsOf(object.value(QLatin1String("payments")))};
+                   PosRow::objects(object.value(QLatin1String("credit_sales"))),
+                   PosRow::objects(object.value(QLatin1String("payments")))};
 }
 
 CustomerDetailDialog *CustomerDetailDialog::openFor(

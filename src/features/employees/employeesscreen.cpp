@@ -5,6 +5,7 @@
 #include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
 #include "core/storage/posclientconfig.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/employees/branchassigndialog.h"
 #include "features/employees/employeerowdelegate.h"
@@ -201,7 +202,7 @@ void EmployeesScreen::editBranches(const QJsonObject &employee)
         edit->employeeId = *employeeId;
         const QList<QJsonObject> branches = m_scope->items();
         for (const QJsonObject &branch : branches) {
-            if (const auto branchId = BranchProvider::parseId(branch.value(QStringLiteral("id"))))
+            if (const auto branchId = PosRow::id(branch.value(QStringLiteral("id"))))
                 edit->branchIds.append(*branchId);
         }
         findAssignments(edit, 0);
@@ -222,8 +223,7 @@ void EmployeesScreen::findAssignments(std::shared_ptr<BranchEdit> edit, int next
         [this, edit, next, branchId](const QJsonObject &answer) {
             const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
             for (const QJsonValue &member : data.value(QStringLiteral("items")).toArray()) {
-                if (BranchProvider::parseId(member.toObject().value(QStringLiteral("id")))
-                    == edit->employeeId) {
+                if (PosRow::id(member.toObject().value(QStringLiteral("id"))) == edit->employeeId) {
                     edit->assigned.append(branchId);
                     break;
                 }

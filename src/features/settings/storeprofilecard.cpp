@@ -3,7 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
-#include "core/utils/postext.h"
+#include "core/utils/posrow.h"
 #include "features/settings/logobox.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posmessagebar.h"
@@ -17,15 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-QString textOf(const QJsonObject &object, const char *key)
-{
-    return posText(object.value(QLatin1String(key))).value_or(QString());
-}
-
-} // namespace
 
 StoreProfileCard::StoreProfileCard(PosApi *api,
                                    AuthProvider *auth,
@@ -81,13 +72,13 @@ StoreProfileCard::StoreProfileCard(PosApi *api,
 
 void StoreProfileCard::setProfile(const QJsonObject &pharmacy)
 {
-    QString name = textOf(pharmacy, "name");
+    QString name = PosRow::text(pharmacy, QLatin1String("name"));
     if (name.isEmpty())
         name = m_auth->pharmacyName();
     m_name->lineEdit()->setText(name);
-    m_address->lineEdit()->setText(textOf(pharmacy, "address"));
-    m_description->setPlainText(textOf(pharmacy, "description"));
-    m_logoUrl = textOf(pharmacy, "logo");
+    m_address->lineEdit()->setText(PosRow::text(pharmacy, QLatin1String("address")));
+    m_description->setPlainText(PosRow::text(pharmacy, QLatin1String("description")));
+    m_logoUrl = PosRow::text(pharmacy, QLatin1String("logo"));
     m_pickedPath.clear();
     m_removeLogo = false;
     render();
@@ -173,7 +164,7 @@ void StoreProfileCard::save()
             const QJsonObject pharmacy = data.value(QStringLiteral("pharmacy")).toObject();
             if (!pharmacy.isEmpty()) {
                 m_auth->applyPharmacyProfile(pharmacy);
-                m_logoUrl = textOf(pharmacy, "logo");
+                m_logoUrl = PosRow::text(pharmacy, QLatin1String("logo"));
             }
             m_pickedPath.clear();
             m_removeLogo = false;

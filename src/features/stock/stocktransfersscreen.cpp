@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
+#include "core/utils/posrow.h"
 #include "features/stock/createtransferdialog.h"
 #include "features/stock/stockicons.h"
 #include "features/stock/transfercarddelegate.h"
@@ -114,7 +115,7 @@ void StockTransfersScreen::load()
 
 void StockTransfersScreen::act(const QJsonObject &row, const QString &action)
 {
-    const std::optional<qint64> id = BranchProvider::parseId(row.value(QStringLiteral("id")));
+    const std::optional<qint64> id = PosRow::id(row.value(QStringLiteral("id")));
     // One press, one request: a second "complete" would move the goods twice.
     if (!id || m_pendingIds.contains(*id))
         return;
@@ -149,7 +150,7 @@ void StockTransfersScreen::create()
         }
         std::optional<qint64> from = m_branches->currentBranchId();
         if (!from)
-            from = BranchProvider::parseId(branches.first().value(QStringLiteral("id")));
+            from = PosRow::id(branches.first().value(QStringLiteral("id")));
         auto *dialog = new CreateTransferDialog(window(), m_api, branches, from);
         connect(dialog,
                 &CreateTransferDialog::submitted,

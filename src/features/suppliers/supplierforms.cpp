@@ -4,6 +4,7 @@
 #include "core/api/poserrortext.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posformdialog.h"
@@ -22,34 +23,6 @@
 #include <cmath>
 
 namespace SupplierForms {
-
-QList<QJsonObject> rowsOf(const QJsonObject &answer)
-{
-    const QJsonValue data = answer.value(QLatin1String("data"));
-    QList<QJsonObject> rows;
-    for (const QJsonValue &item : data.toObject().value(QLatin1String("items")).toArray()) {
-        if (item.isObject())
-            rows.append(item.toObject());
-    }
-    return rows;
-}
-
-std::optional<qint64> idOf(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::abs(number) > 9e15)
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 id = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return id;
-    }
-    return std::nullopt;
-}
 
 QString saveFailedText()
 {
@@ -115,7 +88,7 @@ void fillSuppliers(QComboBox *choice,
     choice->clear();
     bool listed = false;
     for (const QJsonObject &row : suppliers) {
-        const std::optional<qint64> id = idOf(row.value(QLatin1String("id")));
+        const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id")));
         if (!id)
             continue;
         listed = listed || id == chosen;
@@ -138,7 +111,7 @@ void whenChosen(QComboBox *choice, QObject *context, std::function<void(qint64 i
     QObject::connect(
         choice, &QComboBox::activated, context, [choice, chosen = std::move(chosen)](int index) {
             if (const std::optional<qint64> id
-                = idOf(QJsonValue::fromVariant(choice->itemData(index))))
+                = PosRow::id(QJsonValue::fromVariant(choice->itemData(index))))
                 chosen(*id);
         });
 }

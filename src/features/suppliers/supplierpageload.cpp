@@ -59,18 +59,6 @@ void run(QObject *context,
             0);
 }
 
-QList<QJsonObject> rowsOf(const QJsonValue &list, qsizetype limit)
-{
-    QList<QJsonObject> rows;
-    const QJsonArray items = list.toArray();
-    for (const QJsonValue &item : items) {
-        if (limit >= 0 && rows.size() >= limit)
-            break;
-        rows.append(item.toObject());
-    }
-    return rows;
-}
-
 QWidget *spinnerPage(PosSpinner *spinner)
 {
     spinner->setFixedSize(32, 32);

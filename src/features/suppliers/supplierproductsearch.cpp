@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/poscard.h"
@@ -158,7 +159,7 @@ void SupplierProductSearch::search(const QString &query, quint64 serial)
                     if (!m_field->isLatest(serial))
                         return; // typed on since: a newer search answers
                     setSearching(false);
-                    show(SupplierForms::rowsOf(answer));
+                    show(PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]));
                 },
                 [this, serial](const PosApiError &) {
                     if (!m_field->isLatest(serial))

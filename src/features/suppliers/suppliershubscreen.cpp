@@ -8,6 +8,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 #include "features/suppliers/newsupplierdialog.h"
 #include "features/suppliers/suppliercards.h"
@@ -54,7 +55,7 @@ QJsonObject dataOf(const QJsonObject &answer)
 
 std::optional<qint64> supplierIdOf(const QJsonObject &balanceRow)
 {
-    return BranchProvider::parseId(
+    return PosRow::id(
         balanceRow.value(QLatin1String("supplier")).toObject().value(QLatin1String("id")));
 }
 
@@ -324,7 +325,7 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
 {
     const QJsonObject balanceData = dataOf(balances);
     m_summary = balanceData.value(QLatin1String("summary")).toObject();
-    m_suppliers = SupplierPageLoad::rowsOf(balanceData.value(QLatin1String("items")));
+    m_suppliers = PosRow::objects(balanceData.value(QLatin1String("items")));
     // The search narrows the suppliers tab only; the totals cover every supplier.
     const QString term = m_search->text().trimmed().toLower();
     if (!term.isEmpty()) {
@@ -339,8 +340,8 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
         }
         m_suppliers = found;
     }
-    m_payments = SupplierPageLoad::rowsOf(dataOf(payments).value(QLatin1String("items")));
-    m_supports = SupplierPageLoad::rowsOf(dataOf(supports).value(QLatin1String("items")));
+    m_payments = PosRow::objects(dataOf(payments).value(QLatin1String("items")));
+    m_supports = PosRow::objects(dataOf(supports).value(QLatin1String("items")));
     finish(m_serial);
 }
 
