@@ -60,8 +60,6 @@ public:
     QJsonValue data() const { return m_answer.value(QStringLiteral("data")); }
     // `data` when it is an object (none otherwise).
     std::optional<QJsonObject> dataObject() const;
-    // `data` when it is a list (none otherwise).
-    std::optional<QJsonArray> dataList() const;
     // The rows of a list answer: `data` itself when it is a list, else the list under
     // `data.items`; none when there is no such list or when any element is not an object.
     std::optional<QList<QJsonObject>> rows() const;
