@@ -118,6 +118,7 @@ int main(int argc, char **argv)
             QJsonObject kept; // a screen keeps its rows; freeing them is not decoding
             api.inventory(1).then(
                 &loop,
+                PosAccept::asIs(),
                 [&](const QJsonObject &result) {
                     kept = result;
                     count = result.value(QStringLiteral("data"))

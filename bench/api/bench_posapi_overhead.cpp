@@ -77,6 +77,7 @@ int main(int argc, char **argv)
     auto viaApi = [&api, &app](std::function<void()> done) {
         api.systemStatus().then(
             &app,
+            PosAccept::asIs(),
             [done](const QJsonObject &) { done(); },
             [](const PosApiError &) { std::abort(); });
     };

@@ -227,7 +227,8 @@ int main(int argc, char **argv)
             printer->listPrinters(false, &checkout, [done](const PosPrinterList &) { done(); });
         }).print(out, QStringLiteral("hold: list printers"));
         holdOf([&](auto done) {
-            registry.api()->settings().then(&checkout, [done](const QJsonObject &) { done(); });
+            registry.api()->settings().then(
+                &checkout, PosAccept::asIs(), [done](const QJsonObject &) { done(); });
         }).print(out, QStringLiteral("hold: settings request"));
     }
     accepted.print(out, QStringLiteral("after-sale start to receipt accepted by CUPS"));

@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         return 1;
     QJsonObject details;
     registry.api()->invoiceDetails(501).then(
-        &page, [&details](const QJsonObject &answer) { details = answer; });
+        &page, PosAccept::asIs(), [&details](const QJsonObject &answer) { details = answer; });
     if (!BenchLoop::waitFor([&details] { return !details.isEmpty(); }))
         return 1;
     BenchLoop::drain();

@@ -154,6 +154,7 @@ void AuthProvider::checkStoredToken(const QString &token)
     m_api->setToken(token);
     m_api->me().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
             // The answer's status is not consulted; its shape is.
             const MapEntry data = mapEntry(answer, QStringLiteral("data"));
@@ -223,18 +224,13 @@ void AuthProvider::loginWithPinRole(const QString &pin,
     m_api->loginByPin(pin.trimmed(), role)
         .then(
             this,
+            PosAccept::only(PosAnswer::Data::any, signInFailed),
             [this, finish](const QJsonObject &answer) { applyLoginResponse(answer, finish); },
             [this, finish](const PosApiError &error) { failLogin(extractError(error), finish); });
 }
 
 void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &done)
 {
-    if (answer.value(QStringLiteral("status")) != QJsonValue(true)) {
-        const std::optional<QString> message = posText(answer.value(QStringLiteral("message")));
-        failLogin(message && !message->isEmpty() ? *message : signInFailed, done);
-        return;
-    }
-
     // Everything is checked before anything is stored, so an answer that cannot be applied
     // leaves the terminal exactly as it was.
     const QJsonValue dataValue = answer.value(QStringLiteral("data"));
@@ -320,6 +316,9 @@ void AuthProvider::failLogin(const QString &message, const Done &done)
 
 QString AuthProvider::extractError(const PosApiError &error)
 {
+    // A refused sign-in: the server's words, else "فشل تسجيل الدخول".
+    if (error.isRefusal())
+        return PosErrorText::of(error);
     const QString address = QLatin1Char('\n') + clientAddress();
     if (error.isRequestError()) {
         // The server's own words first: a validation entry, then its message.
@@ -364,6 +363,7 @@ void AuthProvider::refreshDirectoryThen(std::function<void()> next)
     m_api->authDirectory(m_bindToken, *m_pharmacyId)
         .then(
             this,
+            PosAccept::asIs(),
             [this, notified](const QJsonObject &answer) {
                 const QJsonObject store = answer.value(QStringLiteral("data"))
                                               .toObject()
@@ -419,6 +419,7 @@ void AuthProvider::refreshOpenShift(QObject *context, std::function<void()> done
     };
     m_api->currentShift().then(
         this,
+        PosAccept::asIs(),
         [this, finish](const QJsonObject &answer) {
             const QJsonValue data = answer.value(QStringLiteral("data"));
             m_openShift

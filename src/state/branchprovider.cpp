@@ -6,6 +6,7 @@
 #include "core/api/poserrortext.h"
 #include "core/storage/possession.h"
 #include "core/storage/posstorageerror.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "state/authprovider.h"
 
@@ -56,16 +57,11 @@ BranchProvider::BranchProvider(PosApi *api, PosSession *preferences, QObject *pa
 
 BranchProvider::~BranchProvider() = default;
 
-std::optional<qint64> BranchProvider::parseId(const QJsonValue &id)
-{
-    return posWholeNumber(id);
-}
-
 std::optional<qint64> BranchProvider::currentBranchId() const
 {
     if (!m_selectedBranch)
         return std::nullopt;
-    return parseId(m_selectedBranch->value(kId));
+    return PosRow::id(m_selectedBranch->value(kId));
 }
 
 QString BranchProvider::currentBranchName() const
@@ -156,6 +152,7 @@ void BranchProvider::reload(QObject *context, std::function<void()> done)
     };
     m_api->branches().then(
         this,
+        PosAccept::only(PosAnswer::Data::any),
         [this, step, finish](const QJsonObject &answer) {
             step([this, step, finish, answer] {
                 const bool previousMultiBranch = m_multiBranchEnabled;
@@ -178,8 +175,6 @@ void BranchProvider::reload(QObject *context, std::function<void()> done)
 bool BranchProvider::applyBranches(const QJsonObject &answer)
 {
     const PosAnswer envelope(answer);
-    if (!envelope.statusOk())
-        return false;
     const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
 
     // No list means no branches; a list holding anything but records is a malformed answer:
@@ -223,7 +218,7 @@ void BranchProvider::resolveSelection(std::function<void()> done)
         }
         std::optional<QJsonObject> chosen = byId(savedId);
         if (!chosen && m_operationalBranch)
-            chosen = byId(parseId(m_operationalBranch->value(kId)));
+            chosen = byId(PosRow::id(m_operationalBranch->value(kId)));
         if (!chosen && !m_items.isEmpty())
             chosen = m_items.constFirst();
         // A store with one branch always works in it, whatever was saved.
@@ -258,7 +253,7 @@ std::optional<QJsonObject> BranchProvider::byId(std::optional<qint64> id) const
     if (!id)
         return std::nullopt;
     for (const QJsonObject &record : m_items) {
-        if (parseId(record.value(kId)) == id)
+        if (PosRow::id(record.value(kId)) == id)
             return record;
     }
     return std::nullopt;
@@ -298,6 +293,7 @@ void BranchProvider::selectBranch(qint64 branchId, QObject *context, std::functi
         };
         m_api->currentShift().then(
             this,
+            PosAccept::asIs(),
             [settle](const QJsonObject &answer) {
                 const QJsonValue data = answer.value(QStringLiteral("data"));
                 settle(data.isObject() ? std::optional<QJsonObject>(data.toObject())

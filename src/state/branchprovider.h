@@ -84,10 +84,6 @@ public:
     // One Arabic line for a failed request.
     static QString friendlyError(const PosApiError &error);
 
-    // A branch id as the server sends it (a number or its decimal text), parsed as an integer.
-    // Reals and words give none.
-    static std::optional<qint64> parseId(const QJsonValue &id);
-
     // Forgets the branch scope; the branch saved per store in the preferences stays.
     void clear();
     void dispose();
@@ -96,7 +92,7 @@ signals:
     void changed();
 
 private:
-    // Takes the records and flags of a branches answer; false when it is refused or malformed.
+    // Takes the records and flags of a branches answer; false when it is malformed.
     bool applyBranches(const QJsonObject &answer);
     void finishLoad();
     // Chooses the current branch after a load and remembers it for the store.

@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapierror.h"
 #include "core/api/poserrortext.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "state/authprovider.h"
 #include "state/branchprovider.h"
@@ -40,12 +41,6 @@ std::optional<QJsonObject> dataMap(const PosAnswer &answer)
     if (!data.isObject())
         return std::nullopt;
     return data.toObject();
-}
-
-// A value's text as the server wrote it; empty for none.
-QString textOf(const QJsonValue &value)
-{
-    return posText(value).value_or(QString());
 }
 
 } // namespace
@@ -109,8 +104,7 @@ PosSmartReportQuery SmartReportsProvider::requestQuery() const
     query.period = m_period;
     query.startDate = m_customStart;
     query.endDate = m_customEnd;
-    query.branchId
-        = BranchProvider::parseId(params.value(QStringLiteral("pos_pharmacy_branch_id")));
+    query.branchId = PosRow::id(params.value(QStringLiteral("pos_pharmacy_branch_id")));
     query.allBranches = params.value(QStringLiteral("all_branches")).toInt() == 1;
     return query;
 }
@@ -214,6 +208,7 @@ void SmartReportsProvider::loadAlerts(std::function<void()> done)
     m_api->smartReportAlerts(requestQuery())
         .then(
             this,
+            PosAccept::asIs(),
             [finish](const QJsonObject &object) { finish(dataMap(PosAnswer(object))); },
             [finish](const PosApiError &) { finish(std::nullopt); });
 }
@@ -303,10 +298,8 @@ void SmartReportsProvider::loadReport(Track &track,
             after();
     };
     track.call.start(call).then(
-        [finish, failedText](const QJsonObject &object) {
-            const PosAnswer answer(object);
-            if (!answer.statusOk())
-                return finish(std::nullopt, answer.message().value_or(failedText));
+        PosAccept::only(PosAnswer::Data::any, failedText),
+        [finish](const PosAnswer &answer) {
             const std::optional<QJsonObject> data = dataMap(answer);
             if (!data)
                 return finish(std::nullopt, PosErrorText::unreadableAnswerText());
@@ -384,8 +377,8 @@ QJsonObject SmartReportsProvider::withLocalSummary(const QJsonObject &answer)
     for (qsizetype i = 0; i < std::min<qsizetype>(3, alerts.size()); ++i) {
         const QJsonValue alert = alerts.at(i);
         const QString text = alert.isObject()
-                                 ? textOf(alert.toObject().value(QStringLiteral("message")))
-                                 : textOf(alert);
+                                 ? PosRow::text(alert.toObject().value(QStringLiteral("message")))
+                                 : PosRow::text(alert);
         if (!text.isEmpty())
             recommendations.append(text);
     }
@@ -421,6 +414,7 @@ void SmartReportsProvider::loadAiSummary()
     m_api->smartReportAiSummary(requestQuery())
         .then(
             this,
+            PosAccept::asIs(),
             [finish](const QJsonObject &object) {
                 const std::optional<QJsonObject> data = dataMap(PosAnswer(object));
                 if (!data)
@@ -437,9 +431,9 @@ void SmartReportsProvider::exportPdfHtml(QObject *context,
     safeNotify();
     QString aiText;
     if (m_aiSummary) {
-        aiText = textOf(m_aiSummary->value(QStringLiteral("narrative")));
+        aiText = PosRow::text(m_aiSummary->value(QStringLiteral("narrative")));
         if (aiText.isEmpty())
-            aiText = textOf(m_aiSummary->value(QStringLiteral("summary")));
+            aiText = PosRow::text(m_aiSummary->value(QStringLiteral("summary")));
     }
     const QPointer<QObject> receiver(context);
     const auto finish = [this, receiver, done](const SmartExportResult &result) {
@@ -468,6 +462,8 @@ bool SmartReportsProvider::canCompareBranches() const
 
 QString SmartReportsProvider::friendlyError(const PosApiError &error)
 {
+    if (error.isRefusal())
+        return PosErrorText::of(error);
     if (error.isTypeError()) {
         if (PosErrorText::isUnreadableAnswer(error) || error.description().isEmpty())
             return PosErrorText::unreadableAnswerText();

@@ -71,9 +71,11 @@ void SystemStatusProvider::refresh(std::function<void()> onFinished)
     // The heartbeat's answer is not used: it only has to come.
     m_api->heartbeat().then(
         this,
+        PosAccept::asIs(),
         [this, finish, failed](const QJsonObject &) {
             m_api->systemStatus().then(
                 this,
+                PosAccept::asIs(),
                 [this, finish](const QJsonObject &answer) {
                     const QJsonValue data = answer.value(QLatin1String("data"));
                     if (data.isUndefined() || data.isNull())
@@ -118,6 +120,8 @@ namespace {
 OfflineSyncService::SendOutcome replayOutcome(const PosApiError &error)
 {
     using Outcome = OfflineSyncService::SendOutcome;
+    if (error.isRefusal())
+        return Outcome::refused;
     // An accepted answer that is not a JSON object: the server took the sale.
     if (error.isTypeError())
         return Outcome::sent;
@@ -143,12 +147,9 @@ void SystemStatusProvider::replay(const std::function<void()> &finish)
         api->createSale(item.payload, item.idempotencyKey)
             .then(
                 queue,
-                [done](const QJsonObject &answer) {
-                    // "status" false: the server did not keep the sale, and will not as it is.
-                    done(answer.value(QLatin1String("status")) == QJsonValue(false)
-                             ? Outcome::refused
-                             : Outcome::sent);
-                },
+                // "status" false: the server did not keep the sale, and will not as it is.
+                PosAccept::unlessRefused(),
+                [done](const QJsonObject &) { done(Outcome::sent); },
                 [done](const PosApiError &error) { done(replayOutcome(error)); });
     };
     QPointer<SystemStatusProvider> self(this);

@@ -15,8 +15,6 @@ class TestBranchProvider : public QObject
 private slots:
     void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_branchprovider")); }
 
-    void parsesIds_data();
-    void parsesIds();
     void friendlyError_data();
     void friendlyError();
 
@@ -33,30 +31,6 @@ private slots:
     void signOutClearsAfterTheFrame();
     void answerArrivingAfterSignOutIsDropped();
 };
-
-void TestBranchProvider::parsesIds_data()
-{
-    QTest::addColumn<QJsonValue>("id");
-    QTest::addColumn<qint64>("expected"); // -1: none
-    QTest::addRow("number") << QJsonValue(7) << qint64(7);
-    QTest::addRow("decimal text") << QJsonValue(QStringLiteral("7")) << qint64(7);
-    QTest::addRow("large number") << QJsonValue(qint64(9007199254740)) << qint64(9007199254740);
-    QTest::addRow("real") << QJsonValue(7.5) << qint64(-1);
-    QTest::addRow("real as text") << QJsonValue(QStringLiteral("7.5")) << qint64(-1);
-    QTest::addRow("word") << QJsonValue(QStringLiteral("x")) << qint64(-1);
-    QTest::addRow("empty text") << QJsonValue(QString()) << qint64(-1);
-    QTest::addRow("boolean") << QJsonValue(true) << qint64(-1);
-    QTest::addRow("null") << QJsonValue() << qint64(-1);
-    QTest::addRow("missing") << QJsonValue(QJsonValue::Undefined) << qint64(-1);
-}
-
-void TestBranchProvider::parsesIds()
-{
-    QFETCH(QJsonValue, id);
-    QFETCH(qint64, expected);
-    const std::optional<qint64> parsed = BranchProvider::parseId(id);
-    QCOMPARE(parsed.value_or(-1), expected);
-}
 
 void TestBranchProvider::friendlyError_data()
 {

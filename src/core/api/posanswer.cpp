@@ -89,12 +89,6 @@ std::optional<QJsonObject> PosAnswer::dataObject() const
     return value.isObject() ? std::optional<QJsonObject>(value.toObject()) : std::nullopt;
 }
 
-std::optional<QJsonArray> PosAnswer::dataList() const
-{
-    const QJsonValue value = data();
-    return value.isArray() ? std::optional<QJsonArray>(value.toArray()) : std::nullopt;
-}
-
 std::optional<QList<QJsonObject>> PosAnswer::rows() const
 {
     QJsonValue list = data();

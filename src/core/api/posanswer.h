@@ -10,12 +10,13 @@
 #include <optional>
 
 // The server's answer envelope, {"status", "message", "data"}, read in one place so every
-// screen judges it the same way:
+// screen judges it the same way. A call judges it by the word it is given (PosAccept) before
+// its success handler runs, so a handler sees only answers it may use:
 //
-//     const PosAnswer answer(object);
-//     if (!answer.isAccepted(PosAnswer::Data::object))
-//         return showError(PosErrorText::ofRefusal(answer, QStringLiteral("فشل")));
-//     use(*answer.dataObject());
+//     api->settings().then(this, PosAccept::only(PosAnswer::Data::object),
+//                          [this](const PosAnswer &answer) { use(*answer.dataObject()); },
+//                          [this](const PosApiError &error) { showError(PosErrorText::of(error));
+//                          });
 //
 // Only the boolean true counts as success: "true", 1 or a missing status do not.
 class PosAnswer
@@ -59,8 +60,6 @@ public:
     QJsonValue data() const { return m_answer.value(QStringLiteral("data")); }
     // `data` when it is an object (none otherwise).
     std::optional<QJsonObject> dataObject() const;
-    // `data` when it is a list (none otherwise).
-    std::optional<QJsonArray> dataList() const;
     // The rows of a list answer: `data` itself when it is a list, else the list under
     // `data.items`; none when there is no such list or when any element is not an object.
     std::optional<QList<QJsonObject>> rows() const;

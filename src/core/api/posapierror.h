@@ -23,6 +23,7 @@ enum class PosErrorKind {
     unreadableAnswer, // a type error: a success answer that is not JSON (or not UTF-8)
     droppedAfterSend, // the connection broke after a non-idempotent request went out; the
                       // server may have acted on it, and it is never sent again by itself
+    refused,          // the server answered, but its envelope refused (see PosAccept)
 };
 
 class PosApiError
@@ -56,8 +57,23 @@ public:
         return error;
     }
 
+    // An answer that came with success but that the call's PosAccept word refuses: `status`
+    // false, or not the data asked for. The body is the answer, the description the text to
+    // show when the answer says nothing itself.
+    static PosApiError
+    refusal(const QJsonObject &answer, const QStringList &errorsOrder, const QString &fallback)
+    {
+        PosApiError error;
+        error.m_kind = PosErrorKind::refused;
+        error.m_body = answer;
+        error.m_description = fallback;
+        error.m_errorsOrder = errorsOrder;
+        return error;
+    }
+
     bool isTypeError() const { return m_typeError; }
     bool isRequestError() const { return !m_typeError; }
+    bool isRefusal() const { return m_kind == PosErrorKind::refused; }
 
     // Meaningful for request errors; for type errors, unknown or unreadableAnswer.
     PosErrorKind kind() const { return m_kind; }

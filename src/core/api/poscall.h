@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/api/posaccept.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapierror.h"
 #include "core/api/posrequest.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -13,11 +15,18 @@
 #include <type_traits>
 
 // The handle of one started operation. The request is already under way; attach the
-// handlers right away (before returning to the event loop):
+// handlers right away (before returning to the event loop). An operation that answers with
+// the JSON envelope names how its answer is judged (see PosAccept), so a refusal arrives on
+// the failure path:
 //
-//     api->systemStatus().then(this, [this](const QJsonObject &answer) { ... },
-//                                    [this](const PosApiError &error) { ... });
+//     api->customers(query).then(this, PosAccept::only(PosAnswer::Data::rows, loadFailed),
+//                                [this](const QList<QJsonObject> &rows) { show(rows); },
+//                                [this](const PosApiError &error) {
+//                                    showFailure(PosErrorText::of(error));
+//                                });
 //
+// The success handler takes the answer (const QJsonObject &), its envelope
+// (const PosAnswer &) or its rows (const QList<QJsonObject> &, empty when it has none).
 // Exactly one handler runs, and only while `context` lives, so a screen that is gone never
 // hears of its requests. T is QJsonObject, QByteArray, QString, or void (sign-out).
 template<typename T>
@@ -32,6 +41,14 @@ struct PosSuccessHandler<void>
     using type = std::function<void()>;
 };
 
+// Whether a success handler takes the answer, its envelope or its rows.
+template<typename Handler>
+struct PosTakesAnswer : std::disjunction<std::is_invocable<Handler, QJsonObject>,
+                                         std::is_invocable<Handler, PosAnswer>,
+                                         std::is_invocable<Handler, QList<QJsonObject>>>
+{
+};
+
 template<typename T>
 class PosCall
 {
@@ -43,7 +60,59 @@ public:
         : m_request(request)
     {}
 
+    // An answer that is not the envelope (bytes, text, none).
     void then(QObject *context, Success onSuccess, Failure onFailure = {}) const
+        requires(!std::is_same_v<T, QJsonObject>)
+    {
+        attach(context,
+               std::move(onFailure),
+               [onSuccess = std::move(onSuccess)](const PosRequestOutcome &outcome) {
+                   if (!onSuccess)
+                       return;
+                   if constexpr (std::is_void_v<T>)
+                       onSuccess();
+                   else if constexpr (std::is_same_v<T, QByteArray>)
+                       onSuccess(outcome.bytes);
+                   else
+                       onSuccess(outcome.text);
+               });
+    }
+
+    // The envelope, judged by `accept` before `onSuccess` sees it.
+    template<typename Handler>
+    void then(QObject *context,
+              const PosAccept &accept,
+              Handler onSuccess,
+              Failure onFailure = {}) const requires std::is_same_v<T, QJsonObject>
+    {
+        static_assert(PosTakesAnswer<Handler>::value,
+                      "the success handler takes const QJsonObject &, const PosAnswer & or "
+                      "const QList<QJsonObject> &");
+        attach(context,
+               onFailure,
+               [accept, onSuccess = std::move(onSuccess), onFailure](
+                   const PosRequestOutcome &outcome) {
+                   const PosAnswer answer(outcome.object, outcome.errorsOrder);
+                   if (const std::optional<PosApiError> refusal = accept.refusalOf(answer)) {
+                       if (onFailure)
+                           onFailure(*refusal);
+                       return;
+                   }
+                   if constexpr (std::is_invocable_v<Handler, QJsonObject>) {
+                       // The handler's envelope reads a refusal's errors in the server's order.
+                       const PosAnswer::Delivery delivery(outcome.object, outcome.errorsOrder);
+                       onSuccess(outcome.object);
+                   } else if constexpr (std::is_invocable_v<Handler, PosAnswer>) {
+                       onSuccess(answer);
+                   } else {
+                       onSuccess(answer.rows().value_or(QList<QJsonObject>()));
+                   }
+               });
+    }
+
+private:
+    template<typename Deliver>
+    void attach(QObject *context, Failure onFailure, Deliver deliver) const
     {
         if (!m_request || !context)
             return;
@@ -51,31 +120,18 @@ public:
             m_request,
             &PosRequest::finished,
             context,
-            [onSuccess = std::move(onSuccess),
-             onFailure = std::move(onFailure)](const PosRequestOutcome &outcome) {
+            [onFailure = std::move(onFailure),
+             deliver = std::move(deliver)](const PosRequestOutcome &outcome) {
                 if (!outcome.ok) {
                     if (onFailure)
                         onFailure(outcome.error);
                     return;
                 }
-                if (!onSuccess)
-                    return;
-                if constexpr (std::is_void_v<T>) {
-                    onSuccess();
-                } else if constexpr (std::is_same_v<T, QJsonObject>) {
-                    // The handler's envelope reads a refusal's errors in the server's order.
-                    const PosAnswer::Delivery delivery(outcome.object, outcome.errorsOrder);
-                    onSuccess(outcome.object);
-                } else if constexpr (std::is_same_v<T, QByteArray>) {
-                    onSuccess(outcome.bytes);
-                } else {
-                    onSuccess(outcome.text);
-                }
+                deliver(outcome);
             },
             Qt::SingleShotConnection);
     }
 
-private:
     friend class PosCallSlot;
 
     QPointer<PosRequest> m_request;

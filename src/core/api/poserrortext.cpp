@@ -8,6 +8,8 @@
 
 QString PosErrorText::of(const PosApiError &error)
 {
+    if (error.isRefusal())
+        return ofRefusal(PosAnswer(error.bodyObject(), error.errorsOrder()), error.description());
     if (!error.isRequestError())
         return error.description().isEmpty() ? unexpectedText() : capped(error.description());
 
@@ -243,6 +245,7 @@ std::optional<QString> PosErrorText::kindText(PosErrorKind kind)
     case PosErrorKind::errorStatus:
     case PosErrorKind::cancelled:
     case PosErrorKind::unknown:
+    case PosErrorKind::refused: // the answer's own words, see of()
         return std::nullopt;
     }
     return std::nullopt;

@@ -503,6 +503,7 @@ QString PosExchange::describe(PosErrorKind kind, int statusCode)
     case PosErrorKind::droppedAfterSend:
         return QStringLiteral("انقطع الاتصال بعد إرسال الطلب، وقد يكون الخادم استلمه");
     case PosErrorKind::unknown:
+    case PosErrorKind::refused: // never raised by the exchange: a refusal carries its own text
         break;
     }
     return QStringLiteral("حدث خطأ غير متوقع أثناء الاتصال بالخادم");

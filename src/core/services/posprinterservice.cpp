@@ -177,7 +177,10 @@ void PosPrinterService::log(const std::optional<QString> &printer,
         body.insert(QStringLiteral("error_message"), *error);
     // Best effort: whatever the server answers, the print's own result stands.
     m_api->createPrintLog(body).then(
-        this, [then](const QJsonObject &) { then(); }, [then](const PosApiError &) { then(); });
+        this,
+        PosAccept::asIs(),
+        [then](const QJsonObject &) { then(); },
+        [then](const PosApiError &) { then(); });
 }
 
 void PosPrinterService::printTest(QObject *context, ResultHandler done)

@@ -1,6 +1,6 @@
 #include "features/addons/addonitem.h"
 
-#include "core/utils/postext.h"
+#include "core/utils/posrow.h"
 
 #include <QHash>
 #include <QJsonValue>
@@ -8,11 +8,6 @@
 namespace AddonItem {
 
 namespace {
-
-QString textOf(const QJsonObject &item, const char *key)
-{
-    return posText(item.value(QLatin1String(key))).value_or(QString());
-}
 
 bool isTrue(const QJsonObject &item, const char *key)
 {
@@ -34,29 +29,29 @@ const QList<Filter> &filters()
 
 QString code(const QJsonObject &item)
 {
-    return textOf(item, "code");
+    return PosRow::text(item, QLatin1String("code"));
 }
 
 QString name(const QJsonObject &item)
 {
-    return textOf(item, "name");
+    return PosRow::text(item, QLatin1String("name"));
 }
 
 QString shortText(const QJsonObject &item)
 {
-    const QString tagline = textOf(item, "tagline");
-    return tagline.isEmpty() ? textOf(item, "description") : tagline;
+    const QString tagline = PosRow::text(item, QLatin1String("tagline"));
+    return tagline.isEmpty() ? PosRow::text(item, QLatin1String("description")) : tagline;
 }
 
 QString longText(const QJsonObject &item)
 {
-    const QString full = textOf(item, "full_description");
-    return full.isEmpty() ? textOf(item, "description") : full;
+    const QString full = PosRow::text(item, QLatin1String("full_description"));
+    return full.isEmpty() ? PosRow::text(item, QLatin1String("description")) : full;
 }
 
 QString version(const QJsonObject &item)
 {
-    const QString shown = textOf(item, "version");
+    const QString shown = PosRow::text(item, QLatin1String("version"));
     return shown.isEmpty() ? QStringLiteral("1.0.0") : shown;
 }
 
@@ -77,12 +72,12 @@ bool configured(const QJsonObject &item)
 
 QString stateCode(const QJsonObject &item)
 {
-    return textOf(item, "status");
+    return PosRow::text(item, QLatin1String("status"));
 }
 
 QString stateLabel(const QJsonObject &item)
 {
-    return textOf(item, "status_label");
+    return PosRow::text(item, QLatin1String("status_label"));
 }
 
 QString badgeText(const QJsonObject &item)
@@ -102,7 +97,7 @@ QString iconName(const QJsonObject &item)
         {QStringLiteral("insights"), QStringLiteral("insights")},
         {QStringLiteral("local_shipping"), QStringLiteral("local_shipping")},
     };
-    return icons.value(textOf(item, "icon"), QStringLiteral("extension"));
+    return icons.value(PosRow::text(item, QLatin1String("icon")), QStringLiteral("extension"));
 }
 
 QString primaryLabel(const QJsonObject &item)

@@ -239,10 +239,12 @@ void AddonsScreen::reload(std::function<void()> done)
     m_error.clear();
     render();
     m_load.start(m_api->addons())
-        .then([this, done](const QJsonObject &answer) { takeCatalogue(answer, done); },
-              [this, done](const PosApiError &error) {
-                  showCatalogue({}, PosErrorText::ofMessageFirst(error), done);
-              });
+        .then(
+            PosAccept::asIs(),
+            [this, done](const QJsonObject &answer) { takeCatalogue(answer, done); },
+            [this, done](const PosApiError &error) {
+                showCatalogue({}, PosErrorText::ofMessageFirst(error), done);
+            });
 }
 
 void AddonsScreen::takeCatalogue(const QJsonObject &answer, const std::function<void()> &done)
@@ -351,14 +353,9 @@ void AddonsScreen::requestEnable(const QJsonObject &item)
     m_pending.insert(code);
     m_api->addonEnable(code).then(
         this,
-        [this, code](const QJsonObject &answer) {
+        PosAccept::unlessRefused(QStringLiteral("تعذر تفعيل الإضافة")),
+        [this, code](const PosAnswer &envelope) {
             m_pending.remove(code);
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                PosMessageBar::show(
-                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تفعيل الإضافة")));
-                return;
-            }
             afterEnable(code, envelope.dataObject().value_or(QJsonObject()));
         },
         [this, code](const PosApiError &error) {
@@ -457,14 +454,9 @@ void AddonsScreen::disable(const QString &code)
     m_pending.insert(code);
     m_api->addonDisable(code).then(
         this,
-        [this, code](const QJsonObject &answer) {
+        PosAccept::unlessRefused(QStringLiteral("تعذر إيقاف الإضافة")),
+        [this, code](const QJsonObject &) {
             m_pending.remove(code);
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                PosMessageBar::show(
-                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إيقاف الإضافة")));
-                return;
-            }
             PosMessageBar::show(this, QStringLiteral("تم إيقاف الإضافة"));
             reload([this, code] { syncSideEffects(code, {}); });
         },

@@ -319,16 +319,12 @@ void AiHubScreen::load()
     render();
     m_api->aiOverview().then(
         this,
-        [this](const QJsonObject &answer) {
-            // The settings card saves what it shows: a refused or malformed read shows the
-            // failure, never defaults that a save would send over the real settings.
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object)) {
-                m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
-            } else {
-                m_overview = *envelope.dataObject();
-                readSettings();
-            }
+        // The settings card saves what it shows: a refused or malformed read shows the failure,
+        // never defaults that a save would send over the real settings.
+        PosAccept::only(PosAnswer::Data::object, PosErrorText::unreadableAnswerText()),
+        [this](const PosAnswer &envelope) {
+            m_overview = *envelope.dataObject();
+            readSettings();
             m_loading = false;
             render();
         },
@@ -362,15 +358,9 @@ void AiHubScreen::saveSettings()
             m_enabled->isChecked(), m_network->isChecked(), m_phone->isChecked(), m_area->text()))
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
+            PosAccept::unlessRefused(QStringLiteral("تعذر الحفظ")),
+            [this](const PosAnswer &envelope) {
                 m_saving = false;
-                if (envelope.isRefusal()) {
-                    render();
-                    PosMessageBar::show(
-                        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
-                    return;
-                }
                 // The provider rows follow the answer; the switches stay as the user set them.
                 m_overview = objectOrEmpty(envelope.data());
                 render();
@@ -402,15 +392,9 @@ void AiHubScreen::send()
     render();
     m_api->aiChat(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                // A refusal is a failure, told like one, not an empty answer.
-                appendFailure(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                m_sending = false;
-                render();
-                return;
-            }
+        // A refusal is a failure, told like one, not an empty answer.
+        PosAccept::unlessRefused(),
+        [this](const PosAnswer &envelope) {
             const QJsonObject data = objectOrEmpty(envelope.data());
             const std::optional<qint64> id
                 = posWholeNumber(data.value(QLatin1String("conversation_id")));
@@ -444,13 +428,8 @@ void AiHubScreen::clear()
     m_api->aiClear(m_conversationId)
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    PosMessageBar::show(
-                        this, PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                    return;
-                }
+            PosAccept::unlessRefused(),
+            [this](const QJsonObject &) {
                 m_messages.clear();
                 m_model->setRows({});
                 m_conversationId.reset();

@@ -237,9 +237,11 @@ void BackupHubScreen::reload(std::function<void()> done)
     };
     m_api->backupOverview().then(
         this,
+        PosAccept::asIs(),
         [this, done, failed](const QJsonObject &overviewAnswer) {
             m_api->backupList().then(
                 this,
+                PosAccept::asIs(),
                 [this, done, overviewAnswer](const QJsonObject &listAnswer) {
                     m_overview = PosAnswer(overviewAnswer).dataObject().value_or(QJsonObject());
                     const QJsonValue include = m_overview->value(QLatin1String("settings"))
@@ -286,13 +288,10 @@ void BackupHubScreen::create()
                              {QStringLiteral("include_plugin_data"), m_include->isChecked()}};
     m_api->backupCreate(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            // A refusal the server answers with success but status false is no backup; an
-            // answer without a status still counts, as the server may send none.
-            const PosAnswer envelope(answer);
-            if (answer.value(QLatin1String("status")) == QJsonValue(false))
-                return finishWork(
-                    PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إنشاء النسخة")));
+        // A refusal the server answers with success but status false is no backup; an answer
+        // without a status still counts, as the server may send none.
+        PosAccept::unlessRefused(QStringLiteral("تعذر إنشاء النسخة")),
+        [this](const QJsonObject &) {
             static_cast<PosSecretEdit *>(m_createPassphrase)->wipe();
             reload([this] { finishWork(QStringLiteral("تم إنشاء نسخة احتياطية لمتجرك فقط")); });
         },
@@ -318,11 +317,8 @@ void BackupHubScreen::restore()
                              {QStringLiteral("confirm"), true}};
     m_api->backupRestore(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (answer.value(QLatin1String("status")) == QJsonValue(false))
-                return finishWork(
-                    PosErrorText::ofRefusal(envelope, QStringLiteral("تعذرت الاستعادة")));
+        PosAccept::unlessRefused(QStringLiteral("تعذرت الاستعادة")),
+        [this](const QJsonObject &) {
             static_cast<PosSecretEdit *>(m_restorePassphrase)->wipe();
             m_confirm->setChecked(false);
             reload([this] { finishWork(QStringLiteral("تمت الاستعادة بنجاح")); });

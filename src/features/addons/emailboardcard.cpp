@@ -1,7 +1,7 @@
 #include "features/addons/emailboardcard.h"
 
 #include "core/theme/postheme.h"
-#include "core/utils/postext.h"
+#include "core/utils/posrow.h"
 #include "features/addons/emailhubparts.h"
 #include "features/addons/emailhubstate.h"
 #include "shared/widgets/poscard.h"
@@ -13,15 +13,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QVBoxLayout>
-
-namespace {
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
-}
-
-} // namespace
 
 EmailBoardCard::EmailBoardCard(EmailHubState *state, QWidget *parent)
     : PosOutlinedCard(parent)
@@ -80,12 +71,12 @@ void EmailBoardCard::showLogs(const QList<QJsonObject> &rows)
     list->setModel(model);
     list->setItemDelegate(new PosCardDelegate(list, [](const QJsonObject &row) {
         PosCard card;
-        card.title.text = textOf(row.value(QLatin1String("subject")));
+        card.title.text = PosRow::text(row.value(QLatin1String("subject")));
         card.title.font = PosTheme::font(14, QFont::Bold);
         PosCard::Text line;
-        line.text = textOf(row.value(QLatin1String("status")), QStringLiteral("—"))
+        line.text = PosRow::text(row.value(QLatin1String("status")), QStringLiteral("—"))
                     + QStringLiteral(" · ")
-                    + textOf(row.value(QLatin1String("recipient")), QStringLiteral("—"));
+                    + PosRow::text(row.value(QLatin1String("recipient")), QStringLiteral("—"));
         line.font = PosTheme::font(12);
         line.color = PosTint(&PosColors::muted);
         card.lines.append(line);
@@ -102,7 +93,7 @@ void EmailBoardCard::render()
     const QJsonObject &data = m_state->data();
     const QJsonObject stats = data.value(QLatin1String("stats")).toObject();
     const auto figure = [&stats](const char *key) {
-        return textOf(stats.value(QLatin1String(key)), QStringLiteral("0"));
+        return PosRow::text(stats.value(QLatin1String(key)), QStringLiteral("0"));
     };
     m_figures->setText(QStringLiteral("مرسل اليوم: ") + figure("sent_today")
                        + QStringLiteral(" · هذا الشهر: ") + figure("sent_month")
@@ -110,6 +101,6 @@ void EmailBoardCard::render()
     const QJsonObject last = data.value(QLatin1String("last_email")).toObject();
     m_lastEmail->setVisible(!last.isEmpty());
     m_lastEmail->setText(QStringLiteral("آخر رسالة: ")
-                         + textOf(last.value(QLatin1String("subject"))) + QStringLiteral(" (")
-                         + textOf(last.value(QLatin1String("status"))) + QStringLiteral(")"));
+                         + PosRow::text(last.value(QLatin1String("subject"))) + QStringLiteral(" (")
+                         + PosRow::text(last.value(QLatin1String("status"))) + QStringLiteral(")"));
 }

@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/storage/posclientconfig.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <QJsonArray>
@@ -14,21 +15,6 @@ namespace {
 QJsonObject objectOf(const QJsonValue &value)
 {
     return value.isObject() ? value.toObject() : QJsonObject();
-}
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
-}
-
-QList<QJsonObject> objectsOf(const QJsonValue &value)
-{
-    QList<QJsonObject> rows;
-    for (const QJsonValue &entry : value.toArray()) {
-        if (entry.isObject())
-            rows.append(entry.toObject());
-    }
-    return rows;
 }
 
 } // namespace
@@ -46,9 +32,9 @@ void EmailHubState::close()
 QList<std::pair<QString, QString>> EmailHubState::reportTypes() const
 {
     QList<std::pair<QString, QString>> types;
-    for (const QJsonObject &type : objectsOf(m_data.value(QLatin1String("report_types")))) {
-        const QString code = textOf(type.value(QLatin1String("code")));
-        types.append({code, textOf(type.value(QLatin1String("label")), code)});
+    for (const QJsonObject &type : PosRow::objects(m_data.value(QLatin1String("report_types")))) {
+        const QString code = PosRow::text(type.value(QLatin1String("code")));
+        types.append({code, PosRow::text(type.value(QLatin1String("label")), code)});
     }
     return types;
 }
@@ -113,17 +99,12 @@ void EmailHubState::reload(std::function<void()> done)
     emit changed();
     m_load.start(m_api->emailOverview())
         .then(
-            [this, done](const QJsonObject &answer) {
-                // The form saves what it shows: a refused or malformed read is a failure, never
-                // a preset that a save would send over the store's real settings.
-                const PosAnswer envelope(answer);
-                if (!envelope.isAccepted(PosAnswer::Data::object)) {
-                    m_error
-                        = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
-                } else {
-                    m_data = *envelope.dataObject();
-                    applySettings(objectOf(m_data.value(QLatin1String("settings"))));
-                }
+            // The form saves what it shows: a refused or malformed read is a failure, never a
+            // preset that a save would send over the store's real settings.
+            PosAccept::only(PosAnswer::Data::object, PosErrorText::unreadableAnswerText()),
+            [this, done](const PosAnswer &envelope) {
+                m_data = *envelope.dataObject();
+                applySettings(objectOf(m_data.value(QLatin1String("settings"))));
                 m_loading = false;
                 emit changed();
                 if (done)
@@ -144,15 +125,16 @@ void EmailHubState::applySettings(const QJsonObject &settings)
         applyProviderPreset(QStringLiteral("gmail"));
         return;
     }
-    m_provider = textOf(settings.value(QLatin1String("provider")), QStringLiteral("gmail"));
-    m_fields.insert(Field::fromEmail, textOf(settings.value(QLatin1String("from_email"))));
-    m_fields.insert(Field::host, textOf(settings.value(QLatin1String("smtp_host"))));
+    m_provider = PosRow::text(settings.value(QLatin1String("provider")), QStringLiteral("gmail"));
+    m_fields.insert(Field::fromEmail, PosRow::text(settings.value(QLatin1String("from_email"))));
+    m_fields.insert(Field::host, PosRow::text(settings.value(QLatin1String("smtp_host"))));
     m_fields.insert(
         Field::port,
-        textOf(settings.value(QLatin1String("smtp_port")), QString::number(defaultPort)));
-    m_encryption = textOf(settings.value(QLatin1String("smtp_encryption")), QStringLiteral("tls"));
-    m_fields.insert(Field::username, textOf(settings.value(QLatin1String("smtp_username"))));
-    m_fields.insert(Field::fromName, textOf(settings.value(QLatin1String("from_name"))));
+        PosRow::text(settings.value(QLatin1String("smtp_port")), QString::number(defaultPort)));
+    m_encryption
+        = PosRow::text(settings.value(QLatin1String("smtp_encryption")), QStringLiteral("tls"));
+    m_fields.insert(Field::username, PosRow::text(settings.value(QLatin1String("smtp_username"))));
+    m_fields.insert(Field::fromName, PosRow::text(settings.value(QLatin1String("from_name"))));
     QStringList recipients;
     const QJsonValue given = settings.value(QLatin1String("additional_recipients"));
     if (given.isArray()) {
@@ -187,16 +169,18 @@ void EmailHubState::applyProviderPreset(const QString &code)
         lockHost();
         emit changed();
     });
-    for (const QJsonObject &preset : objectsOf(m_data.value(QLatin1String("providers")))) {
-        if (textOf(preset.value(QLatin1String("code"))) != code)
+    for (const QJsonObject &preset : PosRow::objects(m_data.value(QLatin1String("providers")))) {
+        if (PosRow::text(preset.value(QLatin1String("code"))) != code)
             continue;
         const std::optional<QString> host = posText(preset.value(QLatin1String("host")));
         if (!host)
             break;
         m_fields.insert(Field::host, *host);
-        m_fields.insert(Field::port,
-                        textOf(preset.value(QLatin1String("port")), QString::number(defaultPort)));
-        m_encryption = textOf(preset.value(QLatin1String("encryption")), QStringLiteral("tls"));
+        m_fields.insert(
+            Field::port,
+            PosRow::text(preset.value(QLatin1String("port")), QString::number(defaultPort)));
+        m_encryption
+            = PosRow::text(preset.value(QLatin1String("encryption")), QStringLiteral("tls"));
         return;
     }
     const QString builtIn = PosClientConfig::smtpPresetHost(code);
@@ -245,17 +229,9 @@ void EmailHubState::saveThen(const QString &password, std::function<void()> done
     m_api->emailUpdateSettings(settingsBody(password))
         .then(
             this,
-            [this, done](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    // As a failed save: the form keeps what was typed.
-                    emit told(PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
-                    m_saving = false;
-                    emit changed();
-                    if (done)
-                        done();
-                    return;
-                }
+            // A refused save is a failed one: the form keeps what was typed.
+            PosAccept::unlessRefused(QStringLiteral("تعذر الحفظ")),
+            [this, done](const QJsonObject &) {
                 emit told(QStringLiteral("تم حفظ إعدادات البريد"));
                 reload([this, done] {
                     m_saving = false;
@@ -292,11 +268,9 @@ void EmailHubState::test(const QString &password)
         };
         m_api->emailTest(address).then(
             this,
-            [this, tested](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                emit told(envelope.isRefusal()
-                              ? PosErrorText::ofRefusal(envelope, QStringLiteral("فشل الاختبار"))
-                              : envelope.message().value_or(QStringLiteral("تم الاختبار")));
+            PosAccept::unlessRefused(QStringLiteral("فشل الاختبار")),
+            [this, tested](const PosAnswer &envelope) {
+                emit told(envelope.message().value_or(QStringLiteral("تم الاختبار")));
                 tested();
             },
             [this, tested](const PosApiError &error) {
@@ -313,12 +287,8 @@ void EmailHubState::sendReport(const QString &reportType)
                                         {QStringLiteral("attach_csv"), true}})
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                emit told(envelope.isRefusal()
-                              ? PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText())
-                              : QStringLiteral("تمت جدولة إرسال التقرير"));
-            },
+            PosAccept::unlessRefused(),
+            [this](const QJsonObject &) { emit told(QStringLiteral("تمت جدولة إرسال التقرير")); },
             [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
 }
 
@@ -335,14 +305,8 @@ void EmailHubState::addSchedule(const QString &reportType,
     };
     m_api->emailCreateSchedule(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                return;
-            }
-            load();
-        },
+        PosAccept::unlessRefused(),
+        [this](const QJsonObject &) { load(); },
         [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
 }
 
@@ -354,11 +318,9 @@ void EmailHubState::deleteSchedule(qint64 id)
     m_deletingSchedules.insert(id);
     m_api->emailDeleteSchedule(id).then(
         this,
-        [this, id](const QJsonObject &answer) {
+        PosAccept::unlessRefused(),
+        [this, id](const QJsonObject &) {
             m_deletingSchedules.remove(id);
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal())
-                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
             load();
         },
         [this, id](const PosApiError &error) {
@@ -373,11 +335,12 @@ void EmailHubState::readLogs()
 {
     m_api->emailLogs().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
             if (m_closed)
                 return;
             emit logsRead(
-                objectsOf(objectOf(PosAnswer(answer).data()).value(QLatin1String("items"))));
+                PosRow::objects(objectOf(PosAnswer(answer).data()).value(QLatin1String("items"))));
         },
         [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
 }

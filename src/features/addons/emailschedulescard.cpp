@@ -1,6 +1,7 @@
 #include "features/addons/emailschedulescard.h"
 
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/addons/addonhubparts.h"
 #include "features/addons/emailhubparts.h"
@@ -23,11 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
-}
 
 const QList<std::pair<QString, QString>> &frequencies()
 {
@@ -108,9 +104,9 @@ EmailSchedulesCard::EmailSchedulesCard(EmailHubState *state, QWidget *parent)
 
 QString EmailSchedulesCard::scheduleTitle(const QJsonObject &schedule)
 {
-    return textOf(schedule.value(QLatin1String("report_type"))) + QStringLiteral(" · ")
-           + textOf(schedule.value(QLatin1String("frequency"))) + QStringLiteral(" @ ")
-           + textOf(schedule.value(QLatin1String("send_time")));
+    return PosRow::text(schedule.value(QLatin1String("report_type"))) + QStringLiteral(" · ")
+           + PosRow::text(schedule.value(QLatin1String("frequency"))) + QStringLiteral(" @ ")
+           + PosRow::text(schedule.value(QLatin1String("send_time")));
 }
 
 void EmailSchedulesCard::sendNow()

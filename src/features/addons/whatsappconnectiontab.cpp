@@ -1,6 +1,7 @@
 #include "features/addons/whatsappconnectiontab.h"
 
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/addons/addonhubparts.h"
 #include "features/addons/whatsapphubstate.h"
@@ -23,11 +24,6 @@
 namespace {
 
 constexpr int infoLabelWidth = 110;
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
-}
 
 QColor statusColor(const QString &status)
 {
@@ -254,17 +250,17 @@ void WhatsAppConnectionTab::render()
     QPalette palette = m_statusLabel->palette();
     palette.setColor(QPalette::WindowText, tone);
     m_statusLabel->setPalette(palette);
-    m_statusLabel->setText(textOf(session.value(QLatin1String("status_label")), current));
+    m_statusLabel->setText(PosRow::text(session.value(QLatin1String("status_label")), current));
     m_infoRows->setVisible(connected);
     const char *infoKeys[] = {"phone_number", "display_name", "last_connected_at", "last_seen_at"};
     for (int i = 0; i < m_infoValues.size(); ++i)
         m_infoValues.at(i)->setText(posIsolateLtrRuns(
-            textOf(session.value(QLatin1String(infoKeys[i])), QStringLiteral("—"))));
-    const QString lastError = textOf(session.value(QLatin1String("last_error")));
+            PosRow::text(session.value(QLatin1String(infoKeys[i])), QStringLiteral("—"))));
+    const QString lastError = PosRow::text(session.value(QLatin1String("last_error")));
     m_lastError->setText(lastError);
     m_lastError->setVisible(!lastError.isEmpty());
 
-    const QString qr = textOf(session.value(QLatin1String("qr")));
+    const QString qr = PosRow::text(session.value(QLatin1String("qr")));
     const bool showQr = waiting && qr.startsWith(QLatin1String("data:image"));
     m_qrBlock->setVisible(showQr);
     if (showQr) {

@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <QJsonArray>
@@ -30,11 +31,6 @@ bool listOrAbsent(const QJsonValue &value)
 QJsonObject objectOf(const QJsonValue &value)
 {
     return value.isObject() ? value.toObject() : QJsonObject();
-}
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
 }
 
 QString unreadableText()
@@ -75,7 +71,7 @@ bool WhatsAppHubState::isPolling() const
 
 QString WhatsAppHubState::status() const
 {
-    return textOf(m_session.value(QLatin1String("status")), QStringLiteral("disconnected"));
+    return PosRow::text(m_session.value(QLatin1String("status")), QStringLiteral("disconnected"));
 }
 
 void WhatsAppHubState::close()
@@ -120,12 +116,10 @@ void WhatsAppHubState::readOverview()
     const int read = ++m_readSerial;
     m_load.start(m_api->whatsappOverview())
         .then(
-            [this, read](const QJsonObject &answer) {
-                // The toggles and the phone are saved as shown: a refused or malformed read is
-                // a failure, never defaults that a save would send over the real settings.
-                const PosAnswer envelope(answer);
-                if (!envelope.isAccepted(PosAnswer::Data::object))
-                    return failLoad(PosErrorText::ofRefusal(envelope, unreadableText()));
+            // The toggles and the phone are saved as shown: a refused or malformed read is a
+            // failure, never defaults that a save would send over the real settings.
+            PosAccept::only(PosAnswer::Data::object, unreadableText()),
+            [this, read](const PosAnswer &envelope) {
                 if (!syncFromOverview(*envelope.dataObject(), read, true))
                     return failLoad(unreadableText());
                 emit changed();
@@ -138,10 +132,8 @@ void WhatsAppHubState::readTemplates()
 {
     m_load.start(m_api->whatsappTemplates())
         .then(
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!envelope.isAccepted(PosAnswer::Data::object))
-                    return failLoad(PosErrorText::ofRefusal(envelope, unreadableText()));
+            PosAccept::only(PosAnswer::Data::object, unreadableText()),
+            [this](const PosAnswer &envelope) {
                 const QJsonValue data = envelope.data();
                 const QJsonObject object = objectOf(data);
                 const QJsonValue items = object.value(QLatin1String("items"));
@@ -156,7 +148,7 @@ void WhatsAppHubState::readTemplates()
                 }
                 QStringList names;
                 for (const QJsonValue &name : variables.toArray())
-                    names.append(textOf(name));
+                    names.append(PosRow::text(name));
                 m_templates = templates;
                 m_variables = names;
                 readMessages();
@@ -168,6 +160,7 @@ void WhatsAppHubState::readMessages()
 {
     m_load.start(m_api->whatsappMessages())
         .then(
+            PosAccept::asIs(),
             [this](const QJsonObject &answer) {
                 const QJsonValue data = PosAnswer(answer).data();
                 const QJsonValue rows = objectOf(data).value(QLatin1String("items"));
@@ -202,8 +195,8 @@ bool WhatsAppHubState::syncFromOverview(const QJsonObject &overview, int serial,
         if (!entry.isObject())
             return false;
         const QJsonObject event = entry.toObject();
-        const QString code = textOf(event.value(QLatin1String("code")));
-        eventList.append({code, textOf(event.value(QLatin1String("label")), code)});
+        const QString code = PosRow::text(event.value(QLatin1String("code")));
+        eventList.append({code, PosRow::text(event.value(QLatin1String("label")), code)});
     }
     // A read sent before the one already applied says nothing newer: drop it.
     if (serial < m_appliedSerial)
@@ -216,7 +209,7 @@ bool WhatsAppHubState::syncFromOverview(const QJsonObject &overview, int serial,
         m_togglesEdited.clear();
     }
     if (!m_phoneEdited)
-        m_ownerPhone = textOf(settings.value(QLatin1String("owner_notify_phone")));
+        m_ownerPhone = PosRow::text(settings.value(QLatin1String("owner_notify_phone")));
     const QJsonObject server = objectOf(given);
     QList<std::pair<QString, bool>> toggles;
     for (const auto &[code, label] : std::as_const(eventList)) {
@@ -281,13 +274,12 @@ void WhatsAppHubState::refreshOverviewQuiet()
     const int read = ++m_readSerial;
     m_api->whatsappOverview().then(
         this,
-        [this, read](const QJsonObject &answer) {
+        PosAccept::only(PosAnswer::Data::object),
+        [this, read](const PosAnswer &envelope) {
             m_pollInFlight = false;
             if (m_closed)
                 return;
-            const PosAnswer envelope(answer);
-            if (envelope.isAccepted(PosAnswer::Data::object)
-                && syncFromOverview(*envelope.dataObject(), read, false))
+            if (syncFromOverview(*envelope.dataObject(), read, false))
                 emit changed();
         },
         [this](const PosApiError &) { m_pollInFlight = false; });
@@ -323,16 +315,11 @@ void WhatsAppHubState::linkAction(const char *which, bool forceNewQr)
     const bool isConnect = action == QLatin1String("connect");
     call.then(
         this,
-        [this, read, isConnect](const QJsonObject &answer) {
+        PosAccept::unlessRefused(),
+        [this, read, isConnect](const PosAnswer &envelope) {
             m_busy = false;
             if (m_closed)
                 return;
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                emit changed();
-                return;
-            }
             const QJsonObject data = objectOf(envelope.data());
             const QJsonValue overview = data.value(QLatin1String("overview"));
             const QJsonValue session = data.value(QLatin1String("session"));
@@ -371,13 +358,6 @@ void WhatsAppHubState::saveToggles()
         emit told(PosErrorText::ofMessageFirst(error));
         emit changed();
     };
-    const auto refused = [this](const PosAnswer &envelope) {
-        m_busy = false;
-        if (m_closed)
-            return;
-        emit told(PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
-        emit changed();
-    };
     const auto reloaded = [this] {
         m_busy = false;
         if (m_closed)
@@ -385,25 +365,14 @@ void WhatsAppHubState::saveToggles()
         emit told(QStringLiteral("تم الحفظ"));
         emit changed();
     };
-    const auto savePhone = [this, phone, failed, refused, reloaded] {
+    const PosAccept saved = PosAccept::unlessRefused(QStringLiteral("تعذر الحفظ"));
+    const auto savePhone = [this, phone, saved, failed, reloaded] {
         m_api->whatsappSavePreferences(PosJsonObject{{QStringLiteral("owner_notify_phone"), phone}})
             .then(
-                this,
-                [this, refused, reloaded](const QJsonObject &answer) {
-                    if (PosAnswer(answer).isRefusal())
-                        return refused(PosAnswer(answer));
-                    reload(reloaded);
-                },
-                failed);
+                this, saved, [this, reloaded](const QJsonObject &) { reload(reloaded); }, failed);
     };
     m_api->whatsappSaveToggles(toggles).then(
-        this,
-        [refused, savePhone](const QJsonObject &answer) {
-            if (PosAnswer(answer).isRefusal())
-                return refused(PosAnswer(answer));
-            savePhone();
-        },
-        failed);
+        this, saved, [savePhone](const QJsonObject &) { savePhone(); }, failed);
 }
 
 void WhatsAppHubState::updateTemplate(const QString &key, const QString &body, bool active)
@@ -414,14 +383,8 @@ void WhatsAppHubState::updateTemplate(const QString &key, const QString &body, b
             PosJsonObject{{QStringLiteral("body"), body}, {QStringLiteral("is_active"), active}})
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                    return;
-                }
-                load();
-            },
+            PosAccept::unlessRefused(),
+            [this](const QJsonObject &) { load(); },
             [this](const PosApiError &error) { emit told(PosErrorText::ofMessageFirst(error)); });
 }
 
@@ -439,13 +402,9 @@ void WhatsAppHubState::resend(const QJsonObject &message)
     const qint64 messageId = *id;
     m_api->whatsappResend(*id).then(
         this,
-        [this, messageId](const QJsonObject &answer) {
+        PosAccept::unlessRefused(),
+        [this, messageId](const QJsonObject &) {
             m_resending.remove(messageId);
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                emit told(PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
-                return;
-            }
             load();
         },
         [this, messageId](const PosApiError &error) {

@@ -1,6 +1,7 @@
 #include "features/addons/whatsappmessagestab.h"
 
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/addons/whatsappcardlist.h"
 #include "features/addons/whatsapphubstate.h"
@@ -10,15 +11,6 @@
 
 #include <QLabel>
 #include <QListView>
-
-namespace {
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
-}
-
-} // namespace
 
 WhatsAppMessagesTab::WhatsAppMessagesTab(WhatsAppHubState *state, QWidget *parent)
     : QStackedWidget(parent)
@@ -33,8 +25,8 @@ WhatsAppMessagesTab::WhatsAppMessagesTab(WhatsAppHubState *state, QWidget *paren
     addWidget(none);
     // A row is its id at its place, so a log that repeats an id keeps both rows.
     m_model->setKeyFunction([](const QJsonObject &row) -> QString {
-        return textOf(row.value(QLatin1String("id"))) + QLatin1Char('#')
-               + textOf(row.value(QLatin1String("_place")));
+        return PosRow::text(row.value(QLatin1String("id"))) + QLatin1Char('#')
+               + PosRow::text(row.value(QLatin1String("_place")));
     });
     m_list->setModel(m_model);
     auto *cards = new PosCardDelegate(m_list, [](const QJsonObject &row) {
@@ -65,25 +57,25 @@ WhatsAppMessagesTab::WhatsAppMessagesTab(WhatsAppHubState *state, QWidget *paren
 QString WhatsAppMessagesTab::messageTitle(const QJsonObject &message)
 {
     const QString event = posText(message.value(QLatin1String("event_label")))
-                              .value_or(textOf(message.value(QLatin1String("event_type"))));
+                              .value_or(PosRow::text(message.value(QLatin1String("event_type"))));
     return event + QStringLiteral(" → ")
            + posIsolateLtr(
-               textOf(message.value(QLatin1String("recipient_phone")), QStringLiteral("—")));
+               PosRow::text(message.value(QLatin1String("recipient_phone")), QStringLiteral("—")));
 }
 
 QStringList WhatsAppMessagesTab::messageLines(const QJsonObject &message)
 {
     // The date and time keep their left-to-right order inside the Arabic card.
     QStringList lines{
-        posIsolateLtr(textOf(message.value(QLatin1String("date"))) + QLatin1Char(' ')
-                      + textOf(message.value(QLatin1String("time")))),
+        posIsolateLtr(PosRow::text(message.value(QLatin1String("date"))) + QLatin1Char(' ')
+                      + PosRow::text(message.value(QLatin1String("time")))),
         posText(message.value(QLatin1String("status_label")))
-            .value_or(textOf(message.value(QLatin1String("status")), QStringLiteral("—"))),
+            .value_or(PosRow::text(message.value(QLatin1String("status")), QStringLiteral("—"))),
     };
     if (const std::optional<QString> error = posText(message.value(QLatin1String("error_message"))))
         lines.append(*error);
     lines.append(QStringLiteral("محاولات: ")
-                 + textOf(message.value(QLatin1String("attempts")), QStringLiteral("0")));
+                 + PosRow::text(message.value(QLatin1String("attempts")), QStringLiteral("0")));
     return lines;
 }
 

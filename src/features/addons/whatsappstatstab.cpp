@@ -1,6 +1,7 @@
 #include "features/addons/whatsappstatstab.h"
 
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/addons/whatsapphubstate.h"
 #include "shared/widgets/posoutlinedcard.h"
@@ -10,15 +11,6 @@
 #include <QVBoxLayout>
 
 #include <optional>
-
-namespace {
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
-}
-
-} // namespace
 
 WhatsAppStatsTab::WhatsAppStatsTab(WhatsAppHubState *state, QWidget *parent)
     : QWidget(parent)
@@ -63,16 +55,17 @@ WhatsAppStatsTab::WhatsAppStatsTab(WhatsAppHubState *state, QWidget *parent)
 QStringList WhatsAppStatsTab::statValues(const QJsonObject &stats, const QJsonObject &session)
 {
     const auto value = [&stats](const char *key, const QString &fallback = QStringLiteral("0")) {
-        return textOf(stats.value(QLatin1String(key)), fallback);
+        return PosRow::text(stats.value(QLatin1String(key)), fallback);
     };
     const auto either = [&stats](const char *key, const char *otherKey) {
         return posText(stats.value(QLatin1String(key)))
-            .value_or(textOf(stats.value(QLatin1String(otherKey)), QStringLiteral("0")));
+            .value_or(PosRow::text(stats.value(QLatin1String(otherKey)), QStringLiteral("0")));
     };
     const std::optional<QString> average = posText(stats.value(QLatin1String("avg_send_seconds")));
     return {
         posText(stats.value(QLatin1String("connection_status")))
-            .value_or(textOf(session.value(QLatin1String("status_label")), QStringLiteral("—"))),
+            .value_or(
+                PosRow::text(session.value(QLatin1String("status_label")), QStringLiteral("—"))),
         value("messages_today"),
         value("messages_month"),
         either("sent_month", "sent"),

@@ -1,6 +1,7 @@
 #include "features/addons/whatsapptemplatestab.h"
 
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/addons/whatsappcardlist.h"
 #include "features/addons/whatsapphubstate.h"
@@ -16,15 +17,6 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-QString textOf(const QJsonValue &value, const QString &fallback = QString())
-{
-    return posText(value).value_or(fallback);
-}
-
-} // namespace
-
 WhatsAppTemplatesTab::WhatsAppTemplatesTab(WhatsAppHubState *state, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
@@ -38,9 +30,10 @@ WhatsAppTemplatesTab::WhatsAppTemplatesTab(WhatsAppHubState *state, QWidget *par
     m_list->setModel(m_model);
     auto *cards = new PosCardDelegate(m_list, [](const QJsonObject &row) {
         PosCard card;
-        card.title.text = textOf(row.value(QLatin1String("event_label")));
+        card.title.text = PosRow::text(row.value(QLatin1String("event_label")));
         card.title.font = PosTheme::font(14, QFont::Bold);
-        PosCard::Text text = WhatsAppCardList::smallLine(textOf(row.value(QLatin1String("body"))));
+        PosCard::Text text
+            = WhatsAppCardList::smallLine(PosRow::text(row.value(QLatin1String("body"))));
         text.maxLines = 2;
         card.lines.append(text);
         const bool active = row.value(QLatin1String("is_active")) == QJsonValue(true);
@@ -88,7 +81,7 @@ void WhatsAppTemplatesTab::editTemplate(const QJsonObject &templ)
     dialog->body()->addWidget(variables);
     auto *text = new QPlainTextEdit;
     text->setObjectName(QStringLiteral("whatsappTemplateBody"));
-    text->setPlainText(textOf(templ.value(QLatin1String("body"))));
+    text->setPlainText(PosRow::text(templ.value(QLatin1String("body"))));
     text->setFixedHeight(text->fontMetrics().lineSpacing() * 8 + 16);
     dialog->body()->addWidget(new PosFormField(QStringLiteral("نص الرسالة"), text, nullptr));
     auto *active = new PosSwitch(QStringLiteral("مفعّل"));
@@ -97,7 +90,7 @@ void WhatsAppTemplatesTab::editTemplate(const QJsonObject &templ)
     dialog->body()->addWidget(active);
     dialog->addCancelButton(QStringLiteral("إلغاء"));
     dialog->addConfirmButton(QStringLiteral("حفظ"), QStringLiteral("save"));
-    const QString key = textOf(templ.value(QLatin1String("event_type")));
+    const QString key = PosRow::text(templ.value(QLatin1String("event_type")));
     connect(dialog,
             &PosModalOverlay::finished,
             this,

@@ -124,6 +124,7 @@ void AuditLogScreen::load()
     const int serial = m_body->beginLoad();
     m_api->auditLogs().then(
         this,
+        PosAccept::asIs(),
         [this, serial](const QJsonObject &answer) { m_body->showRows(serial, entriesOf(answer)); },
         [this, serial](const PosApiError &) { m_body->showRows(serial, {}); });
 }

@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
+#include "core/utils/posrow.h"
 #include "features/branch/branchcard.h"
 #include "features/branch/branchformdialog.h"
 #include "features/branch/branchicons.h"
@@ -26,10 +27,10 @@
 
 namespace {
 
-// The server's words for a refusal, else "فشل".
-QString refusalText(const PosAnswer &answer)
+// A write that is not confirmed is told in the server's words, else "فشل".
+PosAccept confirmed()
 {
-    return PosErrorText::ofRefusal(answer, QStringLiteral("فشل"));
+    return PosAccept::only(PosAnswer::Data::any, QStringLiteral("فشل"));
 }
 
 } // namespace
@@ -114,7 +115,7 @@ void BranchesHubScreen::load()
 
 void BranchesHubScreen::toggleActive(const QJsonObject &record)
 {
-    const std::optional<qint64> id = BranchProvider::parseId(record.value(QStringLiteral("id")));
+    const std::optional<qint64> id = PosRow::id(record.value(QStringLiteral("id")));
     if (!id)
         return;
     if (BranchCard::isMain(record)) {
@@ -132,14 +133,10 @@ void BranchesHubScreen::toggleActive(const QJsonObject &record)
         = BranchCard::isActive(record) ? m_api->deactivateBranch(*id) : m_api->activateBranch(*id);
     call.then(
         this,
-        [this, branchId](const QJsonObject &answer) {
+        confirmed(),
+        [this, branchId](const QJsonObject &) {
             m_pendingIds.remove(branchId);
-            const PosAnswer envelope(answer);
-            if (envelope.statusOk()) {
-                load();
-                return;
-            }
-            PosFeedback::show(this, refusalText(envelope), PosToastKind::error);
+            load();
         },
         [this, branchId](const PosApiError &error) {
             m_pendingIds.remove(branchId);
@@ -164,12 +161,8 @@ void BranchesHubScreen::submitNewBranch(const PosJsonObject &body)
 {
     m_api->createBranch(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (!envelope.statusOk()) {
-                PosFeedback::show(this, refusalText(envelope), PosToastKind::error);
-                return;
-            }
+        confirmed(),
+        [this](const QJsonObject &) {
             PosFeedback::show(this, QStringLiteral("تم إنشاء الفرع"), PosToastKind::success);
             load();
         },

@@ -1,6 +1,7 @@
 #include "features/branch/branchpickersheet.h"
 
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "features/branch/branchicons.h"
 #include "features/branch/branchpickerentry.h"
 #include "state/branchprovider.h"
@@ -90,8 +91,7 @@ BranchPickerSheet::BranchPickerSheet(BranchProvider *branches, QWidget *window)
     const std::optional<qint64> current = branches->currentBranchId();
     const QList<QJsonObject> records = branches->items();
     for (const QJsonObject &record : records) {
-        const std::optional<qint64> id
-            = BranchProvider::parseId(record.value(QStringLiteral("id")));
+        const std::optional<qint64> id = PosRow::id(record.value(QStringLiteral("id")));
         const bool isMain = record.value(QStringLiteral("is_main")) == QJsonValue(true);
         const bool marked = !allMode && id && id == current;
         auto *entry = new BranchPickerEntry(

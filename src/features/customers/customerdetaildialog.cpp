@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "features/customers/customerdetailpanel.h"
 #include "features/customers/customerformdialog.h"
 #include "features/customers/customerpaymentdialog.h"
@@ -24,16 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QList<QJsonObject> rowsOf(const QJsonValue &value)
-{
-    QList<QJsonObject> rows;
-    for (const QJsonValue &row : value.toArray()) {
-        if (row.isObject())
-            rows.append(row.toObject());
-    }
-    return rows;
-}
 
 // The balance box: tinted with the balance colour, painted at paint time.
 class BalanceBox : public QWidget
@@ -85,16 +76,16 @@ CustomerDetailDialog::Account CustomerDetailDialog::readCustomerShow(const QJson
     if (!object.contains(QLatin1String("customer")))
         return Account{object, previous.creditSales, previous.payments};
     return Account{object.value(QLatin1String("customer")).toObject(),
-                   rowsOf(object.value(QLatin1String("credit_sales"))),
-                   rowsOf(object.value(QLatin1String("payments")))};
+                   PosRow::objects(object.value(QLatin1String("credit_sales"))),
+                   PosRow::objects(object.value(QLatin1String("payments")))};
 }
 
 CustomerDetailDialog::Account CustomerDetailDialog::readReceivableShow(const QJsonValue &data)
 {
     const QJsonObject object = data.toObject();
     return Account{object.value(QLatin1String("customer")).toObject(),
-                   rowsOf(object.value(QLatin1String("credit_sales"))),
-                   rowsOf(object.value(QLatin1String("payments")))};
+                   PosRow::objects(object.value(QLatin1String("credit_sales"))),
+                   PosRow::objects(object.value(QLatin1String("payments")))};
 }
 
 CustomerDetailDialog *CustomerDetailDialog::openFor(
@@ -255,32 +246,21 @@ void CustomerDetailDialog::load()
     };
     // The record is edited and collected from as read: a refused or malformed read is a
     // failed one, never an empty record whose edit would blank the customer.
-    const auto refused = [this](const PosAnswer &envelope) {
-        if (envelope.isAccepted(PosAnswer::Data::object))
-            return false;
-        m_error = PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText());
-        m_loading = false;
-        render();
-        return true;
-    };
+    const PosAccept record
+        = PosAccept::only(PosAnswer::Data::object, PosErrorText::unreadableAnswerText());
     if (m_kind == Kind::customer) {
         m_load.start(m_api->customerShow(m_id))
             .then(
-                [this, take, refused](const QJsonObject &answer) {
-                    const PosAnswer envelope(answer);
-                    if (!refused(envelope))
-                        take(readCustomerShow(envelope.data(),
-                                              Account{{}, m_creditSales, m_payments}));
+                record,
+                [this, take](const PosAnswer &envelope) {
+                    take(readCustomerShow(envelope.data(), Account{{}, m_creditSales, m_payments}));
                 },
                 failed);
     } else {
         m_load.start(m_api->receivableShow(m_id))
             .then(
-                [take, refused](const QJsonObject &answer) {
-                    const PosAnswer envelope(answer);
-                    if (!refused(envelope))
-                        take(readReceivableShow(envelope.data()));
-                },
+                record,
+                [take](const PosAnswer &envelope) { take(readReceivableShow(envelope.data())); },
                 failed);
     }
 }
@@ -346,15 +326,9 @@ void CustomerDetailDialog::saveEdit(const PosJsonObject &body)
     m_api->updateCustomer(m_id, body)
         .then(
             this,
-            [this](const QJsonObject &answer) {
+            PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر حفظ العميل")),
+            [this](const QJsonObject &) {
                 m_saving = false;
-                const PosAnswer envelope(answer);
-                if (!envelope.statusOk()) {
-                    render();
-                    PosMessageBar::show(
-                        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر حفظ العميل")));
-                    return;
-                }
                 noteChanged();
                 load();
             },

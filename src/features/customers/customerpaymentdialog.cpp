@@ -133,11 +133,8 @@ void CustomerPaymentDialog::confirm()
             m_customerId, CustomerRecord::paymentBody(*amount, method(), m_notes->toPlainText()))
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!envelope.statusOk())
-                    return failed(
-                        PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تسجيل الدفعة")));
+            PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر تسجيل الدفعة")),
+            [this](const QJsonObject &) {
                 setBusy(false);
                 emit paid();
                 accept();

@@ -2,11 +2,10 @@
 
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <QJsonValue>
-
-#include <cmath>
 
 namespace CustomerRecord {
 
@@ -22,21 +21,7 @@ const QList<PaymentMethod> &paymentMethods()
 
 std::optional<qint64> id(const QJsonObject &row)
 {
-    const QJsonValue value = row.value(QLatin1String("id"));
-    double number = 0;
-    if (value.isDouble()) {
-        number = value.toDouble();
-    } else if (value.isString()) {
-        bool ok = false;
-        number = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(number) || std::abs(number) > 9e15)
-        return std::nullopt;
-    return qint64(std::trunc(number));
+    return PosRow::id(row.value(QLatin1String("id")));
 }
 
 QString text(const QJsonObject &row, const QString &key)

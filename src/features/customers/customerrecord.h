@@ -23,8 +23,7 @@ struct PaymentMethod
 // "cash" نقدي, "card" بطاقة, "mixed" مختلط.
 const QList<PaymentMethod> &paymentMethods();
 
-// The row's `id` as a whole number (a number or a numeric text, its fraction dropped); none
-// when missing or not a number, and such a row opens nothing.
+// The row's `id` (PosRow::id); a row without one opens nothing.
 std::optional<qint64> id(const QJsonObject &row);
 // A value shown as text; empty when missing or null.
 QString text(const QJsonObject &row, const QString &key);

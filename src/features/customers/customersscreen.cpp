@@ -80,6 +80,7 @@ void CustomersScreen::load()
     m_api->customers(m_search->text().trimmed())
         .then(
             this,
+            PosAccept::asIs(),
             [this, serial](const QJsonObject &answer) {
                 // A list that cannot be read is shown empty, as a failed load is.
                 m_body->showRows(serial, PosAnswer(answer).rows().value_or(QList<QJsonObject>{}));
@@ -105,13 +106,8 @@ void CustomersScreen::post(const PosJsonObject &body)
 {
     m_api->createCustomer(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (!envelope.statusOk())
-                return void(PosMessageBar::show(
-                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إنشاء العميل"))));
-            load();
-        },
+        PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر إنشاء العميل")),
+        [this](const QJsonObject &) { load(); },
         [this](const PosApiError &error) {
             PosMessageBar::show(this, PosErrorText::ofMessageFirst(error));
         });

@@ -136,6 +136,7 @@ void ReceivablesScreen::load()
     const int serial = m_body->beginLoad();
     m_api->receivablesSummary().then(
         this,
+        PosAccept::asIs(),
         [this, serial](const QJsonObject &answer) {
             if (!m_body->isLatest(serial))
                 return;
@@ -144,6 +145,7 @@ void ReceivablesScreen::load()
             m_api->receivablesCustomers(m_search->text().trimmed())
                 .then(
                     this,
+                    PosAccept::asIs(),
                     [this, serial, summary](const QJsonObject &debtors) {
                         if (!m_body->isLatest(serial))
                             return;

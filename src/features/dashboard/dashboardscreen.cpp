@@ -253,6 +253,7 @@ void DashboardScreen::load()
     render();
     m_pageContext->api()->dashboard().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) { applyAnswer(answer); },
         [this](const PosApiError &) { failLoad(); });
 }

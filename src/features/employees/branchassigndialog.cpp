@@ -1,5 +1,6 @@
 #include "features/employees/branchassigndialog.h"
 
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
@@ -24,8 +25,7 @@ BranchAssignDialog::BranchAssignDialog(QWidget *window,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     for (const QJsonObject &branch : branches) {
-        const std::optional<qint64> id
-            = BranchProvider::parseId(branch.value(QStringLiteral("id")));
+        const std::optional<qint64> id = PosRow::id(branch.value(QStringLiteral("id")));
         auto *line = new QWidget(list);
         auto *lineColumn = new QVBoxLayout(line);
         lineColumn->setContentsMargins(0, 4, 0, 4);

@@ -5,6 +5,7 @@
 #include "core/api/poserrortext.h"
 #include "core/api/posjson.h"
 #include "core/storage/posclientconfig.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/employees/branchassigndialog.h"
 #include "features/employees/employeerowdelegate.h"
@@ -42,17 +43,17 @@ struct EmployeesScreen::BranchEdit
 
 namespace {
 
-QList<QJsonObject> staffRows(const QJsonObject &answer)
+QList<QJsonObject> staffRows(const PosAnswer &answer)
 {
     QList<QJsonObject> rows;
-    // A refused read lists nobody: rights are edited only on rows the server gave.
-    const PosAnswer envelope(answer);
-    if (!envelope.isAccepted(PosAnswer::Data::list))
-        return rows;
-    const QJsonValue data = envelope.data();
-    for (const QJsonValue &entry : data.toArray())
+    for (const QJsonValue &entry : answer.data().toArray())
         rows.append(entry.toObject());
     return rows;
+}
+
+QString branchesFailed()
+{
+    return QStringLiteral("تعذر تحديث فروع الموظف");
 }
 
 } // namespace
@@ -138,9 +139,11 @@ void EmployeesScreen::followScope()
 void EmployeesScreen::load()
 {
     const int serial = m_body->beginLoad();
+    // A refused read lists nobody: rights are edited only on rows the server gave.
     m_api->employees().then(
         this,
-        [this, serial](const QJsonObject &answer) { m_body->showRows(serial, staffRows(answer)); },
+        PosAccept::only(PosAnswer::Data::list),
+        [this, serial](const PosAnswer &answer) { m_body->showRows(serial, staffRows(answer)); },
         [this, serial](const PosApiError &) { m_body->showRows(serial, {}); });
 }
 
@@ -172,21 +175,16 @@ void EmployeesScreen::savePermissions(const QJsonObject &employee, const Permiss
     PosJsonObject body;
     body.insert(QStringLiteral("permissions"), rights.toBody());
     body.insert(QStringLiteral("allow_returns"), rights.isOn(QStringLiteral("returns")));
+    const QString failed = QStringLiteral("تعذر تحديث الصلاحيات");
     m_api->updateEmployee(*id, body).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                PosMessageBar::show(
-                    this,
-                    PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تحديث الصلاحيات")));
-                return;
-            }
+        PosAccept::unlessRefused(failed),
+        [this](const QJsonObject &) {
             load();
             PosMessageBar::show(this, QStringLiteral("تم تحديث الصلاحيات"));
         },
-        [this](const PosApiError &) {
-            PosMessageBar::show(this, QStringLiteral("تعذر تحديث الصلاحيات"));
+        [this, failed](const PosApiError &error) {
+            PosMessageBar::show(this, error.isRefusal() ? PosErrorText::of(error) : failed);
         });
 }
 
@@ -204,7 +202,7 @@ void EmployeesScreen::editBranches(const QJsonObject &employee)
         edit->employeeId = *employeeId;
         const QList<QJsonObject> branches = m_scope->items();
         for (const QJsonObject &branch : branches) {
-            if (const auto branchId = BranchProvider::parseId(branch.value(QStringLiteral("id"))))
+            if (const auto branchId = PosRow::id(branch.value(QStringLiteral("id"))))
                 edit->branchIds.append(*branchId);
         }
         findAssignments(edit, 0);
@@ -221,11 +219,11 @@ void EmployeesScreen::findAssignments(std::shared_ptr<BranchEdit> edit, int next
     const qint64 branchId = edit->branchIds.at(next);
     m_api->branchEmployees(branchId).then(
         this,
+        PosAccept::asIs(),
         [this, edit, next, branchId](const QJsonObject &answer) {
             const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
             for (const QJsonValue &member : data.value(QStringLiteral("items")).toArray()) {
-                if (BranchProvider::parseId(member.toObject().value(QStringLiteral("id")))
-                    == edit->employeeId) {
+                if (PosRow::id(member.toObject().value(QStringLiteral("id"))) == edit->employeeId) {
                     edit->assigned.append(branchId);
                     break;
                 }
@@ -258,17 +256,6 @@ void EmployeesScreen::openBranchDialog(std::shared_ptr<BranchEdit> edit)
     dialog->open();
 }
 
-bool EmployeesScreen::refused(const QJsonObject &answer)
-{
-    // A refused step stops the edit there, told like a failed one.
-    const PosAnswer envelope(answer);
-    if (!envelope.isRefusal())
-        return false;
-    PosMessageBar::show(
-        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تحديث فروع الموظف")));
-    return true;
-}
-
 void EmployeesScreen::sendAssignments(std::shared_ptr<BranchEdit> edit, int next)
 {
     if (next >= edit->toAssign.size()) {
@@ -278,10 +265,9 @@ void EmployeesScreen::sendAssignments(std::shared_ptr<BranchEdit> edit, int next
     m_api->assignBranchEmployee(edit->toAssign.at(next), edit->employeeId)
         .then(
             this,
-            [this, edit, next](const QJsonObject &answer) {
-                if (!refused(answer))
-                    sendAssignments(edit, next + 1);
-            },
+            // A refused step stops the edit there, told like a failed one.
+            PosAccept::unlessRefused(branchesFailed()),
+            [this, edit, next](const QJsonObject &) { sendAssignments(edit, next + 1); },
             [this](const PosApiError &error) {
                 PosMessageBar::show(this, BranchProvider::friendlyError(error));
             });
@@ -296,10 +282,9 @@ void EmployeesScreen::sendRemovals(std::shared_ptr<BranchEdit> edit, int next)
     m_api->unassignBranchEmployee(edit->toRemove.at(next), edit->employeeId)
         .then(
             this,
-            [this, edit, next](const QJsonObject &answer) {
-                if (!refused(answer))
-                    sendRemovals(edit, next + 1);
-            },
+            // A refused step stops the edit there, told like a failed one.
+            PosAccept::unlessRefused(branchesFailed()),
+            [this, edit, next](const QJsonObject &) { sendRemovals(edit, next + 1); },
             [this](const PosApiError &error) {
                 PosMessageBar::show(this, BranchProvider::friendlyError(error));
             });
@@ -323,18 +308,12 @@ void EmployeesScreen::create()
 
 void EmployeesScreen::submitEmployee(const PosJsonObject &body)
 {
+    const QString failed = QStringLiteral("تعذر إنشاء الموظف");
     m_api->createEmployee(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                PosMessageBar::show(
-                    this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر إنشاء الموظف")));
-                return;
-            }
-            load();
-        },
-        [this](const PosApiError &) {
-            PosMessageBar::show(this, QStringLiteral("تعذر إنشاء الموظف"));
+        PosAccept::unlessRefused(failed),
+        [this](const QJsonObject &) { load(); },
+        [this, failed](const PosApiError &error) {
+            PosMessageBar::show(this, error.isRefusal() ? PosErrorText::of(error) : failed);
         });
 }

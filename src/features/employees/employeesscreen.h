@@ -48,7 +48,6 @@ private:
     struct BranchEdit;
     void findAssignments(std::shared_ptr<BranchEdit> edit, int next);
     void openBranchDialog(std::shared_ptr<BranchEdit> edit);
-    bool refused(const QJsonObject &answer);
     void sendAssignments(std::shared_ptr<BranchEdit> edit, int next);
     void sendRemovals(std::shared_ptr<BranchEdit> edit, int next);
     void savePermissions(const QJsonObject &employee, const PermissionSet &rights);

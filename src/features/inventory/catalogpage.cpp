@@ -1,6 +1,7 @@
 #include "features/inventory/catalogpage.h"
 
 #include "core/api/posanswer.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <QJsonArray>
@@ -13,26 +14,14 @@ int wholeOr(const QJsonObject &meta, QLatin1StringView key, int fallback)
     return value ? int(*value) : fallback;
 }
 
-QList<QJsonObject> objectsOf(const QJsonValue &list)
-{
-    QList<QJsonObject> objects;
-    const QJsonArray array = list.toArray();
-    objects.reserve(array.size());
-    for (const QJsonValue &value : array) {
-        if (value.isObject())
-            objects.append(value.toObject());
-    }
-    return objects;
-}
-
 } // namespace
 
 CatalogPage CatalogPage::read(const QJsonObject &answer)
 {
     const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
     CatalogPage page;
-    page.items = objectsOf(data.value(QLatin1String("items")));
-    page.businessTypes = objectsOf(data.value(QLatin1String("business_types")));
+    page.items = PosRow::objects(data.value(QLatin1String("items")));
+    page.businessTypes = PosRow::objects(data.value(QLatin1String("business_types")));
     page.requiresBusinessType = data.value(QLatin1String("requires_business_type")).toBool(false);
     page.pharmacy = data.value(QLatin1String("pharmacy")).toObject();
     page.businessType = posText(page.pharmacy.value(QLatin1String("business_type")));

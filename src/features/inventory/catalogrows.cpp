@@ -4,6 +4,7 @@
 
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <cmath>
@@ -11,11 +12,6 @@
 namespace CatalogRows {
 
 namespace {
-
-QString textOf(const QJsonObject &row, QLatin1StringView key)
-{
-    return posText(row.value(key)).value_or(QString());
-}
 
 bool present(const QJsonObject &row, QLatin1StringView key)
 {
@@ -61,22 +57,22 @@ bool isAvailable(const QJsonObject &row)
 
 QString tradeName(const QJsonObject &row)
 {
-    return textOf(row, QLatin1String("trade_name"));
+    return PosRow::text(row, QLatin1String("trade_name"));
 }
 
 QString secondLine(const QJsonObject &row)
 {
-    if (const QString scientific = textOf(row, QLatin1String("scientific_name"));
+    if (const QString scientific = PosRow::text(row, QLatin1String("scientific_name"));
         !scientific.isEmpty())
         return scientific;
-    if (const QString sku = textOf(row, QLatin1String("sku")); !sku.isEmpty())
+    if (const QString sku = PosRow::text(row, QLatin1String("sku")); !sku.isEmpty())
         return QStringLiteral("SKU: ") + sku;
     return QStringLiteral("—");
 }
 
 QString storageUnit(const QJsonObject &row)
 {
-    return textOf(row, QLatin1String("storage_unit"));
+    return PosRow::text(row, QLatin1String("storage_unit"));
 }
 
 QString unitsLine(const QJsonObject &row)
@@ -87,7 +83,7 @@ QString unitsLine(const QJsonObject &row)
     const QJsonValue per = row.value(QLatin1String("units_per_storage"));
     if (posDouble(per, 1) <= 1.001)
         return unit;
-    QString base = textOf(row, QLatin1String("base_unit"));
+    QString base = PosRow::text(row, QLatin1String("base_unit"));
     if (!present(row, QLatin1String("base_unit")))
         base = QStringLiteral("شريط");
     const QString count = posText(QJsonValue::fromVariant(posNum(per, 1))).value_or(QString());
@@ -184,7 +180,8 @@ QJsonObject preparedProduct(const QJsonObject &row, qint64 localId)
 
 QString lookupTerm(const QJsonObject &row)
 {
-    if (const QString barcode = textOf(row, QLatin1String("barcode")).trimmed(); !barcode.isEmpty())
+    if (const QString barcode = PosRow::text(row, QLatin1String("barcode")).trimmed();
+        !barcode.isEmpty())
         return barcode;
     return tradeName(row).trimmed();
 }

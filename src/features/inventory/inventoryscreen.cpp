@@ -323,14 +323,16 @@ void InventoryScreen::requestPage(int wanted)
     // Whatever the field holds now, paging included.
     query.search = m_header->searchText();
     m_load.start(m_api->inventory(wanted, query))
-        .then([this](const QJsonObject &answer) { takePage(answer); },
-              [this](const PosApiError &) {
-                  // A failed read shows the empty list and keeps the paging; no message.
-                  m_items.clear();
-                  m_requiresBusinessType = false;
-                  renderRows();
-                  finishLoad();
-              });
+        .then(
+            PosAccept::asIs(),
+            [this](const QJsonObject &answer) { takePage(answer); },
+            [this](const PosApiError &) {
+                // A failed read shows the empty list and keeps the paging; no message.
+                m_items.clear();
+                m_requiresBusinessType = false;
+                renderRows();
+                finishLoad();
+            });
 }
 
 void InventoryScreen::takePage(const QJsonObject &answer)
@@ -389,11 +391,8 @@ void InventoryScreen::toggleAvailable(const QJsonObject &row, bool available)
     m_api->setCatalogAvailability(available, catalogId)
         .then(
             this,
-            [this, catalogId, available, done, failed](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!envelope.statusOk())
-                    return failed(
-                        PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر تغيير التفعيل")));
+            PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر تغيير التفعيل")),
+            [this, catalogId, available, done](const PosAnswer &envelope) {
                 const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
                 updateRow(catalogId, [&data, available](QJsonObject &r) {
                     const QJsonValue local = data.value(QLatin1String("pos_product_id"));
@@ -436,13 +435,8 @@ void InventoryScreen::activateForEdit(const QJsonObject &row, qint64 catalogId)
     m_api->setCatalogAvailability(true, catalogId)
         .then(
             this,
-            [this, row, catalogId](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!envelope.statusOk()) {
-                    message(PosErrorText::ofRefusal(envelope,
-                                                    QStringLiteral("تعذر تجهيز المنتج للتعديل")));
-                    return finishPreparing(catalogId);
-                }
+            PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر تجهيز المنتج للتعديل")),
+            [this, row, catalogId](const PosAnswer &envelope) {
                 const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
                 const std::optional<qint64> localId
                     = posWholeNumber(data.value(QLatin1String("pos_product_id")));
@@ -487,13 +481,9 @@ void InventoryScreen::lookUpStoreRecord(const QJsonObject &row,
     query.search = term;
     m_api->inventory(1, query).then(
         this,
-        [this, prepared, catalogId, localId, unreadable](const QJsonObject &answer) {
-            // A refused read is no record to edit, whatever its data holds.
-            const PosAnswer envelope(answer);
-            if (!envelope.isAccepted(PosAnswer::Data::object)) {
-                message(PosErrorText::ofRefusal(envelope, unreadable));
-                return finishPreparing(catalogId);
-            }
+        // A refused read is no record to edit, whatever its data holds.
+        PosAccept::only(PosAnswer::Data::object, unreadable),
+        [this, prepared, catalogId, localId, unreadable](const PosAnswer &envelope) {
             const QJsonObject data = *envelope.dataObject();
             QJsonObject record;
             const CatalogRows::Match match = CatalogRows::findStoreRecord(
@@ -543,26 +533,22 @@ void InventoryScreen::deleteLocal(const QJsonObject &row)
         return;
     }
     const qint64 id = *localId;
-    PosConfirmDialog::ask(this,
-                          QStringLiteral("حذف / تعطيل"),
-                          QStringLiteral("هل تريد حذف «") + CatalogRows::tradeName(row)
-                              + QStringLiteral("» من مخزون المتجر؟"),
-                          QStringLiteral("تأكيد"),
-                          this,
-                          [this, id](bool confirmed) {
-                              if (!confirmed)
-                                  return;
-                              m_api->deleteProduct(id).then(
-                                  this,
-                                  [this](const QJsonObject &answer) {
-                                      const PosAnswer envelope(answer);
-                                      if (!envelope.statusOk())
-                                          return message(PosErrorText::ofRefusal(
-                                              envelope, QStringLiteral("تعذر حذف المنتج")));
-                                      load();
-                                  },
-                                  [this](const PosApiError &error) { message(errorText(error)); });
-                          });
+    PosConfirmDialog::ask(
+        this,
+        QStringLiteral("حذف / تعطيل"),
+        QStringLiteral("هل تريد حذف «") + CatalogRows::tradeName(row)
+            + QStringLiteral("» من مخزون المتجر؟"),
+        QStringLiteral("تأكيد"),
+        this,
+        [this, id](bool confirmed) {
+            if (!confirmed)
+                return;
+            m_api->deleteProduct(id).then(
+                this,
+                PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر حذف المنتج")),
+                [this](const QJsonObject &) { load(); },
+                [this](const PosApiError &error) { message(errorText(error)); });
+        });
 }
 
 // The business type -----------------------------------------------------------------------
@@ -604,13 +590,8 @@ void InventoryScreen::saveBusinessType(const QString &key)
     setBusy(true);
     m_api->setBusinessType(key).then(
         this,
-        [this, key](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (!envelope.statusOk()) {
-                m_businessPromptShown = false;
-                message(PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر حفظ نوع العمل")));
-                return setBusy(false);
-            }
+        PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر حفظ نوع العمل")),
+        [this, key](const PosAnswer &envelope) {
             const QJsonObject pharmacy = envelope.dataObject()
                                              .value_or(QJsonObject())
                                              .value(QLatin1String("pharmacy"))
@@ -696,20 +677,16 @@ void InventoryScreen::importFile(const QString &path)
     // The file goes as it is: the server reads the spreadsheet.
     m_api->importProducts(path).then(
         this,
-        [this](const QJsonObject &answer) { showImportResult(answer); },
+        PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر استيراد الملف")),
+        [this](const PosAnswer &answer) { showImportResult(answer); },
         [this](const PosApiError &error) {
             message(errorText(error));
             setBusy(false);
         });
 }
 
-void InventoryScreen::showImportResult(const QJsonObject &answer)
+void InventoryScreen::showImportResult(const PosAnswer &envelope)
 {
-    const PosAnswer envelope(answer);
-    if (!envelope.statusOk()) {
-        message(PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر استيراد الملف")));
-        return setBusy(false);
-    }
     const QJsonObject stats
         = envelope.dataObject().value_or(QJsonObject()).value(QLatin1String("stats")).toObject();
     const auto count = [&stats](const char *key) {

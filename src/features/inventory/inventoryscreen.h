@@ -16,6 +16,7 @@ class BranchProvider;
 class CatalogRowDelegate;
 class InventoryHeader;
 class PosApi;
+class PosAnswer;
 class PosApiError;
 class PosImageLoader;
 class PosPagingFooter;
@@ -110,7 +111,7 @@ private:
 
     void saveBusinessType(const QString &key);
     void writeTemplate(const QString &path, const QByteArray &bytes);
-    void showImportResult(const QJsonObject &answer);
+    void showImportResult(const PosAnswer &envelope);
 
     PosApi *m_api;
     AuthProvider *m_auth;

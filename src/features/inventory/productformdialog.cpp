@@ -647,10 +647,8 @@ void ProductFormDialog::saveProduct(const PosJsonObject &request, const QString 
                            : m_api->createProduct(request);
     call.then(
         this,
+        PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر حفظ المنتج")),
         [this, edit, entriesNow, quantityNow](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (!envelope.statusOk())
-                return fail(PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر حفظ المنتج")));
             if (!edit) {
                 const qint64 id = createdId(answer);
                 if (id > 0) {
@@ -680,12 +678,8 @@ void ProductFormDialog::saveImage(qint64 id)
     m_api->updateProductImage(id, m_pickedImagePath, m_removeImage)
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal())
-                    return fail(
-                        QStringLiteral("تم حفظ المنتج، لكن تعذر حفظ الصورة: ")
-                        + PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()));
+            PosAccept::unlessRefused(),
+            [this](const QJsonObject &) {
                 m_saving = false;
                 accept();
             },

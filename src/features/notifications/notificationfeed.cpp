@@ -4,14 +4,13 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-
-#include <cmath>
 
 namespace NotificationFeed {
 
@@ -35,25 +34,6 @@ QString isolated(qint64 number)
 qsizetype listLength(const QJsonValue &value)
 {
     return value.isArray() ? value.toArray().size() : 0;
-}
-
-// A row id: a number cut to an integer, or the decimal text of one. Anything else gives none,
-// so such a row simply cannot be marked as read.
-std::optional<qint64> idOf(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::abs(number) >= 9.0e18)
-            return std::nullopt;
-        return qint64(std::trunc(number));
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 id = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return id;
-    }
-    return std::nullopt;
 }
 
 NotificationItem
@@ -134,7 +114,7 @@ NotificationItem fromServerRow(const QJsonObject &row)
     item.body = posText(row.value(QLatin1String("body"))).value_or(QString());
     item.color = sync ? PosTheme::colors().secondary : PosTheme::colors().brand;
     item.icon = QString::fromLatin1(sync ? syncIcon : systemIcon);
-    item.id = idOf(row.value(QLatin1String("id")));
+    item.id = PosRow::id(row.value(QLatin1String("id")));
     const QJsonValue readAt = row.value(QLatin1String("read_at"));
     item.unread = readAt.isNull() || readAt.isUndefined();
     item.createdAt = posText(row.value(QLatin1String("created_at")));

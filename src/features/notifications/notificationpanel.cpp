@@ -309,6 +309,7 @@ void NotificationPanel::load()
     };
     m_api->notifications().then(
         this,
+        PosAccept::asIs(),
         [finish](const QJsonObject &answer) { finish(NotificationFeed::rowsOf(answer)); },
         [finish](const PosApiError &) { finish({}); });
 }
@@ -327,6 +328,7 @@ void NotificationPanel::markRead(qint64 id)
     render();
     m_api->markNotificationRead(id).then(
         this,
+        PosAccept::asIs(),
         [this, id](const QJsonObject &) {
             m_marking.removeAll(id);
             load();

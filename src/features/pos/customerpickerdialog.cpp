@@ -156,6 +156,7 @@ void CustomerPickerDialog::load()
     m_api->customers(m_search->text().trimmed())
         .then(
             this,
+            PosAccept::asIs(),
             [this, serial](const QJsonObject &answer) {
                 const QJsonValue data = PosAnswer(answer).data();
                 const QJsonValue items = data.isObject()
@@ -213,6 +214,7 @@ void CustomerPickerDialog::post(const PosJsonObject &body)
     };
     m_api->createCustomer(body).then(
         this,
+        PosAccept::asIs(),
         [this, failed](const QJsonObject &answer) {
             // The answer's status is not consulted: the server answers a refusal with an
             // error status.

@@ -340,6 +340,7 @@ void PosScreen::bootstrapQuick()
                                     query.branchId = branch.toInteger();
                                 m_api->inventory(1, query).then(
                                     this,
+                                    PosAccept::asIs(),
                                     [this, pins, sold, searches](const QJsonObject &answer) {
                                         const std::optional<QList<QJsonObject>> products
                                             = itemRows(answer);
@@ -357,6 +358,7 @@ void PosScreen::bootstrapQuick()
                                               };
                                         m_api->dashboard().then(
                                             this,
+                                            PosAccept::asIs(),
                                             [apply](const QJsonObject &dashboard) {
                                                 QList<QJsonObject> sellers;
                                                 const QJsonValue data = PosAnswer(dashboard).data();
@@ -427,6 +429,7 @@ void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
     m_api->searchProducts(trimmed, allBranches, branchId, PosScreenState::maxGridCards)
         .then(
             this,
+            PosAccept::asIs(),
             [this, serial, query, trimmed, store, autoAddExactBarcode](const QJsonObject &answer) {
                 const std::optional<QList<QJsonObject>> rows = itemRows(answer);
                 if (!rows) {
@@ -664,6 +667,7 @@ void PosScreen::resumeHeld()
     const auto failed = [this] { PosMessageBar::show(this, QStringLiteral("تعذر الاستئناف")); };
     m_api->heldSales().then(
         this,
+        PosAccept::asIs(),
         [this, failed](const QJsonObject &answer) {
             const std::optional<QList<QJsonObject>> entries = itemRows(answer);
             if (!entries)
@@ -694,13 +698,13 @@ void PosScreen::resume(const QJsonObject &entry)
     m_api->resumeHeld(posInt(id))
         .then(
             this,
-            [this, failed](const QJsonObject &answer) {
+            // A refusal is not an empty invoice.
+            PosAccept::only(PosAnswer::Data::any),
+            [this, failed](const PosAnswer &envelope) {
                 // Every line is read before anything changes: a payload with one bad line leaves
-                // the invoice on the screen as it was. A refusal is not an empty invoice.
-                const PosAnswer envelope(answer);
+                // the invoice on the screen as it was.
                 const QJsonValue data = envelope.data();
-                if (!envelope.statusOk()
-                    || !(data.isObject() || data.isUndefined() || data.isNull()))
+                if (!(data.isObject() || data.isUndefined() || data.isNull()))
                     return failed();
                 const std::optional<HeldInvoice::Restored> restored
                     = HeldInvoice::read(data.toObject().value(QLatin1String("cart_payload")));
@@ -726,14 +730,10 @@ void PosScreen::hold()
     m_api->holdSale(HeldInvoice::payload(*m_state), HeldInvoice::label(QTime::currentTime()))
         .then(
             this,
-            [this](const QJsonObject &answer) {
+            // Only an accepted answer means the server keeps the invoice.
+            PosAccept::only(PosAnswer::Data::any),
+            [this](const QJsonObject &) {
                 m_holding = false;
-                // Only an accepted answer means the server keeps the invoice.
-                if (!PosAnswer(answer).statusOk()) {
-                    PosFeedback::show(
-                        this, QStringLiteral("تعذر تعليق الفاتورة"), PosToastKind::error);
-                    return;
-                }
                 clearCart();
                 PosFeedback::show(this, QStringLiteral("تم تعليق الفاتورة"), PosToastKind::info);
             },

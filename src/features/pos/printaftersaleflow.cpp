@@ -71,6 +71,7 @@ void PrintAfterSaleFlow::refreshSettings()
     // Whatever goes wrong here leaves the settings the service holds.
     m_pageContext->api()->settings().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
             m_pageContext->printer()->applySettingsAnswer(answer);
             printReceipt();

@@ -23,12 +23,16 @@ void SaleSubmission::start()
     m_api->createSale(m_draft.body, m_draft.idempotencyKey)
         .then(
             this,
+            // Anything but "status" true is declined, on the failure path.
+            PosAccept::only(PosAnswer::Data::any),
             [this](const QJsonObject &object) { answer(object); },
             [this](const PosApiError &error) { fail(error); });
 }
 
 bool SaleSubmission::takesOfflinePath(const PosApiError &error)
 {
+    if (error.isRefusal())
+        return false;
     if (error.isTypeError() || error.kind() != PosErrorKind::errorStatus)
         return true;
     const int status = error.statusCode();
@@ -47,18 +51,18 @@ QString SaleSubmission::notStoredText()
 
 void SaleSubmission::answer(const QJsonObject &object)
 {
-    const PosAnswer envelope(object);
-    if (!envelope.statusOk()) {
-        emit declined();
-        finish();
-        return;
-    }
-    emit accepted(envelope.dataObject().value_or(QJsonObject()));
+    emit accepted(PosAnswer(object).dataObject().value_or(QJsonObject()));
     finish();
 }
 
 void SaleSubmission::fail(const PosApiError &error)
 {
+    // The server answered and did not take the sale: nothing is queued or shown.
+    if (error.isRefusal()) {
+        emit declined();
+        finish();
+        return;
+    }
     if (takesOfflinePath(error)) {
         keepOffline();
         return;

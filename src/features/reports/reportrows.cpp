@@ -2,6 +2,7 @@
 
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 
 #include <QDateTime>
@@ -14,11 +15,6 @@ namespace {
 QColor PosColors::*const green = &PosColors::brand;
 QColor PosColors::*const blue = &PosColors::secondary;
 QColor PosColors::*const orange = &PosColors::accent;
-
-QString textOf(const QJsonValue &value)
-{
-    return posText(value).value_or(QString());
-}
 
 // The text of a value, or none when it is absent or empty.
 std::optional<QString> filled(const QJsonValue &value)
@@ -178,7 +174,7 @@ QString number(const QJsonValue &value)
 
 QString date(const QJsonValue &value)
 {
-    const QString text = textOf(value);
+    const QString text = PosRow::text(value);
     if (const std::optional<QDateTime> moment = parseIsoDateTime(text))
         return moment->toString(QStringLiteral("yyyy/MM/dd HH:mm"));
     return text;
@@ -235,7 +231,7 @@ Line line(Layout layout, const QJsonObject &row)
         out.iconColor = blue;
         out.disc = &PosColors::blueTint;
         out.title = filled(field(row, "invoice_number"))
-                        .value_or(QStringLiteral("فاتورة #") + textOf(field(row, "id")));
+                        .value_or(QStringLiteral("فاتورة #") + PosRow::text(field(row, "id")));
         out.subtitle = paymentLabel(field(row, "payment_method")) + dot
                        + posIsolateLtr(date(field(row, "created_at")));
         out.trailing = money(field(row, "total"));
@@ -286,7 +282,7 @@ Line line(Layout layout, const QJsonObject &row)
         out.subtitle = QStringLiteral("الانتهاء: ") + posIsolateLtr(date(field(row, "expiry_date")))
                        + QStringLiteral("  |  الكمية: ")
                        + asSent(row, "quantity", QStringLiteral("0"));
-        out.trailing = textOf(field(row, "batch_number"));
+        out.trailing = PosRow::text(field(row, "batch_number"));
         break;
     }
     case Layout::shift:
@@ -296,18 +292,18 @@ Line line(Layout layout, const QJsonObject &row)
         if (out.title == QStringLiteral("—"))
             out.title = nestedName(row, QStringLiteral("cash_drawer"));
         if (out.title == QStringLiteral("—"))
-            out.title = QStringLiteral("وردية #") + textOf(field(row, "id"));
+            out.title = QStringLiteral("وردية #") + PosRow::text(field(row, "id"));
         out.subtitle = QStringLiteral("الموظف: ") + nestedName(row, QStringLiteral("employee"))
                        + bar + posIsolateLtr(date(field(row, "opened_at")));
-        out.trailing = textOf(field(row, "status"));
+        out.trailing = PosRow::text(field(row, "status"));
         break;
     case Layout::receiving: {
         out.icon = QStringLiteral("local_shipping");
         out.iconColor = orange;
-        out.title
-            = filled(field(row, "invoice_number"))
-                  .value_or(filled(field(row, "reference"))
-                                .value_or(QStringLiteral("فاتورة #") + textOf(field(row, "id"))));
+        out.title = filled(field(row, "invoice_number"))
+                        .value_or(filled(field(row, "reference"))
+                                      .value_or(QStringLiteral("فاتورة #")
+                                                + PosRow::text(field(row, "id"))));
         out.subtitle = filled(field(row, "receiving_status"))
                            .value_or(filled(field(row, "status")).value_or(QStringLiteral("—")))
                        + dot + posIsolateLtr(date(field(row, "created_at")));

@@ -4,6 +4,7 @@
 #include "core/api/posapi.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/reports/reportmodel.h"
 #include "features/reports/reportrowdelegate.h"
@@ -248,12 +249,12 @@ void ReportsScreen::load()
     m_branches->ensureLoaded(this, [this] {
         const QJsonObject params = m_branches->readQueryParams();
         PosBranchScope scope;
-        scope.branchId
-            = BranchProvider::parseId(params.value(QStringLiteral("pos_pharmacy_branch_id")));
+        scope.branchId = PosRow::id(params.value(QStringLiteral("pos_pharmacy_branch_id")));
         scope.allBranches = params.value(QStringLiteral("all_branches")).toInt() == 1;
         m_api->report(m_type, scope)
             .then(
                 this,
+                PosAccept::asIs(),
                 [this](const QJsonObject &answer) { showAnswer(answer); },
                 [this](const PosApiError &error) { fail(error); });
     });

@@ -110,6 +110,7 @@ void ReturnsScreen::load()
     m_api->report(QStringLiteral("returns"))
         .then(
             this,
+            PosAccept::asIs(),
             [this](const QJsonObject &answer) {
                 m_data = PosAnswer(answer).dataObject().value_or(QJsonObject());
                 m_loading = false;

@@ -151,6 +151,7 @@ public:
         // A failed refresh leaves the settings as they are.
         m_api->settings().then(
             this,
+            PosAccept::asIs(),
             [this](const QJsonObject &answer) {
                 m_printer->applySettingsAnswer(answer);
                 print(false);
@@ -305,6 +306,7 @@ void SaleDetailSheet::load()
     render();
     m_api->getSale(m_saleId).then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
             m_data = PosAnswer(answer).dataObject().value_or(QJsonObject());
             m_loading = false;

@@ -133,16 +133,10 @@ void MarketplaceLinkCard::link()
     m_api->linkMarketplace(login, password)
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                // A refused link is a failed one: the card keeps its state and the password
-                // stays for another try.
-                if (envelope.isRefusal()) {
-                    m_linking = false;
-                    render();
-                    PosMessageBar::show(this, PosErrorText::ofRefusal(envelope, unconfirmedText()));
-                    return;
-                }
+            // A refused link is a failed one: the card keeps its state and the password stays
+            // for another try.
+            PosAccept::unlessRefused(unconfirmedText()),
+            [this](const PosAnswer &envelope) {
                 const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
                 setMarketplace(data.value(QStringLiteral("marketplace")).toObject());
                 m_password->wipe();

@@ -366,15 +366,10 @@ void SettingsScreen::load()
     };
     m_load.start(m_api->settings())
         .then(
-            [this, finish](const QJsonObject &answer) {
-                // Only an accepted record is a reading: saving defaults shown over a refused or
-                // malformed one would overwrite the store's real settings.
-                const PosAnswer envelope(answer);
-                if (!envelope.isAccepted(PosAnswer::Data::object)) {
-                    m_readFailed = true;
-                    finish();
-                    return;
-                }
+            // Only an accepted record is a reading: saving defaults shown over a refused or
+            // malformed one would overwrite the store's real settings.
+            PosAccept::only(PosAnswer::Data::object),
+            [this, finish](const PosAnswer &envelope) {
                 const QJsonObject values = *envelope.dataObject();
                 if (m_formReady)
                     apply(values);
@@ -412,22 +407,19 @@ void SettingsScreen::save()
     m_api->updateSettings(values.body())
         .then(
             this,
-            [this, values](const QJsonObject &answer) {
+            PosAccept::unlessRefused(QStringLiteral("تعذر الحفظ")),
+            [this, values](const QJsonObject &) {
                 m_saving = false;
                 render();
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    PosMessageBar::show(
-                        this, PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر الحفظ")));
-                    return;
-                }
                 m_printer->applySettings(values.printerKeys());
                 PosMessageBar::show(this, QStringLiteral("تم حفظ الإعدادات"));
             },
-            [this](const PosApiError &) {
+            [this](const PosApiError &error) {
                 m_saving = false;
                 render();
-                PosMessageBar::show(this, QStringLiteral("تعذر الحفظ"));
+                PosMessageBar::show(this,
+                                    error.isRefusal() ? PosErrorText::of(error)
+                                                      : QStringLiteral("تعذر الحفظ"));
             });
 }
 

@@ -3,7 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
-#include "core/utils/postext.h"
+#include "core/utils/posrow.h"
 #include "features/settings/logobox.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posmessagebar.h"
@@ -17,15 +17,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-
-namespace {
-
-QString textOf(const QJsonObject &object, const char *key)
-{
-    return posText(object.value(QLatin1String(key))).value_or(QString());
-}
-
-} // namespace
 
 StoreProfileCard::StoreProfileCard(PosApi *api,
                                    AuthProvider *auth,
@@ -81,13 +72,13 @@ StoreProfileCard::StoreProfileCard(PosApi *api,
 
 void StoreProfileCard::setProfile(const QJsonObject &pharmacy)
 {
-    QString name = textOf(pharmacy, "name");
+    QString name = PosRow::text(pharmacy, QLatin1String("name"));
     if (name.isEmpty())
         name = m_auth->pharmacyName();
     m_name->lineEdit()->setText(name);
-    m_address->lineEdit()->setText(textOf(pharmacy, "address"));
-    m_description->setPlainText(textOf(pharmacy, "description"));
-    m_logoUrl = textOf(pharmacy, "logo");
+    m_address->lineEdit()->setText(PosRow::text(pharmacy, QLatin1String("address")));
+    m_description->setPlainText(PosRow::text(pharmacy, QLatin1String("description")));
+    m_logoUrl = PosRow::text(pharmacy, QLatin1String("logo"));
     m_pickedPath.clear();
     m_removeLogo = false;
     render();
@@ -167,22 +158,13 @@ void StoreProfileCard::save()
     profile.removeLogo = m_removeLogo;
     m_api->updatePharmacyProfile(profile).then(
         this,
-        [this](const QJsonObject &answer) {
-            const PosAnswer envelope(answer);
-            if (envelope.isRefusal()) {
-                // Nothing was saved: the pick and the removal stay for the next try.
-                m_saving = false;
-                render();
-                PosMessageBar::show(
-                    this,
-                    PosErrorText::ofRefusal(envelope, QStringLiteral("تعذر حفظ بيانات المتجر")));
-                return;
-            }
+        PosAccept::unlessRefused(QStringLiteral("تعذر حفظ بيانات المتجر")),
+        [this](const PosAnswer &envelope) {
             const QJsonObject data = envelope.dataObject().value_or(QJsonObject());
             const QJsonObject pharmacy = data.value(QStringLiteral("pharmacy")).toObject();
             if (!pharmacy.isEmpty()) {
                 m_auth->applyPharmacyProfile(pharmacy);
-                m_logoUrl = textOf(pharmacy, "logo");
+                m_logoUrl = PosRow::text(pharmacy, QLatin1String("logo"));
             }
             m_pickedPath.clear();
             m_removeLogo = false;
@@ -192,11 +174,12 @@ void StoreProfileCard::save()
         },
         [this](const PosApiError &error) {
             // The picked image and the removal stay, so saving again sends them again; a form
-            // whose answer was lost may have been saved, which the user is told first.
+            // whose answer was lost may have been saved, which the user is told first. A
+            // refusal saved nothing.
             m_saving = false;
             render();
             PosMessageBar::show(this,
-                                error.kind() == PosErrorKind::droppedAfterSend
+                                error.kind() == PosErrorKind::droppedAfterSend || error.isRefusal()
                                     ? PosErrorText::of(error)
                                     : QStringLiteral("تعذر حفظ بيانات المتجر"));
         });

@@ -78,18 +78,14 @@ void OpenShiftFlow::submit(const std::optional<QString> &balanceText)
         ->openShift(branchId, balance)
         .then(
             this,
+            PosAccept::only(PosAnswer::Data::any),
             [this, balance](const QJsonObject &answer) { accept(answer, balance); },
             [this](const PosApiError &error) { fail(error); });
 }
 
 void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
 {
-    const PosAnswer envelope(answer);
-    if (!envelope.statusOk()) {
-        finish();
-        return;
-    }
-    const std::optional<QJsonObject> shift = envelope.dataObject();
+    const std::optional<QJsonObject> shift = PosAnswer(answer).dataObject();
     if (!shift) {
         fail(PosApiError::typeError(200, QStringLiteral("لم يُرجع الخادم بيانات الوردية.")));
         return;
@@ -114,6 +110,9 @@ void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
 
 void OpenShiftFlow::fail(const PosApiError &error)
 {
+    // A refused opening ends the flow quietly.
+    if (error.isRefusal())
+        return finish();
     if (anchorShown())
         PosFeedback::show(m_anchor, BranchProvider::friendlyError(error), PosToastKind::error);
     finish();

@@ -543,6 +543,7 @@ void SmartReportsHubScreen::share(const QString &choice)
     m_api->addonStatus(email ? QStringLiteral("email") : QStringLiteral("whatsapp"))
         .then(
             this,
+            PosAccept::asIs(),
             [this, email, failed](const QJsonObject &answer) {
                 const QJsonObject data = PosAnswer(answer).dataObject().value_or(QJsonObject());
                 const bool enabled = data.value(QStringLiteral("enabled")) == QJsonValue(true);
@@ -570,16 +571,9 @@ void SmartReportsHubScreen::share(const QString &choice)
                 body.insert(QStringLiteral("attach_csv"), true);
                 m_api->emailSendReport(body).then(
                     this,
-                    [this](const QJsonObject &sent) {
+                    PosAccept::unlessRefused(),
+                    [this](const QJsonObject &) {
                         setSharing(false);
-                        const PosAnswer envelope(sent);
-                        if (envelope.isRefusal()) {
-                            PosFeedback::show(
-                                this,
-                                PosErrorText::ofRefusal(envelope, PosErrorText::unexpectedText()),
-                                PosToastKind::error);
-                            return;
-                        }
                         PosFeedback::show(this,
                                           QStringLiteral("تم جدولة إرسال التقرير عبر البريد"),
                                           PosToastKind::success);

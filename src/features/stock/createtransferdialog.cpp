@@ -5,6 +5,7 @@
 #include "core/api/poserrortext.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/stock/stockicons.h"
 #include "features/stock/stocknumbers.h"
@@ -73,7 +74,7 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
 
     m_fromId = initialFromId;
     if (!m_fromId && !m_branches.isEmpty())
-        m_fromId = BranchProvider::parseId(m_branches.first().value(QStringLiteral("id")));
+        m_fromId = PosRow::id(m_branches.first().value(QStringLiteral("id")));
     m_toId = firstOtherThan(m_fromId);
 
     QVBoxLayout *column = body();
@@ -256,8 +257,7 @@ CreateTransferDialog::Box CreateTransferDialog::box() const
 std::optional<qint64> CreateTransferDialog::firstOtherThan(std::optional<qint64> id) const
 {
     for (const QJsonObject &branch : m_branches) {
-        const std::optional<qint64> other
-            = BranchProvider::parseId(branch.value(QStringLiteral("id")));
+        const std::optional<qint64> other = PosRow::id(branch.value(QStringLiteral("id")));
         if (other && other != id)
             return other;
     }
@@ -269,8 +269,7 @@ void CreateTransferDialog::fillBranchBoxes()
     m_source->clear();
     m_destination->clear();
     for (const QJsonObject &branch : m_branches) {
-        const std::optional<qint64> id
-            = BranchProvider::parseId(branch.value(QStringLiteral("id")));
+        const std::optional<qint64> id = PosRow::id(branch.value(QStringLiteral("id")));
         const QString name = posText(branch.value(QStringLiteral("name"))).value_or(QString());
         m_source->addItem(name, id ? QVariant(*id) : QVariant());
         m_destination->addItem(name, id ? QVariant(*id) : QVariant());
@@ -308,15 +307,15 @@ void CreateTransferDialog::loadProducts(std::optional<int> page)
             page.value_or(m_currentPage),
             {.search = m_searched, .localOnly = true, .includeZero = true, .branchId = m_fromId}))
         .then(
+            PosAccept::asIs(),
             [this](const QJsonObject &answer) {
                 const PosAnswer envelope(answer);
                 const QJsonObject meta = envelope.meta().value_or(QJsonObject());
                 m_products->merge(envelope.rows().value_or(QList<QJsonObject>()));
                 m_currentPage
-                    = int(BranchProvider::parseId(meta.value(QStringLiteral("current_page")))
-                              .value_or(1));
-                m_lastPage = int(
-                    BranchProvider::parseId(meta.value(QStringLiteral("last_page"))).value_or(1));
+                    = int(posWholeNumber(meta.value(QStringLiteral("current_page"))).value_or(1));
+                m_lastPage
+                    = int(posWholeNumber(meta.value(QStringLiteral("last_page"))).value_or(1));
                 m_loading = false;
                 render();
             },

@@ -122,6 +122,7 @@ void InventoryCountScreen::load()
     m_api->inventory(1, {.localOnly = true, .includeZero = true})
         .then(
             this,
+            PosAccept::asIs(),
             [this](const QJsonObject &answer) {
                 m_model->setProducts(PosAnswer(answer).rows().value_or(QList<QJsonObject>()));
                 m_loading = false;

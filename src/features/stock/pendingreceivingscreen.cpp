@@ -145,6 +145,7 @@ void PendingReceivingScreen::load()
     const int serial = m_page->body()->beginLoad();
     m_api->pendingInvoices().then(
         this,
+        PosAccept::asIs(),
         [this, serial](const QJsonObject &answer) {
             m_page->body()->showRows(serial,
                                      PosAnswer(answer).rows().value_or(QList<QJsonObject>()));

@@ -258,23 +258,19 @@ void ReceiveShipmentScreen::load()
     m_api->invoiceDetails(m_invoiceId)
         .then(
             this,
-            [this](const QJsonObject &answer) { showInvoice(answer); },
+            // Lines of a refused or malformed read are not the invoice's: receiving them would
+            // post stock the server never confirmed.
+            PosAccept::only(PosAnswer::Data::object),
+            [this](const PosAnswer &answer) { showInvoice(*answer.dataObject()); },
             [this](const PosApiError &) {
                 m_invoice.reset();
                 setState(State::failed);
             });
 }
 
-void ReceiveShipmentScreen::showInvoice(const QJsonObject &answer)
+void ReceiveShipmentScreen::showInvoice(const QJsonObject &invoice)
 {
-    // Lines of a refused or malformed read are not the invoice's: receiving them would post
-    // stock the server never confirmed.
-    const PosAnswer envelope(answer);
-    const std::optional<QJsonObject> invoice
-        = envelope.isAccepted(PosAnswer::Data::object) ? envelope.dataObject() : std::nullopt;
-    std::optional<QList<ReceiptLine>> lines;
-    if (invoice)
-        lines = ReceiptLine::fromInvoice(*invoice);
+    std::optional<QList<ReceiptLine>> lines = ReceiptLine::fromInvoice(invoice);
     if (!lines) {
         m_invoice.reset();
         setState(State::failed);
@@ -344,14 +340,10 @@ void ReceiveShipmentScreen::post()
     m_api->receiveInvoice(m_invoiceId, m_model->items(), m_branches->currentBranchId())
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
+            // A refusal receives no goods: it is told, and every typed value kept.
+            PosAccept::only(PosAnswer::Data::any, refusedText()),
+            [this](const QJsonObject &) {
                 setBusy(false);
-                if (!envelope.statusOk()) {
-                    // The goods are not received: say so, and keep every typed value.
-                    PosMessageBar::show(this, PosErrorText::ofRefusal(envelope, refusedText()));
-                    return;
-                }
                 // The bar lies on the window, so it is still read over the list this page
                 // returns to.
                 PosMessageBar::show(this,

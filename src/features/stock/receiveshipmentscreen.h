@@ -46,7 +46,7 @@ public:
 
     void load();
     // Shows an answer of the invoice's details (the load's success, and the benchmark's).
-    void showInvoice(const QJsonObject &answer);
+    void showInvoice(const QJsonObject &invoice);
     void submit();
 
     static QString footer();

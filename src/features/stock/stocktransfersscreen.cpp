@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
+#include "core/utils/posrow.h"
 #include "features/stock/createtransferdialog.h"
 #include "features/stock/stockicons.h"
 #include "features/stock/transfercarddelegate.h"
@@ -102,6 +103,7 @@ void StockTransfersScreen::load()
     const int serial = m_page->body()->beginLoad();
     m_api->stockTransfers().then(
         this,
+        PosAccept::asIs(),
         [this, serial](const QJsonObject &answer) {
             m_page->body()->showRows(serial,
                                      PosAnswer(answer).rows().value_or(QList<QJsonObject>()));
@@ -113,7 +115,7 @@ void StockTransfersScreen::load()
 
 void StockTransfersScreen::act(const QJsonObject &row, const QString &action)
 {
-    const std::optional<qint64> id = BranchProvider::parseId(row.value(QStringLiteral("id")));
+    const std::optional<qint64> id = PosRow::id(row.value(QStringLiteral("id")));
     // One press, one request: a second "complete" would move the goods twice.
     if (!id || m_pendingIds.contains(*id))
         return;
@@ -124,15 +126,9 @@ void StockTransfersScreen::act(const QJsonObject &row, const QString &action)
                                                             : m_api->cancelStockTransfer(*id);
     call.then(
         this,
-        [this, transferId](const QJsonObject &answer) {
+        PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر التنفيذ")),
+        [this, transferId](const PosAnswer &envelope) {
             m_pendingIds.remove(transferId);
-            const PosAnswer envelope(answer);
-            if (!envelope.statusOk()) {
-                PosFeedback::show(this,
-                                  envelope.message().value_or(QStringLiteral("تعذر التنفيذ")),
-                                  PosToastKind::error);
-                return;
-            }
             PosFeedback::show(
                 this, envelope.message().value_or(QStringLiteral("تم")), PosToastKind::success);
             load();
@@ -154,7 +150,7 @@ void StockTransfersScreen::create()
         }
         std::optional<qint64> from = m_branches->currentBranchId();
         if (!from)
-            from = BranchProvider::parseId(branches.first().value(QStringLiteral("id")));
+            from = PosRow::id(branches.first().value(QStringLiteral("id")));
         auto *dialog = new CreateTransferDialog(window(), m_api, branches, from);
         connect(dialog,
                 &CreateTransferDialog::submitted,
@@ -172,14 +168,8 @@ void StockTransfersScreen::post(const TransferDraft &draft)
     m_api->createStockTransfer(draft.body())
         .then(
             this,
-            [this](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (!envelope.statusOk()) {
-                    PosFeedback::show(this,
-                                      envelope.message().value_or(QStringLiteral("فشل الإنشاء")),
-                                      PosToastKind::error);
-                    return;
-                }
+            PosAccept::only(PosAnswer::Data::any, QStringLiteral("فشل الإنشاء")),
+            [this](const QJsonObject &) {
                 PosFeedback::show(
                     this, QStringLiteral("تم إنشاء مسودة التحويل"), PosToastKind::success);
                 load();

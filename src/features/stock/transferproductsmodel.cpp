@@ -1,6 +1,7 @@
 #include "features/stock/transferproductsmodel.h"
 
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/stock/stocknumbers.h"
 #include "shared/widgets/posfieldcelldelegate.h"
@@ -36,7 +37,7 @@ void TransferProductsModel::merge(const QList<QJsonObject> &products)
         QJsonValue idValue = product.value(QStringLiteral("pos_product_id"));
         if (idValue.isUndefined() || idValue.isNull())
             idValue = product.value(QStringLiteral("id"));
-        const std::optional<qint64> id = BranchProvider::parseId(idValue);
+        const std::optional<qint64> id = PosRow::id(idValue);
         if (!id)
             continue;
         const double stock = stockOf(product).value_or(0.0);

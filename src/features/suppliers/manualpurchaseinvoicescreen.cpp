@@ -1,9 +1,11 @@
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posmoney.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/manualinvoiceline.h"
 #include "features/suppliers/supplierforms.h"
@@ -229,8 +231,9 @@ void ManualPurchaseInvoiceScreen::bootstrap()
     const auto loadSuppliers = [this] {
         m_api->suppliers().then(
             this,
+            PosAccept::asIs(),
             [this](const QJsonObject &answer) {
-                m_suppliers = rowsOf(answer);
+                m_suppliers = PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]);
                 showSuppliers();
                 setLoading(false);
             },
@@ -312,9 +315,9 @@ void ManualPurchaseInvoiceScreen::addProductToLine(const QJsonObject &product)
     }
     if (!target)
         target = addLine();
-    std::optional<qint64> id = idOf(product.value(QLatin1String("id")));
+    std::optional<qint64> id = PosRow::id(product.value(QLatin1String("id")));
     if (!id)
-        id = idOf(product.value(QLatin1String("pos_product_id")));
+        id = PosRow::id(product.value(QLatin1String("pos_product_id")));
     std::optional<QString> barcode = posText(product.value(QLatin1String("barcode")));
     target->setProduct(id, barcode);
     QString name;

@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 #include "features/suppliers/suppliercards.h"
@@ -27,7 +28,7 @@ namespace {
 
 QList<QJsonObject> itemsOf(const QJsonObject &answer)
 {
-    return SupplierPageLoad::rowsOf(
+    return PosRow::objects(
         PosAnswer(answer).dataObject().value_or(QJsonObject()).value(QLatin1String("items")));
 }
 
@@ -300,6 +301,6 @@ void SupplierDetailPage::render()
         + QStringLiteral(" · فعلي ")
         + posIsolateLtr(SupplierCards::number(summary.value(QLatin1String("total_actual_cost")))));
     m_costs->setRows(
-        SupplierPageLoad::rowsOf(m_costReport.value(QLatin1String("items")), shownCosts));
+        PosRow::objects(m_costReport.value(QLatin1String("items"))).mid(0, shownCosts));
     m_states->setCurrentIndex(2);
 }

@@ -4,6 +4,7 @@
 #include "core/api/poserrortext.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posformdialog.h"
@@ -23,45 +24,9 @@
 
 namespace SupplierForms {
 
-QList<QJsonObject> rowsOf(const QJsonObject &answer)
-{
-    const QJsonValue data = answer.value(QLatin1String("data"));
-    QList<QJsonObject> rows;
-    for (const QJsonValue &item : data.toObject().value(QLatin1String("items")).toArray()) {
-        if (item.isObject())
-            rows.append(item.toObject());
-    }
-    return rows;
-}
-
-std::optional<qint64> idOf(const QJsonValue &value)
-{
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (!std::isfinite(number) || std::abs(number) > 9e15)
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 id = value.toString().trimmed().toLongLong(&ok);
-        if (ok)
-            return id;
-    }
-    return std::nullopt;
-}
-
 QString saveFailedText()
 {
     return QStringLiteral("تعذر الحفظ، حاول مرة أخرى");
-}
-
-std::optional<QString> refusalOf(const QJsonObject &answer)
-{
-    const PosAnswer envelope(answer);
-    if (envelope.statusOk())
-        return std::nullopt;
-    return PosErrorText::ofRefusal(envelope, saveFailedText());
 }
 
 PosFormDialog *openForm(QWidget *context,
@@ -89,12 +54,8 @@ void postSave(PosFormDialog *form, const PosCall<QJsonObject> &call, const QStri
     form->setSaving(true);
     call.then(
         form,
-        [form, savedText](const QJsonObject &answer) {
-            if (const std::optional<QString> refusal = refusalOf(answer)) {
-                form->setSaving(false);
-                form->notify(*refusal, PosToastKind::error);
-                return;
-            }
+        PosAccept::only(PosAnswer::Data::any, saveFailedText()),
+        [form, savedText](const QJsonObject &) {
             form->notify(savedText, PosToastKind::success);
             form->markSaved();
         },
@@ -127,7 +88,7 @@ void fillSuppliers(QComboBox *choice,
     choice->clear();
     bool listed = false;
     for (const QJsonObject &row : suppliers) {
-        const std::optional<qint64> id = idOf(row.value(QLatin1String("id")));
+        const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id")));
         if (!id)
             continue;
         listed = listed || id == chosen;
@@ -150,7 +111,7 @@ void whenChosen(QComboBox *choice, QObject *context, std::function<void(qint64 i
     QObject::connect(
         choice, &QComboBox::activated, context, [choice, chosen = std::move(chosen)](int index) {
             if (const std::optional<qint64> id
-                = idOf(QJsonValue::fromVariant(choice->itemData(index))))
+                = PosRow::id(QJsonValue::fromVariant(choice->itemData(index))))
                 chosen(*id);
         });
 }

@@ -22,15 +22,7 @@ class QWidget;
 // What the three supplier forms build and read the same way.
 namespace SupplierForms {
 
-// The rows of a list answer, `data` then `items`; nothing when either is missing. Elements
-// that are not objects are left out.
-QList<QJsonObject> rowsOf(const QJsonObject &answer);
-// A row's id: a number cut to an integer, or a text of an integer; none otherwise.
-std::optional<qint64> idOf(const QJsonValue &value);
-
-// Why a save's answer is not a success: none when `status` is true, else the answer's
-// `message` (or its first field error), else "تعذر الحفظ، حاول مرة أخرى".
-std::optional<QString> refusalOf(const QJsonObject &answer);
+// The line of a save that did not succeed and says nothing itself.
 QString saveFailedText();
 
 // Opens the form `make` builds over the window of `context`. `done` runs once, as the form

@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
+#include "core/utils/posrow.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posformdialog.h"
 #include "state/branchprovider.h"
@@ -32,19 +33,11 @@ void SupplierInvoiceLoad::load(std::optional<qint64> supplierId, bool first)
     }
     m_load.start(m_api->supplierInvoices(*supplierId, m_openOnly))
         .then(
+            // A refused or malformed read is a failed one: read as "no invoices", it would let
+            // a payment be spread over none of the supplier's real invoices.
+            PosAccept::only(PosAnswer::Data::object, PosErrorText::unreadableAnswerText()),
             [this, first](const QJsonObject &answer) {
-                // A refused or malformed read is a failed one: read as "no invoices", it would
-                // let a payment be spread over none of the supplier's real invoices.
-                const PosAnswer envelope(answer);
-                if (!envelope.isAccepted(PosAnswer::Data::object)) {
-                    m_failed = true;
-                    m_changed();
-                    tell(PosErrorText::ofRefusal(envelope, PosErrorText::unreadableAnswerText()));
-                    if (first)
-                        finishFirstLoad();
-                    return;
-                }
-                m_invoices = SupplierForms::rowsOf(answer);
+                m_invoices = PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]);
                 m_loaded = true;
                 m_changed();
                 if (first)

@@ -31,6 +31,7 @@ void runFrom(const std::shared_ptr<const Chain> &chain, qsizetype index)
     }
     chain->load->start(chain->steps.at(index).ask())
         .then(
+            PosAccept::asIs(),
             [chain, index](const QJsonObject &answer) {
                 if (const auto &take = chain->steps.at(index).take)
                     take(answer);
@@ -51,18 +52,6 @@ void run(PosCallSlot &load,
     runFrom(std::make_shared<const Chain>(
                 Chain{&load, std::move(steps), std::move(done), std::move(failed)}),
             0);
-}
-
-QList<QJsonObject> rowsOf(const QJsonValue &list, qsizetype limit)
-{
-    QList<QJsonObject> rows;
-    const QJsonArray items = list.toArray();
-    for (const QJsonValue &item : items) {
-        if (limit >= 0 && rows.size() >= limit)
-            break;
-        rows.append(item.toObject());
-    }
-    return rows;
 }
 
 QWidget *spinnerPage(PosSpinner *spinner)

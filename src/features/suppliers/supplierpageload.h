@@ -32,10 +32,6 @@ void run(PosCallSlot &load,
          std::function<void()> done,
          std::function<void(const QString &)> failed);
 
-// The rows of a list, each an object of its own (at most `limit` when it is not negative); a
-// missing list is an empty one.
-QList<QJsonObject> rowsOf(const QJsonValue &list, qsizetype limit = -1);
-
 // The page shown while a page loads: `spinner`, made 32 px, in its middle.
 QWidget *spinnerPage(PosSpinner *spinner);
 // The failure line that stands in for a page's body: bold, red, centred, wrapped.

@@ -1,10 +1,12 @@
 #include "features/suppliers/supplierpaymentscreen.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplieraccountinghelpers.h"
 #include "features/suppliers/supplierforms.h"
@@ -268,8 +270,9 @@ SupplierPaymentScreen::paymentBody(qint64 supplierId,
         PosJsonArray shares;
         for (const QJsonObject &record : *allocations) {
             PosJsonObject share;
-            share.insert(QStringLiteral("pos_purchase_invoice_id"),
-                         idOf(record.value(QLatin1String("pos_purchase_invoice_id"))).value_or(0));
+            share.insert(
+                QStringLiteral("pos_purchase_invoice_id"),
+                PosRow::id(record.value(QLatin1String("pos_purchase_invoice_id"))).value_or(0));
             share.insert(QStringLiteral("allocated_amount"),
                          Rules::asDouble(record.value(QLatin1String("allocated_amount"))));
             shares.append(share);
@@ -293,7 +296,7 @@ QList<QJsonObject> SupplierPaymentScreen::manualAllocations() const
 {
     QList<QJsonObject> records;
     for (const QJsonObject &invoice : m_invoiceLoad.invoices()) {
-        const std::optional<qint64> id = idOf(invoice.value(QLatin1String("id")));
+        const std::optional<qint64> id = PosRow::id(invoice.value(QLatin1String("id")));
         QLineEdit *field = id ? m_allocationFields.value(*id) : nullptr;
         if (!field)
             continue;
@@ -341,8 +344,9 @@ void SupplierPaymentScreen::bootstrap()
 {
     m_api->suppliers().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
-            m_suppliers = rowsOf(answer);
+            m_suppliers = PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]);
             showSuppliers();
             loadInvoices(true);
         },
@@ -386,7 +390,7 @@ void SupplierPaymentScreen::showInvoices()
     m_allocationFields.clear();
     m_filling = true;
     for (const QJsonObject &invoice : m_invoiceLoad.invoices()) {
-        const std::optional<qint64> id = idOf(invoice.value(QLatin1String("id")));
+        const std::optional<qint64> id = PosRow::id(invoice.value(QLatin1String("id")));
         if (!id)
             continue;
         QWidget *row = newCard(m_invoiceList);
@@ -438,7 +442,7 @@ void SupplierPaymentScreen::applyFifoPreview()
         field->clear();
     for (const QJsonObject &record : records) {
         const std::optional<qint64> id
-            = idOf(record.value(QLatin1String("pos_purchase_invoice_id")));
+            = PosRow::id(record.value(QLatin1String("pos_purchase_invoice_id")));
         if (QLineEdit *field = id ? m_allocationFields.value(*id) : nullptr)
             field->setText(decimalText(record.value(QLatin1String("allocated_amount")).toDouble()));
     }

@@ -1,7 +1,9 @@
 #include "features/suppliers/supplierproductsearch.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/poscard.h"
@@ -152,11 +154,12 @@ void SupplierProductSearch::search(const QString &query, quint64 serial)
         m_api->searchProducts(query, allBranches, branch)
             .then(
                 this,
+                PosAccept::asIs(),
                 [this, serial](const QJsonObject &answer) {
                     if (!m_field->isLatest(serial))
                         return; // typed on since: a newer search answers
                     setSearching(false);
-                    show(SupplierForms::rowsOf(answer));
+                    show(PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]));
                 },
                 [this, serial](const PosApiError &) {
                     if (!m_field->isLatest(serial))

@@ -3,6 +3,7 @@
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/suppliercards.h"
 #include "features/suppliers/supplierfiguretile.h"
@@ -221,7 +222,7 @@ void SupplierReportsTab::render()
         m_tileValues.at(i)->setText(
             SupplierCards::money(balanceSummary.value(QLatin1String(totals[i]))));
     m_balanceList->setRows(
-        SupplierPageLoad::rowsOf(m_balances.value(QLatin1String("items")), shownBalances));
+        PosRow::objects(m_balances.value(QLatin1String("items"))).mid(0, shownBalances));
 
     const QJsonObject supportSummary = objectOf(m_supportReport, "summary");
     const QString count = posText(supportSummary.value(QLatin1String("supports_count")))
@@ -230,7 +231,7 @@ void SupplierReportsTab::render()
         QStringLiteral("عدد السجلات: ") + posIsolateLtr(count) + QStringLiteral(" · إجمالي ")
         + posIsolateLtr(number(supportSummary.value(QLatin1String("monetary_total"))))
         + QStringLiteral(" د.ع"));
-    m_typeList->setRows(SupplierPageLoad::rowsOf(supportSummary.value(QLatin1String("by_type"))));
+    m_typeList->setRows(PosRow::objects(supportSummary.value(QLatin1String("by_type"))));
 
     const QJsonObject costSummary = objectOf(m_costReport, "summary");
     m_costLine->setText(
@@ -239,6 +240,6 @@ void SupplierReportsTab::render()
         + QStringLiteral(" · دعم ")
         + posIsolateLtr(number(costSummary.value(QLatin1String("total_support")))));
     m_costList->setRows(
-        SupplierPageLoad::rowsOf(m_costReport.value(QLatin1String("items")), shownCosts));
+        PosRow::objects(m_costReport.value(QLatin1String("items"))).mid(0, shownCosts));
     m_states->setCurrentIndex(2);
 }

@@ -8,6 +8,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 #include "features/suppliers/newsupplierdialog.h"
 #include "features/suppliers/suppliercards.h"
@@ -54,7 +55,7 @@ QJsonObject dataOf(const QJsonObject &answer)
 
 std::optional<qint64> supplierIdOf(const QJsonObject &balanceRow)
 {
-    return BranchProvider::parseId(
+    return PosRow::id(
         balanceRow.value(QLatin1String("supplier")).toObject().value(QLatin1String("id")));
 }
 
@@ -323,7 +324,7 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
 {
     const QJsonObject balanceData = dataOf(balances);
     m_summary = balanceData.value(QLatin1String("summary")).toObject();
-    m_suppliers = SupplierPageLoad::rowsOf(balanceData.value(QLatin1String("items")));
+    m_suppliers = PosRow::objects(balanceData.value(QLatin1String("items")));
     // The search narrows the suppliers tab only; the totals cover every supplier.
     const QString term = m_search->text().trimmed().toLower();
     if (!term.isEmpty()) {
@@ -338,8 +339,8 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
         }
         m_suppliers = found;
     }
-    m_payments = SupplierPageLoad::rowsOf(dataOf(payments).value(QLatin1String("items")));
-    m_supports = SupplierPageLoad::rowsOf(dataOf(supports).value(QLatin1String("items")));
+    m_payments = PosRow::objects(dataOf(payments).value(QLatin1String("items")));
+    m_supports = PosRow::objects(dataOf(supports).value(QLatin1String("items")));
     finish();
 }
 
@@ -435,15 +436,9 @@ void SuppliersHubScreen::submitSupplier(const PosJsonObject &body)
 {
     m_api->createSupplier(body).then(
         this,
-        [this](const QJsonObject &answer) {
-            // An answer that says it refused is not a created supplier.
-            if (answer.value(QLatin1String("status")) == QJsonValue(false)) {
-                PosFeedback::show(
-                    this,
-                    PosErrorText::ofRefusal(PosAnswer(answer), PosErrorText::unexpectedText()),
-                    PosToastKind::error);
-                return;
-            }
+        // An answer that says it refused is not a created supplier.
+        PosAccept::unlessRefused(),
+        [this](const QJsonObject &) {
             PosFeedback::show(this, QStringLiteral("تم إنشاء المورد"), PosToastKind::success);
             load();
         },

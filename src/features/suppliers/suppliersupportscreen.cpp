@@ -1,9 +1,11 @@
 #include "features/suppliers/suppliersupportscreen.h"
 
+#include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplieraccountinghelpers.h"
 #include "features/suppliers/supplierforms.h"
@@ -287,8 +289,9 @@ void SupplierSupportScreen::bootstrap()
 {
     m_api->suppliers().then(
         this,
+        PosAccept::asIs(),
         [this](const QJsonObject &answer) {
-            m_suppliers = rowsOf(answer);
+            m_suppliers = PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]);
             showSuppliers();
             loadInvoices(true);
         },
@@ -327,7 +330,7 @@ void SupplierSupportScreen::showInvoices()
     const QSignalBlocker quiet(m_invoiceChoice);
     m_invoiceChoice->clear();
     for (const QJsonObject &invoice : m_invoiceLoad.invoices()) {
-        if (const std::optional<qint64> id = idOf(invoice.value(QLatin1String("id"))))
+        if (const std::optional<qint64> id = PosRow::id(invoice.value(QLatin1String("id"))))
             m_invoiceChoice->addItem(invoiceText(invoice), *id);
     }
     QString placeholder = QStringLiteral("اختر الفاتورة");
@@ -342,7 +345,7 @@ void SupplierSupportScreen::showInvoices()
 void SupplierSupportScreen::chooseInvoice(qint64 invoiceId)
 {
     for (const QJsonObject &invoice : m_invoiceLoad.invoices()) {
-        if (idOf(invoice.value(QLatin1String("id"))) == invoiceId) {
+        if (PosRow::id(invoice.value(QLatin1String("id"))) == invoiceId) {
             m_invoiceId = invoiceId;
             showChoice(m_invoiceChoice, invoiceId);
             return;
@@ -388,7 +391,7 @@ void SupplierSupportScreen::refreshPreview()
 
 void SupplierSupportScreen::pickProduct(const QJsonObject &product)
 {
-    m_productId = idOf(product.value(QLatin1String("id")));
+    m_productId = PosRow::id(product.value(QLatin1String("id")));
     m_productName = posText(product.value(QLatin1String("trade_name")));
     m_search->setCaption(m_productName ? QStringLiteral("المنتج: ") + *m_productName
                                        : QStringLiteral("بحث المنتج"));

@@ -155,10 +155,12 @@ void SupportChatState::bootstrap()
     };
     m_api->supportContext().then(
         this,
+        PosAccept::asIs(),
         [this, failed](const QJsonObject &contextAnswer) {
             const QJsonObject context = dataObject(contextAnswer);
             m_api->supportTickets().then(
                 this,
+                PosAccept::asIs(),
                 [this, context](const QJsonObject &ticketsAnswer) {
                     m_pharmacyName = text(context.value(QStringLiteral("pharmacy_name")));
                     m_ownerName = text(context.value(QStringLiteral("owner_name")));
@@ -194,6 +196,7 @@ void SupportChatState::refreshActiveTicket(std::optional<qint64> id, bool silent
     }
     m_api->supportTicket(wanted).then(
         this,
+        PosAccept::asIs(),
         [this, wanted, silent](const QJsonObject &answer) {
             if (m_shownTicketId != wanted)
                 return;
@@ -245,13 +248,9 @@ void SupportChatState::submitTicket()
     m_api->createSupportTicket(body, *m_category)
         .then(
             this,
+            // A refused ticket is not sent: the text typed stays for another try.
+            PosAccept::unlessRefused(ticketFailed),
             [this](const QJsonObject &answer) {
-                // A refused ticket is not sent: the text typed stays for another try.
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    m_busy = false;
-                    return setError(PosErrorText::ofRefusal(envelope, ticketFailed));
-                }
                 m_compose->clear();
                 const QJsonObject ticket = dataObject(answer);
                 m_activeTicket = ticket;
@@ -262,9 +261,9 @@ void SupportChatState::submitTicket()
                 emit changed();
                 bootstrap();
             },
-            [this](const PosApiError &) {
+            [this](const PosApiError &error) {
                 m_busy = false;
-                setError(ticketFailed);
+                setError(error.isRefusal() ? PosErrorText::of(error) : ticketFailed);
             });
 }
 
@@ -286,14 +285,8 @@ void SupportChatState::sendReply()
     m_api->replySupportTicket(replied, body)
         .then(
             this,
+            PosAccept::unlessRefused(replyFailed),
             [this, replied](const QJsonObject &answer) {
-                const PosAnswer envelope(answer);
-                if (envelope.isRefusal()) {
-                    m_busy = false;
-                    setError(PosErrorText::ofRefusal(envelope, replyFailed));
-                    refreshActiveTicket(replied, true);
-                    return;
-                }
                 m_reply->clear();
                 m_busy = false;
                 if (m_shownTicketId == replied)
@@ -302,9 +295,9 @@ void SupportChatState::sendReply()
                 if (m_shownTicketId == replied)
                     emit scrollToEndRequested(false);
             },
-            [this, replied](const PosApiError &) {
+            [this, replied](const PosApiError &error) {
                 m_busy = false;
-                setError(replyFailed);
+                setError(error.isRefusal() ? PosErrorText::of(error) : replyFailed);
                 // Shows the ticket as the server has it now, closed in the meantime perhaps.
                 refreshActiveTicket(replied, true);
             });

@@ -18,9 +18,9 @@ class QStackedWidget;
 // only the answer of the latest load is shown, so an older answer arriving last is dropped.
 //
 //     const int load = m_body->beginLoad();
-//     m_api->customers().then(this, [this, load](const QJsonObject &answer) {
-//         m_body->showRows(load, rowsOf(answer));
-//     }, [this, load](const PosApiError &error) { m_body->showError(load, errorText(error)); });
+//     m_api->customers().then(this, PosAccept::only(PosAnswer::Data::rows),
+//         [this, load](const QList<QJsonObject> &rows) { m_body->showRows(load, rows); },
+//         [this, load](const PosApiError &error) { m_body->showError(load, errorText(error)); });
 //
 // Rows come in through a diff (PosRowModel::setRows), so a reload keeps the selection and the
 // scroll position. Without an empty widget, an empty answer shows the empty list.

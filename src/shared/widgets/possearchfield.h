@@ -12,11 +12,12 @@ class QTimer;
 //
 //     connect(search, &PosSearchField::searchRequested, this,
 //             [this](const QString &query, quint64 serial) {
-//                 m_api->customers(query).then(this, [this, serial](const QJsonObject &a) {
-//                     if (!m_search->isLatest(serial))
-//                         return; // typed on, or emptied, since
-//                     showRows(a);
-//                 });
+//                 m_api->customers(query).then(this, PosAccept::asIs(),
+//                     [this, serial](const QJsonObject &a) {
+//                         if (!m_search->isLatest(serial))
+//                             return; // typed on, or emptied, since
+//                         showRows(a);
+//                     });
 //             });
 //     connect(search, &PosSearchField::cleared, this, &CustomersPage::showAll);
 //

@@ -37,14 +37,15 @@ std::shared_ptr<CallResult<T>> record(const PosCall<T> &call, QObject *context)
             },
             onFailure);
     } else {
-        call.then(
-            context,
-            [result](const T &value) {
-                result->finished = true;
-                result->ok = true;
-                result->value = value;
-            },
-            onFailure);
+        const auto onSuccess = [result](const T &value) {
+            result->finished = true;
+            result->ok = true;
+            result->value = value;
+        };
+        if constexpr (std::is_same_v<T, QJsonObject>)
+            call.then(context, PosAccept::asIs(), onSuccess, onFailure);
+        else
+            call.then(context, onSuccess, onFailure);
     }
     return result;
 }

@@ -2,6 +2,7 @@
 #include "fakebackoffice/fakebackoffice.h"
 #include "testenvironment.h"
 
+#include "core/api/posaccept.h"
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
@@ -10,6 +11,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -35,6 +39,39 @@ PosApiError noAnswer(PosErrorKind kind)
 }
 
 const QString unexpected = QStringLiteral("حدث خطأ غير متوقع.");
+
+PosAccept wordNamed(const QString &name)
+{
+    const QString fallback = QStringLiteral("فشل");
+    if (name == QLatin1String("as is"))
+        return PosAccept::asIs();
+    if (name == QLatin1String("unless refused"))
+        return PosAccept::unlessRefused(fallback);
+    if (name == QLatin1String("object"))
+        return PosAccept::only(PosAnswer::Data::object, fallback);
+    if (name == QLatin1String("rows"))
+        return PosAccept::only(PosAnswer::Data::rows, fallback);
+    return PosAccept::only(PosAnswer::Data::any, fallback);
+}
+
+// A back-office that answers the heartbeat with `body`, status 200.
+struct OneAnswer
+{
+    explicit OneAnswer(const QByteArray &body)
+    {
+        port = server.start();
+        TessalApiConfig::setHostOverride(server.origin());
+        api = std::make_unique<PosApi>(PosApi::Timeouts{2000ms, 2000ms, 2000ms});
+        server.on("GET",
+                  QStringLiteral("system/heartbeat"),
+                  FakeReply::raw(200, "application/json", body));
+    }
+    ~OneAnswer() { TessalApiConfig::setHostOverride(QString()); }
+
+    FakeBackOffice server;
+    quint16 port = 0;
+    std::unique_ptr<PosApi> api;
+};
 
 } // namespace
 
@@ -64,6 +101,9 @@ private slots:
     void firstErrorsEntryIsTheOneSentFirst();
     void messageFirstScreens_data();
     void messageFirstScreens();
+    void callJudgesTheAnswerByItsWord_data();
+    void callJudgesTheAnswerByItsWord();
+    void successHandlerTakesTheJudgedAnswer();
 };
 
 void TestPosAnswer::initTestCase()
@@ -381,6 +421,7 @@ void TestPosAnswer::firstErrorsEntryIsTheOneSentFirst()
     PosApiError error;
     api.heartbeat().then(
         this,
+        PosAccept::asIs(),
         [&](const QJsonObject &answer) {
             finished = true;
             const PosAnswer envelope(answer);
@@ -430,6 +471,98 @@ void TestPosAnswer::messageFirstScreens()
     QFETCH(PosApiError, error);
     QFETCH(QString, text);
     QCOMPARE(PosErrorText::ofMessageFirst(error), text);
+}
+
+void TestPosAnswer::callJudgesTheAnswerByItsWord_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("text"); // of the refusal
+
+    const QString none;
+    QTest::addRow("as is: a refusal is the handler's")
+        << "as is" << QByteArray(R"({"status":false})") << false << none;
+    QTest::addRow("unless refused: status false")
+        << "unless refused" << QByteArray(R"({"status":false})") << true << QStringLiteral("فشل");
+    QTest::addRow("unless refused: its message")
+        << "unless refused" << QByteArray(R"({"status":false,"message":"الفرع موقوف"})") << true
+        << QStringLiteral("الفرع موقوف");
+    QTest::addRow("unless refused: the first error sent, not the first sorted")
+        << "unless refused"
+        << QByteArray(R"({"status":false,"errors":{"name":["الاسم مطلوب"],"barcode":["مكرر"]}})")
+        << true << QStringLiteral("الاسم مطلوب");
+    QTest::addRow("unless refused: no status")
+        << "unless refused" << QByteArray(R"({"data":[]})") << false << none;
+    QTest::addRow("unless refused: false as text")
+        << "unless refused" << QByteArray(R"({"status":"false"})") << false << none;
+    QTest::addRow("only: status true")
+        << "any" << QByteArray(R"({"status":true})") << false << none;
+    QTest::addRow("only: true as text")
+        << "any" << QByteArray(R"({"status":"true"})") << true << QStringLiteral("فشل");
+    QTest::addRow("only: no status")
+        << "any" << QByteArray(R"({"data":{}})") << true << QStringLiteral("فشل");
+    QTest::addRow("only an object: a list")
+        << "object" << QByteArray(R"({"status":true,"data":[]})") << true << QStringLiteral("فشل");
+    QTest::addRow("only an object: the answer's words still come first")
+        << "object" << QByteArray(R"({"status":true,"message":"تم","data":[]})") << true
+        << QStringLiteral("تم");
+    QTest::addRow("only rows: one entry not a record")
+        << "rows" << QByteArray(R"({"status":true,"data":{"items":[{},1]}})") << true
+        << QStringLiteral("فشل");
+    QTest::addRow("only rows: records")
+        << "rows" << QByteArray(R"({"status":true,"data":{"items":[{"id":1}]}})") << false << none;
+}
+
+// Over real HTTP: the word decides which handler hears of the answer; a refusal is a failure
+// of its own kind, told like the refusals screens told themselves.
+void TestPosAnswer::callJudgesTheAnswerByItsWord()
+{
+    QFETCH(QString, word);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, refused);
+    QFETCH(QString, text);
+
+    OneAnswer back(body);
+    QVERIFY(back.port != 0);
+    int successes = 0;
+    std::optional<PosApiError> failure;
+    back.api->heartbeat().then(
+        this,
+        wordNamed(word),
+        [&](const QJsonObject &) { ++successes; },
+        [&](const PosApiError &error) { failure = error; });
+    QTRY_VERIFY(successes == 1 || failure);
+
+    QCOMPARE(failure.has_value(), refused);
+    if (!refused)
+        return;
+    QVERIFY(failure->isRefusal());
+    QCOMPARE(PosErrorText::of(*failure), text);
+    QCOMPARE(PosErrorText::ofMessageFirst(*failure), text);
+    // A refusal is no unreachable server: nothing about it may send a sale to the queue.
+    QVERIFY(!PosErrorText::isUnreachable(*failure));
+    QVERIFY(!PosErrorText::isUnreadableAnswer(*failure));
+}
+
+void TestPosAnswer::successHandlerTakesTheJudgedAnswer()
+{
+    OneAnswer back(R"({"status":true,"message":"جاهز","data":{"items":[{"id":1},{"id":2}]}})");
+    QVERIFY(back.port != 0);
+    const PosAccept rows = PosAccept::only(PosAnswer::Data::rows);
+    QJsonObject object;
+    std::optional<QString> message;
+    QList<QJsonObject> taken;
+    back.api->heartbeat().then(this, rows, [&](const QJsonObject &answer) { object = answer; });
+    back.api->heartbeat().then(
+        this, rows, [&](const PosAnswer &answer) { message = answer.message(); });
+    back.api->heartbeat().then(this, rows, [&](const QList<QJsonObject> &list) { taken = list; });
+    QTRY_COMPARE(taken.size(), 2);
+    QTRY_VERIFY(message);
+    QTRY_VERIFY(!object.isEmpty());
+    QCOMPARE(*message, QStringLiteral("جاهز"));
+    QCOMPARE(taken.at(1).value(QLatin1String("id")).toInt(), 2);
+    QCOMPARE(object.value(QLatin1String("message")).toString(), QStringLiteral("جاهز"));
 }
 
 QTEST_MAIN(TestPosAnswer)

@@ -88,8 +88,10 @@ void TestPosCallSlot::aNewStartDropsTheOlderAnswer()
     PosCallSlot slot;
     const auto start = [&](const QString &search) {
         slot.start(m_api->customers(search))
-            .then([this](const QJsonObject &answer) { m_heard.append(searchOf(answer)); },
-                  [this](const PosApiError &error) { m_heard.append(error.description()); });
+            .then(
+                PosAccept::asIs(),
+                [this](const QJsonObject &answer) { m_heard.append(searchOf(answer)); },
+                [this](const PosApiError &error) { m_heard.append(error.description()); });
     };
     start(QStringLiteral("slow"));
     QTRY_COMPARE(m_server->count("GET", QStringLiteral("customers")), 1);
@@ -111,8 +113,10 @@ void TestPosCallSlot::anAbandonedReadIsAbortedAndFreed()
 {
     PosCallSlot slot;
     slot.start(m_api->customers(QStringLiteral("hang")))
-        .then([this](const QJsonObject &) { m_heard.append(QStringLiteral("answer")); },
-              [this](const PosApiError &error) { m_heard.append(error.description()); });
+        .then(
+            PosAccept::asIs(),
+            [this](const QJsonObject &) { m_heard.append(QStringLiteral("answer")); },
+            [this](const PosApiError &error) { m_heard.append(error.description()); });
     QTRY_COMPARE(m_server->count("GET", QStringLiteral("customers")), 1);
     QCOMPARE(m_server->openConnections(), 1);
     QCOMPARE(requestsHeld(), 1);
@@ -132,13 +136,14 @@ void TestPosCallSlot::aWriteRunsOnAndOnlyItsAnswerIsDropped()
     PosCallSlot slot;
     const PosCall<QJsonObject> write = m_api->createCustomer(PosJsonObject());
     auto elsewhere = record(write, this);
-    slot.start(write).then(
-        [this](const QJsonObject &) { m_heard.append(QStringLiteral("write")); });
+    slot.start(write).then(PosAccept::asIs(), [this](const QJsonObject &) {
+        m_heard.append(QStringLiteral("write"));
+    });
     QTRY_COMPARE(m_server->count("POST", QStringLiteral("customers")), 1);
 
-    slot.start(m_api->customers(QStringLiteral("fast"))).then([this](const QJsonObject &answer) {
-        m_heard.append(searchOf(answer));
-    });
+    slot.start(m_api->customers(QStringLiteral("fast")))
+        .then(PosAccept::asIs(),
+              [this](const QJsonObject &answer) { m_heard.append(searchOf(answer)); });
     QTRY_COMPARE(m_heard, QStringList{QStringLiteral("fast")});
     QCOMPARE(requestsHeld(), 1);
 
@@ -158,8 +163,10 @@ void TestPosCallSlot::theSlotEndsWithItsOwner()
     auto owner = std::make_unique<Owner>();
     Owner *raw = owner.get();
     owner->load.start(m_api->customers(QStringLiteral("hang")))
-        .then([raw](const QJsonObject &) { raw->heard.append(QStringLiteral("answer")); },
-              [raw](const PosApiError &) { raw->heard.append(QStringLiteral("failure")); });
+        .then(
+            PosAccept::asIs(),
+            [raw](const QJsonObject &) { raw->heard.append(QStringLiteral("answer")); },
+            [raw](const PosApiError &) { raw->heard.append(QStringLiteral("failure")); });
     QTRY_COMPARE(m_server->openConnections(), 1);
 
     owner.reset();
@@ -172,17 +179,20 @@ void TestPosCallSlot::aStepMayStartTheNextInTheSameSlot()
 {
     // Each step starts the next in the slot whose context holds the running handler.
     PosCallSlot slot;
-    slot.start(m_api->customers(QStringLiteral("first"))).then([&](const QJsonObject &answer) {
-        m_heard.append(searchOf(answer));
-        slot.start(m_api->customers(QStringLiteral("second"))).then([&](const QJsonObject &next) {
-            m_heard.append(searchOf(next));
-            // A step that is no request is dropped by the next start like a call.
-            QTimer::singleShot(
-                0, slot.startStep(), [this] { m_heard.append(QStringLiteral("step")); });
-            slot.start(m_api->customers(QStringLiteral("third")))
-                .then([this](const QJsonObject &last) { m_heard.append(searchOf(last)); });
+    slot.start(m_api->customers(QStringLiteral("first")))
+        .then(PosAccept::asIs(), [&](const QJsonObject &answer) {
+            m_heard.append(searchOf(answer));
+            slot.start(m_api->customers(QStringLiteral("second")))
+                .then(PosAccept::asIs(), [&](const QJsonObject &next) {
+                    m_heard.append(searchOf(next));
+                    // A step that is no request is dropped by the next start like a call.
+                    QTimer::singleShot(
+                        0, slot.startStep(), [this] { m_heard.append(QStringLiteral("step")); });
+                    slot.start(m_api->customers(QStringLiteral("third")))
+                        .then(PosAccept::asIs(),
+                              [this](const QJsonObject &last) { m_heard.append(searchOf(last)); });
+                });
         });
-    });
     const QStringList expected{
         QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
     QTRY_COMPARE(m_heard, expected);

@@ -27,6 +27,12 @@ std::shared_ptr<CallStatus> track(const PosCall<T> &call, QObject *context)
     if constexpr (std::is_void_v<T>) {
         call.then(
             context, [status] { status->finished = status->ok = true; }, onFailure);
+    } else if constexpr (std::is_same_v<T, QJsonObject>) {
+        call.then(
+            context,
+            PosAccept::asIs(),
+            [status](const T &) { status->finished = status->ok = true; },
+            onFailure);
     } else {
         call.then(
             context, [status](const T &) { status->finished = status->ok = true; }, onFailure);

@@ -279,6 +279,7 @@ void TestPosTransport::largeAnswersOneAfterAnotherAndAtOnce()
     std::function<void()> next = [&] {
         api.systemStatus().then(
             this,
+            PosAccept::asIs(),
             [&](const QJsonObject &answer) {
                 if (answer.value(QStringLiteral("data"))
                         .toObject()
@@ -310,6 +311,7 @@ void TestPosTransport::largeAnswersOneAfterAnotherAndAtOnce()
     for (int i = 0; i < concurrent; ++i) {
         api.systemStatus().then(
             this,
+            PosAccept::asIs(),
             [&](const QJsonObject &answer) {
                 const qsizetype rows = answer.value(QStringLiteral("data"))
                                            .toObject()

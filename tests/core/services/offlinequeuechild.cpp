@@ -43,6 +43,7 @@ int main(int argc, char *argv[])
             api.createSale(item.payload, item.idempotencyKey)
                 .then(
                     &queue,
+                    PosAccept::asIs(),
                     [done](const QJsonObject &) { done(OfflineSyncService::SendOutcome::sent); },
                     [done](const PosApiError &) { done(OfflineSyncService::SendOutcome::failed); });
         });

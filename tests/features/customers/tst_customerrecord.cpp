@@ -94,7 +94,7 @@ void TestCustomerRecord::rowIds_data()
     QTest::addColumn<qint64>("id"); // -1: opens nothing
 
     QTest::addRow("number") << QByteArray(R"({"id": 41})") << qint64(41);
-    QTest::addRow("fraction dropped") << QByteArray(R"({"id": 41.9})") << qint64(41);
+    QTest::addRow("fraction is no id") << QByteArray(R"({"id": 41.9})") << qint64(-1);
     QTest::addRow("numeric text") << QByteArray(R"({"id": "46"})") << qint64(46);
     QTest::addRow("missing") << QByteArray(R"({})") << qint64(-1);
     QTest::addRow("null") << QByteArray(R"({"id": null})") << qint64(-1);

@@ -148,7 +148,7 @@ private slots:
         QVERIFY(!read.unread);
         QVERIFY(!read.canMarkRead());
 
-        QCOMPARE(NotificationFeed::fromServerRow(object(R"({"id": 7.9})")).id, 7);
+        QVERIFY(!NotificationFeed::fromServerRow(object(R"({"id": 7.9})")).id);
         QCOMPARE(NotificationFeed::fromServerRow(object(R"({"id": "12"})")).id, 12);
         QVERIFY(!NotificationFeed::fromServerRow(object(R"({"id": "x12"})")).id);
     }

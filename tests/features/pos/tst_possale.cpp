@@ -249,6 +249,10 @@ void TestPosSale::offlinePathOnlyWithoutAUsableAnswer_data()
     QTest::addRow("422") << PosApiError::requestError(K::errorStatus, 422, {}, {}) << false;
     QTest::addRow("403") << PosApiError::requestError(K::errorStatus, 403, {}, {}) << false;
     QTest::addRow("401") << PosApiError::requestError(K::errorStatus, 401, {}, {}) << false;
+    // A 200 whose status is false: the server read the sale and did not take it.
+    QTest::addRow("refused") << PosApiError::refusal(
+        QJsonObject{{QStringLiteral("status"), false}}, {}, {})
+                             << false;
 }
 
 void TestPosSale::offlinePathOnlyWithoutAUsableAnswer()
