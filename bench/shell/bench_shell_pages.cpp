@@ -3,8 +3,9 @@
 // Each round opens every page once, each from a page at rest (the about page, or the returns
 // page for the about page itself), and measures from the click:
 // - click: how long the click itself holds the event loop;
-// - first frame: the first frame of the change (goal within 16 ms), and the first frame that
-//   shows the new page (itself, or its picture on the change's layer);
+// - first frame: the first frame after the click (it may show only the entry's press), the
+//   first that paints the change's layer (goal within 16 ms), and the first that shows the
+//   new page (itself, or its picture on the change's layer);
 // - frames: the frames that show the new page while the 280 ms change runs (they must be
 //   there; a page that simply appears at the end shows none), and the longest gap between two
 //   of them;
@@ -41,6 +42,7 @@ struct PageFigures
 {
     BenchFigure click;
     BenchFigure firstFrame;
+    BenchFigure changeFrame;
     BenchFigure firstPageFrame;
     BenchFigure frames;
     BenchFigure longestGap;
@@ -113,11 +115,15 @@ int main(int argc, char **argv)
 
     auto *pages = shell.findChild<PosPageTransition *>();
     QWidget *newPage = nullptr;
-    QObject::connect(
-        &shell, &PosShell::pageCreated, &shell, [&newPage](QWidget *page) { newPage = page; });
     BenchFrames frames(&shell);
     // While the change runs, its layer shows the arriving page as a picture.
     frames.setStandIn(QStringLiteral("pageTransitionLayer"));
+    frames.setMarker(QStringLiteral("pageTransitionLayer"));
+    // The page may be made inside the click or after the change's first frame.
+    QObject::connect(&shell, &PosShell::pageCreated, &shell, [&newPage, &frames](QWidget *page) {
+        newPage = page;
+        frames.setWatched(page);
+    });
     QElapsedTimer clock;
     const auto click = [&shell](int position) {
         SidebarEntry *entry = shell.sidebar()->entries().at(position);
@@ -146,12 +152,13 @@ int main(int argc, char **argv)
             click(i);
             const double clickMs = double(clock.nsecsElapsed()) / 1e6;
             figure.click.add(clickMs);
-            frames.setWatched(newPage);
             const double longest = runUntilStill(
                 clock, frames, [pages] { return !pages->isTransitioning(); }, 6000);
             figure.longestPass.add(std::max(longest, clickMs));
             const double first = frames.firstWatchedMs();
             figure.firstFrame.add(frames.frames().empty() ? 9999 : frames.frames().front().ms);
+            const double change = frames.firstMarkedMs();
+            figure.changeFrame.add(change < 0 ? 9999 : change);
             figure.firstPageFrame.add(first < 0 ? 9999 : first);
             const double changeEnds = std::max(0.0, first) + PosPageTransition::durationMs;
             figure.frames.add(frames.watchedFrames(0, changeEnds));
@@ -165,6 +172,8 @@ int main(int argc, char **argv)
         out << "== " << labels.at(i) << "\n";
         figure.click.print(out, QStringLiteral("  click"));
         figure.firstFrame.print(out, QStringLiteral("  first frame"), QStringLiteral("16 ms"));
+        figure.changeFrame.print(
+            out, QStringLiteral("  first frame of the change's layer"), QStringLiteral("16 ms"));
         figure.firstPageFrame.print(out, QStringLiteral("  first frame showing the page"));
         out << "  frames during the change: median " << figure.frames.median() << " (min "
             << figure.frames.quantile(0) << ", max " << figure.frames.quantile(1) << ")\n";

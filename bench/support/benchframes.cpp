@@ -35,6 +35,15 @@ double BenchFrames::firstWatchedMs() const
     return -1;
 }
 
+double BenchFrames::firstMarkedMs() const
+{
+    for (const Frame &frame : m_frames) {
+        if (frame.markerPainted)
+            return frame.ms;
+    }
+    return -1;
+}
+
 double BenchFrames::longestWatchedGap(double fromMs, double toMs) const
 {
     double previous = -1;
@@ -61,6 +70,9 @@ bool BenchFrames::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_window || !m_clock)
         return false;
+    if (event->type() == QEvent::Paint && m_inside && !m_marker.isEmpty()
+        && watched->objectName() == m_marker)
+        m_paintedMarker = true;
     if (event->type() == QEvent::Paint && watched == m_watched) {
         // Painted outside a frame, it is being pictured.
         if (m_inside)
@@ -83,9 +95,10 @@ bool BenchFrames::eventFilter(QObject *watched, QEvent *event)
         return false;
     m_inside = true;
     m_paintedWatched = false;
+    m_paintedMarker = false;
     watched->event(event);
     m_inside = false;
-    m_frames.push_back({double(m_clock->nsecsElapsed()) / 1e6, m_paintedWatched});
+    m_frames.push_back({double(m_clock->nsecsElapsed()) / 1e6, m_paintedWatched, m_paintedMarker});
     m_paintedWatched = false;
     return true;
 }

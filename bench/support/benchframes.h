@@ -20,6 +20,7 @@ public:
     {
         double ms;
         bool watchedPainted;
+        bool markerPainted = false;
     };
 
     explicit BenchFrames(QWidget *window);
@@ -35,10 +36,14 @@ public:
     // A widget that shows the watched one as a picture (a page change's layer, by object
     // name): a frame in which it paints shows the watched widget once that was pictured.
     void setStandIn(const QString &objectName) { m_standIn = objectName; }
+    // A widget whose first painted frame is asked for by itself (by object name).
+    void setMarker(const QString &objectName) { m_marker = objectName; }
 
     const std::vector<Frame> &frames() const { return m_frames; }
     // The first frame in which the watched widget was painted, or -1.
     double firstWatchedMs() const;
+    // The first frame in which the marker was painted, or -1.
+    double firstMarkedMs() const;
     // The time of the last frame, or -1.
     double lastMs() const { return m_frames.empty() ? -1 : m_frames.back().ms; }
     // The longest gap between two frames that painted the watched widget, between `fromMs`
@@ -56,6 +61,8 @@ private:
     const QElapsedTimer *m_clock = nullptr;
     std::vector<Frame> m_frames;
     QString m_standIn;
+    QString m_marker;
+    bool m_paintedMarker = false;
     bool m_paintedWatched = false;
     bool m_picturedWatched = false;
     bool m_inside = false;

@@ -8,10 +8,16 @@
 #include "shared/widgets/poscurves.h"
 #include "state/authprovider.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace {
+
+// However long a picture takes, the incoming page is pictured again at least this often.
+constexpr int longestPictureGapMs = 64;
 
 // What the gate shows while somebody is signed in.
 QWidget *createShell(PosRegistry *registry, QWidget *parent)
@@ -39,12 +45,14 @@ public:
         m_animation->setEndValue(1.0);
         m_animation->setDuration(durationMs);
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this] {
-            if (m_incoming)
-                m_incomingPicture = m_incoming->grab();
+            // Not yet seen at the start, it is first pictured on the first frame, not in the
+            // pass that made it. A page that takes long to picture (the whole workspace) is
+            // pictured less often, so the fade keeps its pace.
+            if (m_animation->currentTime() > 0
+                && (!m_sincePicture.isValid() || m_sincePicture.elapsed() >= m_pictureGapMs))
+                pictureIncoming();
             update();
         });
-        if (m_incoming)
-            m_incomingPicture = m_incoming->grab();
     }
 
     QVariantAnimation *animation() const { return m_animation; }
@@ -61,6 +69,18 @@ protected:
     }
 
 private:
+    void pictureIncoming()
+    {
+        if (!m_incoming)
+            return;
+        QElapsedTimer taking;
+        taking.start();
+        m_incomingPicture = m_incoming->grab();
+        // The first picture also lays the page out; later ones cost less than it did.
+        m_pictureGapMs = std::min(int(2 * taking.elapsed()), longestPictureGapMs);
+        m_sincePicture.start();
+    }
+
     void paintLayer(QPainter *painter, const QPixmap &picture, qreal shown) const
     {
         if (picture.isNull() || shown <= 0)
@@ -79,6 +99,8 @@ private:
     QPixmap m_outgoing;
     QPointer<QWidget> m_incoming;
     QPixmap m_incomingPicture;
+    QElapsedTimer m_sincePicture;
+    int m_pictureGapMs = 0;
     QVariantAnimation *m_animation;
 };
 

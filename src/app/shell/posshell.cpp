@@ -135,16 +135,10 @@ void PosShell::render()
     const NavItem &entry = entries.at(position);
 
     // The remembered page has left the list (the multi-branch setting went off, say): this
-    // render shows the first entry, and after the frame it becomes the remembered one.
+    // render shows the first entry, and once its page has come it becomes the remembered one.
     if (m_label && *m_label != entry.label && !m_resetPending) {
         m_resetPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_resetPending = false;
-            const QList<NavItem> now = items();
-            m_index = 0;
-            m_label = now.first().label;
-            render();
-        });
+        QTimer::singleShot(0, this, &PosShell::rememberFirstEntry);
     }
 
     m_position = position;
@@ -162,17 +156,49 @@ void PosShell::render()
     // invoice) would go with it.
     if (key != m_pageKey && m_branches->loaded()) {
         m_pageKey = key;
-        QWidget *page = entry.page(m_registry, entry.label);
-        m_pages->setPage(page, key);
-        // After the page's own first steps, which give the focus (the checkout's search field).
-        if (m_keyHold->holding())
-            QTimer::singleShot(0, m_keyHold, &PosKeyHold::release);
-        emit pageCreated(page, entry.label);
+        openPageOf(entry, key);
     }
 
     renderSidebar(entries);
     renderTopBar();
     renderBanner();
+}
+
+void PosShell::rememberFirstEntry()
+{
+    // Asked again when the page being made has come.
+    if (!m_resetPending || m_pageComing)
+        return;
+    m_resetPending = false;
+    const QList<NavItem> now = items();
+    m_index = 0;
+    m_label = now.first().label;
+    render();
+}
+
+void PosShell::openPageOf(const NavItem &entry, const QString &key)
+{
+    // The change starts at once on an empty page, and the page is made after its first frame:
+    // a click answers within a frame however long the page takes to make, and after the
+    // sign-in the workspace's first frame does not wait for its first page. Keys typed
+    // meanwhile wait for the page.
+    m_pages->setPage(nullptr, key);
+    m_keyHold->hold();
+    m_pageComing = true;
+    const quint64 ticket = ++m_pageTicket;
+    m_pages->afterNextFrame(this, [this, ticket, factory = entry.page, label = entry.label, key] {
+        // Another page was asked for since: that one is made instead.
+        if (ticket != m_pageTicket)
+            return;
+        m_pageComing = false;
+        QWidget *page = factory(m_registry, label);
+        m_pages->setPage(page, key);
+        // After the page's own first steps, which give the focus (the checkout's search field).
+        QTimer::singleShot(0, m_keyHold, &PosKeyHold::release);
+        emit pageCreated(page, label);
+        if (m_resetPending)
+            QTimer::singleShot(0, this, &PosShell::rememberFirstEntry);
+    });
 }
 
 void PosShell::renderSidebar(const QList<NavItem> &entries)

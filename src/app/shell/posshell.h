@@ -31,8 +31,9 @@ struct PosShellOptions
 // The shell renders again whenever the sign-in, the branch scope, the smart-report state or
 // the status poll notifies. Rendering updates what is on screen in place; the current page is
 // made afresh only when its page key changes (another entry, the entry at another position, a
-// new scope revision, another branch, the all-branches view on or off). The first page is made
-// once the branch scope has loaded; keys typed before it is there are handed to it.
+// new scope revision, another branch, the all-branches view on or off), in the pass after the
+// change's first frame. The first page is made once the branch scope has loaded; keys typed
+// before a page is there are handed to it.
 class PosShell : public QWidget
 {
     Q_OBJECT
@@ -83,6 +84,8 @@ protected:
 
 private:
     void render();
+    void openPageOf(const NavItem &entry, const QString &key);
+    void rememberFirstEntry();
     void renderSidebar(const QList<NavItem> &items);
     void renderTopBar();
     void renderBanner();
@@ -100,6 +103,8 @@ private:
     QString m_currentLabel;
     QString m_pageKey;
     bool m_resetPending = false;
+    quint64 m_pageTicket = 0;
+    bool m_pageComing = false;
 
     StatusBanner *m_banner;
     PosPulse *m_bannerPulse;

@@ -173,6 +173,9 @@ void SettingsScreen::buildForm()
     column->addLayout(failureHolder);
 
     scroll->setWidget(content);
+    // In the stack from the start, behind the spinner, so each card is dressed in its own step
+    // rather than the whole form at once when it is first shown.
+    m_stack->addWidget(scroll);
 }
 
 void SettingsScreen::buildCard(int step)
@@ -197,6 +200,7 @@ void SettingsScreen::buildCard(int step)
         finishForm();
         return;
     }
+    m_scroll->widget()->ensurePolished();
     QTimer::singleShot(0, this, [this, step] { buildCard(step + 1); });
 }
 
@@ -212,7 +216,7 @@ void SettingsScreen::finishForm()
     tileHolder->addWidget(m_aboutTile);
     column->addLayout(tileHolder);
     column->addStretch(1);
-    m_stack->addWidget(m_scroll);
+    m_scroll->widget()->ensurePolished();
     m_formReady = true;
     followRights();
     if (m_readValues)

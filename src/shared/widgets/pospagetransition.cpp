@@ -14,6 +14,48 @@ namespace {
 constexpr QPointF slideFraction{0.02, 0.03};
 constexpr int frameMs = 16;
 constexpr int longestStepMs = 40;
+// A frame that has not come by then is not waited for.
+constexpr int longestFrameWaitMs = 100;
+
+// Runs a call once, in the pass after `painted` was next painted.
+class AfterPaint : public QObject
+{
+public:
+    AfterPaint(QWidget *painted, QObject *context, std::function<void()> fn)
+        : QObject(context)
+        , m_fn(std::move(fn))
+    {
+        if (!painted || !painted->isVisible()) {
+            QTimer::singleShot(0, this, &AfterPaint::run);
+            return;
+        }
+        painted->installEventFilter(this);
+        QTimer::singleShot(longestFrameWaitMs, this, &AfterPaint::run);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Posted from inside the frame, so it is delivered in the next pass.
+            QTimer::singleShot(0, this, &AfterPaint::run);
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (!m_fn)
+            return;
+        const std::function<void()> fn = std::exchange(m_fn, nullptr);
+        deleteLater();
+        fn();
+    }
+
+    std::function<void()> m_fn;
+};
 
 } // namespace
 
@@ -36,8 +78,13 @@ public:
         // The page made afresh may be replacing one that asked for it from its own handler.
         PosDispose::widget(m_page);
         m_page = page;
-        if (page)
-            m_layout->addWidget(page);
+        if (!page)
+            return;
+        m_layout->addWidget(page);
+        // Shown now, not at the layout's later call: the page's own first steps (giving the
+        // focus) come before the next pass.
+        if (isVisible() && !page->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            page->show();
     }
 
     // The page as it looks now.
@@ -217,6 +264,12 @@ void PosPageTransition::finishTransition()
 QWidget *PosPageTransition::currentPage() const
 {
     return m_current ? m_current->page() : nullptr;
+}
+
+void PosPageTransition::afterNextFrame(QObject *context, std::function<void()> fn)
+{
+    QWidget *painted = m_layer ? static_cast<QWidget *>(m_layer) : m_current;
+    new AfterPaint(painted, context, std::move(fn));
 }
 
 bool PosPageTransition::isTransitioning() const

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
+
 class QTimer;
 
 // Shows one page at a time, keyed by a page key. A new key runs a 280 ms change: the new
@@ -35,6 +37,10 @@ public:
     QWidget *currentPage() const;
     QVariant pageKey() const { return m_key; }
     bool isTransitioning() const;
+    // Calls `fn` in the event-loop pass after the next frame that paints the change (or the
+    // current page when none runs), while `context` lives: work that can wait leaves that
+    // frame alone. Hidden, or with no frame within a few frames' time, it is called anyway.
+    void afterNextFrame(QObject *context, std::function<void()> fn);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -13,6 +13,7 @@
 #include "shared/widgets/pospagetransition.h"
 #include "shared/widgets/postoast.h"
 #include "shelltestbench.h"
+#include "state/branchprovider.h"
 #include "state/openshellpagenotification.h"
 #include "state/systemstatusprovider.h"
 #include "testenvironment.h"
@@ -81,6 +82,30 @@ double shareUnlike(const QImage &image, const QImage &a, const QImage &b)
     return seen ? double(unlike) / seen : 0;
 }
 
+// Counts the paints of the widgets of one object name, wherever they are.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(const QString &objectName)
+        : m_name(objectName)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PaintCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == m_name)
+            ++count;
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
 QStringList without(QStringList labels, const QStringList &gone)
 {
     for (const QString &label : gone)
@@ -114,6 +139,8 @@ private slots:
     void signingOutWarnsThenSignsOut();
     void everyPageChangeIsSeenOnScreen_data();
     void everyPageChangeIsSeenOnScreen();
+    void aClickShowsTheChangeBeforeThePageIsMade();
+    void onlyTheLastPageAskedForIsMade();
 
 private:
     // Signs in, builds the shell in a window of `width` and waits for the branch scope.
@@ -146,6 +173,9 @@ PosShell *TestPosShell::start(const QJsonObject &permissions, bool multiBranch, 
     m_shell->resize(width, 800);
     m_shell->show();
     if (!m_bench->waitForBranches())
+        return nullptr;
+    // The first page is made after the workspace's first frame.
+    if (!QTest::qWaitFor([this] { return m_shell->currentPage() != nullptr; }))
         return nullptr;
     return m_shell.get();
 }
@@ -216,6 +246,7 @@ void TestPosShell::multiBranchOnKeepsTheOpenPageByLabel()
     QVERIFY(shell);
     QVERIFY(shell->openPage(ShellPages::inventoryCount()));
     QCOMPARE(shell->currentPosition(), 5);
+    QTRY_VERIFY(qobject_cast<InventoryCountScreen *>(shell->currentPage()));
     QWidget *before = shell->currentPage();
     QSignalSpy created(shell, &PosShell::pageCreated);
 
@@ -260,6 +291,7 @@ void TestPosShell::scopeChangesRecreateThePageButOtherRebuildsDoNot()
     PosShell *shell = start(DemoBench::permissions(true, {}), true);
     QVERIFY(shell);
     QVERIFY(shell->openPage(ShellPages::checkout()));
+    QTRY_VERIFY(qobject_cast<PosScreen *>(shell->currentPage()));
     QWidget *page = shell->currentPage();
     QSignalSpy created(shell, &PosShell::pageCreated);
 
@@ -302,11 +334,18 @@ void TestPosShell::firstPageIsMadeOnceTheScopeHasLoaded()
     connect(m_shell.get(), &PosShell::pageCreated, this, [this, &madeWithScope] {
         madeWithScope.append(m_bench->branches()->loaded());
     });
+    // Nor inside the scope's answer: the workspace's frame comes first, then the page.
+    std::optional<bool> madeInTheAnswer;
+    connect(m_bench->branches(), &BranchProvider::changed, this, [this, &madeInTheAnswer] {
+        if (m_bench->branches()->loaded() && !madeInTheAnswer)
+            madeInTheAnswer = m_shell->currentPage() != nullptr;
+    });
     m_shell->resize(1400, 800);
     m_shell->show();
     QVERIFY(m_bench->waitForBranches());
     QTRY_VERIFY(m_shell->currentPage());
     QCOMPARE(madeWithScope, QList<bool>{true});
+    QCOMPARE(madeInTheAnswer, std::optional<bool>(false));
     // Made for the scope the answer settled: the branch and the multi-branch revision.
     QCOMPARE(m_shell->pageKey(),
              QStringLiteral("page-0-%1-b%2-%3-false")
@@ -353,7 +392,7 @@ void TestPosShell::sideBarSelectsByPosition()
 
     QTest::mouseClick(entries.at(2), Qt::LeftButton);
     QCOMPARE(shell->currentLabel(), QStringLiteral("الذمم"));
-    QCOMPARE(created.count(), 1);
+    QTRY_COMPARE(created.count(), 1);
     QVERIFY(entries.at(2)->isSelected());
     QVERIFY(!entries.at(0)->isSelected());
 
@@ -393,7 +432,7 @@ void TestPosShell::openPageNotification()
     auto *child = new QWidget(shell->currentPage());
     QCOMPARE(OpenShellPageNotification::dispatch(child, label), handled);
     QCOMPARE(shell->currentLabel(), handled ? label : before);
-    QCOMPARE(created.count(), handled ? 1 : 0);
+    QTRY_COMPARE(created.count(), handled ? 1 : 0);
 }
 
 void TestPosShell::sideBarFollowsTheWindowUntilToggled_data()
@@ -481,6 +520,54 @@ void TestPosShell::everyPageChangeIsSeenOnScreen()
     QVERIFY2(most > 0.01,
              qPrintable(QStringLiteral("no frame between the pages: at most %1 of the area changed")
                             .arg(most)));
+}
+
+// A heavy page once held the click until it was made: nothing moved for a long moment. Now the
+// click returns with the change begun, and the page is made once the change is on screen.
+void TestPosShell::aClickShowsTheChangeBeforeThePageIsMade()
+{
+    PosShell *shell = start(DemoBench::permissions(true), true);
+    QVERIFY(shell);
+    auto *pages = shell->findChild<PosPageTransition *>();
+    const int settings = int(labelsOf(shell->items()).indexOf(ShellPages::settings()));
+    QVERIFY(settings > 0);
+    QSignalSpy created(shell, &PosShell::pageCreated);
+    PaintCount layerPaints(QStringLiteral("pageTransitionLayer"));
+    int paintsWhenMade = -1;
+    connect(shell, &PosShell::pageCreated, this, [&] { paintsWhenMade = layerPaints.count; });
+
+    SidebarEntry *entry = shell->sidebar()->entries().at(settings);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QCOMPARE(created.count(), 0);
+    QVERIFY(pages->isTransitioning());
+    QCOMPARE(shell->currentLabel(), ShellPages::settings());
+    QVERIFY(entry->isSelected());
+
+    QTRY_COMPARE(created.count(), 1);
+    QVERIFY2(paintsWhenMade >= 1, "the page was made before the change was painted");
+    QCOMPARE(created.first().at(1).toString(), ShellPages::settings());
+    QCOMPARE(shell->currentPage(), created.first().at(0).value<QWidget *>());
+    QCOMPARE(shell->currentPage()->objectName(), QStringLiteral("settingsScreen"));
+}
+
+// Two entries tapped before the first page came: the first is never made, and the second is
+// the one that stays.
+void TestPosShell::onlyTheLastPageAskedForIsMade()
+{
+    PosShell *shell = start(DemoBench::permissions(true), true);
+    QVERIFY(shell);
+    QSignalSpy created(shell, &PosShell::pageCreated);
+    QVERIFY(shell->openPage(ShellPages::inventory()));
+    QVERIFY(shell->openPage(ShellPages::about()));
+    QTRY_COMPARE(created.count(), 1);
+    QCOMPARE(created.first().at(1).toString(), ShellPages::about());
+    QVERIFY(qobject_cast<AboutScreen *>(shell->currentPage()));
+    // Nothing more comes once the change is over.
+    auto *pages = shell->findChild<PosPageTransition *>();
+    QTRY_VERIFY(!pages->isTransitioning());
+    QCoreApplication::processEvents();
+    QCOMPARE(created.count(), 1);
+    QCOMPARE(shell->currentLabel(), ShellPages::about());
 }
 
 QTEST_MAIN(TestPosShell)
