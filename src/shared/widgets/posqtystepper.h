@@ -24,9 +24,6 @@ public:
     static QString formatValue(double value);
     QString valueText() const { return formatValue(m_value); }
 
-    PosIconButton *minusButton() const { return m_minus; }
-    PosIconButton *plusButton() const { return m_plus; }
-
     QSize sizeHint() const override;
 
 signals:
