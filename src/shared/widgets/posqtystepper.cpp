@@ -80,11 +80,6 @@ void PosQtyStepper::setValue(double value)
     update();
 }
 
-void PosQtyStepper::setMinimum(double minimum)
-{
-    m_minimum = minimum;
-}
-
 QString PosQtyStepper::formatValue(double value)
 {
     const QLocale c = QLocale::c();

@@ -17,7 +17,6 @@ public:
 
     void setValue(double value);
     double value() const { return m_value; }
-    void setMinimum(double minimum);
     double minimum() const { return m_minimum; }
 
     // "3" for a whole number, "2.5" with one decimal otherwise.
