@@ -26,6 +26,7 @@
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
 #include "features/pos/topactions.h"
+#include "posfind.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
 #include "state/authprovider.h"
@@ -186,7 +187,8 @@ int main(int argc, char **argv)
     // (untimed), so every add meets a cart of the same size.
     QElapsedTimer timer;
     auto *clock = new BenchPaintClock(&screen);
-    QWidget *cartViewport = screen.cartTable()->listView()->viewport();
+    QWidget *cartViewport
+        = PosFind::child<CartTable>(screen, "posCartTable")->listView()->viewport();
     cartViewport->installEventFilter(clock);
     for (const int size : {1, 100, 1000, 5000}) {
         QList<PosCartLine> lines;
@@ -241,7 +243,7 @@ int main(int argc, char **argv)
     for (qint64 id = 1; id <= 40; ++id)
         results.append(productRow(id));
     state->setSearchResults(results);
-    QLineEdit *field = screen.topActions()->searchEdit();
+    QLineEdit *field = PosFind::child<TopActions>(screen, "posTopActions")->searchEdit();
     field->setFocus();
     BenchLoop::drain();
     BenchFigure keystrokes;
@@ -329,7 +331,7 @@ int main(int argc, char **argv)
                                          .qty = 2});
             state->replaceCart(lines);
             BenchLoop::drain();
-            screen.cartTable()->listView()->setFocus();
+            PosFind::child<CartTable>(screen, "posCartTable")->listView()->setFocus();
             BenchLoop::drain();
             watch.painted = false;
             double longest = 0;

@@ -26,6 +26,7 @@
 #include "features/pos/productbrowser.h"
 #include "features/pos/productgrid.h"
 #include "features/pos/topactions.h"
+#include "posfind.h"
 #include "state/authprovider.h"
 
 #include <QApplication>
@@ -149,12 +150,12 @@ int main(int argc, char **argv)
     if (!BenchLoop::waitFor([state] { return !state->quickProducts().isEmpty(); }))
         return 3;
     screen.activateWindow();
-    QLineEdit *field = screen.topActions()->searchEdit();
+    QLineEdit *field = PosFind::child<TopActions>(screen, "posTopActions")->searchEdit();
     field->setFocus();
     if (!BenchLoop::waitFor([field] { return field->hasFocus(); }))
         return 3;
 
-    ProductGrid *grid = screen.productBrowser()->grid();
+    ProductGrid *grid = PosFind::child<ProductBrowser>(screen, "posProductBrowser")->grid();
     auto *clock = new BenchPaintClock(&screen);
     grid->installEventFilter(clock);
     bool finished = false;

@@ -25,6 +25,7 @@
 #include "core/api/tessalapiconfig.h"
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
+#include "posfind.h"
 #include "shared/widgets/pospagetransition.h"
 #include "state/authprovider.h"
 #include "state/branchprovider.h"
@@ -126,7 +127,8 @@ int main(int argc, char **argv)
     });
     QElapsedTimer clock;
     const auto click = [&shell](int position) {
-        SidebarEntry *entry = shell.sidebar()->entries().at(position);
+        SidebarEntry *entry
+            = PosFind::child<Sidebar>(shell, "shellSidebar")->entries().at(position);
         QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
     };
     const auto settle = [&] {

@@ -20,6 +20,7 @@
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
 #include "features/dashboard/dashboardscreen.h"
+#include "posfind.h"
 #include "state/authprovider.h"
 #include "testenvironment.h"
 #include "virtualdisplay.h"
@@ -116,7 +117,7 @@ int main(int argc, char **argv)
         QElapsedTimer clicking;
         clicking.start();
         while (lock && !lock->pinDialog() && clicking.elapsed() < 8000) {
-            XTestInput::click(lock->ownerButton());
+            XTestInput::click(PosFind::child<RoleButton>(lock, "ownerButton"));
             waitFor([lock] { return lock->pinDialog() != nullptr; }, 400);
         }
         PinDialog *dialog = lock ? lock->pinDialog() : nullptr;

@@ -42,7 +42,6 @@ public:
     ~BranchProvider() override;
 
     PosApi *api() const { return m_api; }
-    PosSession *preferences() const { return m_preferences; }
     AuthProvider *auth() const { return m_auth; }
 
     bool loading() const { return m_loading; }

@@ -10,6 +10,7 @@
 #include "fakebackoffice/demo/demobackoffice.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "features/auth/splashscreen.h"
+#include "posfind.h"
 #include "state/authprovider.h"
 #include "testenvironment.h"
 
@@ -209,7 +210,9 @@ void TestAuthGate::signOutReturnsToTheLockScreen()
         switchedWithFade = gate.isSwitching();
         sizeAtSwitch = gate.size();
     });
-    QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<SidebarEntry>(PosFind::child<Sidebar>(shell, "shellSidebar"),
+                                                   "sidebarSignOut"),
+                      Qt::LeftButton);
 
     QTRY_VERIFY(switchedWithFade.has_value());
     QCOMPARE(gate.page(), AuthGate::Page::lock);

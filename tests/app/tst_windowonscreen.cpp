@@ -16,6 +16,7 @@
 #include "features/pos/posscreen.h"
 #include "features/pos/posscreenstate.h"
 #include "features/pos/topactions.h"
+#include "posfind.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posretrydialog.h"
@@ -117,7 +118,7 @@ void TestWindowOnScreen::signInAsCashier(QWidget *window, bool checkPinDialogPai
     QElapsedTimer clicking;
     clicking.start();
     while (!lock->pinDialog() && clicking.elapsed() < stepLimitMs) {
-        QVERIFY(XTestInput::click(lock->cashierButton()));
+        QVERIFY(XTestInput::click(PosFind::child<RoleButton>(lock, "cashierButton")));
         QTest::qWait(300);
     }
     PinDialog *dialog = lock->pinDialog();
@@ -173,7 +174,8 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     VERIFY_PAINTED(pageShot, u"the page area"_s);
 
     // The notification center over the shell: its panel painted, the shell behind it dimmed.
-    QVERIFY(XTestInput::click(shell->topBar()->notificationsButton()));
+    QVERIFY(XTestInput::click(PosFind::child<PosIconButton>(
+        PosFind::child<TopBar>(shell, "shellTopBar"), "notificationsButton")));
     NotificationCenter *center = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((center = window->findChild<NotificationCenter *>())
                                  && center->panel()->isVisible(),
@@ -233,7 +235,7 @@ void TestWindowOnScreen::checkoutTakesKeysWithoutAClick()
     };
     PosScreen *screen = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((screen = focusedScreen()) != nullptr, stepLimitMs);
-    QLineEdit *search = screen->topActions()->searchEdit();
+    QLineEdit *search = PosFind::child<TopActions>(screen, "posTopActions")->searchEdit();
     QVERIFY(QApplication::focusWidget() == search);
     // Watched through a guard: a checkout made afresh under the keys fails here, not by a
     // read of a gone screen.

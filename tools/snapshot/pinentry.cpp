@@ -1,4 +1,5 @@
 #include "pinentry.h"
+#include "posfind.h"
 
 #include "features/auth/lockscreen.h"
 #include "features/auth/pindialog.h"
@@ -24,7 +25,7 @@ void typePin(LockScreen *lock, const QString &digits, PinEntry then)
         if (!dialog) {
             if (finished)
                 steps->stop();
-            else if (due && XTestInput::click(lock->cashierButton()))
+            else if (due && XTestInput::click(PosFind::child<RoleButton>(lock, "cashierButton")))
                 lastAction = tick;
             return;
         }

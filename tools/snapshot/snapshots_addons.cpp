@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -112,7 +113,8 @@ const SnapshotRegistration backupList{
     entry("addons-backup-list", hub([](QWidget *window, PosRegistry *registry) {
               auto *backups = new BackupHubScreen(window, registry->api());
               backups->open();
-              backups->createPassphrase()->setText(QStringLiteral("secret-passphrase"));
+              PosFind::child<QLineEdit>(backups, "backupCreatePassphrase")
+                  ->setText(QStringLiteral("secret-passphrase"));
           }))};
 
 const SnapshotRegistration backupRestore{
@@ -121,12 +123,14 @@ const SnapshotRegistration backupRestore{
               backups->open();
               QTimer::singleShot(400, backups, [backups] {
                   backups->select(3);
-                  backups->restorePassphrase()->setText(QStringLiteral("sanad-2026"));
-                  backups->confirmRestore()->setChecked(true);
+                  PosFind::child<QLineEdit>(backups, "backupRestorePassphrase")
+                      ->setText(QStringLiteral("sanad-2026"));
+                  PosFind::child<QCheckBox>(backups, "backupConfirmRestore")->setChecked(true);
                   // Down to the restore section, with the chosen backup above it.
                   QTimer::singleShot(100, backups, [backups] {
                       if (auto *scroll = backups->findChild<QScrollArea *>())
-                          scroll->ensureWidgetVisible(backups->restoreButton(), 0, 16);
+                          scroll->ensureWidgetVisible(
+                              PosFind::child<PosOutlinedButton>(backups, "backupRestore"), 0, 16);
                   });
               });
           }))};
@@ -136,29 +140,30 @@ const SnapshotRegistration aiChat{
               auto *ai = new AiHubScreen(window, registry->api(), registry->branches(), false);
               ai->open();
               QTimer::singleShot(300, ai, [ai] {
-                  ai->questionEdit()->setText(QStringLiteral("شكد عندي باراسيتامول؟"));
+                  PosFind::child<QLineEdit>(ai, "aiQuestion")
+                      ->setText(QStringLiteral("شكد عندي باراسيتامول؟"));
                   ai->send();
               });
           }))};
 
-const SnapshotRegistration aiAttachment{
-    entry("addons-ai-attachment",
-          hub([](QWidget *window, PosRegistry *registry) {
-              auto *ai = new AiHubScreen(window, registry->api(), registry->branches(), false);
-              ai->open();
-              const QString path = QDir::temp().filePath(QStringLiteral("luneth-snapshot-box.png"));
-              QImage image(64, 64, QImage::Format_RGB32);
-              image.fill(PosTheme::colors().secondary);
-              image.save(path);
-              // A question sent with its photo, and a second photo waiting for the next one.
-              QTimer::singleShot(300, ai, [ai, path] { ai->attachFile(path); });
-              QTimer::singleShot(600, ai, [ai, path] {
-                  ai->questionEdit()->setText(QStringLiteral("هل هذا متوفر؟"));
-                  ai->send();
-                  ai->attachFile(path);
-              });
-          }),
-          1500)};
+const SnapshotRegistration aiAttachment{entry(
+    "addons-ai-attachment",
+    hub([](QWidget *window, PosRegistry *registry) {
+        auto *ai = new AiHubScreen(window, registry->api(), registry->branches(), false);
+        ai->open();
+        const QString path = QDir::temp().filePath(QStringLiteral("luneth-snapshot-box.png"));
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(PosTheme::colors().secondary);
+        image.save(path);
+        // A question sent with its photo, and a second photo waiting for the next one.
+        QTimer::singleShot(300, ai, [ai, path] { ai->attachFile(path); });
+        QTimer::singleShot(600, ai, [ai, path] {
+            PosFind::child<QLineEdit>(ai, "aiQuestion")->setText(QStringLiteral("هل هذا متوفر؟"));
+            ai->send();
+            ai->attachFile(path);
+        });
+    }),
+    1500)};
 
 const SnapshotRegistration aiSettings{
     entry("addons-ai-settings", hub([](QWidget *window, PosRegistry *registry) {

@@ -1,6 +1,7 @@
 // Store administration: the settings page (as administrator and not, its printers listed from
 // a private CUPS scheduler, the profile and link cards in each state), the employees page and
 // its dialogs, the audit log and the About page on its own and in its dialog.
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -89,7 +90,7 @@ std::function<QString(QWidget *)> settingsReady(std::function<QWidget *(Settings
         SettingsScreen *screen = settingsIn(window);
         if (!screen || screen->isLoading())
             return QStringLiteral("settings still loading");
-        if (screen->printerCard()->isListing())
+        if (PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard")->isListing())
             return QStringLiteral("printers still listing");
         if (target) {
             auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("settingsScroll"));
@@ -128,7 +129,7 @@ const SnapshotRegistration settingsPrinters{
                   [](SnapshotContext &c) { return settingsPage(c, true); },
                   400,
                   settingsReady([](SettingsScreen *s) -> QWidget * {
-                      return s->marginField()->parentWidget();
+                      return PosFind::child<PosFormField>(s, "settingsMarginBox")->parentWidget();
                   })}};
 const SnapshotRegistration settingsAllPrinters{
     SnapshotEntry{QStringLiteral("admin-settings-printers-all"),
@@ -136,12 +137,17 @@ const SnapshotRegistration settingsAllPrinters{
                   [](SnapshotContext &c) {
                       SettingsScreen *screen = static_cast<SettingsScreen *>(settingsPage(c, true));
                       QTimer::singleShot(600, screen, [screen] {
-                          screen->printerCard()->showAllSwitch()->click();
+                          PosFind::child<PosSwitch>(
+                              PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard"),
+                              "printersShowAll")
+                              ->click();
                       });
                       return static_cast<QWidget *>(screen);
                   },
                   1200,
-                  settingsReady([](SettingsScreen *s) -> QWidget * { return s->printerCard(); })}};
+                  settingsReady([](SettingsScreen *s) -> QWidget * {
+                      return PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard");
+                  })}};
 const SnapshotRegistration settingsOperating{SnapshotEntry{
     QStringLiteral("admin-settings-operating"),
     settingsSize,
@@ -159,7 +165,9 @@ const SnapshotRegistration settingsCashierPrinters{
                   settingsSize,
                   [](SnapshotContext &c) { return settingsPage(c, false); },
                   400,
-                  settingsReady([](SettingsScreen *s) -> QWidget * { return s->printerCard(); })}};
+                  settingsReady([](SettingsScreen *s) -> QWidget * {
+                      return PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard");
+                  })}};
 const SnapshotRegistration settingsLinked{
     SnapshotEntry{QStringLiteral("admin-settings-linked"),
                   settingsSize,
@@ -182,10 +190,16 @@ const SnapshotRegistration settingsPicked{SnapshotEntry{
     [](SnapshotContext &c) {
         auto *screen = static_cast<SettingsScreen *>(settingsPage(c, true));
         QTimer::singleShot(500, screen, [screen] {
-            screen->profileCard()->setPickedLogo(QStringLiteral(":/assets/images/logo.png"));
-            screen->linkCard()->loginField()->lineEdit()->setText(
-                QStringLiteral("merchant@example.com"));
-            screen->linkCard()->passwordEdit()->setText(QStringLiteral("secret123"));
+            PosFind::child<StoreProfileCard>(screen, "storeProfileCard")
+                ->setPickedLogo(QStringLiteral(":/assets/images/logo.png"));
+            PosFind::child<PosFormField>(
+                PosFind::child<MarketplaceLinkCard>(screen, "marketplaceLinkCard"), "merchantLogin")
+                ->lineEdit()
+                ->setText(QStringLiteral("merchant@example.com"));
+            PosFind::child<PosSecretEdit>(
+                PosFind::child<MarketplaceLinkCard>(screen, "marketplaceLinkCard"),
+                "merchantPasswordField")
+                ->setText(QStringLiteral("secret123"));
         });
         return static_cast<QWidget *>(screen);
     },
@@ -260,8 +274,10 @@ const SnapshotRegistration employeesNew{
                           screen->create();
                           if (auto *dialog = screen->findChild<NewEmployeeDialog *>()) {
                               dialog->nameField()->setText(QStringLiteral("علي حسين"));
-                              dialog->passwordField()->setText(QStringLiteral("s3cret!"));
-                              dialog->pinField()->setText(QStringLiteral("4821"));
+                              PosFind::child<PosSecretEdit>(dialog, "employeePasswordField")
+                                  ->setText(QStringLiteral("s3cret!"));
+                              PosFind::child<PosSecretEdit>(dialog, "employeePinField")
+                                  ->setText(QStringLiteral("4821"));
                           }
                       });
                       return static_cast<QWidget *>(screen);

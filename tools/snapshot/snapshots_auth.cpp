@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -111,8 +112,9 @@ const SnapshotRegistration busy{SnapshotEntry{
     1000,
     [](QWidget *window) -> QString {
         LockScreen *lock = lockOf(window);
-        return lock && lock->busyBar()->isVisible() ? QString()
-                                                    : QStringLiteral("the lock screen is not busy");
+        return lock && PosFind::child<QProgressBar>(lock, "lockBusyBar")->isVisible()
+                   ? QString()
+                   : QStringLiteral("the lock screen is not busy");
     }}};
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -47,7 +48,9 @@ QString shown(QWidget *window)
     auto *screen = qobject_cast<DashboardScreen *>(window);
     if (!screen || screen->view() != DashboardScreen::View::shown)
         return QStringLiteral("the dashboard is not shown");
-    if (screen->salesOverview()->chart()->isAnimating())
+    if (PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
+            ->chart()
+            ->isAnimating())
         return QStringLiteral("the chart is still moving");
     return {};
 }

@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -103,7 +104,8 @@ QJsonObject editedProduct(bool autoPricing)
 void showPricing(ProductFormDialog *dialog)
 {
     QTimer::singleShot(600, dialog, [dialog] {
-        dialog->scrollColumn()->ensureVisible(dialog->field(QStringLiteral("min_stock")));
+        PosFind::child<PosScrollColumn>(dialog, "productFormScroll")
+            ->ensureVisible(dialog->field(QStringLiteral("min_stock")));
     });
 }
 
@@ -232,7 +234,7 @@ const SnapshotRegistration formErrors{SnapshotEntry{
     [](SnapshotContext &context) -> QWidget * {
         return withDialog(context, [&context](InventoryScreen *screen) {
             ProductFormDialog *dialog = openForm(screen, context, std::nullopt);
-            dialog->autoPricingSwitch()->click();
+            PosFind::child<PosSwitch>(dialog, "productAutoPricing")->click();
             dialog->field(QStringLiteral("packs_per_carton"))
                 ->lineEdit()
                 ->setText(QStringLiteral("0"));

@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -166,9 +167,12 @@ const SnapshotRegistration transferDialog{SnapshotEntry{
     900,
     [](QWidget *window) {
         auto *dialog = window->findChild<CreateTransferDialog *>();
-        if (!dialog || dialog->isLoading() || dialog->products()->rowCount() < 3)
+        if (!dialog || dialog->isLoading()
+            || PosFind::child<TransferProductsModel>(dialog, "transferProductsModel")->rowCount()
+                   < 3)
             return QStringLiteral("products not loaded");
-        TransferProductsModel *products = dialog->products();
+        TransferProductsModel *products
+            = PosFind::child<TransferProductsModel>(dialog, "transferProductsModel");
         if (products->selectedCount() == 0) {
             products->setSelected(0, true);
             products->setSelected(2, true);

@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -125,7 +126,8 @@ const SnapshotRegistration paymentFifo{SnapshotEntry{
     [](SnapshotContext &context) {
         return payment(context, 21, [](SupplierPaymentScreen *form) {
             form->amountField()->lineEdit()->setText(QStringLiteral("1,200,000"));
-            form->referenceField()->setText(QStringLiteral("TR-2026-77"));
+            PosFind::child<QLineEdit>(form, "paymentReference")
+                ->setText(QStringLiteral("TR-2026-77"));
             form->notesField()->setText(QStringLiteral("تحويل مصرفي"));
         });
     },
@@ -205,13 +207,14 @@ const SnapshotRegistration invoiceEmpty{SnapshotEntry{
 
 void fillInvoice(ManualPurchaseInvoiceScreen *form)
 {
-    form->invoiceNumberField()->setText(QStringLiteral("NH-7790"));
+    PosFind::child<QLineEdit>(form, "invoiceNumber")->setText(QStringLiteral("NH-7790"));
     searchFor(form->productSearch(), QStringLiteral("با"));
     form->addProductToLine(form->productSearch()->results().value(0));
     ManualInvoiceLine *first = form->lines().constFirst();
     first->quantityField()->setText(QStringLiteral("24"));
-    first->batchField()->setText(QStringLiteral("B-2291"));
-    first->expiryField()->setDate(QDate::currentDate().addDays(540));
+    PosFind::child<QLineEdit>(first, "invoiceLineBatch")->setText(QStringLiteral("B-2291"));
+    PosFind::child<PosDateField>(first, "invoiceLineExpiry")
+        ->setDate(QDate::currentDate().addDays(540));
     ManualInvoiceLine *second = form->addLine();
     second->nameField()->setText(QStringLiteral("شاش طبي معقم"));
     second->quantityField()->setText(QStringLiteral("1,500"));
@@ -293,7 +296,7 @@ support(const QString &type, const QString &value, const QString &quantity = {})
         searchFor(form->productSearch(), QStringLiteral("أموكسي"));
         form->pickProduct(form->productSearch()->results().value(0));
         form->chooseType(type);
-        form->valueField()->setText(value);
+        PosFind::child<QLineEdit>(form, "supportValue")->setText(value);
         form->quantityField()->setText(quantity);
         form->notesField()->setText(QStringLiteral("عرض الشهر"));
         scrollToEnd(form);
@@ -349,7 +352,7 @@ const SnapshotRegistration supportErrors{SnapshotEntry{
     windowSize,
     [](SnapshotContext &context) {
         return opened<SupplierSupportScreen>(context, 21, [](SupplierSupportScreen *form) {
-            form->valueField()->setText(QStringLiteral("10"));
+            PosFind::child<QLineEdit>(form, "supportValue")->setText(QStringLiteral("10"));
             form->save();
         });
     },

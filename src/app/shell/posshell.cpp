@@ -57,6 +57,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     , m_statusBar(new SystemStatusBar(registry, this))
     , m_keyHold(new PosKeyHold(this))
 {
+    m_bannerPulse->setObjectName(QStringLiteral("statusBannerPulse"));
     setObjectName(QStringLiteral("posShell"));
     // The first shell creates the smart-report state and the status poll with it.
     SmartReportsProvider *smartReports = registry->smartReports();

@@ -68,12 +68,6 @@ public:
     // The side bar's last tile: a warning toast, then the sign-out, without confirmation.
     void signOut();
 
-    Sidebar *sidebar() const { return m_sidebar; }
-    TopBar *topBar() const { return m_topBar; }
-    SystemStatusBar *statusBar() const { return m_statusBar; }
-    StatusBanner *statusBanner() const { return m_banner; }
-    PosPulse *statusBannerPulse() const { return m_bannerPulse; }
-
 signals:
     // A fresh instance of a page came in.
     void pageCreated(QWidget *page, const QString &label);

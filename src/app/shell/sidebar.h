@@ -49,8 +49,6 @@ public:
     bool isWide() const { return m_wide; }
 
     QList<SidebarEntry *> entries() const { return m_entries; }
-    PosIconButton *toggleButton() const { return m_toggle; }
-    SidebarEntry *signOutTile() const { return m_signOut; }
     PharmacyAvatar *avatar() const { return m_avatar; }
     ClampedLabel *storeName() const { return m_storeName; }
     // The store card's lines, in order; hidden ones are not listed.

@@ -81,6 +81,7 @@ TopBar::TopBar(PosRegistry *registry, QWidget *parent)
     , m_pillRow(new QWidget)
     , m_pillLayout(new QHBoxLayout(m_pillRow))
 {
+    m_chipSlot->setObjectName(QStringLiteral("branchChipSlot"));
     setObjectName(QStringLiteral("shellTopBar"));
     m_title->setObjectName(QStringLiteral("topBarTitle"));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

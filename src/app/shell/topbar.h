@@ -66,13 +66,7 @@ public:
 
     ClampedLabel *titleLabel() const { return m_title; }
     BranchSelectorChip *branchChip() const { return m_chip; }
-    QWidget *branchChipSlot() const { return m_chipSlot; }
     // The shift control in its three shapes; one of them is shown.
-    PosFilledButton *openShiftButton() const { return m_openShiftButton; }
-    PosIconButton *shiftIconButton() const { return m_shiftIcon; }
-    AccentPill *openShiftPill() const { return m_openShiftPill; }
-    PosIconButton *notificationsButton() const { return m_bell; }
-    QWidget *employeeBlock() const { return m_employee; }
 
 signals:
     void openShiftRequested();

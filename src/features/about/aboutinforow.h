@@ -23,7 +23,6 @@ public:
     void setAction(std::function<void()> action);
     bool hasAction() const { return bool(m_action); }
     QString value() const;
-    QLabel *valueLabel() const { return m_value; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -28,13 +28,6 @@ public:
     void copyVersion();
 
     bool isOpeningLink() const { return m_opening; }
-    QWidget *versionChip() const { return m_chip; }
-    QLabel *logo() const { return m_logo; }
-    AboutStoreButton *playButton() const { return m_play; }
-    AboutStoreButton *appStoreButton() const { return m_appStore; }
-    AboutInfoRow *nameRow() const { return m_name; }
-    AboutInfoRow *emailRow() const { return m_email; }
-    AboutInfoRow *phoneRow() const { return m_phone; }
     // Whether the store buttons stand side by side now.
     bool storeButtonsSideBySide() const;
 

@@ -19,7 +19,6 @@ public:
 
     const QJsonObject &item() const { return m_item; }
     // The tonal button; null when the add-on has none.
-    PosFilledButton *primaryButton() const { return m_primary; }
     // "Enable" or "Disable".
     PosFilledButton *mainButton() const { return m_main; }
 

@@ -58,17 +58,9 @@ public:
     const std::optional<Attachment> &attachment() const { return m_attachment; }
     const QJsonObject &overview() const { return m_overview; }
 
-    QLineEdit *questionEdit() const { return m_question; }
     PosFilledButton *sendButton() const { return m_send; }
-    PosIconButton *imageButton() const { return m_image; }
     PosTextButton *clearButton() const { return m_clear; }
-    QLabel *warningLabel() const { return m_warning; }
-    QLabel *attachmentLabel() const { return m_attachmentLabel; }
     QListView *messageList() const { return m_list; }
-    PosSwitch *enabledSwitch() const { return m_enabled; }
-    PosSwitch *networkSwitch() const { return m_network; }
-    PosSwitch *phoneSwitch() const { return m_phone; }
-    QLineEdit *areaEdit() const { return m_area; }
     PosFilledButton *saveButton() const { return m_save; }
     // The four rows of the provider section, as "label|value".
     QStringList providerRows() const;

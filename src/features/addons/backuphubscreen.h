@@ -42,12 +42,7 @@ public:
     const QList<QJsonObject> &backups() const { return m_backups; }
     std::optional<qint64> selectedBackup() const { return m_selected; }
 
-    QLineEdit *createPassphrase() const { return m_createPassphrase; }
-    QLineEdit *restorePassphrase() const { return m_restorePassphrase; }
-    PosSwitch *includePluginData() const { return m_include; }
-    QCheckBox *confirmRestore() const { return m_confirm; }
     PosFilledButton *createButton() const { return m_create; }
-    PosOutlinedButton *restoreButton() const { return m_restore; }
     // The text of a saved backup's card: its first line and its second part.
     static QString backupTitle(const QJsonObject &backup);
     static QString backupDetails(const QJsonObject &backup);

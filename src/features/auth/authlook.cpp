@@ -15,12 +15,6 @@
 
 namespace {
 
-QString &pictureFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 // Moves a frameless window when its content is dragged; a double click toggles maximised.
 class WindowDragFilter final : public QObject
 {
@@ -92,22 +86,13 @@ QFont font(int pixelSize, int weight)
     return result;
 }
 
-void setPictureFolder(const QString &folder)
-{
-    pictureFolder() = folder;
-}
-
 QPixmap picture(const QString &fileName)
 {
-    const QString folder
-        = pictureFolder().isEmpty() ? QStringLiteral(":/assets/images") : pictureFolder();
-    return QPixmap(QDir(folder).filePath(fileName));
+    return QPixmap(QDir(QStringLiteral(":/assets/images")).filePath(fileName));
 }
 
 QPixmap splashLogo()
 {
-    if (!pictureFolder().isEmpty())
-        return picture(QStringLiteral("logo.png"));
     constexpr int side = 56;
     QFile file(QStringLiteral(":/assets/images/logo.rgba"));
     if (!file.open(QIODevice::ReadOnly))

@@ -45,13 +45,10 @@ QFont font(int pixelSize, int weight);
 QPixmap picture(const QString &fileName);
 // The first of `fileNames` that loads; null when none does.
 QPixmap firstPicture(const QStringList &fileNames);
-// "logo.png" for the splash's first frame. From the packaged pictures it is read from the same
-// pixels kept unpacked ("logo.rgba", 56 × 56), so that frame starts no image reader (which first
-// reads every image plugin's description); from a test's folder it is picture("logo.png").
+// "logo.png" for the splash's first frame, read from the same pixels kept unpacked
+// ("logo.rgba", 56 × 56), so that frame starts no image reader (which first reads every image
+// plugin's description).
 QPixmap splashLogo();
-// Where pictures are read from: the packaged "assets/images" by default. Tests point it at a
-// folder of their own (an empty text restores the default).
-void setPictureFolder(const QString &folder);
 
 // Draws `pixmap` scaled to cover `rect` entirely, cropped around its centre.
 void paintCover(QPainter *painter, const QRectF &rect, const QPixmap &pixmap, qreal opacity = 1.0);

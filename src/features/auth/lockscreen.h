@@ -22,9 +22,6 @@ public:
     explicit LockScreen(AuthProvider *auth, QWidget *parent = nullptr);
     ~LockScreen() override;
 
-    RoleButton *cashierButton() const { return m_cashier; }
-    RoleButton *ownerButton() const { return m_owner; }
-    QProgressBar *busyBar() const { return m_busyBar; }
     // The PIN dialog while one is open.
     PinDialog *pinDialog() const { return m_dialog; }
 

@@ -30,7 +30,6 @@ public:
     // The records shown, in the scope's order.
     QList<QJsonObject> branches() const;
     QToolButton *refreshButton() const;
-    PosFilledButton *newBranchButton() const { return m_newBranch; }
     QListView *listView() const;
     PosCardDelegate *cardDelegate() const { return m_cards; }
 

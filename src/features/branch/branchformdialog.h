@@ -21,7 +21,6 @@ public:
     explicit BranchFormDialog(QWidget *window);
 
     QLineEdit *nameField() const { return m_name; }
-    QLineEdit *codeField() const { return m_code; }
     QLineEdit *phoneField() const { return m_phone; }
     QLineEdit *addressField() const { return m_address; }
 

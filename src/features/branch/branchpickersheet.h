@@ -38,7 +38,6 @@ public:
 
     // The selectable lines, in order: "كل الفروع" first when offered, then one per branch.
     QList<BranchPickerEntry *> entries() const { return m_entries; }
-    QWidget *sheet() const { return m_sheet; }
 
 signals:
     // Once, as the sheet closes.

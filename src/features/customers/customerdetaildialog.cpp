@@ -135,6 +135,9 @@ CustomerDetailDialog::CustomerDetailDialog(QWidget *window,
                                               QStringLiteral("لا توجد مدفوعات"),
                                               CustomerDetailPanel::paymentCard))
 {
+    m_phone->setObjectName(QStringLiteral("customerPhone"));
+    m_address->setObjectName(QStringLiteral("customerAddress"));
+    m_notes->setObjectName(QStringLiteral("customerNotes"));
     setObjectName(QStringLiteral("customerDetailDialog"));
     setCloseResult(Result::no);
     if (m_kind == Kind::customer) {

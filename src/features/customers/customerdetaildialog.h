@@ -67,14 +67,6 @@ public:
     // The name shown in the header and the information card.
     QString shownName() const;
 
-    CustomerDetailPanel *salesPanel() const { return m_salesPanel; }
-    CustomerDetailPanel *paymentsPanel() const { return m_paymentsPanel; }
-    PosIconButton *editButton() const { return m_edit; } // null on the receivables page
-    PosFilledButton *collectButton() const { return m_collect; }
-    QLabel *phoneLabel() const { return m_phone; }
-    QLabel *addressLabel() const { return m_address; }
-    QLabel *notesLabel() const { return m_notes; }
-    QLabel *balanceLabel() const { return m_balance; }
     bool isErrorShown() const;
 
     void load();

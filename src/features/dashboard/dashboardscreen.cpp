@@ -94,6 +94,8 @@ DashboardScreen::DashboardScreen(PosPageContext *pageContext, QWidget *parent)
                                   this))
     , m_scroll(new QScrollArea(this))
 {
+    m_failure->setObjectName(QStringLiteral("dashboardFailure"));
+    m_scroll->setObjectName(QStringLiteral("dashboardScroll"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_stack);
@@ -159,6 +161,7 @@ QWidget *DashboardScreen::buildContent()
     connect(m_header, &DashboardHeader::bellClicked, this, &DashboardScreen::openNotifications);
 
     m_recentChips = new QWidget(canvas);
+    m_recentChips->setObjectName(QStringLiteral("dashboardRecentSearches"));
     new PosFlowLayout(m_recentChips, 8);
     // A press on a chip leaves the focus in the search field (the scroll area would take it
     // otherwise, and the chips would go before the tap ends).
@@ -168,6 +171,7 @@ QWidget *DashboardScreen::buildContent()
     column->addWidget(m_recentChips);
 
     m_chips = new DashboardTileGrid(10, canvas);
+    m_chips->setObjectName(QStringLiteral("dashboardOperations"));
     QList<QWidget *> chips;
     for (int i = 0; i < 6; ++i) {
         auto *tile = new DashboardTile(DashboardTile::Kind::chip);
@@ -179,6 +183,7 @@ QWidget *DashboardScreen::buildContent()
     column->addWidget(m_chips);
 
     m_cards = new DashboardTileGrid(10, canvas);
+    m_cards->setObjectName(QStringLiteral("dashboardFigures"));
     QList<QWidget *> cards;
     for (int i = 0; i < 7; ++i)
         cards.append(new DashboardTile(DashboardTile::Kind::card));
@@ -188,6 +193,7 @@ QWidget *DashboardScreen::buildContent()
     column->addWidget(m_cards);
 
     m_overview = new DashboardSalesOverview(canvas);
+    m_overview->setObjectName(QStringLiteral("dashboardSalesOverview"));
     canvas->addCard(m_overview);
     connect(m_overview, &DashboardSalesOverview::periodChosen, this, &DashboardScreen::setPeriod);
     m_bestSellersPanel = new DashboardPanel(QStringLiteral("أكثر الأدوية مبيعاً"), canvas);

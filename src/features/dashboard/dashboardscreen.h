@@ -61,16 +61,10 @@ public:
     int contentWidth() const;
 
     DashboardHeader *header() const { return m_header; }
-    QWidget *recentSearchChips() const { return m_recentChips; }
-    DashboardTileGrid *operationsChips() const { return m_chips; }
-    DashboardTileGrid *figureCards() const { return m_cards; }
-    DashboardSalesOverview *salesOverview() const { return m_overview; }
     DashboardRows *bestSellers() const { return m_bestSellers; }
     DashboardRows *lowStock() const { return m_lowStock; }
     DashboardRows *recentInvoices() const { return m_invoices; }
     DashboardRows *alerts() const { return m_alerts; }
-    PosEmptyState *failureView() const { return m_failure; }
-    QScrollArea *scrollArea() const { return m_scroll; }
     // Whether the two rows of panels stand side by side at the current width.
     bool panelsSideBySideNow() const;
 

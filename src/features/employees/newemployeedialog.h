@@ -32,10 +32,6 @@ public:
                       const QString &pin);
 
     QLineEdit *nameField() const { return m_name; }
-    QLineEdit *emailField() const { return m_email; }
-    PosSecretEdit *passwordField() const { return m_password; }
-    PosSecretEdit *pinField() const { return m_pin; }
-    QComboBox *roleChoice() const { return m_role; }
     PermissionChecklist *checklist() const { return m_rights; }
 
     // The body, in the server's order: the texts trimmed except the password, which goes as

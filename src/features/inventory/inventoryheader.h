@@ -25,12 +25,7 @@ public:
     // The search text with the blanks around it removed.
     QString searchText() const;
     QLineEdit *searchField() const { return m_search; }
-    QLabel *scopeLabel() const { return m_scope; }
-    PosTextButton *changeTypeButton() const { return m_changeType; }
-    PosFilledButton *newProductButton() const { return m_newProduct; }
     PosFilledButton *searchButton() const { return m_searchButton; }
-    PosOutlinedButton *templateButton() const { return m_template; }
-    PosOutlinedButton *importButton() const { return m_import; }
 
 signals:
     void searchRequested();

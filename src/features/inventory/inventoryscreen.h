@@ -59,7 +59,6 @@ public:
 
     InventoryHeader *header() const { return m_header; }
     PosPagingFooter *footer() const { return m_footer; }
-    PosProgressLine *progressLine() const { return m_progress; }
     QListView *listView() const { return m_list; }
     CatalogRowDelegate *rowDelegate() const { return m_delegate; }
     PosRowModel *model() const { return m_model; }

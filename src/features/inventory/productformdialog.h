@@ -64,14 +64,8 @@ public:
     bool showsImage() const;
 
     PosFormField *field(const QString &key) const; // by body key: "trade_name", "quantity"...
-    PosSwitch *autoPricingSwitch() const { return m_autoSwitch; }
-    PosSwitch *activeSwitch() const { return m_activeSwitch; }
-    PosTextButton *pickImageButton() const { return m_pickImage; }
-    PosTextButton *removeImageButton() const { return m_removeImageButton; }
     PosIconButton *closeButton() const { return m_close; }
-    QLabel *messageBox() const { return m_messageBox; }
     QLabel *heading() const { return m_heading; }
-    PosScrollColumn *scrollColumn() const { return m_scroll; }
 
     // The preview's price for a cost and units text at `margin` percent; none while the cost
     // is not above 0 (the price is then left as it is).

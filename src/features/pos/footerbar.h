@@ -27,8 +27,6 @@ public:
     QString invoiceText() const;
     QString customerText() const;
     QString storeText() const;
-    PosTextButton *drawerButton() const { return m_drawer; }
-    PosTextButton *resumeButton() const { return m_resume; }
 
 signals:
     void drawerRequested();

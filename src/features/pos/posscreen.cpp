@@ -94,6 +94,9 @@ PosScreen::PosScreen(PosPageContext *pageContext, OfflineSyncService *offline, Q
     , m_footer(new FooterBar)
     , m_debounce(new QTimer(this))
 {
+    m_top->setObjectName(QStringLiteral("posTopActions"));
+    m_cart->setObjectName(QStringLiteral("posCartTable"));
+    m_browser->setObjectName(QStringLiteral("posProductBrowser"));
     setObjectName(QStringLiteral("posScreen"));
     setProperty("posVariant", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);

@@ -51,12 +51,8 @@ public:
     ~PosScreen() override;
 
     PosScreenState *state() const { return m_state; }
-    TopActions *topActions() const { return m_top; }
-    CartTable *cartTable() const { return m_cart; }
-    ProductBrowser *productBrowser() const { return m_browser; }
     FooterBar *footer() const { return m_footer; }
     QWidget *paymentColumn() const;
-    PaymentPanel *paymentPanel() const { return m_payment; }
 
     // Monotonic milliseconds for the scanner logic; tests type at any pace without sleeping.
     void setClock(PosScanDetector::Clock clock);
@@ -97,7 +93,6 @@ public:
     bool dialogOpen() const { return m_dialogOpen; }
 
     // The sale being posted now, if any (the cart is locked until its answer).
-    SaleSubmission *submission() const { return m_submission; }
     // Shown when the cart is touched while a sale is on its way.
     static QString lockedText(); // "جارٍ إتمام البيع — انتظر لحظة"
 

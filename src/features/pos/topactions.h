@@ -29,9 +29,6 @@ public:
     void setRecentSearches(const QStringList &searches);
     QStringList recentChips() const { return m_recent; }
 
-    ActionBtn *customerButton() const { return m_customer; }
-    ActionBtn *discountButton() const { return m_discount; }
-    ActionBtn *notesButton() const { return m_notes; }
     ActionBtn *holdButton() const { return m_hold; }
     ActionBtn *clearButton() const { return m_clear; }
 

@@ -107,6 +107,7 @@ ReportsScreen::ReportsScreen(PosApi *api, BranchProvider *branches, QWidget *par
     , m_model(new ReportModel(this))
     , m_delegate(new ReportRowDelegate(this))
 {
+    m_chips->setObjectName(QStringLiteral("reportsTypes"));
     setObjectName(QStringLiteral("reportsScreen"));
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);

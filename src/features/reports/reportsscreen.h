@@ -45,8 +45,6 @@ public:
     QStringList summaryValues() const;
     ReportModel *model() const { return m_model; }
     QListView *listView() const { return m_list; }
-    PosChoiceChips *typeChips() const { return m_chips; }
-    PosPrimaryButton *showButton() const { return m_show; }
     QWidget *branchChip() const { return m_branchChip; }
 
     void chooseType(const QString &type);

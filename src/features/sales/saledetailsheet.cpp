@@ -221,6 +221,9 @@ SaleDetailSheet::SaleDetailSheet(QWidget *window, PosPageContext *pageContext, q
     , m_messageBar(new QLabel(m_sheet))
     , m_messageTimer(new QTimer(this))
 {
+    m_reprint->setObjectName(QStringLiteral("saleReprint"));
+    m_preview->setObjectName(QStringLiteral("salePreview"));
+    m_items->setObjectName(QStringLiteral("saleItems"));
     setObjectName(QStringLiteral("saleDetailSheet"));
     setFocusPolicy(Qt::StrongFocus);
 

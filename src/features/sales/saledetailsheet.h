@@ -47,9 +47,6 @@ public:
     const std::optional<QJsonObject> &data() const { return m_data; }
     // The message bar's text while it shows; empty otherwise.
     QString message() const;
-    PosFilledButton *reprintButton() const { return m_reprint; }
-    PosOutlinedButton *previewButton() const { return m_preview; }
-    QListView *itemsView() const { return m_items; }
 
     // The label job of the shown sale: none without a sale or without instruction-bearing
     // items. `malformed` is set when the answer has a value of the wrong kind.

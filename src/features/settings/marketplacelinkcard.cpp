@@ -37,6 +37,7 @@ MarketplaceLinkCard::MarketplaceLinkCard(PosApi *api, QWidget *parent)
     , m_button(new PosPrimaryButton(QStringLiteral("ربط بحساب التاجر"), QStringLiteral("link")))
     , m_note(new QLabel(QStringLiteral("الربط متاح لمدير المتجر فقط")))
 {
+    m_login->setObjectName(QStringLiteral("merchantLogin"));
     setObjectName(QStringLiteral("marketplaceLinkCard"));
     m_login->lineEdit()->setObjectName(QStringLiteral("merchantLoginField"));
     m_password->setObjectName(QStringLiteral("merchantPasswordField"));

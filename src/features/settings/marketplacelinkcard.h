@@ -32,9 +32,6 @@ public:
     bool isLinking() const { return m_linking; }
     QString vendorName() const { return m_vendorName; }
     QString linkedText() const;
-    PosFormField *loginField() const { return m_login; }
-    PosSecretEdit *passwordEdit() const { return m_password; }
-    PosPrimaryButton *linkButton() const { return m_button; }
     QLabel *readOnlyNote() const { return m_note; }
 
     // Said when an answer neither names a message nor reports the store as linked.

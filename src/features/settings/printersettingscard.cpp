@@ -43,6 +43,8 @@ PrinterSettingsCard::PrinterSettingsCard(PosPrinterService *printer, QWidget *pa
     , m_medicationPrint(new PosSwitch(QStringLiteral("طباعة تعليمات الأدوية")))
     , m_test(new PosPrimaryButton(QStringLiteral("طباعة اختبار"), QStringLiteral("print")))
 {
+    m_autoPrint->setObjectName(QStringLiteral("printerAutoPrint"));
+    m_medicationPrint->setObjectName(QStringLiteral("printerMedicationPrint"));
     setObjectName(QStringLiteral("printerSettingsCard"));
     m_paper->setObjectName(QStringLiteral("paperWidthChoice"));
     m_refresh->setObjectName(QStringLiteral("printersRefresh"));

@@ -45,15 +45,7 @@ public:
     std::optional<QString> receiptPrinterName() const { return m_receipt; }
     std::optional<QString> medicationPrinterName() const { return m_medication; }
 
-    QComboBox *paperChoice() const { return m_paper; }
-    QComboBox *receiptChoice() const { return m_receiptChoice; }
-    QComboBox *medicationChoice() const { return m_medicationChoice; }
-    PosSwitch *showAllSwitch() const { return m_showAll; }
-    PosSwitch *autoPrintSwitch() const { return m_autoPrint; }
-    PosSwitch *invoiceSwitch() const { return m_invoice; }
-    PosSwitch *medicationSwitch() const { return m_medicationPrint; }
     PosOutlinedButton *refreshButton() const { return m_refresh; }
-    PosPrimaryButton *testButton() const { return m_test; }
 
 private:
     void render();

@@ -22,7 +22,6 @@ public:
     static QMargins shadowRoom();
 
     QVBoxLayout *column() const { return m_column; }
-    QLabel *headingLabel() const { return m_heading; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

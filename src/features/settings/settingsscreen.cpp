@@ -234,7 +234,8 @@ QWidget *SettingsScreen::buildMarginCard()
         QStringLiteral("يتم استخدام هذه النسبة تلقائياً لحساب سعر البيع بناءً على سعر الشراء."));
     card->setObjectName(QStringLiteral("marginCard"));
     m_margin = new PosFormField(QStringLiteral("هامش الربح الافتراضي %"));
-    m_margin->lineEdit()->setObjectName(QStringLiteral("marginField"));
+    m_margin->setObjectName(QStringLiteral("settingsMarginBox"));
+    m_margin->lineEdit()->setObjectName(QStringLiteral("settingsMargin"));
     m_margin->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_margin->lineEdit()->setLayoutDirection(Qt::LeftToRight);
     // The "%" sign at the end of the number.
@@ -276,7 +277,8 @@ QWidget *SettingsScreen::buildOperatingCard()
     m_returns->setChecked(true);
     m_pinLock->setChecked(true);
     m_timeout = new PosFormField(QStringLiteral("مهلة الجلسة (دقائق)"));
-    m_timeout->lineEdit()->setObjectName(QStringLiteral("timeoutField"));
+    m_timeout->setObjectName(QStringLiteral("settingsTimeoutBox"));
+    m_timeout->lineEdit()->setObjectName(QStringLiteral("settingsTimeout"));
     m_timeout->lineEdit()->setText(QStringLiteral("30"));
     // A time-out of no minutes would lock the till at once, or never: refused here.
     m_timeout->setValidator([](const QString &text) -> std::optional<QString> {
@@ -285,8 +287,10 @@ QWidget *SettingsScreen::buildOperatingCard()
         return std::nullopt;
     });
     m_header = new PosFormField(QStringLiteral("ترويسة الإيصال"));
+    m_header->setObjectName(QStringLiteral("settingsReceiptHeader"));
     m_header->lineEdit()->setObjectName(QStringLiteral("receiptHeaderField"));
     m_footer = new PosFormField(QStringLiteral("تذييل الإيصال"));
+    m_footer->setObjectName(QStringLiteral("settingsReceiptFooter"));
     m_footer->lineEdit()->setObjectName(QStringLiteral("receiptFooterField"));
     m_save = new PosPrimaryButton(QStringLiteral("حفظ إعدادات التشغيل"), QStringLiteral("save"));
     m_save->setObjectName(QStringLiteral("settingsSave"));

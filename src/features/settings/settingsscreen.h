@@ -58,20 +58,8 @@ public:
     // The record as the form holds it now.
     StoreSettingsRecord record() const;
 
-    StoreProfileCard *profileCard() const { return m_profile; }
-    MarketplaceLinkCard *linkCard() const { return m_link; }
-    PrinterSettingsCard *printerCard() const { return m_printers; }
-    PosFormField *marginField() const { return m_margin; }
     QLabel *marginExample() const { return m_example; }
-    PosSwitch *autoPriceSwitch() const { return m_autoPrice; }
-    PosSwitch *returnsSwitch() const { return m_returns; }
-    PosSwitch *pinLockSwitch() const { return m_pinLock; }
-    PosFormField *timeoutField() const { return m_timeout; }
-    PosFormField *headerField() const { return m_header; }
-    PosFormField *footerField() const { return m_footer; }
     PosPrimaryButton *saveButton() const { return m_save; }
-    QWidget *readFailure() const { return m_failure; }
-    QWidget *aboutTile() const { return m_aboutTile; }
 
 private:
     // The form's frame, then one card a pass; the last step shows what the read brought.

@@ -48,8 +48,6 @@ public:
     bool removeLogoRequested() const { return m_removeLogo; }
     PosFormField *nameField() const { return m_name; }
     PosFormField *addressField() const { return m_address; }
-    QPlainTextEdit *descriptionEdit() const { return m_description; }
-    LogoBox *logoBox() const { return m_logo; }
     PosPrimaryButton *saveButton() const { return m_save; }
     QLabel *readOnlyNote() const { return m_note; }
 

@@ -20,7 +20,6 @@ public:
     // Covers `window` once opened.
     OpenShiftDialog(const std::optional<QString> &branchName, QWidget *window);
 
-    QLineEdit *balanceField() const { return m_balance; }
     PosFilledButton *openButton() const { return confirmButton(); }
     bool showsBranchLines() const { return m_showsBranch; }
 

@@ -97,6 +97,7 @@ SmartReportsHubScreen::SmartReportsHubScreen(PosPageContext *pageContext,
     , m_errorPage(new QWidget)
     , m_errorText(new QLabel)
 {
+    m_shareMenu->setObjectName(QStringLiteral("smartShareMenu"));
     setObjectName(QStringLiteral("smartReportsHubScreen"));
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);

@@ -47,14 +47,7 @@ public:
     QWidget *currentBody() const;
     QString errorText() const;
 
-    SmartPeriodBar *periodBar() const { return m_periodBar; }
-    PosChoiceChips *sectionChips() const { return m_sections; }
-    PosChip *branchFilter() const { return m_branchFilter; }
-    PosPrimaryButton *exportButton() const { return m_exportWide; }
-    PosPrimaryButton *exportIconButton() const { return m_exportNarrow; }
     PosIconButton *refreshButton() const { return m_refresh; }
-    QMenu *shareMenu() const { return m_shareMenu; }
-    QToolButton *shareButton() const { return m_share; }
     QString subtitle() const;
 
     // The section an alert's code opens.

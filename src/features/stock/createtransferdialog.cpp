@@ -66,6 +66,8 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     , m_selection(new QLabel(card()))
     , m_close(new QToolButton(card()))
 {
+    m_products->setObjectName(QStringLiteral("transferProductsModel"));
+    m_pageLabel->setObjectName(QStringLiteral("transferPage"));
     setObjectName(QStringLiteral("createTransferDialog"));
     // Typed quantities must not be lost to a stray click beside the card.
     setBarrierDismisses(false);

@@ -39,17 +39,11 @@ public:
     int lastPage() const { return m_lastPage; }
     bool isLoading() const { return m_loading; }
     QString loadError() const { return m_loadError; }
-    TransferProductsModel *products() const { return m_products; }
     QTableView *table() const { return m_table; }
-    QComboBox *sourceBox() const { return m_source; }
-    QComboBox *destinationBox() const { return m_destination; }
     QLineEdit *searchField() const { return m_search; }
     QLineEdit *notesField() const;
-    QCheckBox *allBox() const { return m_all; }
     QToolButton *previousButton() const { return m_previous; }
     QToolButton *nextButton() const { return m_next; }
-    QLabel *pageLabel() const { return m_pageLabel; }
-    QLabel *selectionLabel() const { return m_selection; }
     // What the product box shows now: the spinner, the error, the rows or the empty text.
     enum class Box { loading, error, rows, empty };
     Box box() const;

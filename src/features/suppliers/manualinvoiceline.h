@@ -27,9 +27,6 @@ public:
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *quantityField() const { return m_quantity; }
     QLineEdit *priceField() const { return m_price; }
-    QLineEdit *batchField() const { return m_batch; }
-    PosDateField *expiryField() const { return m_expiry; }
-    PosIconButton *deleteButton() const { return m_delete; }
 
     std::optional<qint64> productId() const { return m_productId; }
     std::optional<QString> barcode() const { return m_barcode; }

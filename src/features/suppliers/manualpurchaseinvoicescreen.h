@@ -71,11 +71,8 @@ public:
     double estimateTotal() const;
 
     QComboBox *supplierChoice() const { return m_supplierChoice; }
-    QLineEdit *invoiceNumberField() const { return m_invoiceNumber; }
     PosDateField *dateField() const { return m_date; }
     QPlainTextEdit *notesField() const { return m_notes; }
-    QLabel *totalLabel() const { return m_total; }
-    QLabel *lineCountBadge() const { return m_lineCount; }
 
     void chooseSupplier(qint64 supplierId);
     ManualInvoiceLine *addLine();

@@ -118,6 +118,7 @@ SupplierDetailPage::SupplierDetailPage(PosPageContext *pageContext,
     contentColumn->addWidget(m_tabBodies, 1);
 
     m_invoices = new SupplierRowList(SupplierCards::invoiceCard, content);
+    m_invoices->setObjectName(QStringLiteral("detailInvoiceList"));
     m_invoices->cards()->setMargins(QMargins(0, 4, 0, 4));
     m_invoices->setEmpty(QString::fromLatin1(SupplierIcons::receipt),
                          QStringLiteral("لا فواتير"),

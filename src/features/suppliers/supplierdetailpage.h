@@ -44,19 +44,15 @@ public:
     const QJsonObject &costReport() const { return m_costReport; }
 
     QLabel *titleLabel() const { return m_title; }
-    QLabel *contactLabel() const { return m_contact; }
     QLabel *errorLabel() const { return m_errorLabel; }
     // "المشتريات", "المدفوع" and "المتبقي".
     QList<QLabel *> chipValues() const { return m_chipValues; }
     PosTabBar *tabBar() const { return m_tabs; }
-    SupplierRowList *invoiceList() const { return m_invoices; }
     SupplierRowList *paymentList() const { return m_payments; }
     SupplierRowList *supportList() const { return m_supports; }
     SupplierRowList *costList() const { return m_costs; }
-    QLabel *costSummaryLabel() const { return m_costSummary; }
     PosIconButton *invoiceButton() const { return m_invoiceButton; }
     PosIconButton *paymentButton() const { return m_paymentButton; }
-    PosIconButton *supportButton() const { return m_supportButton; }
     PosIconButton *closeButton() const { return m_closeButton; }
 
     // The account, its invoices, payments, supports and cost report, one after the other;

@@ -81,17 +81,10 @@ public:
     QComboBox *supplierChoice() const { return m_supplierChoice; }
     PosMoneyField *amountField() const { return m_amount; }
     PosDateField *dateField() const { return m_date; }
-    QLineEdit *referenceField() const { return m_reference; }
     QLineEdit *notesField() const { return m_notes; }
-    PosSwitch *fifoSwitch() const { return m_fifoSwitch; }
     // The share field of an open invoice, null when the invoice is not listed.
     QLineEdit *allocationField(qint64 invoiceId) const;
-    QLabel *allocatedLabel() const { return m_allocatedLabel; }
-    QLabel *remainingLabel() const { return m_remainingLabel; }
-    PosEmptyState *noInvoicesState() const { return m_noInvoices; }
     // Shown while the chosen supplier's invoices load, and after their load failed.
-    QWidget *invoicesWaiting() const { return m_invoicesWaiting; }
-    QWidget *invoicesFailed() const { return m_invoicesFailedRow; }
 
     static QString chooseSupplierText();  // "اختر المورد"
     static QString invalidAmountText();   // "أدخل مبلغاً صحيحاً"

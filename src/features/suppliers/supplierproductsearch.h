@@ -34,8 +34,6 @@ public:
                           QWidget *parent = nullptr);
 
     PosSearchField *field() const { return m_field; }
-    QListView *resultsView() const { return m_view; }
-    QLabel *captionLabel() const { return m_caption; }
     void setCaption(const QString &caption);
     // Every row of the latest answer; the list shows the first shownResults of them.
     const QList<QJsonObject> &results() const { return m_results; }

@@ -40,10 +40,6 @@ public:
     // What is shown.
     QLabel *errorLabel() const { return m_errorLabel; }
     QList<QLabel *> tileValues() const { return m_tileValues; }
-    SupplierRowList *balanceList() const { return m_balanceList; }
-    QLabel *supportLine() const { return m_supportLine; }
-    SupplierRowList *typeList() const { return m_typeList; }
-    QLabel *costLine() const { return m_costLine; }
     SupplierRowList *costList() const { return m_costList; }
     PosIconButton *refreshButton() const { return m_refresh; }
 

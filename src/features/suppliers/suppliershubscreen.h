@@ -56,12 +56,9 @@ public:
     PosTabBar *tabBar() const { return m_tabs; }
     QLineEdit *searchField() const { return m_search; }
     PosIconButton *refreshButton() const { return m_refresh; }
-    PosFilledButton *newSupplierButton() const { return m_newSupplier; }
     PosFilledButton *searchButton() const { return m_searchButton; }
     PosOutlinedButton *invoiceButton() const { return m_invoiceButton; }
     PosOutlinedButton *paymentButton() const { return m_paymentButton; }
-    PosFilledButton *newSupportButton() const { return m_newSupport; }
-    SupplierRowList *supplierList() const { return m_supplierList; }
     SupplierRowList *paymentList() const { return m_paymentList; }
     SupplierRowList *supportList() const { return m_supportList; }
     // The reports tab while it is made (it is made anew after every load, when shown).

@@ -125,11 +125,13 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
     m_valueRow = new QHBoxLayout;
     m_valueRow->setSpacing(12);
     m_valueBox = new PosFormField(QStringLiteral("قيمة الدعم"), form);
+    m_valueBox->setObjectName(QStringLiteral("supportValueBox"));
     m_value = m_valueBox->lineEdit();
     m_value->setObjectName(QStringLiteral("supportValue"));
     m_value->setFont(PosTheme::font(15, QFont::Bold));
     m_valueRow->addWidget(m_valueBox, 1);
     m_quantityBox = new PosFormField(QStringLiteral("الكمية المجانية"), form);
+    m_quantityBox->setObjectName(QStringLiteral("supportQuantityBox"));
     m_quantity = m_quantityBox->lineEdit();
     m_quantity->setObjectName(QStringLiteral("supportQuantity"));
     m_valueRow->addWidget(m_quantityBox, 1);

@@ -94,20 +94,9 @@ public:
     double actualPreview() const;
 
     QComboBox *supplierChoice() const { return m_supplierChoice; }
-    QComboBox *invoiceChoice() const { return m_invoiceChoice; }
-    QComboBox *typeChoice() const { return m_typeChoice; }
     SupplierProductSearch *productSearch() const { return m_search; }
-    QLineEdit *costField() const { return m_cost; }
-    QLineEdit *valueField() const { return m_value; }
     QLineEdit *quantityField() const { return m_quantity; }
     QLineEdit *notesField() const { return m_notes; }
-    PosFormField *valueBox() const { return m_valueBox; }
-    PosFormField *quantityBox() const { return m_quantityBox; }
-    PosFormField *notesBox() const { return m_notesBox; }
-    QLabel *costFigure() const { return m_costFigure; }
-    QLabel *supportFigure() const { return m_supportFigure; }
-    QLabel *actualFigure() const { return m_actualFigure; }
-    QLabel *freeQuantityNote() const { return m_freeNote; }
 
     void chooseSupplier(qint64 supplierId);
     void chooseInvoice(qint64 invoiceId);

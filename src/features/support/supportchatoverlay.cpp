@@ -34,6 +34,7 @@ SupportChatOverlay::SupportChatOverlay(PosApi *api, QWidget *parent)
     , m_fab(new PosIconButton(QLatin1String(SupportLook::iconSupport), this))
     , m_fabColor(new QVariantAnimation(this))
 {
+    m_fab->setObjectName(QStringLiteral("supportFab"));
     m_fab->setSide(fabSize);
     m_fab->setRadius(fabSize / 2.0);
     m_fab->setIconPixelSize(28);

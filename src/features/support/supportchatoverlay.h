@@ -27,7 +27,6 @@ public:
 
     SupportChatState *state() const { return m_state; }
     SupportChatPanel *panel() const { return m_panel; }
-    PosIconButton *fab() const { return m_fab; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

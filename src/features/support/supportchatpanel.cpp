@@ -60,6 +60,11 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     , m_compose(new SupportComposeView(state))
     , m_conversation(new SupportConversationView(state))
 {
+    m_newTicket->setObjectName(QStringLiteral("supportNewTicket"));
+    m_notice->setObjectName(QStringLiteral("supportNotice"));
+    m_error->setObjectName(QStringLiteral("supportError"));
+    m_compose->setObjectName(QStringLiteral("supportCompose"));
+    m_conversation->setObjectName(QStringLiteral("supportConversation"));
     setFixedSize(panelWidth, panelHeight);
     // Clicks on the panel's empty parts stay here, not on the backdrop behind it.
     setAttribute(Qt::WA_NoMousePropagation);

@@ -28,14 +28,9 @@ public:
     void render();
 
     PosIconButton *backButton() const { return m_back; }
-    PosFilledButton *newTicketButton() const { return m_newTicket; }
     QLabel *title() const { return m_title; }
-    QLabel *noticeLine() const { return m_notice; }
-    QLabel *errorLine() const { return m_error; }
     bool showsSpinner() const;
     SupportTicketListView *listView() const { return m_list; }
-    SupportComposeView *composeView() const { return m_compose; }
-    SupportConversationView *conversationView() const { return m_conversation; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -96,6 +96,8 @@ SupportComposeView::SupportComposeView(SupportChatState *state, QWidget *parent)
     , m_body(new QPlainTextEdit)
     , m_send(new PosPrimaryButton(QStringLiteral("إرسال"), QString()))
 {
+    m_categoryMenu->setObjectName(QStringLiteral("supportCategory"));
+    m_body->setObjectName(QStringLiteral("supportBody"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;

@@ -19,8 +19,6 @@ public:
 
     void render();
 
-    QComboBox *categoryMenu() const { return m_categoryMenu; }
-    QPlainTextEdit *bodyField() const { return m_body; }
     PosPrimaryButton *sendButton() const { return m_send; }
     QString pharmacyText() const;
     QString ownerText() const;

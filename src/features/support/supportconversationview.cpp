@@ -145,6 +145,11 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     , m_send(new PosIconButton(QLatin1String(SupportLook::iconSend)))
     , m_scrollAnimation(new QVariantAnimation(this))
 {
+    m_band->setObjectName(QStringLiteral("supportBand"));
+    m_reply->setObjectName(QStringLiteral("supportReply"));
+    m_replyRow->setObjectName(QStringLiteral("supportReplyRow"));
+    m_closed->setObjectName(QStringLiteral("supportClosedNotice"));
+    m_closedNewTicket->setObjectName(QStringLiteral("supportClosedNewTicket"));
     m_spinner->setColor(SupportLook::accent());
     m_spinner->setFixedSize(32, 32);
     m_stack->addWidget(new PosSpinnerPage(m_spinner));

@@ -26,14 +26,9 @@ public:
 
     void render();
 
-    QLabel *band() const { return m_band; }
     QScrollArea *messageList() const { return m_scroll; }
     int bubbleCount() const { return m_bubbleCount; }
-    QPlainTextEdit *replyField() const { return m_reply; }
     PosIconButton *sendButton() const { return m_send; }
-    QWidget *replyRow() const { return m_replyRow; }
-    QWidget *closedNotice() const { return m_closed; }
-    QPushButton *closedNewTicketButton() const { return m_closedNewTicket; }
     bool showsSpinner() const;
 
     // Moves the message list to its end once it has been laid out.

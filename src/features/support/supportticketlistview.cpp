@@ -67,6 +67,7 @@ SupportTicketListView::SupportTicketListView(SupportChatState *state, QWidget *p
                                       QStringLiteral("افتح تذكرة جديدة للتواصل مع الدعم"),
                                       SupportLook::muted()))
 {
+    m_placeholder->setObjectName(QStringLiteral("supportTicketPlaceholder"));
     m_placeholder->setAction(
         QStringLiteral("تذكرة جديدة"), this, [this] { m_state->composeFromEmptyList(); });
     m_placeholder->setActionIcon(QLatin1String(SupportLook::iconAdd));

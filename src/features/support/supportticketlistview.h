@@ -23,7 +23,6 @@ public:
     // The tickets as painted cards, one row each, in the server's order.
     PosListBody *body() const { return m_body; }
     PosCardDelegate *cardDelegate() const { return m_cards; }
-    PosEmptyState *placeholder() const { return m_placeholder; }
     // Runs the load a pull would start.
     void pullToRefresh();
 

@@ -143,6 +143,7 @@ PosCelebrationDialog::PosCelebrationDialog(QWidget *window,
     auto *card = new CelebrationCard(title, message, this);
     m_card = card;
     m_button = card->button();
+    m_button->setObjectName(QStringLiteral("continueButton"));
     m_card->setGraphicsEffect(m_effect);
     connect(m_button, &QAbstractButton::clicked, this, &PosCelebrationDialog::dismiss);
     setFocusTarget(m_button);

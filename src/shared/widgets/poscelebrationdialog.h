@@ -26,7 +26,6 @@ public:
     QString title() const { return m_title; }
     QString message() const { return m_message; }
     QWidget *card() const { return m_card; }
-    PosFilledButton *continueButton() const { return m_button; }
 
 protected:
     QRect contentGeometry() const override;

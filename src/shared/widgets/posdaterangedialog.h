@@ -37,8 +37,6 @@ public:
                        const PosDateRange &initial,
                        const QString &title = QStringLiteral("اختر الفترة"));
 
-    QCalendarWidget *startCalendar() const { return m_start; }
-    QCalendarWidget *endCalendar() const { return m_end; }
     PosDateRange range() const;
     void setRange(const PosDateRange &range);
 

@@ -46,7 +46,6 @@ public:
     // A PosEmptyState as the empty widget, made on first use.
     PosEmptyState *emptyState();
     // The error page: a placeholder whose title is the error text.
-    PosEmptyState *errorState() const { return m_error; }
     void setSpinnerTint(const PosTint &tint);
 
     State state() const { return m_state; }

@@ -15,7 +15,6 @@ class PosPageStack : public QStackedWidget
 public:
     explicit PosPageStack(QWidget *root, QWidget *parent = nullptr);
 
-    QWidget *root() const { return m_root; }
     QWidget *top() const;
     int depth() const { return int(m_pushed.size()); }
 

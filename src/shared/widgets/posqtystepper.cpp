@@ -38,6 +38,8 @@ PosQtyStepper::PosQtyStepper(QWidget *parent)
     , m_minus(new PosIconButton(QString::fromLatin1(PosIconNames::decrease), this))
     , m_plus(new PosIconButton(QString::fromLatin1(PosIconNames::increase), this))
 {
+    m_minus->setObjectName(QStringLiteral("minusButton"));
+    m_plus->setObjectName(QStringLiteral("plusButton"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (PosIconButton *button : {m_minus, m_plus}) {
         button->setSide(buttonSide);
@@ -76,11 +78,6 @@ void PosQtyStepper::setValue(double value)
         return;
     m_value = value;
     update();
-}
-
-void PosQtyStepper::setMinimum(double minimum)
-{
-    m_minimum = minimum;
 }
 
 QString PosQtyStepper::formatValue(double value)

@@ -17,15 +17,11 @@ public:
 
     void setValue(double value);
     double value() const { return m_value; }
-    void setMinimum(double minimum);
     double minimum() const { return m_minimum; }
 
     // "3" for a whole number, "2.5" with one decimal otherwise.
     static QString formatValue(double value);
     QString valueText() const { return formatValue(m_value); }
-
-    PosIconButton *minusButton() const { return m_minus; }
-    PosIconButton *plusButton() const { return m_plus; }
 
     QSize sizeHint() const override;
 

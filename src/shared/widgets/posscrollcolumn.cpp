@@ -12,6 +12,7 @@ PosScrollColumn::PosScrollColumn(QWidget *content, QWidget *parent)
     , m_content(content)
     , m_bar(new QScrollBar(Qt::Vertical, this))
 {
+    m_bar->setObjectName(QStringLiteral("scrollBar"));
     setObjectName(QStringLiteral("posScrollColumn"));
     m_content->setParent(this);
     m_content->installEventFilter(this);

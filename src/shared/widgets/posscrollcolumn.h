@@ -15,7 +15,6 @@ public:
     explicit PosScrollColumn(QWidget *content, QWidget *parent = nullptr);
 
     QWidget *content() const { return m_content; }
-    QScrollBar *scrollBar() const { return m_bar; }
     // The content's height at the column's width.
     int contentHeight() const;
     // Scrolls the least that shows `widget` (a descendant of the content) whole.

@@ -44,6 +44,7 @@ PosToast::PosToast(PosToastKind kind,
     setAccessibleName(m_message);
     if (!actionLabel.isEmpty()) {
         m_action = new PosTextButton(actionLabel, PosTheme::colors().onBrand, this);
+        m_action->setObjectName(QStringLiteral("actionButton"));
         connect(m_action, &QAbstractButton::clicked, this, &PosToast::actionTriggered);
     }
 }

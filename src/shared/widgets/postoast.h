@@ -22,7 +22,6 @@ public:
     PosToastKind kind() const { return m_kind; }
     QString message() const { return m_message; }
     QString actionLabel() const { return m_actionLabel; }
-    PosTextButton *actionButton() const { return m_action; }
 
     // Messages often come from the server: beyond this many characters the rest is cut off
     // with an ellipsis, so no text, however long, can hold the window up while it is laid out.

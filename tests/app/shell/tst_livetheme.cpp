@@ -7,6 +7,7 @@
 #include "features/support/supportchatoverlay.h"
 #include "features/support/supportchatpanel.h"
 #include "features/support/supportchatstate.h"
+#include "posfind.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -73,7 +74,7 @@ void TestLiveTheme::switchRecoloursOpenScreensAndOverlays()
                                         QStringLiteral("سيُحذف الصنف من الفاتورة."),
                                         QStringLiteral("حذف"));
     dialog->open();
-    TopBar *top = shell->topBar();
+    TopBar *top = PosFind::child<TopBar>(shell.get(), "shellTopBar");
     auto *banner = shell->findChild<BranchActiveBanner *>();
     QVERIFY(banner);
     QTRY_VERIFY(banner->isVisible());
@@ -103,7 +104,8 @@ void TestLiveTheme::switchRecoloursOpenScreensAndOverlays()
         QCOMPARE(dialog->cancelButton()->color(), c.brandText);
         QVERIFY2(PosTheme::contrast(dialog->cancelButton()->color(), c.card) >= 4.5,
                  qPrintable(name));
-        QCOMPARE(top->openShiftButton()->fillColor(), c.secondaryContainer);
+        QCOMPARE(PosFind::child<PosFilledButton>(top, "openShiftButton")->fillColor(),
+                 c.secondaryContainer);
         // The banner's ground follows the mode: a dim tint on dark, pale green on light.
         const qreal groundLightness = pixel(banner, QPoint(2, 2)).lightnessF();
         QVERIFY2(mode == Mode::dark ? groundLightness < 0.3 : groundLightness > 0.8,

@@ -8,6 +8,7 @@
 #include "features/pos/posscreenstate.h"
 #include "features/pos/topactions.h"
 #include "features/stock/inventorycountscreen.h"
+#include "posfind.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/pospagetransition.h"
@@ -183,7 +184,7 @@ PosShell *TestPosShell::start(const QJsonObject &permissions, bool multiBranch, 
 QStringList TestPosShell::shownEntries(PosShell *shell)
 {
     QStringList labels;
-    const QList<SidebarEntry *> entries = shell->sidebar()->entries();
+    const QList<SidebarEntry *> entries = PosFind::child<Sidebar>(shell, "shellSidebar")->entries();
     for (SidebarEntry *entry : entries)
         labels.append(entry->label());
     return labels;
@@ -260,7 +261,7 @@ void TestPosShell::multiBranchOnKeepsTheOpenPageByLabel()
     QCOMPARE(shell->currentPosition(), 7);
     QVERIFY(shell->currentPage() != before);
     QVERIFY(qobject_cast<InventoryCountScreen *>(shell->currentPage()));
-    QCOMPARE(shell->sidebar()->entries().at(7)->isSelected(), true);
+    QCOMPARE(PosFind::child<Sidebar>(shell, "shellSidebar")->entries().at(7)->isSelected(), true);
 }
 
 void TestPosShell::multiBranchOffFallsBackToTheFirstEntryAfterTheFrame()
@@ -378,7 +379,8 @@ void TestPosShell::scanTypedBeforeTheFirstPageReachesIt()
     QCOMPARE(searches.size(), 1);
     QCOMPARE(searches.first().queryValue(QStringLiteral("q")), QStringLiteral("6291041500213"));
     // Typed keys are handed over once: the field holds nothing more.
-    QCOMPARE(checkout->topActions()->searchEdit()->text(), QString());
+    QCOMPARE(PosFind::child<TopActions>(checkout, "posTopActions")->searchEdit()->text(),
+             QString());
 }
 
 void TestPosShell::sideBarSelectsByPosition()
@@ -387,7 +389,7 @@ void TestPosShell::sideBarSelectsByPosition()
         DemoBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}), false);
     QVERIFY(shell);
     QSignalSpy created(shell, &PosShell::pageCreated);
-    const QList<SidebarEntry *> entries = shell->sidebar()->entries();
+    const QList<SidebarEntry *> entries = PosFind::child<Sidebar>(shell, "shellSidebar")->entries();
     QCOMPARE(entries.size(), 4);
 
     QTest::mouseClick(entries.at(2), Qt::LeftButton);
@@ -450,18 +452,18 @@ void TestPosShell::sideBarFollowsTheWindowUntilToggled()
 
     PosShell *shell = start(DemoBench::permissions(true, {}), false, width);
     QVERIFY(shell);
-    Sidebar *sidebar = shell->sidebar();
+    Sidebar *sidebar = PosFind::child<Sidebar>(shell, "shellSidebar");
     QCOMPARE(sidebar->isExpanded(), expanded);
     QTRY_COMPARE(sidebar->width(), expanded ? Sidebar::expandedWidth : Sidebar::collapsedWidth);
     QCOMPARE(sidebar->isWide(), expanded);
     QCOMPARE(sidebar->entries().first()->isWide(), expanded);
-    QCOMPARE(sidebar->toggleButton()->toolTip(),
+    QCOMPARE(PosFind::child<PosIconButton>(sidebar, "sidebarToggle")->toolTip(),
              expanded ? QStringLiteral("طي القائمة") : QStringLiteral("توسيع القائمة"));
 
     // Without a choice the width decides; after a toggle the choice holds.
     shell->resize(expanded ? 1000 : 1500, 800);
     QTRY_COMPARE(sidebar->isExpanded(), !expanded);
-    QTest::mouseClick(sidebar->toggleButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(sidebar, "sidebarToggle"), Qt::LeftButton);
     QCOMPARE(sidebar->isExpanded(), expanded);
     QCOMPARE(shell->sidebarChoice(), std::optional<bool>(expanded));
     shell->resize(expanded ? 1500 : 1000, 800);
@@ -474,7 +476,9 @@ void TestPosShell::signingOutWarnsThenSignsOut()
 {
     PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}), false);
     QVERIFY(shell);
-    QTest::mouseClick(shell->sidebar()->signOutTile(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<SidebarEntry>(PosFind::child<Sidebar>(shell, "shellSidebar"),
+                                                   "sidebarSignOut"),
+                      Qt::LeftButton);
     const PosToast *toast = PosFeedback::currentToast(shell);
     QVERIFY(toast);
     QCOMPARE(toast->message(), QStringLiteral("جاري تسجيل الخروج..."));

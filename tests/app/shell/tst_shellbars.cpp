@@ -13,6 +13,7 @@
 #include "core/services/posimageloader.h"
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationcenter.h"
+#include "posfind.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/pospulse.h"
@@ -89,7 +90,8 @@ PosShell *TestShellBars::start(const QJsonObject &permissions,
 QStringList TestShellBars::pillLabels() const
 {
     QStringList labels;
-    const QList<AccentPill *> pills = m_shell->topBar()->quickActionPills();
+    const QList<AccentPill *> pills
+        = PosFind::child<TopBar>(m_shell.get(), "shellTopBar")->quickActionPills();
     for (AccentPill *pill : pills)
         labels.append(pill->text());
     return labels;
@@ -118,7 +120,8 @@ void TestShellBars::quickActionsOfALimitedCashier()
                           QStringLiteral("طباعة تقارير")}));
 
     const auto tap = [this](const QString &label) {
-        const QList<AccentPill *> pills = m_shell->topBar()->quickActionPills();
+        const QList<AccentPill *> pills
+            = PosFind::child<TopBar>(m_shell.get(), "shellTopBar")->quickActionPills();
         for (AccentPill *pill : pills) {
             if (pill->text() == label)
                 QTest::mouseClick(pill, Qt::LeftButton);
@@ -128,7 +131,7 @@ void TestShellBars::quickActionsOfALimitedCashier()
     QCOMPARE(tap(QStringLiteral("عملاء")), ShellPages::customers());
     // Without reports, printing reports goes to the checkout.
     QCOMPARE(tap(QStringLiteral("طباعة تقارير")), ShellPages::checkout());
-    QCOMPARE(m_shell->topBar()->title(), ShellPages::checkout());
+    QCOMPARE(PosFind::child<TopBar>(m_shell.get(), "shellTopBar")->title(), ShellPages::checkout());
     // Pages the cashier lacks: nothing happens.
     for (const QString &label :
          {QStringLiteral("استلام شحنة"), QStringLiteral("المخزون"), QStringLiteral("جرد")})
@@ -142,11 +145,14 @@ void TestShellBars::stocktakeActionOpensTheInventory()
                                                     QStringLiteral("inventory_count"),
                                                     QStringLiteral("view_reports")}));
     QVERIFY(shell);
-    QVERIFY(shell->topBar()->triggerQuickAction(QStringLiteral("جرد")));
+    QVERIFY(
+        PosFind::child<TopBar>(shell, "shellTopBar")->triggerQuickAction(QStringLiteral("جرد")));
     QCOMPARE(shell->currentLabel(), ShellPages::inventory());
-    QVERIFY(shell->topBar()->triggerQuickAction(QStringLiteral("طباعة تقارير")));
+    QVERIFY(PosFind::child<TopBar>(shell, "shellTopBar")
+                ->triggerQuickAction(QStringLiteral("طباعة تقارير")));
     QCOMPARE(shell->currentLabel(), ShellPages::reports());
-    QVERIFY(!shell->topBar()->triggerQuickAction(QStringLiteral("إعدادات")));
+    QVERIFY(!PosFind::child<TopBar>(shell, "shellTopBar")
+                 ->triggerQuickAction(QStringLiteral("إعدادات")));
 }
 
 void TestShellBars::topBarWidths_data()
@@ -185,14 +191,15 @@ void TestShellBars::topBarWidths()
 
     const bool narrow = expected != TopBar::Width::wide;
     const bool veryNarrow = expected == TopBar::Width::veryNarrow;
-    QCOMPARE(bar.branchChipSlot()->isVisible(), !veryNarrow);
-    QCOMPARE(bar.employeeBlock()->isVisible(), !veryNarrow);
-    QCOMPARE(bar.shiftIconButton()->isVisible(), narrow);
-    QCOMPARE(bar.openShiftButton()->isVisible(), !narrow && !shiftOpen);
-    QCOMPARE(bar.openShiftPill()->isVisible(), !narrow && shiftOpen);
+    QCOMPARE(PosFind::child<QWidget>(bar, "branchChipSlot")->isVisible(), !veryNarrow);
+    QCOMPARE(PosFind::child<QWidget>(bar, "topBarEmployee")->isVisible(), !veryNarrow);
+    QCOMPARE(PosFind::child<PosIconButton>(bar, "shiftIconButton")->isVisible(), narrow);
+    QCOMPARE(PosFind::child<PosFilledButton>(bar, "openShiftButton")->isVisible(),
+             !narrow && !shiftOpen);
+    QCOMPARE(PosFind::child<AccentPill>(bar, "openShiftPill")->isVisible(), !narrow && shiftOpen);
     // The narrow control is shown with an open shift, but cannot be pressed.
-    QCOMPARE(bar.shiftIconButton()->isEnabled(), !shiftOpen);
-    QCOMPARE(bar.shiftIconButton()->toolTip(),
+    QCOMPARE(PosFind::child<PosIconButton>(bar, "shiftIconButton")->isEnabled(), !shiftOpen);
+    QCOMPARE(PosFind::child<PosIconButton>(bar, "shiftIconButton")->toolTip(),
              shiftOpen ? QStringLiteral("وردية مفتوحة") : QStringLiteral("فتح وردية"));
 }
 
@@ -209,7 +216,8 @@ void TestShellBars::serverTextsStayOnTheirLine()
     bar.resize(1200, 120);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
-    const QList<QLabel *> lines = bar.employeeBlock()->findChildren<QLabel *>();
+    const QList<QLabel *> lines
+        = PosFind::child<QWidget>(bar, "topBarEmployee")->findChildren<QLabel *>();
     QCOMPARE(lines.size(), 2);
     for (const QLabel *line : lines) {
         QVERIFY(!line->text().contains(QLatin1Char('\n')));
@@ -225,8 +233,11 @@ void TestShellBars::bellOpensTheNotificationCenter()
 {
     PosShell *shell = start(DemoBench::permissions(true, {}));
     QVERIFY(shell);
-    QSignalSpy asked(shell->topBar(), &TopBar::notificationCenterRequested);
-    QTest::mouseClick(shell->topBar()->notificationsButton(), Qt::LeftButton);
+    QSignalSpy asked(PosFind::child<TopBar>(shell, "shellTopBar"),
+                     &TopBar::notificationCenterRequested);
+    QTest::mouseClick(PosFind::child<PosIconButton>(PosFind::child<TopBar>(shell, "shellTopBar"),
+                                                    "notificationsButton"),
+                      Qt::LeftButton);
     QCOMPARE(asked.count(), 1);
     QTRY_VERIFY(shell->window()->findChild<NotificationCenter *>());
     QTRY_COMPARE(m_bench->server.requests("GET", QStringLiteral("notifications")).size(), 1);
@@ -274,11 +285,14 @@ void TestShellBars::statusChips()
 
     PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}));
     QVERIFY(shell);
-    shell->statusBar()->setClock([] { return QTime(9, 5, 7); });
+    PosFind::child<SystemStatusBar>(shell, "systemStatusBar")->setClock([] {
+        return QTime(9, 5, 7);
+    });
     m_bench->server.on("GET", QStringLiteral("system/status"), FakeReply::ok(status));
     QVERIFY(poll());
 
-    const QList<AccentPill *> chips = shell->statusBar()->chips();
+    const QList<AccentPill *> chips
+        = PosFind::child<SystemStatusBar>(shell, "systemStatusBar")->chips();
     QCOMPARE(chips.size(), 8);
     const PosColors &colors = PosTheme::colors();
     QCOMPARE(chips.at(0)->text(), QStringLiteral("الخادم: متصل"));
@@ -298,8 +312,8 @@ void TestShellBars::serverChipByConnectionState()
     PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}));
     QVERIFY(shell);
     OfflineSyncService *offline = m_bench->registry->offlineSync();
-    AccentPill *server = shell->statusBar()->chips().at(0);
-    AccentPill *sync = shell->statusBar()->chips().at(2);
+    AccentPill *server = PosFind::child<SystemStatusBar>(shell, "systemStatusBar")->chips().at(0);
+    AccentPill *sync = PosFind::child<SystemStatusBar>(shell, "systemStatusBar")->chips().at(2);
     const PosColors &colors = PosTheme::colors();
 
     offline->markOffline();
@@ -326,18 +340,21 @@ void TestShellBars::bannerLookAndClose()
     PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}));
     QVERIFY(shell);
     QVERIFY(poll());
-    QVERIFY(!shell->statusBannerPulse()->isVisible());
+    QVERIFY(!PosFind::child<PosPulse>(shell, "statusBannerPulse")->isVisible());
 
     m_bench->server.on(
         "GET", QStringLiteral("system/heartbeat"), FakeReply::error(503, QStringLiteral("down")));
     QVERIFY(poll());
-    QVERIFY(shell->statusBannerPulse()->isVisible());
-    QVERIFY(shell->statusBanner()->text().contains(QLatin1String("OFFLINE")));
-    QVERIFY(shell->statusBanner()->isOfflineLook());
-    QVERIFY(shell->statusBannerPulse()->isActive());
+    QVERIFY(PosFind::child<PosPulse>(shell, "statusBannerPulse")->isVisible());
+    QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")
+                ->text()
+                .contains(QLatin1String("OFFLINE")));
+    QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")->isOfflineLook());
+    QVERIFY(PosFind::child<PosPulse>(shell, "statusBannerPulse")->isActive());
 
-    QTest::mouseClick(shell->statusBanner()->closeButton(), Qt::LeftButton);
-    QVERIFY(!shell->statusBannerPulse()->isVisible());
+    QTest::mouseClick(PosFind::child<StatusBanner>(shell, "statusBanner")->closeButton(),
+                      Qt::LeftButton);
+    QVERIFY(!PosFind::child<PosPulse>(shell, "statusBannerPulse")->isVisible());
     QCOMPARE(m_bench->registry->systemStatus()->banner(), QString());
 
     // Back online with the queue: the success banner, green and steady.
@@ -346,20 +363,24 @@ void TestShellBars::bannerLookAndClose()
         "POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}}));
     m_bench->server.on("GET", QStringLiteral("system/heartbeat"), FakeReply::ok(QJsonObject()));
     QVERIFY(poll());
-    QTRY_VERIFY(shell->statusBannerPulse()->isVisible());
-    QCOMPARE(shell->statusBanner()->text(), SystemStatusProvider::syncedBannerText());
-    QVERIFY(!shell->statusBanner()->isOfflineLook());
-    QVERIFY(!shell->statusBannerPulse()->isActive());
+    QTRY_VERIFY(PosFind::child<PosPulse>(shell, "statusBannerPulse")->isVisible());
+    QCOMPARE(PosFind::child<StatusBanner>(shell, "statusBanner")->text(),
+             SystemStatusProvider::syncedBannerText());
+    QVERIFY(!PosFind::child<StatusBanner>(shell, "statusBanner")->isOfflineLook());
+    QVERIFY(!PosFind::child<PosPulse>(shell, "statusBannerPulse")->isActive());
 
     // Sales that cannot be written to disk: the cashier sees it at once, as a warning.
     OfflineSyncService *offline = m_bench->registry->offlineSync();
     offline->setWriter([](QFile &, const QByteArray &) { return false; });
     QVERIFY(!offline->enqueueSale(PosJsonObject{{QStringLiteral("total"), 11}}));
-    QVERIFY(shell->statusBanner()->text().startsWith(SystemStatusProvider::syncedBannerText()));
-    QVERIFY(
-        shell->statusBanner()->text().contains(m_bench->registry->systemStatus()->storageNotice()));
-    QVERIFY(shell->statusBanner()->isOfflineLook());
-    QVERIFY(shell->statusBannerPulse()->isActive());
+    QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")
+                ->text()
+                .startsWith(SystemStatusProvider::syncedBannerText()));
+    QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")
+                ->text()
+                .contains(m_bench->registry->systemStatus()->storageNotice()));
+    QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")->isOfflineLook());
+    QVERIFY(PosFind::child<PosPulse>(shell, "statusBannerPulse")->isActive());
 }
 
 void TestShellBars::sideBarStoreCard()
@@ -368,7 +389,7 @@ void TestShellBars::sideBarStoreCard()
                             {QStringLiteral("total_sales"), 86500}};
     PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}), shift);
     QVERIFY(shell);
-    Sidebar *sidebar = shell->sidebar();
+    Sidebar *sidebar = PosFind::child<Sidebar>(shell, "shellSidebar");
     QCOMPARE(sidebar->storeName()->text(), QStringLiteral("صيدلية النور"));
     QStringList lines;
     const QList<SideMeta *> metas = sidebar->metaLines();
@@ -414,7 +435,7 @@ void TestShellBars::avatarLogo()
     PosShell *shell
         = start(DemoBench::permissions(false, {QStringLiteral("pos")}), QJsonValue(), pharmacy);
     QVERIFY(shell);
-    PharmacyAvatar *avatar = shell->sidebar()->avatar();
+    PharmacyAvatar *avatar = PosFind::child<Sidebar>(shell, "shellSidebar")->avatar();
     QTRY_VERIFY(!avatar->isLoading());
     QCOMPARE(avatar->showsLogo(), loads);
     const QList<RecordedRequest> asked

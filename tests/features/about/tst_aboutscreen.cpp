@@ -5,6 +5,7 @@
 #include "features/about/aboutstorebutton.h"
 #include "features/about/appleglyph.h"
 #include "features/about/googleplayglyph.h"
+#include "posfind.h"
 #include "shared/widgets/posmessagebar.h"
 #include "testenvironment.h"
 
@@ -71,11 +72,13 @@ private slots:
 void TestAboutScreen::linksComeFromTheConfiguration()
 {
     AboutScreen screen;
-    QCOMPARE(screen.emailRow()->value(), QStringLiteral("dev@example.com"));
-    QCOMPARE(screen.phoneRow()->value(), QStringLiteral("+9647701112222"));
-    QVERIFY(!screen.nameRow()->hasAction());
-    QVERIFY(screen.emailRow()->hasAction());
-    QVERIFY(!screen.nameRow()->value().isEmpty());
+    QCOMPARE(PosFind::child<AboutInfoRow>(screen, "aboutDeveloperEmail")->value(),
+             QStringLiteral("dev@example.com"));
+    QCOMPARE(PosFind::child<AboutInfoRow>(screen, "aboutDeveloperPhone")->value(),
+             QStringLiteral("+9647701112222"));
+    QVERIFY(!PosFind::child<AboutInfoRow>(screen, "aboutDeveloperName")->hasAction());
+    QVERIFY(PosFind::child<AboutInfoRow>(screen, "aboutDeveloperEmail")->hasAction());
+    QVERIFY(!PosFind::child<AboutInfoRow>(screen, "aboutDeveloperName")->value().isEmpty());
 }
 
 void TestAboutScreen::linksOpenThroughTheSafeOpener()
@@ -92,11 +95,26 @@ void TestAboutScreen::linksOpenThroughTheSafeOpener()
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     const std::function<QWidget *()> targets[] = {
-        [&] { return static_cast<QWidget *>(screen.playButton()); },
-        [&] { return static_cast<QWidget *>(screen.appStoreButton()); },
-        [&] { return static_cast<QWidget *>(screen.emailRow()); },
-        [&] { return static_cast<QWidget *>(screen.phoneRow()); },
-        [&] { return static_cast<QWidget *>(screen.nameRow()); },
+        [&] {
+            return static_cast<QWidget *>(
+                PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay"));
+        },
+        [&] {
+            return static_cast<QWidget *>(
+                PosFind::child<AboutStoreButton>(screen, "aboutAppStore"));
+        },
+        [&] {
+            return static_cast<QWidget *>(
+                PosFind::child<AboutInfoRow>(screen, "aboutDeveloperEmail"));
+        },
+        [&] {
+            return static_cast<QWidget *>(
+                PosFind::child<AboutInfoRow>(screen, "aboutDeveloperPhone"));
+        },
+        [&] {
+            return static_cast<QWidget *>(
+                PosFind::child<AboutInfoRow>(screen, "aboutDeveloperName"));
+        },
     };
     for (const auto &target : targets) {
         tap(target());
@@ -123,14 +141,14 @@ void TestAboutScreen::aSecondTapWaitsForTheFirst()
     screen.show();
     screen.launch(QStringLiteral("https://one.example"));
     QVERIFY(screen.isOpeningLink());
-    QVERIFY(!screen.playButton()->isEnabled());
-    QCOMPARE(screen.playButton()->fillOpacity(), 0.6);
-    QVERIFY(!screen.emailRow()->hasAction());
+    QVERIFY(!PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay")->isEnabled());
+    QCOMPARE(PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay")->fillOpacity(), 0.6);
+    QVERIFY(!PosFind::child<AboutInfoRow>(screen, "aboutDeveloperEmail")->hasAction());
     screen.launch(QStringLiteral("https://two.example"));
     QTRY_VERIFY(!screen.isOpeningLink());
     QCOMPARE(opened, QStringList{QStringLiteral("https://one.example")});
-    QVERIFY(screen.playButton()->isEnabled());
-    QVERIFY(screen.emailRow()->hasAction());
+    QVERIFY(PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay")->isEnabled());
+    QVERIFY(PosFind::child<AboutInfoRow>(screen, "aboutDeveloperEmail")->hasAction());
 }
 
 void TestAboutScreen::failedOpenSaysSo()
@@ -140,10 +158,10 @@ void TestAboutScreen::failedOpenSaysSo()
     AboutScreen screen;
     screen.resize(700, 900);
     screen.show();
-    screen.playButton()->click();
+    PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay")->click();
     QTRY_VERIFY(!screen.isOpeningLink());
     QCOMPARE(messageOver(&screen), QStringLiteral("تعذر فتح الرابط"));
-    QVERIFY(screen.playButton()->isEnabled());
+    QVERIFY(PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay")->isEnabled());
 }
 
 void TestAboutScreen::copiesTheVersion()
@@ -152,10 +170,10 @@ void TestAboutScreen::copiesTheVersion()
     screen.resize(700, 900);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
-    const QLabel *shown
-        = screen.versionChip()->findChild<QLabel *>(QStringLiteral("aboutVersionText"));
+    const QLabel *shown = PosFind::child<QWidget>(screen, "aboutVersionChip")
+                              ->findChild<QLabel *>(QStringLiteral("aboutVersionText"));
     QCOMPARE(plain(shown->text()), QStringLiteral("0.8.0 (80)"));
-    tap(screen.versionChip());
+    tap(PosFind::child<QWidget>(screen, "aboutVersionChip"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("0.8.0+80"));
     QCOMPARE(messageOver(&screen), QStringLiteral("تم نسخ رقم الإصدار: 0.8.0+80"));
 }
@@ -164,7 +182,9 @@ void TestAboutScreen::storeButtonsShareARowFrom520()
 {
     AboutScreen screen;
     screen.show();
-    const auto cardWidth = [&screen] { return screen.playButton()->parentWidget()->width(); };
+    const auto cardWidth = [&screen] {
+        return PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay")->parentWidget()->width();
+    };
     // Grow the page until the card inside is exactly 520 wide, then one less.
     int width = 500;
     screen.resize(width, 800);
@@ -181,10 +201,12 @@ void TestAboutScreen::storeButtonsShareARowFrom520()
 void TestAboutScreen::storeButtonsShowTheirStoresMarks()
 {
     AboutScreen screen;
-    QVERIFY(screen.playButton()->findChild<GooglePlayGlyph *>());
-    QVERIFY(!screen.playButton()->findChild<AppleGlyph *>());
+    QVERIFY(PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay")
+                ->findChild<GooglePlayGlyph *>());
+    QVERIFY(
+        !PosFind::child<AboutStoreButton>(screen, "aboutGooglePlay")->findChild<AppleGlyph *>());
     // The Apple mark, not a phone standing in for it.
-    QVERIFY(screen.appStoreButton()->findChild<AppleGlyph *>());
+    QVERIFY(PosFind::child<AboutStoreButton>(screen, "aboutAppStore")->findChild<AppleGlyph *>());
 }
 
 void TestAboutScreen::logoFallsBackInOrder()

@@ -7,6 +7,7 @@
 #include "features/addons/backuphubscreen.h"
 #include "features/addons/emailhubscreen.h"
 #include "features/addons/whatsapphubscreen.h"
+#include "posfind.h"
 #include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -199,12 +200,14 @@ void TestAddonsScreen::cardButtonsFollowTheState()
     const QList<AddonCard *> cards = store.screen->cards();
     QCOMPARE(cards.size(), 4);
     // An enabled add-on without its own behaviour: only "Disable".
-    QVERIFY(!cards.at(0)->primaryButton());
+    QVERIFY(!PosFind::optional<PosFilledButton>(cards.at(0), "addonPrimary"));
     QCOMPARE(cards.at(0)->mainButton()->text(), QStringLiteral("Disable"));
     // Only true counts as enabled.
     QCOMPARE(cards.at(1)->mainButton()->text(), QStringLiteral("Enable"));
-    QCOMPARE(cards.at(2)->primaryButton()->text(), QStringLiteral("إعداد واتساب"));
-    QCOMPARE(cards.at(3)->primaryButton()->text(), QStringLiteral("إدارة البريد"));
+    QCOMPARE(PosFind::child<PosFilledButton>(cards.at(2), "addonPrimary")->text(),
+             QStringLiteral("إعداد واتساب"));
+    QCOMPARE(PosFind::child<PosFilledButton>(cards.at(3), "addonPrimary")->text(),
+             QStringLiteral("إدارة البريد"));
 }
 
 void TestAddonsScreen::failedOrMalformedCatalogue_data()

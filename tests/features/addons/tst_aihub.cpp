@@ -1,5 +1,6 @@
 #include "demobench.h"
 #include "features/addons/aihubscreen.h"
+#include "posfind.h"
 #include "refusedreads.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posmessagebar.h"
@@ -160,17 +161,18 @@ void TestAiHub::overviewDefaults()
                                             "connection_status": "not_configured"})")));
     Hub hub(bench);
     QVERIFY(hub.settled());
-    QVERIFY(hub.hub->enabledSwitch()->isChecked()); // only false turns it off
-    QVERIFY(!hub.hub->networkSwitch()->isChecked());
-    QVERIFY(!hub.hub->phoneSwitch()->isEnabled());
-    QVERIFY(!hub.hub->areaEdit()->isEnabled());
+    QVERIFY(
+        PosFind::child<PosSwitch>(hub.hub, "aiEnabled")->isChecked()); // only false turns it off
+    QVERIFY(!PosFind::child<PosSwitch>(hub.hub, "aiNetwork")->isChecked());
+    QVERIFY(!PosFind::child<PosSwitch>(hub.hub, "aiNetworkPhone")->isEnabled());
+    QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "aiNetworkArea")->isEnabled());
     QCOMPARE(hub.hub->subtitle(), QStringLiteral("Google Gemini · gemini-3.5-flash"));
     QCOMPARE(hub.hub->providerRows(),
              (QStringList{QStringLiteral("AI Provider|Google Gemini"),
                           QStringLiteral("Model|Gemini 3.5 Flash"),
                           QStringLiteral("Connection|Error / Not Configured"),
                           QStringLiteral("API Configuration|Not Configured")}));
-    QVERIFY(hub.hub->warningLabel()->isVisibleTo(hub.hub));
+    QVERIFY(PosFind::child<QLabel>(hub.hub, "aiWarning")->isVisibleTo(hub.hub));
     // The warning disables nothing.
     QVERIFY(hub.hub->sendButton()->isEnabled());
 }
@@ -187,19 +189,20 @@ void TestAiHub::asksInTheBranchScopeAndKeepsTheConversation()
     QVERIFY(hub.settled());
 
     // An empty field without a photo sends nothing.
-    hub.hub->questionEdit()->setText(QStringLiteral("   "));
+    PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->setText(QStringLiteral("   "));
     hub.hub->send();
     QVERIFY(hub.hub->messages().isEmpty());
 
-    hub.hub->questionEdit()->setText(QStringLiteral(" شكد عندي باراسيتامول؟ "));
-    QTest::keyClick(hub.hub->questionEdit(), Qt::Key_Return);
+    PosFind::child<QLineEdit>(hub.hub, "aiQuestion")
+        ->setText(QStringLiteral(" شكد عندي باراسيتامول؟ "));
+    QTest::keyClick(PosFind::child<QLineEdit>(hub.hub, "aiQuestion"), Qt::Key_Return);
     QVERIFY(hub.hub->isSending());
     QVERIFY(!hub.hub->sendButton()->isEnabled());
-    QVERIFY(!hub.hub->questionEdit()->isEnabled());
+    QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->isEnabled());
     QVERIFY(hub.settled());
     QCOMPARE(hub.hub->messages().size(), 2);
     QCOMPARE(hub.hub->conversationId(), std::optional<qint64>(71));
-    hub.hub->questionEdit()->setText(QStringLiteral("والمبيعات؟"));
+    PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->setText(QStringLiteral("والمبيعات؟"));
     hub.hub->send();
     QVERIFY(hub.settled());
     const QList<RecordedRequest> sent = bench.server.requests("POST", QStringLiteral("ai/chat"));
@@ -230,7 +233,8 @@ void TestAiHub::imageAloneSendsAnEmptyMessage()
     hub.hub->attachFile(path);
     QVERIFY(hub.settled());
     QVERIFY(hub.hub->attachment());
-    QCOMPARE(hub.hub->attachmentLabel()->text(), QStringLiteral("مرفق: Box.gif"));
+    QCOMPARE(PosFind::child<QLabel>(hub.hub, "aiAttachment")->text(),
+             QStringLiteral("مرفق: Box.gif"));
     hub.hub->send();
     QVERIFY(!hub.hub->attachment()); // dropped as the question goes
     QVERIFY(hub.settled());
@@ -320,7 +324,7 @@ void TestAiHub::failedQuestionAddsAnErrorBubble()
     bench.server.enqueue("POST", QStringLiteral("ai/chat"), reply);
     Hub hub(bench);
     QVERIFY(hub.settled());
-    hub.hub->questionEdit()->setText(QStringLiteral("سؤال"));
+    PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->setText(QStringLiteral("سؤال"));
     hub.hub->send();
     QVERIFY(hub.settled());
     QCOMPARE(hub.hub->messages().size(), 2);
@@ -328,7 +332,7 @@ void TestAiHub::failedQuestionAddsAnErrorBubble()
     QCOMPARE(failure.value(QLatin1String("role")).toString(), QStringLiteral("assistant"));
     QCOMPARE(failure.value(QLatin1String("source_label_ar")).toString(), QStringLiteral("خطأ"));
     QCOMPARE(failure.value(QLatin1String("content")).toString(), text);
-    QVERIFY(hub.hub->questionEdit()->text().isEmpty());
+    QVERIFY(PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->text().isEmpty());
 }
 
 void TestAiHub::refusedReadArmsNoSave_data()
@@ -356,7 +360,7 @@ void TestAiHub::clearForgetsTheConversation()
     Hub hub(bench);
     QVERIFY(hub.settled());
     QVERIFY(!hub.hub->clearButton()->isEnabled());
-    hub.hub->questionEdit()->setText(QStringLiteral("سؤال"));
+    PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->setText(QStringLiteral("سؤال"));
     hub.hub->send();
     QVERIFY(hub.settled());
     QVERIFY(hub.hub->clearButton()->isEnabled());
@@ -377,9 +381,9 @@ void TestAiHub::savesSettings()
     DemoBench bench;
     Hub hub(bench, true);
     QVERIFY(hub.settled());
-    hub.hub->networkSwitch()->setChecked(true);
-    QVERIFY(hub.hub->phoneSwitch()->isEnabled());
-    hub.hub->areaEdit()->setText(QStringLiteral(" الكرادة "));
+    PosFind::child<PosSwitch>(hub.hub, "aiNetwork")->setChecked(true);
+    QVERIFY(PosFind::child<PosSwitch>(hub.hub, "aiNetworkPhone")->isEnabled());
+    PosFind::child<QLineEdit>(hub.hub, "aiNetworkArea")->setText(QStringLiteral(" الكرادة "));
     QTest::mouseClick(hub.hub->saveButton(), Qt::LeftButton);
     QVERIFY(hub.hub->isSaving());
     QCOMPARE(hub.hub->saveButton()->text(), QStringLiteral("جاري الحفظ..."));
@@ -390,7 +394,7 @@ void TestAiHub::savesSettings()
             R"({"is_enabled":true,"allow_network_inventory_search":true,"show_network_phone":false,"network_display_area":"الكرادة"})")
             .toUtf8());
     QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("تم الحفظ"));
-    QVERIFY(hub.hub->networkSwitch()->isChecked());
+    QVERIFY(PosFind::child<PosSwitch>(hub.hub, "aiNetwork")->isChecked());
 }
 
 QTEST_MAIN(TestAiHub)

@@ -1,5 +1,6 @@
 #include "demobench.h"
 #include "features/addons/backuphubscreen.h"
+#include "posfind.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posmessagebar.h"
@@ -67,7 +68,7 @@ void TestBackupHub::showsCountAndBackups()
     QVERIFY(hub.settled());
     QCOMPARE(hub.hub->completedBackups(), 3);
     QCOMPARE(hub.hub->backups().size(), 2);
-    QVERIFY(hub.hub->includePluginData()->isChecked());
+    QVERIFY(PosFind::child<PosSwitch>(hub.hub, "backupIncludePlugins")->isChecked());
 
     // No backups, no stats, plug-in data off by the store's default.
     bench.server.enqueue(
@@ -80,7 +81,7 @@ void TestBackupHub::showsCountAndBackups()
     QVERIFY(hub.settled());
     QCOMPARE(hub.hub->completedBackups(), 0);
     QVERIFY(hub.hub->backups().isEmpty());
-    QVERIFY(!hub.hub->includePluginData()->isChecked());
+    QVERIFY(!PosFind::child<PosSwitch>(hub.hub, "backupIncludePlugins")->isChecked());
     QVERIFY(hub.hub->findChild<QLabel *>(QStringLiteral("backupNone"))->isVisibleTo(hub.hub));
 }
 
@@ -128,15 +129,15 @@ void TestBackupHub::createsUnderAPassphrase()
     DemoBench bench;
     Hub hub(bench);
     QVERIFY(hub.settled());
-    hub.hub->createPassphrase()->setText(typed);
-    hub.hub->includePluginData()->setChecked(include);
+    PosFind::child<QLineEdit>(hub.hub, "backupCreatePassphrase")->setText(typed);
+    PosFind::child<PosSwitch>(hub.hub, "backupIncludePlugins")->setChecked(include);
     QTest::mouseClick(hub.hub->createButton(), Qt::LeftButton);
     if (body.isEmpty()) {
         QCOMPARE(TestReading::messageBarText(hub.hub),
                  QStringLiteral("كلمة المرور 8 أحرف على الأقل"));
         QTest::qWait(150);
         QCOMPARE(bench.server.count("POST", QStringLiteral("backup/create")), 0);
-        QCOMPARE(hub.hub->createPassphrase()->text(), typed);
+        QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "backupCreatePassphrase")->text(), typed);
         return;
     }
     QVERIFY(hub.hub->isWorking());
@@ -150,8 +151,8 @@ void TestBackupHub::createsUnderAPassphrase()
     QCOMPARE(TestReading::messageBarText(hub.hub),
              QStringLiteral("تم إنشاء نسخة احتياطية لمتجرك فقط"));
     // The passphrase went with its request; the reload puts the switch back to the default.
-    QVERIFY(hub.hub->createPassphrase()->text().isEmpty());
-    QVERIFY(hub.hub->includePluginData()->isChecked());
+    QVERIFY(PosFind::child<QLineEdit>(hub.hub, "backupCreatePassphrase")->text().isEmpty());
+    QVERIFY(PosFind::child<PosSwitch>(hub.hub, "backupIncludePlugins")->isChecked());
     QCOMPARE(hub.hub->backups().size(), 3);
     QCOMPARE(hub.hub->completedBackups(), 4);
 }
@@ -161,12 +162,12 @@ void TestBackupHub::restoreNeedsSelectionAndConfirmation()
     DemoBench bench;
     Hub hub(bench);
     QVERIFY(hub.settled());
-    hub.hub->confirmRestore()->setChecked(true);
-    QTest::mouseClick(hub.hub->restoreButton(), Qt::LeftButton);
+    PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")->setChecked(true);
+    QTest::mouseClick(PosFind::child<PosOutlinedButton>(hub.hub, "backupRestore"), Qt::LeftButton);
     QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("اختر نسخة للاستعادة"));
     hub.hub->select(3);
-    hub.hub->confirmRestore()->setChecked(false);
-    QTest::mouseClick(hub.hub->restoreButton(), Qt::LeftButton);
+    PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")->setChecked(false);
+    QTest::mouseClick(PosFind::child<PosOutlinedButton>(hub.hub, "backupRestore"), Qt::LeftButton);
     QCOMPARE(TestReading::messageBarText(hub.hub),
              QStringLiteral("يجب تأكيد استبدال بيانات المتجر"));
     QTest::qWait(150);
@@ -179,17 +180,19 @@ void TestBackupHub::restoreRefusedKeepsTheEntry()
     Hub hub(bench);
     QVERIFY(hub.settled());
     hub.hub->select(3);
-    hub.hub->restorePassphrase()->setText(QStringLiteral("wrong one"));
-    hub.hub->confirmRestore()->setChecked(true);
+    PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase")
+        ->setText(QStringLiteral("wrong one"));
+    PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")->setChecked(true);
     hub.hub->restore();
     QVERIFY(hub.settled());
     QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("كلمة مرور النسخة غير صحيحة"));
-    QCOMPARE(hub.hub->restorePassphrase()->text(), QStringLiteral("wrong one"));
-    QVERIFY(hub.hub->confirmRestore()->isChecked());
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase")->text(),
+             QStringLiteral("wrong one"));
+    QVERIFY(PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")->isChecked());
     QCOMPARE(hub.hub->selectedBackup(), std::optional<qint64>(3));
 
     // An empty passphrase goes as it is; the server judges it.
-    hub.hub->restorePassphrase()->clear();
+    PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase")->clear();
     hub.hub->restore();
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.requests("POST", QStringLiteral("backup/restore")).last().body,
@@ -210,21 +213,25 @@ void TestBackupHub::statusFalseIsNoSuccess()
     const int loads = bench.server.count("GET", QStringLiteral("backup/overview"));
 
     // A refused create keeps its passphrase and reloads nothing.
-    hub.hub->createPassphrase()->setText(QStringLiteral("sanad-2026"));
+    PosFind::child<QLineEdit>(hub.hub, "backupCreatePassphrase")
+        ->setText(QStringLiteral("sanad-2026"));
     hub.hub->create();
     QVERIFY(hub.settled());
     QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("المساحة ممتلئة"));
-    QCOMPARE(hub.hub->createPassphrase()->text(), QStringLiteral("sanad-2026"));
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "backupCreatePassphrase")->text(),
+             QStringLiteral("sanad-2026"));
 
     // A refused restore without a message says so in its own words and keeps the entry.
     hub.hub->select(3);
-    hub.hub->restorePassphrase()->setText(QStringLiteral("sanad-2026"));
-    hub.hub->confirmRestore()->setChecked(true);
+    PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase")
+        ->setText(QStringLiteral("sanad-2026"));
+    PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")->setChecked(true);
     hub.hub->restore();
     QVERIFY(hub.settled());
     QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("تعذرت الاستعادة"));
-    QCOMPARE(hub.hub->restorePassphrase()->text(), QStringLiteral("sanad-2026"));
-    QVERIFY(hub.hub->confirmRestore()->isChecked());
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase")->text(),
+             QStringLiteral("sanad-2026"));
+    QVERIFY(PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")->isChecked());
     QCOMPARE(bench.server.count("GET", QStringLiteral("backup/overview")), loads);
 }
 
@@ -234,17 +241,19 @@ void TestBackupHub::restoresAndClearsTheConfirmation()
     Hub hub(bench);
     QVERIFY(hub.settled());
     hub.hub->select(2);
-    hub.hub->restorePassphrase()->setText(QStringLiteral(" sanad-2026 "));
-    hub.hub->confirmRestore()->setChecked(true);
-    QTest::mouseClick(hub.hub->restoreButton(), Qt::LeftButton);
-    QVERIFY(!hub.hub->restoreButton()->isEnabled());
-    QVERIFY(!hub.hub->confirmRestore()->isEnabled());
+    PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase")
+        ->setText(QStringLiteral(" sanad-2026 "));
+    PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")->setChecked(true);
+    QTest::mouseClick(PosFind::child<PosOutlinedButton>(hub.hub, "backupRestore"), Qt::LeftButton);
+    QVERIFY(!PosFind::child<PosOutlinedButton>(hub.hub, "backupRestore")->isEnabled());
+    QVERIFY(!PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")->isEnabled());
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.requests("POST", QStringLiteral("backup/restore")).first().body,
              QByteArray(R"({"backup_id":2,"passphrase":"sanad-2026","confirm":true})"));
     QCOMPARE(TestReading::messageBarText(hub.hub), QStringLiteral("تمت الاستعادة بنجاح"));
-    QVERIFY(hub.hub->restorePassphrase()->text().isEmpty());
-    QVERIFY(!hub.hub->confirmRestore()->isChecked()); // to be ticked again next time
+    QVERIFY(PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase")->text().isEmpty());
+    QVERIFY(!PosFind::child<QCheckBox>(hub.hub, "backupConfirmRestore")
+                 ->isChecked()); // to be ticked again next time
     QCOMPARE(hub.hub->selectedBackup(), std::optional<qint64>(2));
     QCOMPARE(bench.server.count("GET", QStringLiteral("backup")), 2);
 }
@@ -254,7 +263,8 @@ void TestBackupHub::passphrasesMaskedAndClearedOnClose()
     DemoBench bench;
     Hub hub(bench);
     QVERIFY(hub.settled());
-    for (QLineEdit *field : {hub.hub->createPassphrase(), hub.hub->restorePassphrase()}) {
+    for (QLineEdit *field : {PosFind::child<QLineEdit>(hub.hub, "backupCreatePassphrase"),
+                             PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase")}) {
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QVERIFY(field->inputMethodHints() & Qt::ImhSensitiveData);
         QCOMPARE(field->contextMenuPolicy(), Qt::NoContextMenu);
@@ -262,8 +272,8 @@ void TestBackupHub::passphrasesMaskedAndClearedOnClose()
         QVERIFY(!field->displayText().contains(QLatin1String("secret")));
         QVERIFY(field->styleSheet().contains(QString::number(int(PosSecretEdit::mask))));
     }
-    QLineEdit *create = hub.hub->createPassphrase();
-    QLineEdit *restore = hub.hub->restorePassphrase();
+    QLineEdit *create = PosFind::child<QLineEdit>(hub.hub, "backupCreatePassphrase");
+    QLineEdit *restore = PosFind::child<QLineEdit>(hub.hub, "backupRestorePassphrase");
     hub.hub->dismiss();
     // Cleared as the hub starts closing, before it goes.
     QCOMPARE(create->text(), QString());

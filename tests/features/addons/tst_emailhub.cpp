@@ -4,6 +4,7 @@
 #include "features/addons/emailhubstate.h"
 #include "features/addons/emailschedulescard.h"
 #include "features/addons/emailsettingsform.h"
+#include "posfind.h"
 #include "refusedreads.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/poschip.h"
@@ -58,22 +59,13 @@ struct Hub
             },
             5000);
     }
-    // A widget of the hub by its object name; the test stops when the hub has none.
-    template<typename T>
-    T *find(const char *name) const
-    {
-        T *found = hub->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("The hub has no %s", name);
-        return found;
-    }
     template<typename T>
     T *dialog(const char *name)
     {
         T *found = nullptr;
         const bool shown = QTest::qWaitFor(
             [&] {
-                found = window.findChild<T *>(QString::fromLatin1(name));
+                found = PosFind::optional<T>(window, name);
                 return found && found->isOpen();
             },
             3000);
@@ -181,35 +173,42 @@ void TestEmailHub::showsTheConfiguredAccount()
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
     QVERIFY(h->setupMode());
-    QCOMPARE(hub.find<QLabel>("emailStatus")->text(), QStringLiteral("حالة الخدمة: متصل"));
-    QCOMPARE(hub.find<QLabel>("emailLastTest")->text(),
+    QCOMPARE(PosFind::child<QLabel>(hub.hub, "emailStatus")->text(),
+             QStringLiteral("حالة الخدمة: متصل"));
+    QCOMPARE(PosFind::child<QLabel>(hub.hub, "emailLastTest")->text(),
              QStringLiteral("آخر اختبار: ")
                  + posIsolateLtrRuns(QStringLiteral("2026-12-15 09:42:10")));
     QCOMPARE(hub.state()->provider(), QStringLiteral("gmail"));
-    QVERIFY(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("gmail"))->isChecked());
-    QCOMPARE(hub.find<QLineEdit>("emailRecipients")->text(),
+    QVERIFY(PosFind::child<PosChoiceChips>(hub.hub, "emailProviders")
+                ->chip(QStringLiteral("gmail"))
+                ->isChecked());
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailRecipients")->text(),
              QStringLiteral("owner@alnoor.iq, accounts@alnoor.iq"));
     // A configured password is not asked again until the user wants to change it.
     QVERIFY(!hub.state()->passwordShown());
-    QVERIFY(!hub.find<QLineEdit>("emailPassword")->isVisibleTo(h));
-    QVERIFY(hub.find<PosTextButton>("emailChangePassword")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "emailPassword")->isVisibleTo(h));
+    QVERIFY(PosFind::child<PosTextButton>(hub.hub, "emailChangePassword")->isVisibleTo(h));
     // A preset provider with a host: the host is not edited by hand.
-    QVERIFY(!hub.find<QLineEdit>("emailHost")->isEnabled());
-    QCOMPARE(hub.find<QLineEdit>("emailTestAddress")->text(),
-             hub.find<QLineEdit>("emailFrom")->text());
-    QCOMPARE(hub.find<QLabel>("emailFigures")->text(),
+    QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "emailHost")->isEnabled());
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailTestAddress")->text(),
+             PosFind::child<QLineEdit>(hub.hub, "emailFrom")->text());
+    QCOMPARE(PosFind::child<QLabel>(hub.hub, "emailFigures")->text(),
              QStringLiteral("مرسل اليوم: 6 · هذا الشهر: 148 · فشل (30 يوم): 2"));
-    QVERIFY(hub.find<QLabel>("emailLastMessage")->text().startsWith(QStringLiteral("آخر رسالة: ")));
-    QCOMPARE(hub.find<QListView>("emailSchedules")->model()->rowCount(), 3);
-    QCOMPARE(
-        EmailSchedulesCard::scheduleTitle(
-            static_cast<PosRowModel *>(hub.find<QListView>("emailSchedules")->model())->row(1)),
-        QStringLiteral("inventory · weekly @ 08:30"));
-    QVERIFY(!hub.find<QLabel>("emailNoSchedules")->isVisibleTo(h));
+    QVERIFY(PosFind::child<QLabel>(hub.hub, "emailLastMessage")
+                ->text()
+                .startsWith(QStringLiteral("آخر رسالة: ")));
+    QCOMPARE(PosFind::child<QListView>(hub.hub, "emailSchedules")->model()->rowCount(), 3);
+    QCOMPARE(EmailSchedulesCard::scheduleTitle(
+                 static_cast<PosRowModel *>(
+                     PosFind::child<QListView>(hub.hub, "emailSchedules")->model())
+                     ->row(1)),
+             QStringLiteral("inventory · weekly @ 08:30"));
+    QVERIFY(!PosFind::child<QLabel>(hub.hub, "emailNoSchedules")->isVisibleTo(h));
 
-    QTest::mouseClick(hub.find<PosTextButton>("emailChangePassword"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosTextButton>(hub.hub, "emailChangePassword"),
+                      Qt::LeftButton);
     QVERIFY(hub.state()->passwordShown());
-    QVERIFY(hub.find<QLineEdit>("emailPassword")->isVisibleTo(h));
+    QVERIFY(PosFind::child<QLineEdit>(hub.hub, "emailPassword")->isVisibleTo(h));
 }
 
 void TestEmailHub::blankSettingsTakeTheGmailPreset_data()
@@ -243,21 +242,23 @@ void TestEmailHub::blankSettingsTakeTheGmailPreset()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    QCOMPARE(hub.find<QLineEdit>("emailHost")->text(), host);
-    QCOMPARE(hub.find<QLineEdit>("emailPort")->text(), port);
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailHost")->text(), host);
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailPort")->text(), port);
     QCOMPARE(hub.state()->encryption(), encryption);
-    QCOMPARE(hub.find<QComboBox>("emailEncryption")->currentData().toString(), encryption);
-    QVERIFY(hub.find<QLineEdit>("emailFrom")->text().isEmpty());
-    QVERIFY(hub.find<QLineEdit>("emailTestAddress")->text().isEmpty());
+    QCOMPARE(PosFind::child<QComboBox>(hub.hub, "emailEncryption")->currentData().toString(),
+             encryption);
+    QVERIFY(PosFind::child<QLineEdit>(hub.hub, "emailFrom")->text().isEmpty());
+    QVERIFY(PosFind::child<QLineEdit>(hub.hub, "emailTestAddress")->text().isEmpty());
     QVERIFY(hub.state()->passwordShown());
-    QCOMPARE(hub.find<QLabel>("emailStatus")->text(), QStringLiteral("حالة الخدمة: غير مفعّل"));
-    QCOMPARE(hub.find<QLabel>("emailLastTest")->text(),
+    QCOMPARE(PosFind::child<QLabel>(hub.hub, "emailStatus")->text(),
+             QStringLiteral("حالة الخدمة: غير مفعّل"));
+    QCOMPARE(PosFind::child<QLabel>(hub.hub, "emailLastTest")->text(),
              QStringLiteral("آخر اختبار: ") + posIsolateLtrRuns(QStringLiteral("—")));
-    QCOMPARE(hub.find<QLabel>("emailFigures")->text(),
+    QCOMPARE(PosFind::child<QLabel>(hub.hub, "emailFigures")->text(),
              QStringLiteral("مرسل اليوم: 0 · هذا الشهر: 0 · فشل (30 يوم): 0"));
-    QVERIFY(!hub.find<QLabel>("emailLastMessage")->isVisibleTo(h));
-    QVERIFY(hub.find<QLabel>("emailNoSchedules")->isVisibleTo(h));
-    QVERIFY(hub.find<PosSwitch>("emailEnabled")->isChecked());
+    QVERIFY(!PosFind::child<QLabel>(hub.hub, "emailLastMessage")->isVisibleTo(h));
+    QVERIFY(PosFind::child<QLabel>(hub.hub, "emailNoSchedules")->isVisibleTo(h));
+    QVERIFY(PosFind::child<PosSwitch>(hub.hub, "emailEnabled")->isChecked());
 }
 
 void TestEmailHub::providersAndPortMoveTheForm()
@@ -271,44 +272,51 @@ void TestEmailHub::providersAndPortMoveTheForm()
     EmailHubScreen *h = hub.hub;
 
     // The built-in host of a preset is the client's setting.
-    QTest::mouseClick(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("outlook")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        PosFind::child<PosChoiceChips>(hub.hub, "emailProviders")->chip(QStringLiteral("outlook")),
+        Qt::LeftButton);
     QCOMPARE(hub.state()->provider(), QStringLiteral("outlook"));
-    QCOMPARE(hub.find<QLineEdit>("emailHost")->text(), QStringLiteral("smtp.outlook.example"));
-    QVERIFY(!hub.find<QLineEdit>("emailHost")->isEnabled());
-    auto *passwordField
-        = qobject_cast<PosFormField *>(hub.find<QLineEdit>("emailPassword")->parentWidget());
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailHost")->text(),
+             QStringLiteral("smtp.outlook.example"));
+    QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "emailHost")->isEnabled());
+    auto *passwordField = qobject_cast<PosFormField *>(
+        PosFind::child<QLineEdit>(hub.hub, "emailPassword")->parentWidget());
     QVERIFY(passwordField);
     QCOMPARE(passwordField->caption(), QStringLiteral("كلمة المرور"));
 
     // The port carries the encryption with it: 465 is SSL, 587 TLS, others leave it.
-    QLineEdit *port = hub.find<QLineEdit>("emailPort");
+    QLineEdit *port = PosFind::child<QLineEdit>(hub.hub, "emailPort");
     port->selectAll();
     QTest::keyClicks(port, QStringLiteral("465"));
     QCOMPARE(hub.state()->encryption(), QStringLiteral("ssl"));
     port->selectAll();
     QTest::keyClicks(port, QStringLiteral("25"));
     QCOMPARE(hub.state()->encryption(), QStringLiteral("ssl"));
-    QCOMPARE(hub.find<QComboBox>("emailEncryption")->currentData().toString(),
+    QCOMPARE(PosFind::child<QComboBox>(hub.hub, "emailEncryption")->currentData().toString(),
              QStringLiteral("ssl"));
     port->selectAll();
     QTest::keyClicks(port, QStringLiteral(" 587 "));
     QCOMPARE(hub.state()->encryption(), QStringLiteral("tls"));
 
     // Custom keeps what is there and lets the host be typed.
-    QTest::mouseClick(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("custom")),
-                      Qt::LeftButton);
-    QCOMPARE(hub.find<QLineEdit>("emailHost")->text(), QStringLiteral("smtp.outlook.example"));
-    QVERIFY(hub.find<QLineEdit>("emailHost")->isEnabled());
-    hub.find<QLineEdit>("emailHost")->setText(QStringLiteral("mail.my-store.iq"));
+    QTest::mouseClick(
+        PosFind::child<PosChoiceChips>(hub.hub, "emailProviders")->chip(QStringLiteral("custom")),
+        Qt::LeftButton);
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailHost")->text(),
+             QStringLiteral("smtp.outlook.example"));
+    QVERIFY(PosFind::child<QLineEdit>(hub.hub, "emailHost")->isEnabled());
+    PosFind::child<QLineEdit>(hub.hub, "emailHost")->setText(QStringLiteral("mail.my-store.iq"));
     // Tapping a preset, even the chosen one, overwrites host, port and encryption again.
-    QTest::mouseClick(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("gmail")),
-                      Qt::LeftButton);
-    hub.find<QLineEdit>("emailPort")->setText(QStringLiteral("2525"));
-    QTest::mouseClick(hub.find<PosChoiceChips>("emailProviders")->chip(QStringLiteral("gmail")),
-                      Qt::LeftButton);
-    QCOMPARE(hub.find<QLineEdit>("emailHost")->text(), QStringLiteral("smtp.gmail.com"));
-    QCOMPARE(hub.find<QLineEdit>("emailPort")->text(), QStringLiteral("587"));
+    QTest::mouseClick(
+        PosFind::child<PosChoiceChips>(hub.hub, "emailProviders")->chip(QStringLiteral("gmail")),
+        Qt::LeftButton);
+    PosFind::child<QLineEdit>(hub.hub, "emailPort")->setText(QStringLiteral("2525"));
+    QTest::mouseClick(
+        PosFind::child<PosChoiceChips>(hub.hub, "emailProviders")->chip(QStringLiteral("gmail")),
+        Qt::LeftButton);
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailHost")->text(),
+             QStringLiteral("smtp.gmail.com"));
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailPort")->text(), QStringLiteral("587"));
     QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailGmailNote"))->isVisibleTo(h));
     QSettings().remove(QStringLiteral("client/smtp/outlook_host"));
 }
@@ -355,16 +363,18 @@ void TestEmailHub::saveSendsTheForm()
     EmailHubScreen *h = hub.hub;
     QCOMPARE(hub.state()->passwordShown(), !configured);
     if (change)
-        QTest::mouseClick(hub.find<PosTextButton>("emailChangePassword"), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosTextButton>(hub.hub, "emailChangePassword"),
+                          Qt::LeftButton);
     else if (!configured)
-        hub.find<QLineEdit>("emailPassword")->setText(QStringLiteral(" p@ss "));
-    hub.find<QLineEdit>("emailPort")->setText(port);
-    hub.find<QLineEdit>("emailUsername")->setText(username);
-    hub.find<QLineEdit>("emailRecipients")->setText(QStringLiteral("  a@x.iq, b@x.iq "));
-    QTest::mouseClick(hub.find<PosSwitch>("emailEnabled"), Qt::LeftButton);
-    QTest::mouseClick(hub.find<PosBusyButton>("emailSave"), Qt::LeftButton);
+        PosFind::child<QLineEdit>(hub.hub, "emailPassword")->setText(QStringLiteral(" p@ss "));
+    PosFind::child<QLineEdit>(hub.hub, "emailPort")->setText(port);
+    PosFind::child<QLineEdit>(hub.hub, "emailUsername")->setText(username);
+    PosFind::child<QLineEdit>(hub.hub, "emailRecipients")
+        ->setText(QStringLiteral("  a@x.iq, b@x.iq "));
+    QTest::mouseClick(PosFind::child<PosSwitch>(hub.hub, "emailEnabled"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosBusyButton>(hub.hub, "emailSave"), Qt::LeftButton);
     QVERIFY(hub.state()->isSaving());
-    QVERIFY(!hub.find<PosBusyButton>("emailSave")->isEnabled());
+    QVERIFY(!PosFind::child<PosBusyButton>(hub.hub, "emailSave")->isEnabled());
     QVERIFY(hub.settled());
 
     const QList<RecordedRequest> sent
@@ -388,15 +398,17 @@ void TestEmailHub::failedSaveKeepsTheForm()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    hub.find<QLineEdit>("emailFrom")->setText(QStringLiteral("not-an-address"));
-    hub.find<QLineEdit>("emailFromName")->setText(QStringLiteral("اسم جديد"));
+    PosFind::child<QLineEdit>(hub.hub, "emailFrom")->setText(QStringLiteral("not-an-address"));
+    PosFind::child<QLineEdit>(hub.hub, "emailFromName")->setText(QStringLiteral("اسم جديد"));
     hub.form()->save();
     QVERIFY(hub.settled());
     QCOMPARE(TestReading::messageBarText(h), QStringLiteral("البريد الإلكتروني غير صالح"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 1);
-    QCOMPARE(hub.find<QLineEdit>("emailFrom")->text(), QStringLiteral("not-an-address"));
-    QCOMPARE(hub.find<QLineEdit>("emailFromName")->text(), QStringLiteral("اسم جديد"));
-    QVERIFY(hub.find<PosBusyButton>("emailSave")->isEnabled());
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailFrom")->text(),
+             QStringLiteral("not-an-address"));
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailFromName")->text(),
+             QStringLiteral("اسم جديد"));
+    QVERIFY(PosFind::child<PosBusyButton>(hub.hub, "emailSave")->isEnabled());
 }
 
 void TestEmailHub::testSavesThenTestsThenReloads_data()
@@ -429,24 +441,24 @@ void TestEmailHub::testSavesThenTestsThenReloads()
     Hub hub(bench);
     QVERIFY(hub.settled());
     EmailHubScreen *h = hub.hub;
-    hub.find<QLineEdit>("emailTestAddress")->setText(address);
-    QTest::mouseClick(hub.find<PosBusyButton>("emailTest"), Qt::LeftButton);
+    PosFind::child<QLineEdit>(hub.hub, "emailTestAddress")->setText(address);
+    QTest::mouseClick(PosFind::child<PosBusyButton>(hub.hub, "emailTest"), Qt::LeftButton);
     QVERIFY(hub.state()->isTesting());
-    QVERIFY(!hub.find<PosBusyButton>("emailTest")->isEnabled());
+    QVERIFY(!PosFind::child<PosBusyButton>(hub.hub, "emailTest")->isEnabled());
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.count("PUT", QStringLiteral("email/settings")), 1);
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/test")).first().body, body);
     QCOMPARE(TestReading::messageBarText(h), bar);
     // Load, the save's reload, the test's reload; the state comes from the server.
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 3);
-    QCOMPARE(hub.find<QLineEdit>("emailTestAddress")->text(),
-             hub.find<QLineEdit>("emailFrom")->text());
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "emailTestAddress")->text(),
+             PosFind::child<QLineEdit>(hub.hub, "emailFrom")->text());
     if (bar.startsWith(QStringLiteral("فشل")))
-        QCOMPARE(hub.find<QLabel>("emailStatus")->text(),
+        QCOMPARE(PosFind::child<QLabel>(hub.hub, "emailStatus")->text(),
                  QStringLiteral("حالة الخدمة: فشل الاتصال"));
 
     // A test whose save fails is still sent, and still reloads.
-    hub.find<QLineEdit>("emailFrom")->setText(QStringLiteral("broken"));
+    PosFind::child<QLineEdit>(hub.hub, "emailFrom")->setText(QStringLiteral("broken"));
     hub.form()->test();
     QVERIFY(hub.settled());
     QCOMPARE(bench.server.count("POST", QStringLiteral("email/test")), 2);
@@ -499,16 +511,18 @@ void TestEmailHub::reportNowAndSchedules()
     dialog->findChild<QLineEdit *>(QStringLiteral("emailScheduleTime"))
         ->setText(QStringLiteral(" 7:5 "));
     dialog->confirm();
-    QVERIFY(QTest::qWaitFor(
-        [&] { return hub.find<QListView>("emailSchedules")->model()->rowCount() == 4; }));
+    QVERIFY(QTest::qWaitFor([&] {
+        return PosFind::child<QListView>(hub.hub, "emailSchedules")->model()->rowCount() == 4;
+    }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/schedules")).first().body,
              QByteArray(R"({"report_type":"daily_sales","frequency":"weekly","send_time":"7:5",)"
                         R"("is_enabled":true,"attach_csv":true})"));
 
     // Deleting one goes by its id and reloads.
     hub.state()->deleteSchedule(2);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return hub.find<QListView>("emailSchedules")->model()->rowCount() == 3; }));
+    QVERIFY(QTest::qWaitFor([&] {
+        return PosFind::child<QListView>(hub.hub, "emailSchedules")->model()->rowCount() == 3;
+    }));
     QCOMPARE(bench.server.requests("DELETE", QStringLiteral("email/schedules/2")).size(), 1);
 
     // Without report types both dialogs ask for "daily".
@@ -546,7 +560,7 @@ void TestEmailHub::failedScheduleDeleteIsTold()
     QCOMPARE(TestReading::messageBarText(h), QStringLiteral("خطأ في الخادم"));
     // Told, then shown as the server holds it.
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 2);
-    QCOMPARE(hub.find<QListView>("emailSchedules")->model()->rowCount(), 3);
+    QCOMPARE(PosFind::child<QListView>(hub.hub, "emailSchedules")->model()->rowCount(), 3);
 }
 
 void TestEmailHub::scheduleDeletePressedTwiceSendsOne()
@@ -584,11 +598,11 @@ void TestEmailHub::failedLoadKeepsTheWayOut()
     QCOMPARE(h->title(), QStringLiteral("خدمة البريد الإلكتروني"));
     QVERIFY(h->closeButton()->isVisible());
     QVERIFY(h->closeButton()->isEnabled());
-    QVERIFY(hub.find<PosFilledButton>("emailRetry")->isVisible());
-    QTest::mouseClick(hub.find<PosFilledButton>("emailRetry"), Qt::LeftButton);
+    QVERIFY(PosFind::child<PosFilledButton>(hub.hub, "emailRetry")->isVisible());
+    QTest::mouseClick(PosFind::child<PosFilledButton>(hub.hub, "emailRetry"), Qt::LeftButton);
     QVERIFY(hub.settled());
     QVERIFY(hub.state()->error().isEmpty());
-    QVERIFY(hub.find<QLineEdit>("emailFrom")->isVisible());
+    QVERIFY(PosFind::child<QLineEdit>(hub.hub, "emailFrom")->isVisible());
 
     QSignalSpy answers(h, &PosModalOverlay::finished);
     QTest::mouseClick(h->closeButton(), Qt::LeftButton);
@@ -614,7 +628,7 @@ void TestEmailHub::refusedReadArmsNoSave()
     EmailHubScreen *h = hub.hub;
     QVERIFY(!hub.state()->error().isEmpty());
     QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailError"))->isVisible());
-    QVERIFY(!hub.find<QLineEdit>("emailFrom")->isVisible());
+    QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "emailFrom")->isVisible());
     hub.form()->save();
     QTest::qWait(100);
     QCOMPARE(bench.server.count("PUT", QStringLiteral("email/settings")), 0);
@@ -634,10 +648,10 @@ void TestEmailHub::passwordNeverLoggedNorStored()
         Hub hub(bench);
         QVERIFY(hub.settled());
         EmailHubScreen *h = hub.hub;
-        QLineEdit *field = hub.find<QLineEdit>("emailPassword");
+        QLineEdit *field = PosFind::child<QLineEdit>(hub.hub, "emailPassword");
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QVERIFY(field->inputMethodHints() & Qt::ImhSensitiveData);
-        hub.find<QLineEdit>("emailFrom")->setText(QStringLiteral("shop@x.iq"));
+        PosFind::child<QLineEdit>(hub.hub, "emailFrom")->setText(QStringLiteral("shop@x.iq"));
         QTest::keyClicks(field, secret);
         QVERIFY(!field->displayText().contains(QLatin1String("secret")));
         hub.form()->save();

@@ -6,6 +6,7 @@
 #include "features/addons/whatsappmessagestab.h"
 #include "features/addons/whatsappstatstab.h"
 #include "features/addons/whatsapptemplatestab.h"
+#include "posfind.h"
 #include "refusedreads.h"
 #include "shared/widgets/poscard.h"
 #include "shared/widgets/poscarddelegate.h"
@@ -92,22 +93,14 @@ struct Hub
         return QTest::qWaitFor([this] { return !state()->isLoading() && !state()->isBusy(); },
                                5000);
     }
-    // A widget of the hub by its object name; the test stops when the hub has none.
-    template<typename T>
-    T *find(const char *name) const
-    {
-        T *found = hub->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("The hub has no %s", name);
-        return found;
-    }
     // The texts of the labels named prefix0, prefix1, ...
     QStringList texts(const char *prefix, int count) const
     {
         QStringList values;
         for (int i = 0; i < count; ++i)
             values.append(
-                find<QLabel>(qPrintable(QString::fromLatin1(prefix) + QString::number(i)))->text());
+                PosFind::child<QLabel>(hub, QString::fromLatin1(prefix) + QString::number(i))
+                    ->text());
         return values;
     }
     PosSwitch *toggle(const QString &code) const
@@ -153,13 +146,15 @@ void TestWhatsAppHub::firstLoadWithoutALink()
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
     QCOMPARE(hub.state()->status(), QStringLiteral("disconnected"));
-    QCOMPARE(hub.find<QLabel>("whatsappStatus")->text(), QStringLiteral("disconnected"));
-    QVERIFY(hub.find<PosFilledButton>("whatsappConnect")->isVisibleTo(h));
-    QCOMPARE(hub.find<PosFilledButton>("whatsappConnect")->text(), QStringLiteral("ربط واتساب"));
-    QVERIFY(hub.find<PosOutlinedButton>("whatsappReconnect")->isVisibleTo(h));
-    QVERIFY(!hub.find<PosOutlinedButton>("whatsappNewQr")->isVisibleTo(h));
-    QVERIFY(!hub.find<PosOutlinedButton>("whatsappDisconnect")->isVisibleTo(h));
-    QVERIFY(!hub.find<QWidget>("whatsappQr")->isVisibleTo(h));
+    QCOMPARE(PosFind::child<QLabel>(hub.hub, "whatsappStatus")->text(),
+             QStringLiteral("disconnected"));
+    QVERIFY(PosFind::child<PosFilledButton>(hub.hub, "whatsappConnect")->isVisibleTo(h));
+    QCOMPARE(PosFind::child<PosFilledButton>(hub.hub, "whatsappConnect")->text(),
+             QStringLiteral("ربط واتساب"));
+    QVERIFY(PosFind::child<PosOutlinedButton>(hub.hub, "whatsappReconnect")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<PosOutlinedButton>(hub.hub, "whatsappNewQr")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<PosOutlinedButton>(hub.hub, "whatsappDisconnect")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<QWidget>(hub.hub, "whatsappQr")->isVisibleTo(h));
     QVERIFY(!hub.state()->isPolling());
     QCOMPARE(hub.texts("whatsappStat", 9).first(), QStringLiteral("—"));
     // The three reads, one after the other.
@@ -177,24 +172,26 @@ void TestWhatsAppHub::linkWaitsForTheScanThenConnects()
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
     QVERIFY(!hub.state()->isPolling());
-    hub.find<QLineEdit>("whatsappOwnerPhone")->setText(QStringLiteral("0799"));
+    PosFind::child<QLineEdit>(hub.hub, "whatsappOwnerPhone")->setText(QStringLiteral("0799"));
 
-    QTest::mouseClick(hub.find<PosFilledButton>("whatsappConnect"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(hub.hub, "whatsappConnect"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !hub.state()->isBusy(); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).first().body,
              QByteArray(R"({"force_new_qr":false})"));
     // The answer's link state alone: the status moves, the phone field stays.
     QCOMPARE(hub.state()->status(), QStringLiteral("waiting_qr"));
-    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("0799"));
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "whatsappOwnerPhone")->text(),
+             QStringLiteral("0799"));
     QVERIFY(hub.state()->isPolling());
-    QVERIFY(hub.find<QWidget>("whatsappQr")->isVisibleTo(h));
-    QVERIFY(!hub.find<QLabel>("whatsappQrImage")->pixmap().isNull());
-    QCOMPARE(hub.find<PosFilledButton>("whatsappConnect")->text(), QStringLiteral("تحديث QR"));
-    QVERIFY(hub.find<PosOutlinedButton>("whatsappNewQr")->isVisibleTo(h));
-    QVERIFY(!hub.find<PosOutlinedButton>("whatsappReconnect")->isVisibleTo(h));
+    QVERIFY(PosFind::child<QWidget>(hub.hub, "whatsappQr")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<QLabel>(hub.hub, "whatsappQrImage")->pixmap().isNull());
+    QCOMPARE(PosFind::child<PosFilledButton>(hub.hub, "whatsappConnect")->text(),
+             QStringLiteral("تحديث QR"));
+    QVERIFY(PosFind::child<PosOutlinedButton>(hub.hub, "whatsappNewQr")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<PosOutlinedButton>(hub.hub, "whatsappReconnect")->isVisibleTo(h));
 
     // "تحديث QR" asks again without forcing a new code.
-    QTest::mouseClick(hub.find<PosFilledButton>("whatsappConnect"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(hub.hub, "whatsappConnect"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !hub.state()->isBusy(); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).last().body,
              QByteArray(R"({"force_new_qr":false})"));
@@ -211,9 +208,9 @@ void TestWhatsAppHub::linkWaitsForTheScanThenConnects()
                           QStringLiteral("—"),
                           QStringLiteral("—"),
                           QStringLiteral("—")}));
-    QVERIFY(!hub.find<QWidget>("whatsappQr")->isVisibleTo(h));
-    QVERIFY(!hub.find<PosFilledButton>("whatsappConnect")->isVisibleTo(h));
-    QVERIFY(hub.find<PosOutlinedButton>("whatsappDisconnect")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<QWidget>(hub.hub, "whatsappQr")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<PosFilledButton>(hub.hub, "whatsappConnect")->isVisibleTo(h));
+    QVERIFY(PosFind::child<PosOutlinedButton>(hub.hub, "whatsappDisconnect")->isVisibleTo(h));
     const int reads = bench.server.count("GET", QStringLiteral("whatsapp/overview"));
     // Three poll intervals without a read (the wait ends early on one).
     QVERIFY(!QTest::qWaitFor(
@@ -222,7 +219,7 @@ void TestWhatsAppHub::linkWaitsForTheScanThenConnects()
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), reads);
 
     // "توليد QR جديد" forces a new code, also from the connected state.
-    QTest::mouseClick(hub.find<PosOutlinedButton>("whatsappNewQr"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosOutlinedButton>(hub.hub, "whatsappNewQr"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return hub.state()->status() == QLatin1String("waiting_qr"); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/connect")).last().body,
              QByteArray(R"({"force_new_qr":true})"));
@@ -256,10 +253,11 @@ void TestWhatsAppHub::qrCodes()
     WhatsAppHubScreen *h = hub.hub;
     // Waiting polls whether or not a code can be shown.
     QVERIFY(hub.state()->isPolling());
-    QCOMPARE(hub.find<QWidget>("whatsappQr")->isVisibleTo(h), block);
+    QCOMPARE(PosFind::child<QWidget>(hub.hub, "whatsappQr")->isVisibleTo(h), block);
     if (block && !image) {
-        QCOMPARE(hub.find<QLabel>("whatsappQrImage")->text(), QStringLiteral("تعذر عرض QR"));
-        QCOMPARE(hub.find<QLabel>("whatsappQrImage")->size(), QSize(260, 260));
+        QCOMPARE(PosFind::child<QLabel>(hub.hub, "whatsappQrImage")->text(),
+                 QStringLiteral("تعذر عرض QR"));
+        QCOMPARE(PosFind::child<QLabel>(hub.hub, "whatsappQrImage")->size(), QSize(260, 260));
     }
 }
 
@@ -284,7 +282,7 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
                                            {},
                                            QJsonObject{{QStringLiteral("messages_today"), 99}}))
                         .delayed(poll * 9 / 4));
-    QTest::keyClicks(hub.find<QLineEdit>("whatsappOwnerPhone"), QStringLiteral("1"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(hub.hub, "whatsappOwnerPhone"), QStringLiteral("1"));
     QTest::mouseClick(hub.toggle(QStringLiteral("a")), Qt::LeftButton);
     QVERIFY(!hub.toggle(QStringLiteral("a"))->isChecked());
 
@@ -293,7 +291,8 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
         [&] { return hub.texts("whatsappStat", 9).value(1) == QLatin1String("99"); }, 8000));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 2);
     // The answer was applied, but what the user changed stays.
-    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("07701"));
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "whatsappOwnerPhone")->text(),
+             QStringLiteral("07701"));
     QVERIFY(!hub.toggle(QStringLiteral("a"))->isChecked());
     QVERIFY(hub.toggle(QStringLiteral("b"))->isChecked());
 
@@ -311,7 +310,7 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
         "POST",
         QStringLiteral("whatsapp/connect"),
         FakeReply::ok(QJsonObject{{QStringLiteral("overview"), overview(connected())}}));
-    QTest::mouseClick(hub.find<PosOutlinedButton>("whatsappNewQr"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosOutlinedButton>(hub.hub, "whatsappNewQr"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return hub.state()->status() == QLatin1String("connected"); }));
     QVERIFY(!hub.state()->isPolling());
     // Until the late answer is in (the wait ends early when it brings the wait back).
@@ -328,7 +327,8 @@ void TestWhatsAppHub::slowPollsNeitherPileUpNorOverwrite()
         "GET", QStringLiteral("whatsapp/overview"), FakeReply::ok(overview(connected())));
     hub.state()->load();
     QVERIFY(hub.settled());
-    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("0770"));
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "whatsappOwnerPhone")->text(),
+             QStringLiteral("0770"));
     QVERIFY(hub.toggle(QStringLiteral("a"))->isChecked());
 }
 
@@ -353,18 +353,22 @@ void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
     bench.server.enqueue("POST",
                          QStringLiteral("whatsapp/toggles"),
                          FakeReply::error(422, QStringLiteral("تعذر حفظ الإشعارات")));
-    hub.find<QLineEdit>("whatsappOwnerPhone")->setText(QStringLiteral("  0780 123  "));
-    QTest::mouseClick(hub.find<PosFilledButton>("whatsappSavePreferences"), Qt::LeftButton);
+    PosFind::child<QLineEdit>(hub.hub, "whatsappOwnerPhone")
+        ->setText(QStringLiteral("  0780 123  "));
+    QTest::mouseClick(PosFind::child<PosFilledButton>(hub.hub, "whatsappSavePreferences"),
+                      Qt::LeftButton);
     QVERIFY(hub.state()->isBusy());
-    QVERIFY(!hub.find<PosFilledButton>("whatsappSavePreferences")->isEnabled());
+    QVERIFY(!PosFind::child<PosFilledButton>(hub.hub, "whatsappSavePreferences")->isEnabled());
     QVERIFY(hub.settled());
     QCOMPARE(TestReading::messageBarText(h), QStringLiteral("تعذر حفظ الإشعارات"));
     QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/preferences")), 0);
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 1);
-    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("  0780 123  "));
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "whatsappOwnerPhone")->text(),
+             QStringLiteral("  0780 123  "));
 
     QTest::mouseClick(hub.toggle(QStringLiteral("a")), Qt::LeftButton);
-    QTest::mouseClick(hub.find<PosFilledButton>("whatsappSavePreferences"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(hub.hub, "whatsappSavePreferences"),
+                      Qt::LeftButton);
     QVERIFY(QTest::qWaitFor(
         [&] { return TestReading::messageBarText(h) == QStringLiteral("تم الحفظ"); }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/toggles")).last().body,
@@ -372,7 +376,8 @@ void TestWhatsAppHub::preferencesSaveTheSwitchesAndPhone()
     QCOMPARE(bench.server.requests("POST", QStringLiteral("whatsapp/preferences")).first().body,
              QByteArray(R"({"owner_notify_phone":"0780 123"})"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("whatsapp/overview")), 2);
-    QCOMPARE(hub.find<QLineEdit>("whatsappOwnerPhone")->text(), QStringLiteral("0780 123"));
+    QCOMPARE(PosFind::child<QLineEdit>(hub.hub, "whatsappOwnerPhone")->text(),
+             QStringLiteral("0780 123"));
 }
 
 void TestWhatsAppHub::refusedReadArmsNoSave_data()
@@ -410,7 +415,8 @@ void TestWhatsAppHub::disconnectAsksFirst()
     Hub hub(bench);
     QVERIFY(hub.settled());
     for (bool yes : {false, true}) {
-        QTest::mouseClick(hub.find<PosOutlinedButton>("whatsappDisconnect"), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosOutlinedButton>(hub.hub, "whatsappDisconnect"),
+                          Qt::LeftButton);
         PosConfirmDialog *ask = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             ask = hub.window.findChild<PosConfirmDialog *>();
@@ -434,7 +440,7 @@ void TestWhatsAppHub::templatesEditAndToggle()
     Hub hub(bench);
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
-    QCOMPARE(hub.find<QListView>("whatsappTemplates")->model()->rowCount(), 4);
+    QCOMPARE(PosFind::child<QListView>(hub.hub, "whatsappTemplates")->model()->rowCount(), 4);
 
     // Without is_active: off, and saved off when the switch is not touched.
     QJsonObject reminder = hub.state()->templates().at(1);
@@ -516,12 +522,17 @@ void TestWhatsAppHub::logRowsAndResend()
     QVERIFY(hub.settled());
     WhatsAppHubScreen *h = hub.hub;
     // Only the failed message offers a resend, whatever its label says.
-    auto *cards
-        = static_cast<PosCardDelegate *>(hub.find<QListView>("whatsappMessages")->itemDelegate());
+    auto *cards = static_cast<PosCardDelegate *>(
+        PosFind::child<QListView>(hub.hub, "whatsappMessages")->itemDelegate());
     QStringList actions;
-    for (int row = 0; row < hub.find<QListView>("whatsappMessages")->model()->rowCount(); ++row)
+    for (int row = 0;
+         row < PosFind::child<QListView>(hub.hub, "whatsappMessages")->model()->rowCount();
+         ++row)
         actions.append(
-            cards->card(hub.find<QListView>("whatsappMessages")->model()->index(row, 0)).action);
+            cards
+                ->card(
+                    PosFind::child<QListView>(hub.hub, "whatsappMessages")->model()->index(row, 0))
+                .action);
     QCOMPARE(actions, (QStringList{QString(), QStringLiteral("إعادة الإرسال"), QString()}));
     hub.state()->resend(hub.state()->messages().at(1));
     QVERIFY(QTest::qWaitFor(
@@ -546,8 +557,8 @@ void TestWhatsAppHub::logRowsAndResend()
     hub.state()->load();
     QVERIFY(hub.settled());
     h->tabBar()->setCurrentIndex(WhatsAppHubScreen::messagesTab);
-    QVERIFY(hub.find<QLabel>("whatsappNoMessages")->isVisibleTo(h));
-    QVERIFY(!hub.find<QListView>("whatsappMessages")->isVisibleTo(h));
+    QVERIFY(PosFind::child<QLabel>(hub.hub, "whatsappNoMessages")->isVisibleTo(h));
+    QVERIFY(!PosFind::child<QListView>(hub.hub, "whatsappMessages")->isVisibleTo(h));
 }
 
 void TestWhatsAppHub::statistics_data()

@@ -8,6 +8,7 @@
 #include "features/auth/lockscreen.h"
 #include "features/auth/pindialog.h"
 #include "features/auth/rolebutton.h"
+#include "posfind.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
 #include "state/authprovider.h"
@@ -130,7 +131,7 @@ void TestLockScreen::pinFieldKeepsAsciiDigitsOnly()
 {
     QFETCH(QString, typed);
     QFETCH(QString, kept);
-    PinDialog *dialog = openDialog(m_lock->cashierButton());
+    PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton"));
     QVERIFY(dialog);
     type(dialog->field(), typed);
     QCOMPARE(dialog->field()->text(), kept);
@@ -139,7 +140,7 @@ void TestLockScreen::pinFieldKeepsAsciiDigitsOnly()
 
 void TestLockScreen::fourDigitRule()
 {
-    PinDialog *dialog = openDialog(m_lock->cashierButton());
+    PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton"));
     QVERIFY(dialog);
     QTest::keyClicks(dialog->field(), QStringLiteral("123"));
 
@@ -162,7 +163,7 @@ void TestLockScreen::fourDigitRule()
 
 void TestLockScreen::refusalKeepsTheFieldsFocusAndReadsRightToLeft()
 {
-    PinDialog *dialog = openDialog(m_lock->cashierButton());
+    PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton"));
     QVERIFY(dialog);
     // The dialog lies over the lock screen's window, not in a window of its own.
     QCOMPARE(dialog->window(), m_window.get());
@@ -197,7 +198,7 @@ void TestLockScreen::closingWithoutPinSendsNothing_data()
 void TestLockScreen::closingWithoutPinSendsNothing()
 {
     QFETCH(QString, how);
-    PinDialog *dialog = openDialog(m_lock->ownerButton());
+    PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "ownerButton"));
     QVERIFY(dialog);
     QTest::keyClicks(dialog->field(), QStringLiteral("0852"));
     if (how == QLatin1String("cancel"))
@@ -212,14 +213,14 @@ void TestLockScreen::closingWithoutPinSendsNothing()
     QCOMPARE(toastText(m_window.get()), QString());
 
     // The next dialog starts empty.
-    PinDialog *next = openDialog(m_lock->ownerButton());
+    PinDialog *next = openDialog(PosFind::child<RoleButton>(m_lock, "ownerButton"));
     QVERIFY(next);
     QCOMPARE(next->field()->text(), QString());
 }
 
 void TestLockScreen::wrongPinLeavesTheScreenUsable()
 {
-    PinDialog *dialog = openDialog(m_lock->ownerButton());
+    PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "ownerButton"));
     QVERIFY(dialog);
     QTest::keyClicks(dialog->field(), QStringLiteral("1234")); // the cashier's PIN
     QTest::keyClick(dialog->field(), Qt::Key_Return);
@@ -227,10 +228,10 @@ void TestLockScreen::wrongPinLeavesTheScreenUsable()
     QTRY_COMPARE(toastText(m_window.get()), QStringLiteral("رمز PIN غير صحيح لهذا الدور."));
     AuthProvider *auth = m_bench->registry->auth();
     QVERIFY(!auth->isSignedIn());
-    QVERIFY(m_lock->cashierButton()->isEnabled());
-    QVERIFY(m_lock->ownerButton()->isEnabled());
-    QVERIFY(m_lock->busyBar()->isHidden());
-    QVERIFY(openDialog(m_lock->cashierButton()));
+    QVERIFY(PosFind::child<RoleButton>(m_lock, "cashierButton")->isEnabled());
+    QVERIFY(PosFind::child<RoleButton>(m_lock, "ownerButton")->isEnabled());
+    QVERIFY(PosFind::child<QProgressBar>(m_lock, "lockBusyBar")->isHidden());
+    QVERIFY(openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton")));
 }
 
 void TestLockScreen::busyWhileSigningIn()
@@ -238,21 +239,21 @@ void TestLockScreen::busyWhileSigningIn()
     m_bench->server.enqueue("POST",
                             QStringLiteral("auth/login-pin"),
                             FakeReply::error(401, QStringLiteral("لا")).delayed(300));
-    PinDialog *dialog = openDialog(m_lock->cashierButton());
+    PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton"));
     QVERIFY(dialog);
     QTest::keyClicks(dialog->field(), QStringLiteral("5555"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
 
     QTRY_VERIFY(m_bench->registry->auth()->busy());
-    QVERIFY(m_lock->busyBar()->isVisible());
-    QVERIFY(!m_lock->cashierButton()->isEnabled());
-    QVERIFY(!m_lock->ownerButton()->isEnabled());
-    QTest::mouseClick(m_lock->ownerButton(), Qt::LeftButton);
+    QVERIFY(PosFind::child<QProgressBar>(m_lock, "lockBusyBar")->isVisible());
+    QVERIFY(!PosFind::child<RoleButton>(m_lock, "cashierButton")->isEnabled());
+    QVERIFY(!PosFind::child<RoleButton>(m_lock, "ownerButton")->isEnabled());
+    QTest::mouseClick(PosFind::child<RoleButton>(m_lock, "ownerButton"), Qt::LeftButton);
     QVERIFY(!m_lock->pinDialog());
 
     QTRY_VERIFY(!m_bench->registry->auth()->busy());
-    QVERIFY(m_lock->busyBar()->isHidden());
-    QVERIFY(m_lock->ownerButton()->isEnabled());
+    QVERIFY(PosFind::child<QProgressBar>(m_lock, "lockBusyBar")->isHidden());
+    QVERIFY(PosFind::child<RoleButton>(m_lock, "ownerButton")->isEnabled());
     QCOMPARE(loginRequests(), 1);
 }
 
@@ -275,7 +276,7 @@ void TestLockScreen::successGreetsAndKeepsLeadingZeros()
             FakeReply::ok(QJsonObject{{QStringLiteral("token"), QStringLiteral("t")},
                                       {QStringLiteral("employee"), employee(QString())}}));
     }
-    PinDialog *dialog = openDialog(m_lock->ownerButton());
+    PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "ownerButton"));
     QVERIFY(dialog);
     QTest::keyClicks(dialog->field(), QStringLiteral("0852"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
@@ -330,14 +331,16 @@ void TestLockScreen::followsALiveSwitchOfTheMode()
     QVERIFY2(same(switched.get(), dark.get()), "the lock screen keeps a colour of the light mode");
     const PosColors &c = PosTheme::colors(Mode::dark);
     QCOMPARE(switched->grab().toImage().pixelColor(QPoint(240, 630)), c.signInPage);
-    const QString busySheet = switched->findChild<LockScreen *>()->busyBar()->styleSheet();
+    const QString busySheet
+        = PosFind::child<QProgressBar>(switched->findChild<LockScreen *>(), "lockBusyBar")
+              ->styleSheet();
     QVERIFY2(busySheet.contains(PosTheme::cssColor(c.signInTrack))
                  && busySheet.contains(PosTheme::cssColor(c.signInBarBlue)),
              qPrintable(busySheet));
 
     // The PIN dialog's refusal reads in the red of the mode.
     auto *lock = switched->findChild<LockScreen *>();
-    QTest::mouseClick(lock->cashierButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<RoleButton>(lock, "cashierButton"), Qt::LeftButton);
     PinDialog *dialog = lock->pinDialog();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->field(), QStringLiteral("123"));

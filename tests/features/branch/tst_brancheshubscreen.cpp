@@ -1,6 +1,7 @@
 #include "branchtestbench.h"
 #include "features/branch/brancheshubscreen.h"
 #include "features/branch/branchformdialog.h"
+#include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -143,7 +144,7 @@ void TestBranchesHubScreen::showsTheStoresBranches()
     QVERIFY(page.waitLoaded());
 
     QCOMPARE(page.cards().size(), 3);
-    QVERIFY(page.screen->newBranchButton()->isVisible());
+    QVERIFY(PosFind::child<PosFilledButton>(page.screen.get(), "branchesNew")->isVisible());
     const std::optional<Card> main = page.card(QStringLiteral("الفرع الرئيسي - المنصور"));
     QVERIFY(main);
     QCOMPARE(main->subtitle(), lri + QStringLiteral("MAN") + pdi + QStringLiteral(" • نشط"));
@@ -165,7 +166,7 @@ void TestBranchesHubScreen::cashierSeesNoButtons()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
     QCOMPARE(page.cards().size(), 3);
-    QVERIFY(!page.screen->newBranchButton()->isVisible());
+    QVERIFY(!PosFind::child<PosFilledButton>(page.screen.get(), "branchesNew")->isVisible());
     const QList<Card> cards = page.cards();
     for (const Card &card : cards)
         QVERIFY(!card.toggleButton());
@@ -290,13 +291,14 @@ void TestBranchesHubScreen::createsABranch()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
 
-    QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(page.screen.get(), "branchesNew"),
+                      Qt::LeftButton);
     BranchFormDialog *dialog = page.dialog();
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
     // Arabic letters cannot be typed through QTest's key table.
     dialog->nameField()->setText(QStringLiteral("  فرع الموصل "));
-    QTest::keyClicks(dialog->codeField(), QStringLiteral("MOS"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "branchCodeField"), QStringLiteral("MOS"));
     QTest::keyClicks(dialog->phoneField(), QStringLiteral(" 0770 "));
     QTest::keyClicks(dialog->addressField(), QStringLiteral("   "));
     QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")),
@@ -318,7 +320,8 @@ void TestBranchesHubScreen::emptyFormSendsNameAndCodeOnly()
     QVERIFY(page.waitLoaded());
     const int loads = bench.server.count("GET", QStringLiteral("branches"));
 
-    QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(page.screen.get(), "branchesNew"),
+                      Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
     QTest::mouseClick(page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")),
                       Qt::LeftButton);
@@ -338,7 +341,8 @@ void TestBranchesHubScreen::cancellingSendsNothing()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
 
-    QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(page.screen.get(), "branchesNew"),
+                      Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
     QTest::keyClicks(page.dialog()->nameField(), QStringLiteral("Mosul"));
     QTest::mouseClick(
@@ -346,7 +350,8 @@ void TestBranchesHubScreen::cancellingSendsNothing()
         Qt::LeftButton);
     QTRY_VERIFY(!page.dialog());
 
-    QTest::mouseClick(page.screen->newBranchButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(page.screen.get(), "branchesNew"),
+                      Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
     QTest::keyClick(page.dialog(), Qt::Key_Escape);
     QTRY_VERIFY(!page.dialog());

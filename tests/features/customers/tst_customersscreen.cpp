@@ -4,6 +4,7 @@
 #include "features/customers/customerformdialog.h"
 #include "features/customers/customerpaymentdialog.h"
 #include "features/customers/customersscreen.h"
+#include "posfind.h"
 #include "refusedreads.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/poschip.h"
@@ -267,28 +268,36 @@ void TestCustomersScreen::detailShowsTheAccount()
     CustomerDetailDialog *detail = page.open(41);
     QVERIFY(detail);
     QCOMPARE(detail->title(), QStringLiteral("أحمد كريم"));
-    QCOMPARE(detail->phoneLabel()->text(), QStringLiteral("الهاتف: 07701234567"));
-    QCOMPARE(detail->addressLabel()->text(), QStringLiteral("العنوان: الكرادة، شارع 62"));
-    QVERIFY(detail->notesLabel()->isHidden());
-    QCOMPARE(detail->balanceLabel()->text(), QStringLiteral("12,500.75 د.ع"));
-    QVERIFY(detail->collectButton()->isVisibleTo(detail));
-    QVERIFY(detail->editButton()->isEnabled());
-    QCOMPARE(detail->salesPanel()->model()->rowCount(), 2);
-    QCOMPARE(detail->paymentsPanel()->model()->rowCount(), 2);
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerPhone")->text(),
+             QStringLiteral("الهاتف: 07701234567"));
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerAddress")->text(),
+             QStringLiteral("العنوان: الكرادة، شارع 62"));
+    QVERIFY(PosFind::child<QLabel>(detail, "customerNotes")->isHidden());
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerBalance")->text(),
+             QStringLiteral("12,500.75 د.ع"));
+    QVERIFY(PosFind::child<PosFilledButton>(detail, "customerCollect")->isVisibleTo(detail));
+    QVERIFY(PosFind::child<PosIconButton>(detail, "customerEdit")->isEnabled());
+    QCOMPARE(PosFind::child<CustomerDetailPanel>(detail, "creditSalesPanel")->model()->rowCount(),
+             2);
+    QCOMPARE(PosFind::child<CustomerDetailPanel>(detail, "paymentsPanel")->model()->rowCount(), 2);
     QCOMPARE(bench.server.count("GET", QStringLiteral("customers/41")), 1);
 
     // A settled customer: green, no collect button, and the panels' empty texts.
     detail->close();
     detail = page.open(42);
     QVERIFY(detail);
-    QVERIFY(!detail->collectButton()->isVisibleTo(detail));
-    QCOMPARE(detail->balanceLabel()->palette().color(QPalette::WindowText),
-             PosTheme::colors().brandText);
-    QCOMPARE(detail->addressLabel()->text(), QStringLiteral("العنوان: —"));
-    QVERIFY(detail->salesPanel()->isEmptyShown());
-    QCOMPARE(detail->salesPanel()->emptyText(), QStringLiteral("لا توجد فواتير آجلة"));
-    QVERIFY(detail->paymentsPanel()->isEmptyShown());
-    QCOMPARE(detail->paymentsPanel()->emptyText(), QStringLiteral("لا توجد مدفوعات"));
+    QVERIFY(!PosFind::child<PosFilledButton>(detail, "customerCollect")->isVisibleTo(detail));
+    QCOMPARE(
+        PosFind::child<QLabel>(detail, "customerBalance")->palette().color(QPalette::WindowText),
+        PosTheme::colors().brandText);
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerAddress")->text(),
+             QStringLiteral("العنوان: —"));
+    QVERIFY(PosFind::child<CustomerDetailPanel>(detail, "creditSalesPanel")->isEmptyShown());
+    QCOMPARE(PosFind::child<CustomerDetailPanel>(detail, "creditSalesPanel")->emptyText(),
+             QStringLiteral("لا توجد فواتير آجلة"));
+    QVERIFY(PosFind::child<CustomerDetailPanel>(detail, "paymentsPanel")->isEmptyShown());
+    QCOMPARE(PosFind::child<CustomerDetailPanel>(detail, "paymentsPanel")->emptyText(),
+             QStringLiteral("لا توجد مدفوعات"));
 }
 
 void TestCustomersScreen::detailReadsARecordWithoutCustomerKey()
@@ -303,11 +312,12 @@ void TestCustomersScreen::detailReadsARecordWithoutCustomerKey()
     CustomerDetailDialog *detail = page.open(7);
     QVERIFY(detail);
     QCOMPARE(detail->title(), QStringLiteral("رنا"));
-    QCOMPARE(detail->phoneLabel()->text(), QStringLiteral("الهاتف: —"));
-    QCOMPARE(detail->notesLabel()->text(), QStringLiteral("ملاحظات: تدفع آخر الشهر"));
-    QVERIFY(!detail->notesLabel()->isHidden());
-    QVERIFY(detail->salesPanel()->isEmptyShown());
-    QVERIFY(detail->paymentsPanel()->isEmptyShown());
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerPhone")->text(), QStringLiteral("الهاتف: —"));
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerNotes")->text(),
+             QStringLiteral("ملاحظات: تدفع آخر الشهر"));
+    QVERIFY(!PosFind::child<QLabel>(detail, "customerNotes")->isHidden());
+    QVERIFY(PosFind::child<CustomerDetailPanel>(detail, "creditSalesPanel")->isEmptyShown());
+    QVERIFY(PosFind::child<CustomerDetailPanel>(detail, "paymentsPanel")->isEmptyShown());
 
     // A failed load shows its text in the body and keeps the header.
     bench.server.enqueue(
@@ -337,7 +347,7 @@ void TestCustomersScreen::refusedDetailReadArmsNoEdit()
     QVERIFY(detail);
     QVERIFY(QTest::qWaitFor([detail] { return !detail->isLoading(); }, 5000));
     QVERIFY(detail->isErrorShown());
-    QVERIFY(!detail->editButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosIconButton>(detail, "customerEdit")->isEnabled());
     detail->edit();
     QTest::qWait(100);
     for (const CustomerFormDialog *form : page.screen->findChildren<CustomerFormDialog *>())
@@ -360,7 +370,7 @@ void TestCustomersScreen::detailShowsAtMostThirtyRows()
     QVERIFY(page.settled());
     CustomerDetailDialog *detail = page.open(1);
     QVERIFY(detail);
-    PosRowModel *model = detail->salesPanel()->model();
+    PosRowModel *model = PosFind::child<CustomerDetailPanel>(detail, "creditSalesPanel")->model();
     QCOMPARE(model->rowCount(), 30);
     QCOMPARE(model->row(0).value(QLatin1String("id")).toInt(), 1);
     QCOMPARE(model->row(29).value(QLatin1String("id")).toInt(), 30);
@@ -393,7 +403,7 @@ void TestCustomersScreen::editsTheCustomer()
     QVERIFY(page.settled());
     CustomerDetailDialog *detail = page.open(43);
     QVERIFY(detail);
-    QTest::mouseClick(detail->editButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(detail, "customerEdit"), Qt::LeftButton);
     auto *form = openDialog<CustomerFormDialog>(page.screen.get());
     QVERIFY(form);
     QCOMPARE(form->title(), QStringLiteral("تعديل العميل"));
@@ -422,7 +432,8 @@ void TestCustomersScreen::editsTheCustomer()
     QCOMPARE(detail->hasChanged(), changed);
     QCOMPARE(bench.server.count("GET", QStringLiteral("customers/43")), changed ? 2 : 1);
     if (changed)
-        QCOMPARE(detail->phoneLabel()->text(), QStringLiteral("الهاتف: 0790"));
+        QCOMPARE(PosFind::child<QLabel>(detail, "customerPhone")->text(),
+                 QStringLiteral("الهاتف: 0790"));
 }
 
 void TestCustomersScreen::paymentPrefillsAndRefusesAboveTheDebt()
@@ -432,7 +443,7 @@ void TestCustomersScreen::paymentPrefillsAndRefusesAboveTheDebt()
     QVERIFY(page.settled());
     CustomerDetailDialog *detail = page.open(41);
     QVERIFY(detail);
-    QTest::mouseClick(detail->collectButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(detail, "customerCollect"), Qt::LeftButton);
     auto *pay = openDialog<CustomerPaymentDialog>(page.screen.get());
     QVERIFY(pay);
     QCOMPARE(pay->title(), QStringLiteral("تسجيل دفعة"));
@@ -464,8 +475,9 @@ void TestCustomersScreen::paymentPrefillsAndRefusesAboveTheDebt()
     const RecordedRequest sent = posts.first();
     QCOMPARE(sent.body,
              QStringLiteral(R"({"amount":1250.5,"method":"card","notes":"دفعة أولى"})").toUtf8());
-    QCOMPARE(detail->balanceLabel()->text(), QStringLiteral("11,250.25 د.ع"));
-    QCOMPARE(detail->paymentsPanel()->model()->rowCount(), 3);
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerBalance")->text(),
+             QStringLiteral("11,250.25 د.ع"));
+    QCOMPARE(PosFind::child<CustomerDetailPanel>(detail, "paymentsPanel")->model()->rowCount(), 3);
     QCOMPARE(TestReading::messageBarText(detail),
              QString()); // the customers page says nothing on success
 }
@@ -491,7 +503,7 @@ void TestCustomersScreen::paymentIsSentOnceWhileItRuns()
     pay->confirm();
     pay->dismiss();
     QVERIFY(pay->isOpen());
-    QVERIFY(!detail->collectButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosFilledButton>(detail, "customerCollect")->isEnabled());
     detail->pay();
     QVERIFY(QTest::qWaitFor([&] { return !pay->isOpen(); }, 5000));
     QTest::qWait(300);
@@ -536,7 +548,7 @@ void TestCustomersScreen::paymentRefusedKeepsTheDebt()
     QVERIFY(pay->isOpen());
     QVERIFY(!detail->hasChanged());
     QCOMPARE(bench.server.count("GET", QStringLiteral("customers/44")), 1);
-    QVERIFY(detail->collectButton()->isEnabled());
+    QVERIFY(PosFind::child<PosFilledButton>(detail, "customerCollect")->isEnabled());
 }
 
 void TestCustomersScreen::closingReloadsOnlyAfterAChange()

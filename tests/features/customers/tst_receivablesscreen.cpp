@@ -3,6 +3,7 @@
 #include "features/customers/customerdetailpanel.h"
 #include "features/customers/customerpaymentdialog.h"
 #include "features/customers/receivablesscreen.h"
+#include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
@@ -180,9 +181,10 @@ void TestReceivablesScreen::collectsAPayment()
     QVERIFY(detail);
     QVERIFY(QTest::qWaitFor([detail] { return !detail->isLoading(); }, 5000));
     QCOMPARE(bench.server.count("GET", QStringLiteral("receivables/customers/41")), 1);
-    QVERIFY(!detail->editButton());
-    QVERIFY(detail->notesLabel()->isHidden());
-    QCOMPARE(detail->salesPanel()->model()->rowCount(), 2);
+    QVERIFY(!PosFind::optional<PosIconButton>(detail, "customerEdit"));
+    QVERIFY(PosFind::child<QLabel>(detail, "customerNotes")->isHidden());
+    QCOMPARE(PosFind::child<CustomerDetailPanel>(detail, "creditSalesPanel")->model()->rowCount(),
+             2);
 
     detail->pay();
     CustomerPaymentDialog *pay = nullptr;
@@ -201,9 +203,9 @@ void TestReceivablesScreen::collectsAPayment()
         = bench.server.requests("POST", QStringLiteral("receivables/customers/41/pay"));
     QCOMPARE(posts.size(), 1);
     QCOMPARE(posts.first().body, QByteArray(R"({"amount":12500.75,"method":"cash"})"));
-    QCOMPARE(detail->balanceLabel()->text(), QStringLiteral("0 د.ع"));
-    QVERIFY(!detail->collectButton()->isVisibleTo(detail));
-    QCOMPARE(detail->paymentsPanel()->model()->rowCount(), 3);
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerBalance")->text(), QStringLiteral("0 د.ع"));
+    QVERIFY(!PosFind::child<PosFilledButton>(detail, "customerCollect")->isVisibleTo(detail));
+    QCOMPARE(PosFind::child<CustomerDetailPanel>(detail, "paymentsPanel")->model()->rowCount(), 3);
 
     // Closed with its button: summary and debtors reload, the debtor is gone.
     detail->close();
@@ -237,10 +239,11 @@ void TestReceivablesScreen::detailWithoutCustomer()
     QVERIFY(detail);
     QVERIFY(QTest::qWaitFor([detail] { return !detail->isLoading(); }, 5000));
     QCOMPARE(detail->title(), QStringLiteral("تفاصيل الذمة"));
-    QCOMPARE(detail->phoneLabel()->text(), QStringLiteral("الهاتف: —"));
-    QCOMPARE(detail->addressLabel()->text(), QStringLiteral("العنوان: —"));
-    QCOMPARE(detail->balanceLabel()->text(), QStringLiteral("0 د.ع"));
-    QVERIFY(!detail->collectButton()->isVisibleTo(detail));
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerPhone")->text(), QStringLiteral("الهاتف: —"));
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerAddress")->text(),
+             QStringLiteral("العنوان: —"));
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerBalance")->text(), QStringLiteral("0 د.ع"));
+    QVERIFY(!PosFind::child<PosFilledButton>(detail, "customerCollect")->isVisibleTo(detail));
     // A row without a usable id opens nothing.
     QCOMPARE(page.screen->openDetail(TestReading::object(R"({"id": "x"})")), nullptr);
 }

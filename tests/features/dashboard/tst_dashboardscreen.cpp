@@ -11,6 +11,7 @@
 #include "features/dashboard/dashboardtilegrid.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/sales/saledetailsheet.h"
+#include "posfind.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/poslinechart.h"
@@ -109,15 +110,25 @@ void TestDashboardScreen::loadsOnceAndShowsTheDay()
     QCOMPARE(screen->header()->avatarLetter(), QStringLiteral("س"));
     QVERIFY(screen->header()->subline().startsWith(QStringLiteral("مالك")));
     QCOMPARE(screen->header()->unread(), 3);
-    auto *firstCard = static_cast<DashboardTile *>(screen->figureCards()->tiles().first());
+    auto *firstCard = static_cast<DashboardTile *>(
+        PosFind::child<DashboardTileGrid>(screen, "dashboardFigures")->tiles().first());
     QCOMPARE(firstCard->value(), QStringLiteral("412,500 د.ع"));
     QCOMPARE(firstCard->badge(), QStringLiteral("-4%"));
-    auto *drawer = static_cast<DashboardTile *>(screen->operationsChips()->tiles().last());
+    auto *drawer = static_cast<DashboardTile *>(
+        PosFind::child<DashboardTileGrid>(screen, "dashboardOperations")->tiles().last());
     QCOMPARE(drawer->label(), QStringLiteral("رصيد الصندوق"));
     QCOMPARE(drawer->value(), QStringLiteral("1,287,500 د.ع"));
-    QCOMPARE(screen->salesOverview()->caption(), QStringLiteral("هذا الأسبوع"));
-    QCOMPARE(screen->salesOverview()->chart()->series().first().points.size(), 7);
-    QVERIFY(screen->salesOverview()->chart()->showsDots());
+    QCOMPARE(PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")->caption(),
+             QStringLiteral("هذا الأسبوع"));
+    QCOMPARE(PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
+                 ->chart()
+                 ->series()
+                 .first()
+                 .points.size(),
+             7);
+    QVERIFY(PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
+                ->chart()
+                ->showsDots());
     QCOMPARE(screen->bestSellers()->rowCount(), 5);
     QCOMPARE(screen->lowStock()->rowCount(), 5);
     QCOMPARE(screen->recentInvoices()->rowCount(), 6);
@@ -144,7 +155,7 @@ void TestDashboardScreen::failureShowsTheFixedTextsAndRetries()
     m_bench->server.enqueue("GET", QStringLiteral("dashboard"), failure);
     DashboardScreen *screen = open();
     QTRY_COMPARE(screen->view(), DashboardScreen::View::failed);
-    PosEmptyState *state = screen->failureView();
+    PosEmptyState *state = PosFind::child<PosEmptyState>(screen, "dashboardFailure");
     QVERIFY(state->isVisible());
     QCOMPARE(state->title(), QStringLiteral("تعذر تحديث اللوحة"));
     QCOMPARE(state->message(), QStringLiteral("تعذر تحميل لوحة التحكم"));
@@ -184,8 +195,10 @@ void TestDashboardScreen::anAnswerWithoutDataShowsEveryEmptyText()
         QVERIFY(rows->isEmptyShown());
         QCOMPARE(rows->emptyText(), text);
     }
-    QVERIFY(screen->salesOverview()->chart()->isEmpty());
-    for (QWidget *tile : screen->figureCards()->tiles())
+    QVERIFY(PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
+                ->chart()
+                ->isEmpty());
+    for (QWidget *tile : PosFind::child<DashboardTileGrid>(screen, "dashboardFigures")->tiles())
         QVERIFY(static_cast<DashboardTile *>(tile)->value().startsWith(QLatin1Char('0')));
 }
 
@@ -193,7 +206,8 @@ void TestDashboardScreen::periodChipsSwitchTheChartWithoutARequest()
 {
     DashboardScreen *screen = open();
     QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
-    DashboardSalesOverview *overview = screen->salesOverview();
+    DashboardSalesOverview *overview
+        = PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview");
     QVERIFY(overview->chip(DashboardPeriod::week)->isChecked());
 
     overview->chip(DashboardPeriod::today)->click();
@@ -289,7 +303,7 @@ void TestDashboardScreen::pullingDownAtTheTopReloads()
 {
     DashboardScreen *screen = open(1280);
     QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
-    QWidget *viewport = screen->scrollArea()->viewport();
+    QWidget *viewport = PosFind::child<QScrollArea>(screen, "dashboardScroll")->viewport();
     const auto wheel = [viewport](int notches) {
         for (int i = 0; i < notches; ++i) {
             const QPointF at(viewport->width() / 2.0, 40);
@@ -304,7 +318,8 @@ void TestDashboardScreen::pullingDownAtTheTopReloads()
             QCoreApplication::sendEvent(viewport, &event);
         }
     };
-    QCOMPARE(screen->scrollArea()->verticalScrollBar()->value(), 0);
+    QCOMPARE(PosFind::child<QScrollArea>(screen, "dashboardScroll")->verticalScrollBar()->value(),
+             0);
     // Two notches past the top are a fling that reached it, not a pull.
     wheel(2);
     QCOMPARE(screen->view(), DashboardScreen::View::shown);
@@ -320,7 +335,7 @@ void TestDashboardScreen::pullingDownAtTheTopReloads()
                      Qt::NoScrollPhase,
                      false);
     QCoreApplication::sendEvent(viewport, &down);
-    screen->scrollArea()->verticalScrollBar()->setValue(0);
+    PosFind::child<QScrollArea>(screen, "dashboardScroll")->verticalScrollBar()->setValue(0);
     wheel(2);
     QCOMPARE(dashboardRequests(), 1);
 
@@ -378,13 +393,15 @@ void TestDashboardScreen::sectionsFollowTheWidth()
     QTRY_VERIFY(screen->contentWidth() > 0);
     screen->resize(screen->width() + width - screen->contentWidth(), 900);
     QTRY_COMPARE(screen->contentWidth(), width);
-    QCOMPARE(screen->operationsChips()->columns(), chips);
-    QCOMPARE(screen->figureCards()->columns(), cards);
+    QCOMPARE(PosFind::child<DashboardTileGrid>(screen, "dashboardOperations")->columns(), chips);
+    QCOMPARE(PosFind::child<DashboardTileGrid>(screen, "dashboardFigures")->columns(), cards);
     QCOMPARE(screen->panelsSideBySideNow(), sideBySide);
     if (chips == 6)
-        QCOMPARE(screen->operationsChips()->tileWidth(width), (width - 50) / 6.0);
+        QCOMPARE(PosFind::child<DashboardTileGrid>(screen, "dashboardOperations")->tileWidth(width),
+                 (width - 50) / 6.0);
     else
-        QCOMPARE(screen->operationsChips()->tileWidth(width), (width - 10) / 2.0);
+        QCOMPARE(PosFind::child<DashboardTileGrid>(screen, "dashboardOperations")->tileWidth(width),
+                 (width - 10) / 2.0);
 }
 
 void TestDashboardScreen::figureCardFootersAreReadWhole_data()
@@ -534,8 +551,11 @@ void TestDashboardScreen::submittedSearchesAreRecorded()
     QTRY_COMPARE(screen->recentSearches().first(), QStringLiteral("PANADOL"));
     QCOMPARE(screen->recentSearches().size(), 2);
     QCOMPARE(field->text(), QStringLiteral("PANADOL")); // the field keeps its text
-    QVERIFY(screen->recentSearchChips()->isVisible());
-    QCOMPARE(screen->recentSearchChips()->findChildren<QAbstractButton *>().size(), 2);
+    QVERIFY(PosFind::child<QWidget>(screen, "dashboardRecentSearches")->isVisible());
+    QCOMPARE(PosFind::child<QWidget>(screen, "dashboardRecentSearches")
+                 ->findChildren<QAbstractButton *>()
+                 .size(),
+             2);
     QCOMPARE(dashboardRequests(), 1);
 
     // Of eight stored searches the first six stand under the header, the newest first.
@@ -545,7 +565,8 @@ void TestDashboardScreen::submittedSearchesAreRecorded()
         QTRY_COMPARE(screen->recentSearches().size(), i);
     }
     const QList<QAbstractButton *> chips
-        = screen->recentSearchChips()->findChildren<QAbstractButton *>();
+        = PosFind::child<QWidget>(screen, "dashboardRecentSearches")
+              ->findChildren<QAbstractButton *>();
     QCOMPARE(chips.size(), 6);
     QCOMPARE(chips.first()->text(), QStringLiteral("بحث 8"));
     // A chip fills the field; it records nothing.
@@ -554,9 +575,11 @@ void TestDashboardScreen::submittedSearchesAreRecorded()
     QCOMPARE(screen->recentSearches().size(), 8);
 
     // Away from the field, the chips go.
-    screen->salesOverview()->chip(DashboardPeriod::week)->setFocus();
+    PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
+        ->chip(DashboardPeriod::week)
+        ->setFocus();
     QTRY_VERIFY(!screen->isSearchFocused());
-    QVERIFY(!screen->recentSearchChips()->isVisible());
+    QVERIFY(!PosFind::child<QWidget>(screen, "dashboardRecentSearches")->isVisible());
     QCOMPARE(field->placeholderText(), QStringLiteral("بحث"));
 }
 
@@ -579,7 +602,8 @@ void TestDashboardScreen::tappingARecentSearchFillsTheField()
     const auto shownChips = [screen] {
         QList<QAbstractButton *> shown;
         const QList<QAbstractButton *> chips
-            = screen->recentSearchChips()->findChildren<QAbstractButton *>();
+            = PosFind::child<QWidget>(screen, "dashboardRecentSearches")
+                  ->findChildren<QAbstractButton *>();
         for (QAbstractButton *chip : chips) {
             if (chip->isVisible())
                 shown.append(chip);
@@ -594,7 +618,7 @@ void TestDashboardScreen::tappingARecentSearchFillsTheField()
     QCOMPARE(field->text(), QStringLiteral("بنادول"));
     QVERIFY(field->hasFocus());
     QVERIFY(older);
-    QVERIFY(screen->recentSearchChips()->isVisible());
+    QVERIFY(PosFind::child<QWidget>(screen, "dashboardRecentSearches")->isVisible());
     QCOMPARE(shownChips().size(), 2);
     // Tapped again after the event loop ran: still there, still working.
     field->clear();

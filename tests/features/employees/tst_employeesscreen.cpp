@@ -5,6 +5,7 @@
 #include "features/employees/newemployeedialog.h"
 #include "features/employees/permissionchecklist.h"
 #include "features/employees/permissionsdialog.h"
+#include "posfind.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/possecretedit.h"
@@ -257,14 +258,17 @@ void TestEmployeesScreen::newEmployeeBodyWithDefaults()
     page.screen->addButton()->click();
     NewEmployeeDialog *dialog = page.dialog<NewEmployeeDialog>();
     QVERIFY(dialog);
-    QCOMPARE(dialog->roleChoice()->currentData().toString(), QStringLiteral("cashier"));
+    QCOMPARE(PosFind::child<QComboBox>(dialog, "employeeRoleChoice")->currentData().toString(),
+             QStringLiteral("cashier"));
     dialog->nameField()->setText(QStringLiteral("  علي حسين "));
-    dialog->emailField()->setText(QStringLiteral(" ali@store.iq"));
-    dialog->passwordField()->setText(QStringLiteral(" s3cret "));
-    dialog->pinField()->setText(QStringLiteral(" 4821 "));
-    dialog->roleChoice()->setCurrentIndex(1);
-    PosSecretEdit *password = dialog->passwordField();
-    PosSecretEdit *pin = dialog->pinField();
+    PosFind::child<QLineEdit>(dialog, "employeeEmailField")
+        ->setText(QStringLiteral(" ali@store.iq"));
+    PosFind::child<PosSecretEdit>(dialog, "employeePasswordField")
+        ->setText(QStringLiteral(" s3cret "));
+    PosFind::child<PosSecretEdit>(dialog, "employeePinField")->setText(QStringLiteral(" 4821 "));
+    PosFind::child<QComboBox>(dialog, "employeeRoleChoice")->setCurrentIndex(1);
+    PosSecretEdit *password = PosFind::child<PosSecretEdit>(dialog, "employeePasswordField");
+    PosSecretEdit *pin = PosFind::child<PosSecretEdit>(dialog, "employeePinField");
     dialog->confirm();
     // What was typed is wiped as the dialog closes.
     QCOMPARE(password->text(), QString());
@@ -293,19 +297,22 @@ void TestEmployeesScreen::defaultPinIsAConfiguredSettingOnly()
     // No PIN is built in.
     page.screen->create();
     NewEmployeeDialog *plain = page.dialog<NewEmployeeDialog>();
-    QCOMPARE(plain->pinField()->text(), QString());
+    QCOMPARE(PosFind::child<PosSecretEdit>(plain, "employeePinField")->text(), QString());
     plain->dismiss();
     QTRY_VERIFY(!page.screen->findChild<NewEmployeeDialog *>());
 
     QSettings().setValue(QStringLiteral("client/default_employee_pin"), QStringLiteral("2468"));
     page.screen->create();
     NewEmployeeDialog *configured = page.dialog<NewEmployeeDialog>();
-    QCOMPARE(configured->pinField()->text(), QStringLiteral("2468"));
+    QCOMPARE(PosFind::child<PosSecretEdit>(configured, "employeePinField")->text(),
+             QStringLiteral("2468"));
     // Shown only behind the mask, like the password.
-    for (QLineEdit *secret :
-         std::initializer_list<QLineEdit *>{configured->pinField(), configured->passwordField()})
+    for (QLineEdit *secret : std::initializer_list<QLineEdit *>{
+             PosFind::child<PosSecretEdit>(configured, "employeePinField"),
+             PosFind::child<PosSecretEdit>(configured, "employeePasswordField")})
         QCOMPARE(secret->echoMode(), QLineEdit::Password);
-    QCOMPARE(configured->pinField()->displayText(), QString(4, QChar(0x2022)));
+    QCOMPARE(PosFind::child<PosSecretEdit>(configured, "employeePinField")->displayText(),
+             QString(4, QChar(0x2022)));
     configured->dismiss();
     QSettings().remove(QStringLiteral("client/default_employee_pin"));
 }
@@ -319,7 +326,8 @@ void TestEmployeesScreen::nonAdministratorCannotMakeAnAdministrator()
     page.screen->create();
     NewEmployeeDialog *dialog = page.dialog<NewEmployeeDialog>();
     QVERIFY(dialog);
-    const auto *roles = qobject_cast<QStandardItemModel *>(dialog->roleChoice()->model());
+    const auto *roles = qobject_cast<QStandardItemModel *>(
+        PosFind::child<QComboBox>(dialog, "employeeRoleChoice")->model());
     QVERIFY(!roles->item(1)->isEnabled());
     // Rights the employee does not hold start off and cannot be ticked.
     PermissionChecklist *list = dialog->checklist();
@@ -327,7 +335,7 @@ void TestEmployeesScreen::nonAdministratorCannotMakeAnAdministrator()
     QVERIFY(!list->box(QStringLiteral("dashboard"))->isChecked());
     QVERIFY(!list->box(QStringLiteral("dashboard"))->isEnabled());
     // Forced past the controls, the body still holds neither.
-    dialog->roleChoice()->setCurrentIndex(1);
+    PosFind::child<QComboBox>(dialog, "employeeRoleChoice")->setCurrentIndex(1);
     list->box(QStringLiteral("settings"))->setChecked(true);
     dialog->nameField()->setText(QStringLiteral("x"));
     dialog->confirm();

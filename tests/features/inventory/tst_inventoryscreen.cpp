@@ -6,6 +6,7 @@
 #include "features/inventory/inventoryscreen.h"
 #include "features/inventory/productformdialog.h"
 #include "inventorytestbench.h"
+#include "posfind.h"
 #include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posformfield.h"
@@ -373,10 +374,10 @@ void TestInventoryScreen::rightsGateTheControls()
     Page page(bench);
     QVERIFY(page.waitLoaded());
     InventoryHeader *header = page.screen->header();
-    QCOMPARE(header->changeTypeButton()->isVisible(), owner);
-    QCOMPARE(header->newProductButton()->isVisible(), add);
-    QCOMPARE(header->templateButton()->isVisible(), import);
-    QCOMPARE(header->importButton()->isVisible(), import);
+    QCOMPARE(PosFind::child<PosTextButton>(header, "inventoryChangeType")->isVisible(), owner);
+    QCOMPARE(PosFind::child<PosFilledButton>(header, "inventoryNewProduct")->isVisible(), add);
+    QCOMPARE(PosFind::child<PosOutlinedButton>(header, "inventoryTemplate")->isVisible(), import);
+    QCOMPARE(PosFind::child<PosOutlinedButton>(header, "inventoryImport")->isVisible(), import);
     QVERIFY(header->searchButton()->isVisible());
     const QRect row(0, 0, 1200, CatalogRowDelegate::rowHeight);
     CatalogRowDelegate *delegate = page.screen->rowDelegate();
@@ -658,7 +659,7 @@ void TestInventoryScreen::businessTypeSavedThenReloads()
     QVERIFY(bench.signInOwner());
     Page page(bench);
     QVERIFY(page.waitLoaded());
-    page.screen->header()->changeTypeButton()->click();
+    PosFind::child<PosTextButton>(page.screen->header(), "inventoryChangeType")->click();
     auto *dialog = page.dialog<BusinessTypeDialog>();
     QVERIFY(dialog);
     QVERIFY(dialog->cancelButton());
@@ -745,7 +746,7 @@ void TestInventoryScreen::templateIsSavedUnchanged()
     QTemporaryDir dir;
     // A name typed without an extension is written as typed.
     const QString path = dir.filePath(QStringLiteral("قالب المنتجات"));
-    page.screen->header()->templateButton()->click();
+    PosFind::child<PosOutlinedButton>(page.screen->header(), "inventoryTemplate")->click();
     QVERIFY(page.screen->isBusy());
     QFileDialog *dialog = Bench::fileDialog(page.screen.get());
     QVERIFY(dialog);
@@ -829,7 +830,7 @@ void TestInventoryScreen::importShowsTheCountsThenReloads()
     file.write(DemoBackOffice::fixtureBytes(QStringLiteral("import-template.xlsx")));
     file.close();
 
-    page.screen->header()->importButton()->click();
+    PosFind::child<PosOutlinedButton>(page.screen->header(), "inventoryImport")->click();
     QVERIFY(!page.screen->isBusy()); // not while the dialog is open
     QFileDialog *dialog = Bench::fileDialog(page.screen.get());
     QVERIFY(dialog);

@@ -1,6 +1,7 @@
 #include "core/api/poserrortext.h"
 #include "features/inventory/productformdialog.h"
 #include "inventorytestbench.h"
+#include "posfind.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posscrollcolumn.h"
 #include "shared/widgets/posswitch.h"
@@ -270,7 +271,7 @@ void TestProductFormDialog::opensOnTheStoredProduct()
     QCOMPARE(form.dialog->heading()->text(), QStringLiteral("تعديل المادة"));
     QVERIFY(!form.dialog->autoPricing());
     QVERIFY(form.dialog->isActive());
-    QVERIFY(form.dialog->activeSwitch()->isVisible());
+    QVERIFY(PosFind::child<PosSwitch>(form.dialog, "productActive")->isVisible());
     QCOMPARE(form.edit("selling_price")->text(), QStringLiteral("6000"));
     QVERIFY(form.edit("selling_price")->isEnabled());
     QCOMPARE(form.edit("quantity")->text(), QStringLiteral("30")); // storage units first
@@ -285,12 +286,12 @@ void TestProductFormDialog::opensOnTheStoredProduct()
     QVERIFY(!fresh.dialog->isEdit());
     QVERIFY(fresh.dialog->autoPricing());
     QVERIFY(!fresh.edit("selling_price")->isEnabled());
-    QVERIFY(!fresh.dialog->activeSwitch()->isVisible());
+    QVERIFY(!PosFind::child<PosSwitch>(fresh.dialog, "productActive")->isVisible());
     QCOMPARE(fresh.edit("min_stock")->text(), QStringLiteral("0"));
     QCOMPARE(fresh.edit("units_per_storage")->text(), QStringLiteral("1"));
     QCOMPARE(fresh.dialog->field(QStringLiteral("quantity"))->caption(),
              QStringLiteral("الكمية الابتدائية"));
-    QVERIFY(!fresh.dialog->removeImageButton()->isVisible());
+    QVERIFY(!PosFind::child<PosTextButton>(fresh.dialog, "productRemoveImage")->isVisible());
 }
 
 void TestProductFormDialog::checksAtSave_data()
@@ -336,7 +337,7 @@ void TestProductFormDialog::checksAtSave()
     if (!edit)
         form.edit("trade_name")->setText(QStringLiteral("اسم"));
     if (form.dialog->autoPricing() != autoPricing)
-        form.dialog->autoPricingSwitch()->click();
+        PosFind::child<PosSwitch>(form.dialog, "productAutoPricing")->click();
     form.dialog->field(field)->lineEdit()->setText(text);
     bench.server.clearRequests();
     form.dialog->save();
@@ -382,13 +383,13 @@ void TestProductFormDialog::previewFollowsCostAndSwitch()
     form.edit("units_per_storage")->setText(QStringLiteral("1"));
     QCOMPARE(form.edit("selling_price")->text(), QStringLiteral("1150"));
     // Off: the text stays and the field is editable; packs change nothing.
-    form.dialog->autoPricingSwitch()->click();
+    PosFind::child<PosSwitch>(form.dialog, "productAutoPricing")->click();
     QVERIFY(form.edit("selling_price")->isEnabled());
     form.edit("average_cost")->setText(QStringLiteral("2000"));
     form.edit("packs_per_carton")->setText(QStringLiteral("6"));
     QCOMPARE(form.edit("selling_price")->text(), QStringLiteral("1150"));
     // On again: the preview runs at once.
-    form.dialog->autoPricingSwitch()->click();
+    PosFind::child<PosSwitch>(form.dialog, "productAutoPricing")->click();
     QCOMPARE(form.edit("selling_price")->text(), QStringLiteral("2300"));
     // A cost emptied leaves the price.
     form.edit("average_cost")->clear();
@@ -408,11 +409,11 @@ void TestProductFormDialog::pickAndRemoveAreMutual()
     form.dialog->removeImage();
     QVERIFY(form.dialog->removesImage());
     QVERIFY(!form.dialog->showsImage());
-    QVERIFY(!form.dialog->removeImageButton()->isVisible());
+    QVERIFY(!PosFind::child<PosTextButton>(form.dialog, "productRemoveImage")->isVisible());
     form.dialog->setPickedImage(pngAt(dir));
     QVERIFY(!form.dialog->removesImage());
     QVERIFY(form.dialog->showsImage());
-    QVERIFY(form.dialog->removeImageButton()->isVisible());
+    QVERIFY(PosFind::child<PosTextButton>(form.dialog, "productRemoveImage")->isVisible());
     form.dialog->removeImage();
     QVERIFY(form.dialog->pickedImagePath().isEmpty());
 
@@ -434,8 +435,8 @@ void TestProductFormDialog::bodyScrollsToTheFocusedField()
     Form form(bench, std::nullopt);
     form.window->resize(1200, 700);
     QTest::qWait(300);
-    PosScrollColumn *column = form.dialog->scrollColumn();
-    QVERIFY2(column->scrollBar()->maximum() > 0,
+    PosScrollColumn *column = PosFind::child<PosScrollColumn>(form.dialog, "productFormScroll");
+    QVERIFY2(PosFind::child<QScrollBar>(column, "scrollBar")->maximum() > 0,
              qPrintable(QString::number(column->contentHeight())));
     form.edit("min_stock")->setFocus();
     QTest::qWait(50);
@@ -521,8 +522,8 @@ void TestProductFormDialog::refusedSaveShowsTheBox()
     form.dialog->save();
     QVERIFY(QTest::qWaitFor([&] { return !form.dialog->message().isEmpty(); }, 5000));
     QCOMPARE(form.dialog->message(), message);
-    QVERIFY(form.dialog->messageBox()->isVisible());
-    QCOMPARE(form.dialog->messageBox()->text(), message);
+    QVERIFY(PosFind::child<QLabel>(form.dialog, "productFormMessage")->isVisible());
+    QCOMPARE(PosFind::child<QLabel>(form.dialog, "productFormMessage")->text(), message);
     QVERIFY(!form.dialog->isSaving());
     QVERIFY(form.dialog->isOpen());
     QCOMPARE(form.results->size(), 0);

@@ -9,6 +9,7 @@
 #include "features/pos/topactions.h"
 #include "features/shift/openshiftdialog.h"
 #include "pdftools.h"
+#include "posfind.h"
 #include "postestbench.h"
 #include "privatecups.h"
 #include "shared/widgets/poscelebrationdialog.h"
@@ -354,10 +355,10 @@ void TestPosSale::twiceF12PostsOnce()
             .delayed(150));
     bench.press(Qt::Key_F12);
     QTRY_VERIFY(bench.screen->state()->submitting());
-    QCOMPARE(bench.screen->paymentPanel()->checkoutButton()->text(),
+    QCOMPARE(PosFind::child<PaymentPanel>(bench.screen, "paymentPanel")->checkoutButton()->text(),
              QStringLiteral("جارٍ الإتمام..."));
     bench.press(Qt::Key_F12);
-    emit bench.screen->paymentPanel()->checkoutRequested();
+    emit PosFind::child<PaymentPanel>(bench.screen, "paymentPanel")->checkoutRequested();
     QVERIFY(bench.closeCelebration());
     // And during the celebration, too.
     QCOMPARE(bench.posts(), 1);
@@ -427,7 +428,8 @@ void TestPosSale::statusFalseChangesNothing()
     QTRY_VERIFY(bench.posts() == 1 && !bench.screen->state()->submitting());
     QCOMPARE(bench.screen->state()->cart().size(), 1);
     QCOMPARE(bench.screen->state()->paidText(), QStringLiteral("20000"));
-    QCOMPARE(bench.screen->paymentPanel()->checkoutButton()->text(), QStringLiteral("إتمام البيع"));
+    QCOMPARE(PosFind::child<PaymentPanel>(bench.screen, "paymentPanel")->checkoutButton()->text(),
+             QStringLiteral("إتمام البيع"));
     QVERIFY(!PosFeedback::currentToast(bench.screen));
     QCOMPARE(bench.registry->offlineSync()->queue().size(), 0);
 }
@@ -451,7 +453,7 @@ void TestPosSale::paidAmountBeyondAFilsIsRefused()
     SaleBench bench;
     QVERIFY(bench.openWithCart());
     bench.screen->state()->setPaidText(paid);
-    PosFormField *field = bench.screen->paymentPanel()->paidField();
+    PosFormField *field = PosFind::child<PaymentPanel>(bench.screen, "paymentPanel")->paidField();
     QTRY_COMPARE(field->text(), paid);
     bench.press(Qt::Key_F12);
     QTRY_COMPARE(field->error(), error);
@@ -593,7 +595,9 @@ void TestPosSale::cartIsLockedWhileThePostRuns()
     bench.press(Qt::Key_Escape);
     QCOMPARE(state->cart().size(), 1);
     QCOMPARE(state->cart().first().qty, 1.0);
-    QVERIFY(!bench.screen->paymentPanel()->holdButton()->actionAvailable());
+    QVERIFY(!PosFind::child<PaymentPanel>(bench.screen, "paymentPanel")
+                 ->holdButton()
+                 ->actionAvailable());
     QVERIFY(bench.closeCelebration());
     // What was celebrated is what was posted, and the cart works again.
     QCOMPARE(bench.celebration()->message(), QStringLiteral("فاتورة \u2066A-2\u2069 — 17,500 د.ع"));

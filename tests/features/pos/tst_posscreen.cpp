@@ -7,6 +7,7 @@
 #include "features/pos/productgrid.h"
 #include "features/pos/saleunitdialog.h"
 #include "features/pos/topactions.h"
+#include "posfind.h"
 #include "postestbench.h"
 #include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posfeedback.h"
@@ -57,7 +58,8 @@ QString toastText(QWidget *context)
 QList<qint64> gridIds(PosScreen *screen)
 {
     QList<qint64> ids;
-    for (const QJsonObject &card : screen->productBrowser()->grid()->rows())
+    for (const QJsonObject &card :
+         PosFind::child<ProductBrowser>(screen, "posProductBrowser")->grid()->rows())
         ids.append(card.value(QLatin1String("id")).toInteger());
     return ids;
 }
@@ -148,10 +150,12 @@ void TestPosScreen::startsWithTheQuickLists()
     QCOMPARE(bench.server.count("GET", QStringLiteral("dashboard")), 1);
     // "best" first: the sellers in order; one not on page 1 made from its own row.
     QCOMPARE(gridIds(bench.screen), (QList<qint64>{101, 102, 108, 140, 103}));
-    QCOMPARE(bench.screen->productBrowser()->shownPart(), QStringLiteral("grid"));
-    QVERIFY(bench.screen->cartTable()->showsEmptyState());
+    QCOMPARE(PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->shownPart(),
+             QStringLiteral("grid"));
+    QVERIFY(PosFind::child<CartTable>(bench.screen, "posCartTable")->showsEmptyState());
     // The search field has the focus.
-    QCOMPARE(QApplication::focusWidget(), bench.screen->topActions()->searchEdit());
+    QCOMPARE(QApplication::focusWidget(),
+             PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit());
 }
 
 void TestPosScreen::addsWithoutDialogAndMerges()
@@ -167,7 +171,7 @@ void TestPosScreen::addsWithoutDialogAndMerges()
     QCOMPARE(state->cart().first().qty, 2.0);
     QCOMPARE(state->cart().first().saleUnit, QStringLiteral("storage"));
     QCOMPARE(toastText(bench.screen), QStringLiteral("أُضيف: باراسيتامول (علبة)"));
-    QVERIFY(!bench.screen->cartTable()->showsEmptyState());
+    QVERIFY(!PosFind::child<CartTable>(bench.screen, "posCartTable")->showsEmptyState());
 
     // A row without a name: an empty name, the toast goes straight to the unit.
     bench.screen->addProduct(row(R"({"id":5,"selling_price":100,"available_quantity":0})"));
@@ -178,7 +182,8 @@ void TestPosScreen::addsWithoutDialogAndMerges()
     bench.screen->addProduct(row(R"({"trade_name":"بلا رقم"})"));
     bench.screen->addProduct(row(R"({"id":9,"available_units":"x"})"));
     QCOMPARE(state->cart().size(), 2);
-    QCOMPARE(QApplication::focusWidget(), bench.screen->topActions()->searchEdit());
+    QCOMPARE(QApplication::focusWidget(),
+             PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit());
 }
 
 // A product added while the bar of the one before is shown: its line, the figures and the
@@ -205,16 +210,18 @@ void TestPosScreen::addingPaintsOnlyWhatChanged()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 
-    QList<QWidget *> untouched{screen->productBrowser()->grid()};
-    untouched.append(screen->paymentPanel()->checkoutButton());
-    untouched.append(screen->paymentPanel()->cancelButton());
-    untouched.append(screen->paymentPanel()->holdButton());
-    for (QAbstractButton *button : screen->topActions()->findChildren<QAbstractButton *>())
+    QList<QWidget *> untouched{PosFind::child<ProductBrowser>(screen, "posProductBrowser")->grid()};
+    untouched.append(PosFind::child<PaymentPanel>(screen, "paymentPanel")->checkoutButton());
+    untouched.append(PosFind::child<PaymentPanel>(screen, "paymentPanel")->cancelButton());
+    untouched.append(PosFind::child<PaymentPanel>(screen, "paymentPanel")->holdButton());
+    for (QAbstractButton *button :
+         PosFind::child<TopActions>(screen, "posTopActions")->findChildren<QAbstractButton *>())
         untouched.append(button);
     QList<PaintRegions *> others;
     for (QWidget *widget : std::as_const(untouched))
         others.append(new PaintRegions(widget));
-    auto *cart = new PaintRegions(screen->cartTable()->listView()->viewport());
+    auto *cart = new PaintRegions(
+        PosFind::child<CartTable>(screen, "posCartTable")->listView()->viewport());
     auto *bar = new PaintRegions(toast);
     screen->addProduct(product(2, QStringLiteral("أموكسيسيلين")));
     QCOMPARE(toastText(screen), QStringLiteral("أُضيف: أموكسيسيلين (باكيت)"));
@@ -224,7 +231,8 @@ void TestPosScreen::addingPaintsOnlyWhatChanged()
         QVERIFY2(others.at(i)->painted.isEmpty(), untouched.at(i)->metaObject()->className());
     // Only the bar's text, within its straight middle, not its rounded ends.
     QVERIFY(bar->painted.boundingRect().height() < toast->height());
-    QCOMPARE(screen->paymentPanel()->totalText(), PaymentPanel::amount(3000));
+    QCOMPARE(PosFind::child<PaymentPanel>(screen, "paymentPanel")->totalText(),
+             PaymentPanel::amount(3000));
 }
 
 void TestPosScreen::saleUnitDialogChoosesTheUnit()
@@ -296,11 +304,12 @@ void TestPosScreen::pinsAndRecentSalesAreKeptPerStore()
     state->setQuickCategory(PosScreenState::categoryPinned());
     QCOMPARE(gridIds(bench.screen), QList<qint64>{103});
     // Unpinning through the heart of the card.
-    ProductGrid *grid = bench.screen->productBrowser()->grid();
+    ProductGrid *grid = PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->grid();
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->heartRect(0).center());
     QTRY_VERIFY(state->pinnedIds().isEmpty());
     QVERIFY(state->cart().isEmpty()); // the heart adds nothing
-    QCOMPARE(bench.screen->productBrowser()->shownPart(), QStringLiteral("empty"));
+    QCOMPARE(PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->shownPart(),
+             QStringLiteral("empty"));
 }
 
 void TestPosScreen::paidFieldFollowsTheTotal()
@@ -326,7 +335,7 @@ void TestPosScreen::cartStepperAndRemoveButton()
     PosScreenState *state = bench.screen->state();
     bench.screen->addProduct(row(R"({"id":1,"selling_price":100})"));
     bench.screen->addProduct(row(R"({"id":2,"selling_price":200})"));
-    QListView *list = bench.screen->cartTable()->listView();
+    QListView *list = PosFind::child<CartTable>(bench.screen, "posCartTable")->listView();
     QCoreApplication::processEvents();
     const auto parts = [list](int position) {
         return CartRowDelegate::parts(list->visualRect(list->model()->index(position, 0)),
@@ -359,7 +368,7 @@ void TestPosScreen::cartStepperAndRemoveButton()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, parts(0).remove.center());
     QVERIFY(state->cart().isEmpty());
     QCOMPARE(state->paidText(), QString());
-    QVERIFY(bench.screen->cartTable()->showsEmptyState());
+    QVERIFY(PosFind::child<CartTable>(bench.screen, "posCartTable")->showsEmptyState());
 }
 
 void TestPosScreen::scannerAddsTheExactHit()
@@ -372,7 +381,8 @@ void TestPosScreen::scannerAddsTheExactHit()
     PosScreenState *state = bench.screen->state();
     QCOMPARE(state->cart().size(), 1);
     QCOMPARE(state->cart().first().productId, 101);
-    QCOMPARE(bench.screen->topActions()->searchEdit()->text(), QString());
+    QCOMPARE(PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit()->text(),
+             QString());
     QVERIFY(state->searchResults().isEmpty());
     QVERIFY(!state->searching());
     QCOMPARE(bench.searches(), 1);
@@ -380,7 +390,8 @@ void TestPosScreen::scannerAddsTheExactHit()
         = bench.server.requests("GET", QStringLiteral("inventory/search")).first();
     QCOMPARE(search.queryValue(QStringLiteral("q")), QStringLiteral("6291041500213"));
     QVERIFY(state->recentSearches().contains(QStringLiteral("6291041500213")));
-    QCOMPARE(bench.screen->topActions()->recentChips().first(), QStringLiteral("6291041500213"));
+    QCOMPARE(PosFind::child<TopActions>(bench.screen, "posTopActions")->recentChips().first(),
+             QStringLiteral("6291041500213"));
 }
 
 void TestPosScreen::scanQueuedBehindABusyLoopIsOneScan()
@@ -480,8 +491,10 @@ void TestPosScreen::exactHitRules()
     bench.screen->searchProducts(query, true);
     QVERIFY(finished.wait(3000));
     QVERIFY(bench.screen->state()->cart().isEmpty());
-    QCOMPARE(bench.screen->productBrowser()->grid()->cardCount(), answer.size());
-    QCOMPARE(bench.screen->topActions()->searchEdit()->text(), query);
+    QCOMPARE(PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->grid()->cardCount(),
+             answer.size());
+    QCOMPARE(PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit()->text(),
+             query);
 }
 
 void TestPosScreen::scanCancelsThePendingTypingSearch()
@@ -497,7 +510,8 @@ void TestPosScreen::scanCancelsThePendingTypingSearch()
     // No second search: the grid shows the quick lists again, not the scanned product.
     QCOMPARE(bench.searches(), 1);
     QVERIFY(bench.screen->state()->searchResults().isEmpty());
-    QCOMPARE(bench.screen->topActions()->searchEdit()->text(), QString());
+    QCOMPARE(PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit()->text(),
+             QString());
 }
 
 void TestPosScreen::onlyTheLatestAnswerIsShown()
@@ -535,7 +549,7 @@ void TestPosScreen::emptiedFieldDropsTheAnswerAndSendsNothing()
     bench.screen->searchProducts(QStringLiteral("بار"));
     QTRY_VERIFY(bench.screen->state()->searching());
     // The cashier empties the field while the answer is on its way.
-    QLineEdit *field = bench.screen->topActions()->searchEdit();
+    QLineEdit *field = PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit();
     field->selectAll();
     bench.press(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     QCOMPARE(field->text(), QString());
@@ -599,7 +613,7 @@ void TestPosScreen::keystrokeRepaintsOnlyTheChangedNames()
                                 {QStringLiteral("selling_price"), 1000 + id}});
     }
     bench.screen->state()->setSearchResults(rows);
-    ProductGrid *grid = bench.screen->productBrowser()->grid();
+    ProductGrid *grid = PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->grid();
     QTRY_COMPARE(grid->cardCount(), 40);
     QTest::qWait(50);
 
@@ -635,7 +649,7 @@ void TestPosScreen::deleteInTheSearchFieldRemovesTheLastLine()
     for (int id = 1; id <= 3; ++id)
         bench.screen->addProduct(
             QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("selling_price"), 10}});
-    QLineEdit *field = bench.screen->topActions()->searchEdit();
+    QLineEdit *field = PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit();
     bench.type(QStringLiteral("abc"), 200, false);
     field->setCursorPosition(0);
     bench.press(Qt::Key_Delete);
@@ -659,7 +673,7 @@ void TestPosScreen::keysActWhileNoWindowCountsActive()
     for (int id = 1; id <= 2; ++id)
         bench.screen->addProduct(
             QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("selling_price"), 10}});
-    QLineEdit *field = bench.screen->topActions()->searchEdit();
+    QLineEdit *field = PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit();
     QTRY_COMPARE(QApplication::focusWidget(), field);
     QApplication::setActiveWindow(nullptr);
     QCOMPARE(QApplication::focusWidget(), nullptr);
@@ -677,7 +691,7 @@ void TestPosScreen::shortcutsNeedExactModifiers()
 {
     PosTestBench bench;
     QVERIFY(bench.open());
-    QLineEdit *field = bench.screen->topActions()->searchEdit();
+    QLineEdit *field = PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit();
     bench.screen->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), bench.screen);
     bench.press(Qt::Key_F2, Qt::ControlModifier);

@@ -2,6 +2,7 @@
 #include "features/reports/reportmodel.h"
 #include "features/reports/reportrows.h"
 #include "features/reports/reportsscreen.h"
+#include "posfind.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/poschoicechips.h"
 #include "shared/widgets/posmessagebar.h"
@@ -66,9 +67,11 @@ void TestReportsScreen::opensEmptyAndAsksNothing()
     QTest::qWait(50);
     QCOMPARE(bench.server.count("GET", QStringLiteral("reports")), 0);
     QCOMPARE(screen.chosenType(), QStringLiteral("daily"));
-    QVERIFY(screen.typeChips()->chip(QStringLiteral("daily"))->isChecked());
+    QVERIFY(PosFind::child<PosChoiceChips>(screen, "reportsTypes")
+                ->chip(QStringLiteral("daily"))
+                ->isChecked());
     QCOMPARE(screen.body(), ReportsScreen::Body::prompt);
-    QCOMPARE(screen.typeChips()->keys().size(), 12);
+    QCOMPARE(PosFind::child<PosChoiceChips>(screen, "reportsTypes")->keys().size(), 12);
 }
 
 void TestReportsScreen::queryFollowsTheBranchScope_data()
@@ -105,10 +108,12 @@ void TestReportsScreen::queryFollowsTheBranchScope()
     ReportsScreen screen(bench.registry->api(), bench.branches());
     QCOMPARE(screen.branchChip()->isVisibleTo(&screen), scope != QLatin1String("none"));
     screen.chooseType(QStringLiteral("employee"));
-    QTest::mouseClick(screen.showButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(screen, "reportsShow"), Qt::LeftButton);
     QVERIFY(screen.isLoading());
-    QVERIFY(!screen.showButton()->isEnabled());
-    QVERIFY(!screen.typeChips()->chip(QStringLiteral("daily"))->isEnabled());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(screen, "reportsShow")->isEnabled());
+    QVERIFY(!PosFind::child<PosChoiceChips>(screen, "reportsTypes")
+                 ->chip(QStringLiteral("daily"))
+                 ->isEnabled());
     QTRY_VERIFY(!screen.isLoading());
     const RecordedRequest sent = bench.server.requests("GET", QStringLiteral("reports")).last();
     QCOMPARE(QString::fromUtf8(sent.rawQuery), query);
@@ -122,11 +127,19 @@ void TestReportsScreen::anotherTypeClearsTheReport()
     screen.load();
     QTRY_VERIFY(!screen.isLoading());
     QCOMPARE(screen.body(), ReportsScreen::Body::rows);
-    QVERIFY(screen.typeChips()->chip(QStringLiteral("daily"))->isChecked());
-    QTest::mouseClick(screen.typeChips()->chip(QStringLiteral("inventory")), Qt::LeftButton);
+    QVERIFY(PosFind::child<PosChoiceChips>(screen, "reportsTypes")
+                ->chip(QStringLiteral("daily"))
+                ->isChecked());
+    QTest::mouseClick(
+        PosFind::child<PosChoiceChips>(screen, "reportsTypes")->chip(QStringLiteral("inventory")),
+        Qt::LeftButton);
     QCOMPARE(screen.chosenType(), QStringLiteral("inventory"));
-    QVERIFY(screen.typeChips()->chip(QStringLiteral("inventory"))->isChecked());
-    QVERIFY(!screen.typeChips()->chip(QStringLiteral("daily"))->isChecked());
+    QVERIFY(PosFind::child<PosChoiceChips>(screen, "reportsTypes")
+                ->chip(QStringLiteral("inventory"))
+                ->isChecked());
+    QVERIFY(!PosFind::child<PosChoiceChips>(screen, "reportsTypes")
+                 ->chip(QStringLiteral("daily"))
+                 ->isChecked());
     QCOMPARE(screen.body(), ReportsScreen::Body::prompt);
     QVERIFY(!screen.reportData());
     QCOMPARE(bench.server.count("GET", QStringLiteral("reports")), 1);
@@ -203,7 +216,7 @@ void TestReportsScreen::failureShowsThePromptAndTheMessage()
     QTRY_VERIFY(!screen->isLoading());
     QCOMPARE(screen->body(), ReportsScreen::Body::prompt);
     QCOMPARE(screen->chosenType(), QStringLiteral("weekly"));
-    QVERIFY(screen->showButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(screen, "reportsShow")->isEnabled());
     QVERIFY(PosMessageBar::current(screen));
     QCOMPARE(PosMessageBar::current(screen)->text(), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
     // `data` that is not an object is a failure too.

@@ -3,6 +3,7 @@
 #include "features/sales/saledetailsheet.h"
 #include "features/sales/saleitemsmodel.h"
 #include "pdftools.h"
+#include "posfind.h"
 #include "privatecups.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posoutlinedbutton.h"
@@ -123,7 +124,7 @@ void TestSaleDetailSheet::showsTheSale()
     // A total sent as text with grouping commas is read as its number.
     QVERIFY(texts.contains(QStringLiteral("الإجمالي: 12,500 د.ع")));
 
-    const QAbstractItemModel *items = sheet->itemsView()->model();
+    const QAbstractItemModel *items = PosFind::child<QListView>(sheet, "saleItems")->model();
     QCOMPARE(items->rowCount(), 2);
     QCOMPARE(items->index(0, 0).data(SaleItemsModel::TitleRole).toString(),
              QStringLiteral("Amoxil 250"));
@@ -137,8 +138,9 @@ void TestSaleDetailSheet::showsTheSale()
              QStringLiteral("باكيت × 3"));
     QCOMPARE(items->index(1, 0).data(SaleItemsModel::AmountRole).toString(),
              QStringLiteral("7,500"));
-    QVERIFY(sheet->itemsView()->height() <= SaleDetailSheet::maxItemsHeight);
-    QVERIFY(sheet->reprintButton()->isEnabled());
+    QVERIFY(PosFind::child<QListView>(sheet, "saleItems")->height()
+            <= SaleDetailSheet::maxItemsHeight);
+    QVERIFY(PosFind::child<PosFilledButton>(sheet, "saleReprint")->isEnabled());
     QCOMPARE(m_bench->server.count("GET", QStringLiteral("sales/5")), 1);
 }
 
@@ -220,7 +222,7 @@ void TestSaleDetailSheet::reprintWithoutInstructions()
 {
     SaleDetailSheet *sheet = open(TestReading::object(R"({"invoice_number": "1"})"));
     QVERIFY(sheet);
-    QTest::mouseClick(sheet->reprintButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(sheet, "saleReprint"), Qt::LeftButton);
     QCOMPARE(sheet->message(), QStringLiteral("لا توجد تعليمات استخدام محفوظة لهذه الفاتورة"));
     QVERIFY(!sheet->isPrinting());
     QCOMPARE(m_bench->server.count("GET", QStringLiteral("settings")), 0);
@@ -237,11 +239,11 @@ void TestSaleDetailSheet::reprintWithLabelsOffSaysNothing()
         FakeReply::ok(TestReading::object(R"({"print_medication_instructions": false})")));
     SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
-    QTest::mouseClick(sheet->reprintButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(sheet, "saleReprint"), Qt::LeftButton);
     QVERIFY(sheet->isPrinting());
-    QVERIFY(!sheet->reprintButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosFilledButton>(sheet, "saleReprint")->isEnabled());
     QTRY_VERIFY(!sheet->isPrinting());
-    QVERIFY(sheet->reprintButton()->isEnabled());
+    QVERIFY(PosFind::child<PosFilledButton>(sheet, "saleReprint")->isEnabled());
     QCOMPARE(sheet->message(), QString());
     QCOMPARE(m_bench->server.count("POST", QStringLiteral("print-logs")), 0);
 }
@@ -321,7 +323,7 @@ void TestSaleDetailSheet::previewOpensThePrintPreview()
         FakeReply::ok(TestReading::object(R"({"print_medication_instructions": false})")));
     SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
-    QTest::mouseClick(sheet->previewButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosOutlinedButton>(sheet, "salePreview"), Qt::LeftButton);
     QPrintPreviewDialog *preview = m_window->findChild<QPrintPreviewDialog *>();
     QVERIFY(preview);
     QVERIFY(preview->isVisible());

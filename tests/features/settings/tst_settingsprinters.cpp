@@ -1,6 +1,7 @@
 #include "core/services/posprinterservice.h"
 #include "features/settings/printersettingscard.h"
 #include "features/settings/settingsscreen.h"
+#include "posfind.h"
 #include "privatecups.h"
 #include "settingstestbench.h"
 #include "shared/widgets/posoutlinedbutton.h"
@@ -100,7 +101,8 @@ SettingsScreen *TestSettingsPrinters::open(const QJsonObject &settings)
     m_screen->show();
     if (!QTest::qWaitFor([this] { return !m_screen->isLoading(); }, 5000))
         return nullptr;
-    PrinterSettingsCard *card = m_screen->printerCard();
+    PrinterSettingsCard *card
+        = PosFind::child<PrinterSettingsCard>(m_screen.get(), "printerSettingsCard");
     if (!QTest::qWaitFor([card] { return !card->isListing(); }, 10000))
         return nullptr;
     return m_screen.get();
@@ -110,14 +112,14 @@ void TestSettingsPrinters::listsReceiptPrintersUnlessAllAreAsked()
 {
     SettingsScreen *screen = open({});
     QVERIFY(screen);
-    PrinterSettingsCard *card = screen->printerCard();
+    PrinterSettingsCard *card = PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard");
     QCOMPARE(card->printers(), QStringList{QStringLiteral("POS-80")});
-    QCOMPARE(choices(card->receiptChoice()),
+    QCOMPARE(choices(PosFind::child<QComboBox>(card, "receiptPrinterChoice")),
              (QStringList{QStringLiteral("— اختر —"), QStringLiteral("POS-80")}));
-    QCOMPARE(choices(card->medicationChoice()),
+    QCOMPARE(choices(PosFind::child<QComboBox>(card, "medicationPrinterChoice")),
              (QStringList{QStringLiteral("— نفس طابعة الفاتورة —"), QStringLiteral("POS-80")}));
 
-    card->showAllSwitch()->click();
+    PosFind::child<PosSwitch>(card, "printersShowAll")->click();
     QVERIFY(card->isListing());
     QVERIFY(!card->refreshButton()->isEnabled());
     QTRY_VERIFY(!card->isListing());
@@ -130,9 +132,9 @@ void TestSettingsPrinters::storedPrinterThatIsNotListedIsKept()
 {
     SettingsScreen *screen = open(Bench::parse(R"({"receipt_printer_name": "Office_Laser"})"));
     QVERIFY(screen);
-    PrinterSettingsCard *card = screen->printerCard();
+    PrinterSettingsCard *card = PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard");
     // Hidden by the receipt-printer filter: the choice shows its first entry.
-    QCOMPARE(card->receiptChoice()->currentIndex(), 0);
+    QCOMPARE(PosFind::child<QComboBox>(card, "receiptPrinterChoice")->currentIndex(), 0);
     QCOMPARE(card->printerValueOrNull(QStringLiteral("Office_Laser")), std::nullopt);
     screen->saveButton()->click();
     QTRY_VERIFY(!screen->isSaving());
@@ -141,9 +143,10 @@ void TestSettingsPrinters::storedPrinterThatIsNotListedIsKept()
     QCOMPARE(body.value(QStringLiteral("receipt_printer_name")).toString(),
              QStringLiteral("Office_Laser"));
     // Shown again once every printer is listed.
-    card->showAllSwitch()->click();
+    PosFind::child<PosSwitch>(card, "printersShowAll")->click();
     QTRY_VERIFY(!card->isListing());
-    QCOMPARE(card->receiptChoice()->currentText(), QStringLiteral("Office_Laser"));
+    QCOMPARE(PosFind::child<QComboBox>(card, "receiptPrinterChoice")->currentText(),
+             QStringLiteral("Office_Laser"));
 }
 
 void TestSettingsPrinters::firstEntryMeansNoPrinter()
@@ -151,12 +154,13 @@ void TestSettingsPrinters::firstEntryMeansNoPrinter()
     SettingsScreen *screen = open(Bench::parse(R"({"receipt_printer_name": "POS-80",
         "medication_printer_name": "POS-80"})"));
     QVERIFY(screen);
-    PrinterSettingsCard *card = screen->printerCard();
-    QCOMPARE(card->receiptChoice()->currentText(), QStringLiteral("POS-80"));
-    card->receiptChoice()->setCurrentIndex(0);
-    emit card->receiptChoice()->activated(0);
-    card->medicationChoice()->setCurrentIndex(0);
-    emit card->medicationChoice()->activated(0);
+    PrinterSettingsCard *card = PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard");
+    QCOMPARE(PosFind::child<QComboBox>(card, "receiptPrinterChoice")->currentText(),
+             QStringLiteral("POS-80"));
+    PosFind::child<QComboBox>(card, "receiptPrinterChoice")->setCurrentIndex(0);
+    emit PosFind::child<QComboBox>(card, "receiptPrinterChoice")->activated(0);
+    PosFind::child<QComboBox>(card, "medicationPrinterChoice")->setCurrentIndex(0);
+    emit PosFind::child<QComboBox>(card, "medicationPrinterChoice")->activated(0);
     screen->save();
     QTRY_VERIFY(!screen->isSaving());
     const QJsonObject body
@@ -170,14 +174,15 @@ void TestSettingsPrinters::testPrintUsesTheUnsavedChoice()
 {
     SettingsScreen *screen = open({});
     QVERIFY(screen);
-    PrinterSettingsCard *card = screen->printerCard();
-    card->receiptChoice()->setCurrentIndex(1);
-    emit card->receiptChoice()->activated(1);
-    card->paperChoice()->setCurrentIndex(0);
-    card->testButton()->click();
+    PrinterSettingsCard *card = PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard");
+    PosFind::child<QComboBox>(card, "receiptPrinterChoice")->setCurrentIndex(1);
+    emit PosFind::child<QComboBox>(card, "receiptPrinterChoice")->activated(1);
+    PosFind::child<QComboBox>(card, "paperWidthChoice")->setCurrentIndex(0);
+    PosFind::child<PosPrimaryButton>(card, "printerTest")->click();
     QVERIFY(card->isTestPrinting());
-    QCOMPARE(card->testButton()->text(), QStringLiteral("جارٍ الطباعة..."));
-    QVERIFY(!card->testButton()->isEnabled());
+    QCOMPARE(PosFind::child<PosPrimaryButton>(card, "printerTest")->text(),
+             QStringLiteral("جارٍ الطباعة..."));
+    QVERIFY(!PosFind::child<PosPrimaryButton>(card, "printerTest")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!card->isTestPrinting(), 15000);
     QCOMPARE(Bench::messageOver(screen), QStringLiteral("تم إرسال طباعة الاختبار بنجاح"));
     QCOMPARE(m_cups.waitForJobs(QStringLiteral("POS-80"), 1).size(), 1);
@@ -196,9 +201,12 @@ void TestSettingsPrinters::testPrintWithoutPrinters()
     m_cups.removeAllQueues();
     SettingsScreen *screen = open({});
     QVERIFY(screen);
-    QVERIFY(screen->printerCard()->printers().isEmpty());
-    screen->printerCard()->testPrint();
-    QTRY_VERIFY_WITH_TIMEOUT(!screen->printerCard()->isTestPrinting(), 15000);
+    QVERIFY(
+        PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard")->printers().isEmpty());
+    PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard")->testPrint();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard")->isTestPrinting(),
+        15000);
     QCOMPARE(Bench::messageOver(screen), QStringLiteral("تعذر الاتصال بالطابعة"));
 }
 
@@ -209,8 +217,9 @@ void TestSettingsPrinters::failedListingGivesEmptyChoices()
     card.refreshPrinters();
     QTRY_VERIFY(!card.isListing());
     QVERIFY(card.printers().isEmpty());
-    QCOMPARE(choices(card.receiptChoice()), QStringList{QStringLiteral("— اختر —")});
-    QCOMPARE(card.medicationChoice()->count(), 1);
+    QCOMPARE(choices(PosFind::child<QComboBox>(card, "receiptPrinterChoice")),
+             QStringList{QStringLiteral("— اختر —")});
+    QCOMPARE(PosFind::child<QComboBox>(card, "medicationPrinterChoice")->count(), 1);
 }
 
 void TestSettingsPrinters::pageClosedWhileListing()
@@ -224,7 +233,8 @@ void TestSettingsPrinters::pageClosedWhileListing()
     }
     SettingsScreen *screen = open({});
     QVERIFY(screen);
-    QCOMPARE(screen->printerCard()->printers(), QStringList{QStringLiteral("POS-80")});
+    QCOMPARE(PosFind::child<PrinterSettingsCard>(screen, "printerSettingsCard")->printers(),
+             QStringList{QStringLiteral("POS-80")});
 }
 
 QTEST_MAIN(TestSettingsPrinters)

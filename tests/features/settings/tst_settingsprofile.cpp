@@ -2,6 +2,7 @@
 #include "features/settings/marketplacelinkcard.h"
 #include "features/settings/settingsscreen.h"
 #include "features/settings/storeprofilecard.h"
+#include "posfind.h"
 #include "privatecups.h"
 #include "settingstestbench.h"
 #include "shared/widgets/posformfield.h"
@@ -69,8 +70,14 @@ struct Page
         screen->show();
         ok = ok && QTest::qWaitFor([this] { return !screen->isLoading(); }, 5000);
     }
-    StoreProfileCard *profile() const { return screen->profileCard(); }
-    MarketplaceLinkCard *link() const { return screen->linkCard(); }
+    StoreProfileCard *profile() const
+    {
+        return PosFind::child<StoreProfileCard>(screen.get(), "storeProfileCard");
+    }
+    MarketplaceLinkCard *link() const
+    {
+        return PosFind::child<MarketplaceLinkCard>(screen.get(), "marketplaceLinkCard");
+    }
     QString message() const { return Bench::messageOver(screen.get()); }
 
     bool ok = false;
@@ -136,9 +143,10 @@ void TestSettingsProfile::saveSendsTheFormWithThePickedLogo()
     StoreProfileCard *card = page.profile();
     card->nameField()->lineEdit()->setText(QStringLiteral("  الشفاء "));
     card->addressField()->lineEdit()->setText(QStringLiteral(" البصرة"));
-    card->descriptionEdit()->setPlainText(QStringLiteral("وصف \n"));
+    PosFind::child<QPlainTextEdit>(card, "storeDescriptionField")
+        ->setPlainText(QStringLiteral("وصف \n"));
     card->setPickedLogo(m_picture);
-    QCOMPARE(card->logoBox()->shown(), LogoBox::Shown::localImage);
+    QCOMPARE(PosFind::child<LogoBox>(card, "logoBox")->shown(), LogoBox::Shown::localImage);
 
     card->saveButton()->click();
     QVERIFY(card->isSaving());
@@ -182,15 +190,15 @@ void TestSettingsProfile::demoStoreServesTheUploadedLogo()
     screen.resize(900, 800);
     screen.show();
     QTRY_VERIFY(!screen.isLoading());
-    StoreProfileCard *card = screen.profileCard();
+    StoreProfileCard *card = PosFind::child<StoreProfileCard>(screen, "storeProfileCard");
     QCOMPARE(card->nameField()->text(), QStringLiteral("صيدلية النور"));
     card->setPickedLogo(m_picture);
     card->save();
     QTRY_VERIFY(!card->isSaving());
     QVERIFY(card->logoUrl().contains(QStringLiteral("/demo-files/logo")));
     QCOMPARE(bench.auth()->pharmacyLogo(), card->logoUrl());
-    QCOMPARE(card->logoBox()->shown(), LogoBox::Shown::networkImage);
-    QTRY_VERIFY(card->logoBox()->hasPicture());
+    QCOMPARE(PosFind::child<LogoBox>(card, "logoBox")->shown(), LogoBox::Shown::networkImage);
+    QTRY_VERIFY(PosFind::child<LogoBox>(card, "logoBox")->hasPicture());
     const QList<RecordedRequest> logo
         = bench.server.requests("GET", QStringLiteral("demo-files/logo"));
     QCOMPARE(logo.size(), 1);
@@ -204,7 +212,7 @@ void TestSettingsProfile::removeThenSaveSendsTheRemoval()
     Page page(bench, withLogo);
     QVERIFY(page.ok);
     StoreProfileCard *card = page.profile();
-    card->logoBox()->removeButton()->click();
+    PosFind::child<PosTextButton>(PosFind::child<LogoBox>(card, "logoBox"), "logoRemove")->click();
     QVERIFY(card->removeLogoRequested());
     card->save();
     QTRY_VERIFY(!card->isSaving());
@@ -241,23 +249,23 @@ void TestSettingsProfile::removeButtonFollowsTheLogo()
     Bench bench;
     Page page(bench, R"({"pharmacy": {"name": "x"}})");
     QVERIFY(page.ok);
-    LogoBox *box = page.profile()->logoBox();
-    QVERIFY(!box->removeButton()->isVisible());
+    LogoBox *box = PosFind::child<LogoBox>(page.profile(), "logoBox");
+    QVERIFY(!PosFind::child<PosTextButton>(box, "logoRemove")->isVisible());
     QCOMPARE(box->shown(), LogoBox::Shown::addPhoto);
     QVERIFY(box->isPickable());
     page.profile()->setPickedLogo(m_picture);
-    QVERIFY(box->removeButton()->isVisible());
+    QVERIFY(PosFind::child<PosTextButton>(box, "logoRemove")->isVisible());
 
     Bench other;
     Page logo(other, withLogo);
     QVERIFY(logo.ok);
-    LogoBox *tile = logo.profile()->logoBox();
-    QVERIFY(tile->removeButton()->isVisible());
+    LogoBox *tile = PosFind::child<LogoBox>(logo.profile(), "logoBox");
+    QVERIFY(PosFind::child<PosTextButton>(tile, "logoRemove")->isVisible());
     // Nothing answers at that address: the shop front stands in.
     QTRY_COMPARE(tile->shown(), LogoBox::Shown::shopFront);
     logo.profile()->removeLogo();
     QCOMPARE(tile->shown(), LogoBox::Shown::addPhoto);
-    QVERIFY(tile->removeButton()->isVisible());
+    QVERIFY(PosFind::child<PosTextButton>(tile, "logoRemove")->isVisible());
 }
 
 void TestSettingsProfile::answerWithoutStoreKeepsTheSignedInState()
@@ -275,7 +283,8 @@ void TestSettingsProfile::answerWithoutStoreKeepsTheSignedInState()
     QCOMPARE(page.profile()->logoUrl(), QStringLiteral("http://127.0.0.1:1/none.png"));
     QCOMPARE(bench.auth()->pharmacyLogo(), logoBefore);
     // With the removal gone, the old logo shows again.
-    QVERIFY(page.profile()->logoBox()->shown() != LogoBox::Shown::addPhoto);
+    QVERIFY(PosFind::child<LogoBox>(page.profile(), "logoBox")->shown()
+            != LogoBox::Shown::addPhoto);
 }
 
 void TestSettingsProfile::answerWithoutLogoClearsIt()
@@ -290,7 +299,7 @@ void TestSettingsProfile::answerWithoutLogoClearsIt()
     QTRY_VERIFY(!page.profile()->isSaving());
     QCOMPARE(page.profile()->logoUrl(), QString());
     QCOMPARE(bench.auth()->pharmacyLogo(), QString());
-    QCOMPARE(page.profile()->logoBox()->shown(), LogoBox::Shown::addPhoto);
+    QCOMPARE(PosFind::child<LogoBox>(page.profile(), "logoBox")->shown(), LogoBox::Shown::addPhoto);
 }
 
 void TestSettingsProfile::blankNameIsRefused()
@@ -358,15 +367,16 @@ void TestSettingsProfile::nonAdministratorSeesNotes()
     StoreProfileCard *card = page.profile();
     QVERIFY(!card->nameField()->lineEdit()->isEnabled());
     QVERIFY(!card->addressField()->lineEdit()->isEnabled());
-    QVERIFY(!card->descriptionEdit()->isEnabled());
-    QVERIFY(!card->logoBox()->isPickable());
-    QVERIFY(!card->logoBox()->removeButton()->isVisible());
+    QVERIFY(!PosFind::child<QPlainTextEdit>(card, "storeDescriptionField")->isEnabled());
+    QVERIFY(!PosFind::child<LogoBox>(card, "logoBox")->isPickable());
+    QVERIFY(!PosFind::child<PosTextButton>(PosFind::child<LogoBox>(card, "logoBox"), "logoRemove")
+                 ->isVisible());
     QCOMPARE(card->readOnlyNote()->text(),
              QStringLiteral("تعديل بيانات المتجر متاح لمدير المتجر فقط"));
     QVERIFY(card->readOnlyNote()->isVisible());
     QCOMPARE(page.link()->readOnlyNote()->text(), QStringLiteral("الربط متاح لمدير المتجر فقط"));
     QVERIFY(page.link()->readOnlyNote()->isVisible());
-    QVERIFY(!page.link()->linkButton()->isVisible());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(page.link(), "merchantLinkButton")->isVisible());
 }
 
 void TestSettingsProfile::linkRefusesMissingLoginOrPassword_data()
@@ -386,9 +396,9 @@ void TestSettingsProfile::linkRefusesMissingLoginOrPassword()
     Bench bench;
     Page page(bench, withLogo);
     QVERIFY(page.ok);
-    page.link()->loginField()->lineEdit()->setText(login);
-    page.link()->passwordEdit()->setText(password);
-    page.link()->linkButton()->click();
+    PosFind::child<PosFormField>(page.link(), "merchantLogin")->lineEdit()->setText(login);
+    PosFind::child<PosSecretEdit>(page.link(), "merchantPasswordField")->setText(password);
+    PosFind::child<PosPrimaryButton>(page.link(), "merchantLinkButton")->click();
     QCOMPARE(page.message(), QStringLiteral("أدخل بريد أو هاتف حساب التاجر مع كلمة المرور"));
     QTest::qWait(100);
     QCOMPARE(bench.server.count("POST", QStringLiteral("settings/link-marketplace")), 0);
@@ -429,11 +439,15 @@ void TestSettingsProfile::linkAnswers()
     Page page(bench, withLogo);
     QVERIFY(page.ok);
     MarketplaceLinkCard *card = page.link();
-    card->loginField()->lineEdit()->setText(QStringLiteral("  merchant@example.com "));
-    card->passwordEdit()->setText(QStringLiteral(" pass word "));
-    card->linkButton()->click();
+    PosFind::child<PosFormField>(card, "merchantLogin")
+        ->lineEdit()
+        ->setText(QStringLiteral("  merchant@example.com "));
+    PosFind::child<PosSecretEdit>(card, "merchantPasswordField")
+        ->setText(QStringLiteral(" pass word "));
+    PosFind::child<PosPrimaryButton>(card, "merchantLinkButton")->click();
     QVERIFY(card->isLinking());
-    QCOMPARE(card->linkButton()->text(), QStringLiteral("جارٍ الربط..."));
+    QCOMPARE(PosFind::child<PosPrimaryButton>(card, "merchantLinkButton")->text(),
+             QStringLiteral("جارٍ الربط..."));
     QTRY_VERIFY(!card->isLinking());
 
     const QList<RecordedRequest> sent
@@ -445,9 +459,10 @@ void TestSettingsProfile::linkAnswers()
     QCOMPARE(card->isLinked(), linked);
     QCOMPARE(page.message(), message);
     // The password is gone once answered; the login stays for another try.
-    QCOMPARE(card->passwordEdit()->text(), QString());
-    QCOMPARE(card->loginField()->text(), QStringLiteral("  merchant@example.com "));
-    QCOMPARE(card->linkButton()->isVisible(), !linked);
+    QCOMPARE(PosFind::child<PosSecretEdit>(card, "merchantPasswordField")->text(), QString());
+    QCOMPARE(PosFind::child<PosFormField>(card, "merchantLogin")->text(),
+             QStringLiteral("  merchant@example.com "));
+    QCOMPARE(PosFind::child<PosPrimaryButton>(card, "merchantLinkButton")->isVisible(), !linked);
 }
 
 void TestSettingsProfile::refusedLinkKeepsThePassword_data()
@@ -478,14 +493,18 @@ void TestSettingsProfile::refusedLinkKeepsThePassword()
                     FakeReply::raw(200, "application/json", answer));
     Page page(bench, withLogo);
     QVERIFY(page.ok);
-    page.link()->loginField()->lineEdit()->setText(QStringLiteral("07701234567"));
-    page.link()->passwordEdit()->setText(QStringLiteral("secret"));
+    PosFind::child<PosFormField>(page.link(), "merchantLogin")
+        ->lineEdit()
+        ->setText(QStringLiteral("07701234567"));
+    PosFind::child<PosSecretEdit>(page.link(), "merchantPasswordField")
+        ->setText(QStringLiteral("secret"));
     page.link()->link();
     QTRY_VERIFY(!page.link()->isLinking());
     QCOMPARE(page.message(), message);
-    QCOMPARE(page.link()->passwordEdit()->text(), QStringLiteral("secret"));
+    QCOMPARE(PosFind::child<PosSecretEdit>(page.link(), "merchantPasswordField")->text(),
+             QStringLiteral("secret"));
     QVERIFY(!page.link()->isLinked());
-    QVERIFY(page.link()->linkButton()->isVisible());
+    QVERIFY(PosFind::child<PosPrimaryButton>(page.link(), "merchantLinkButton")->isVisible());
 }
 
 void TestSettingsProfile::failedLinkKeepsThePassword()
@@ -499,16 +518,22 @@ void TestSettingsProfile::failedLinkKeepsThePassword()
                                        QJsonArray{QStringLiteral("كلمة المرور غير صحيحة")}}}));
     Page page(bench, withLogo);
     QVERIFY(page.ok);
-    page.link()->loginField()->lineEdit()->setText(QStringLiteral("07701234567"));
-    page.link()->passwordEdit()->setText(QStringLiteral("secret"));
+    PosFind::child<PosFormField>(page.link(), "merchantLogin")
+        ->lineEdit()
+        ->setText(QStringLiteral("07701234567"));
+    PosFind::child<PosSecretEdit>(page.link(), "merchantPasswordField")
+        ->setText(QStringLiteral("secret"));
     page.link()->link();
     QTRY_VERIFY(!page.link()->isLinking());
     QCOMPARE(page.message(), QStringLiteral("كلمة المرور غير صحيحة"));
-    QCOMPARE(page.link()->passwordEdit()->text(), QStringLiteral("secret"));
+    QCOMPARE(PosFind::child<PosSecretEdit>(page.link(), "merchantPasswordField")->text(),
+             QStringLiteral("secret"));
     QVERIFY(!page.link()->isLinked());
     // Shown only behind the mask.
-    QCOMPARE(page.link()->passwordEdit()->echoMode(), QLineEdit::Password);
-    QCOMPARE(page.link()->passwordEdit()->displayText(), QString(6, QChar(0x2022)));
+    QCOMPARE(PosFind::child<PosSecretEdit>(page.link(), "merchantPasswordField")->echoMode(),
+             QLineEdit::Password);
+    QCOMPARE(PosFind::child<PosSecretEdit>(page.link(), "merchantPasswordField")->displayText(),
+             QString(6, QChar(0x2022)));
 }
 
 QTEST_MAIN(TestSettingsProfile)

@@ -6,6 +6,7 @@
 #include "features/settings/settingsscreen.h"
 #include "features/settings/storeprofilecard.h"
 #include "features/settings/storesettingsrecord.h"
+#include "posfind.h"
 #include "privatecups.h"
 #include "refusedreads.h"
 #include "settingstestbench.h"
@@ -100,25 +101,34 @@ void TestSettingsScreen::readFillsTheFormAndThePrinterService()
     QVERIFY(page.waitLoaded());
 
     SettingsScreen *s = page.screen.get();
-    QVERIFY(s->returnsSwitch()->isChecked());
-    QVERIFY(s->pinLockSwitch()->isChecked());
-    QVERIFY(!s->autoPriceSwitch()->isChecked());
-    QCOMPARE(s->timeoutField()->text(), QStringLiteral("45"));
-    QCOMPARE(s->headerField()->text(), QStringLiteral("أهلاً بكم"));
-    QCOMPARE(s->footerField()->text(), QStringLiteral("شكراً"));
-    QCOMPARE(s->marginField()->text(), QStringLiteral("12.5"));
-    PrinterSettingsCard *printers = s->printerCard();
-    QCOMPARE(printers->paperChoice()->currentText(), QStringLiteral("58مم"));
-    QVERIFY(!printers->autoPrintSwitch()->isChecked());
-    QVERIFY(!printers->medicationSwitch()->isChecked());
+    QVERIFY(PosFind::child<PosSwitch>(s, "returnsSwitch")->isChecked());
+    QVERIFY(PosFind::child<PosSwitch>(s, "pinLockSwitch")->isChecked());
+    QVERIFY(!PosFind::child<PosSwitch>(s, "autoPriceSwitch")->isChecked());
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsTimeoutBox")->text(), QStringLiteral("45"));
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsReceiptHeader")->text(),
+             QStringLiteral("أهلاً بكم"));
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsReceiptFooter")->text(),
+             QStringLiteral("شكراً"));
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsMarginBox")->text(), QStringLiteral("12.5"));
+    PrinterSettingsCard *printers = PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard");
+    QCOMPARE(PosFind::child<QComboBox>(printers, "paperWidthChoice")->currentText(),
+             QStringLiteral("58مم"));
+    QVERIFY(!PosFind::child<PosSwitch>(printers, "printerAutoPrint")->isChecked());
+    QVERIFY(!PosFind::child<PosSwitch>(printers, "printerMedicationPrint")->isChecked());
     QCOMPARE(printers->receiptPrinterName(), QStringLiteral("POS-80"));
-    QCOMPARE(s->profileCard()->nameField()->text(), QStringLiteral("صيدلية الشفاء"));
-    QCOMPARE(s->profileCard()->addressField()->text(), QStringLiteral("البصرة"));
-    QCOMPARE(s->profileCard()->descriptionEdit()->toPlainText(), QStringLiteral("وصف"));
-    QVERIFY(s->linkCard()->isLinked());
-    QCOMPARE(s->linkCard()->linkedText(), QStringLiteral("مرتبط بمتجر: متجر الشفاء"));
+    QCOMPARE(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->nameField()->text(),
+             QStringLiteral("صيدلية الشفاء"));
+    QCOMPARE(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->addressField()->text(),
+             QStringLiteral("البصرة"));
+    QCOMPARE(PosFind::child<QPlainTextEdit>(PosFind::child<StoreProfileCard>(s, "storeProfileCard"),
+                                            "storeDescriptionField")
+                 ->toPlainText(),
+             QStringLiteral("وصف"));
+    QVERIFY(PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->isLinked());
+    QCOMPARE(PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->linkedText(),
+             QStringLiteral("مرتبط بمتجر: متجر الشفاء"));
     QVERIFY(s->saveButton()->isEnabled());
-    QVERIFY(!s->readFailure()->isVisible());
+    QVERIFY(!PosFind::child<QWidget>(s, "settingsReadFailure")->isVisible());
 
     // The printer service follows the server's values from the read on.
     const PosPrinterSettings applied = bench.registry->printer()->settings();
@@ -139,17 +149,23 @@ void TestSettingsScreen::answerWithoutKeysShowsTheDefaults()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
     SettingsScreen *s = page.screen.get();
-    QVERIFY(!s->returnsSwitch()->isChecked());
-    QVERIFY(!s->pinLockSwitch()->isChecked());
-    QVERIFY(s->autoPriceSwitch()->isChecked());
-    QVERIFY(s->printerCard()->autoPrintSwitch()->isChecked());
-    QCOMPARE(s->printerCard()->paperChoice()->currentText(), QStringLiteral("80مم"));
-    QCOMPARE(s->timeoutField()->text(), QStringLiteral("30"));
-    QCOMPARE(s->marginField()->text(), QStringLiteral("10"));
+    QVERIFY(!PosFind::child<PosSwitch>(s, "returnsSwitch")->isChecked());
+    QVERIFY(!PosFind::child<PosSwitch>(s, "pinLockSwitch")->isChecked());
+    QVERIFY(PosFind::child<PosSwitch>(s, "autoPriceSwitch")->isChecked());
+    QVERIFY(PosFind::child<PosSwitch>(PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"),
+                                      "printerAutoPrint")
+                ->isChecked());
+    QCOMPARE(PosFind::child<QComboBox>(
+                 PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"), "paperWidthChoice")
+                 ->currentText(),
+             QStringLiteral("80مم"));
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsTimeoutBox")->text(), QStringLiteral("30"));
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsMarginBox")->text(), QStringLiteral("10"));
     // The bound store's name stands in for a missing one.
-    QCOMPARE(s->profileCard()->nameField()->text(), QStringLiteral("صيدلية النور"));
-    QCOMPARE(s->profileCard()->logoUrl(), QString());
-    QVERIFY(!s->linkCard()->isLinked());
+    QCOMPARE(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->nameField()->text(),
+             QStringLiteral("صيدلية النور"));
+    QCOMPARE(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->logoUrl(), QString());
+    QVERIFY(!PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->isLinked());
     QVERIFY(s->hasRead());
 }
 
@@ -164,27 +180,28 @@ void TestSettingsScreen::failedReadKeepsSavesOffUntilARetryReads()
     QVERIFY(page.waitLoaded());
     SettingsScreen *s = page.screen.get();
     QVERIFY(!s->hasRead());
-    QVERIFY(s->readFailure()->isVisible());
+    QVERIFY(PosFind::child<QWidget>(s, "settingsReadFailure")->isVisible());
     // The start values are on screen; neither save may write them over the store's record.
-    QCOMPARE(s->timeoutField()->text(), QStringLiteral("30"));
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsTimeoutBox")->text(), QStringLiteral("30"));
     QVERIFY(!s->saveButton()->isEnabled());
-    QVERIFY(!s->profileCard()->saveButton()->isEnabled());
+    QVERIFY(!PosFind::child<StoreProfileCard>(s, "storeProfileCard")->saveButton()->isEnabled());
     s->saveButton()->click();
     s->save();
-    s->profileCard()->save();
+    PosFind::child<StoreProfileCard>(s, "storeProfileCard")->save();
     QTest::qWait(100);
     QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 0);
     QCOMPARE(bench.server.count("POST", QStringLiteral("settings/pharmacy")), 0);
 
-    auto *retry = s->readFailure()->findChild<QAbstractButton *>(QStringLiteral("settingsRetry"));
+    auto *retry = PosFind::child<QWidget>(s, "settingsReadFailure")
+                      ->findChild<QAbstractButton *>(QStringLiteral("settingsRetry"));
     QVERIFY(retry);
     retry->click();
     QTRY_VERIFY(s->hasRead());
     QVERIFY(page.waitLoaded());
-    QVERIFY(!s->readFailure()->isVisible());
-    QCOMPARE(s->timeoutField()->text(), QStringLiteral("45"));
+    QVERIFY(!PosFind::child<QWidget>(s, "settingsReadFailure")->isVisible());
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsTimeoutBox")->text(), QStringLiteral("45"));
     QVERIFY(s->saveButton()->isEnabled());
-    QVERIFY(s->profileCard()->saveButton()->isEnabled());
+    QVERIFY(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->saveButton()->isEnabled());
 }
 
 void TestSettingsScreen::wrongShapeCountsAsAFailedRead()
@@ -222,12 +239,12 @@ void TestSettingsScreen::refusedReadArmsNoSave()
     QVERIFY(page.waitLoaded());
     SettingsScreen *s = page.screen.get();
     QVERIFY(!s->hasRead());
-    QVERIFY(s->readFailure()->isVisible());
+    QVERIFY(PosFind::child<QWidget>(s, "settingsReadFailure")->isVisible());
     QVERIFY(!s->saveButton()->isEnabled());
-    QVERIFY(!s->profileCard()->saveButton()->isEnabled());
+    QVERIFY(!PosFind::child<StoreProfileCard>(s, "storeProfileCard")->saveButton()->isEnabled());
     s->saveButton()->click();
     s->save();
-    s->profileCard()->save();
+    PosFind::child<StoreProfileCard>(s, "storeProfileCard")->save();
     QTest::qWait(100);
     QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 0);
     QCOMPARE(bench.server.count("POST", QStringLiteral("settings/pharmacy")), 0);
@@ -246,7 +263,10 @@ void TestSettingsScreen::refusedSaveIsAFailure()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
     const PosPrinterSettings before = bench.registry->printer()->settings();
-    page.screen->printerCard()->autoPrintSwitch()->click();
+    PosFind::child<PosSwitch>(
+        PosFind::child<PrinterSettingsCard>(page.screen.get(), "printerSettingsCard"),
+        "printerAutoPrint")
+        ->click();
     page.screen->saveButton()->click();
     QTRY_COMPARE(page.message(), QStringLiteral("الإعدادات مقفلة"));
     QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 1);
@@ -263,13 +283,23 @@ void TestSettingsScreen::saveSendsTheWholeRecordAndTheServiceFollows()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
     SettingsScreen *s = page.screen.get();
-    s->returnsSwitch()->click();
-    s->timeoutField()->lineEdit()->setText(QStringLiteral("abc"));
-    s->headerField()->lineEdit()->setText(QStringLiteral("  ترويسة  "));
-    s->marginField()->lineEdit()->setText(QStringLiteral("12,5"));
+    PosFind::child<PosSwitch>(s, "returnsSwitch")->click();
+    PosFind::child<PosFormField>(s, "settingsTimeoutBox")
+        ->lineEdit()
+        ->setText(QStringLiteral("abc"));
+    PosFind::child<PosFormField>(s, "settingsReceiptHeader")
+        ->lineEdit()
+        ->setText(QStringLiteral("  ترويسة  "));
+    PosFind::child<PosFormField>(s, "settingsMarginBox")
+        ->lineEdit()
+        ->setText(QStringLiteral("12,5"));
     QCOMPARE(Bench::messageOver(s), QString());
-    s->printerCard()->paperChoice()->setCurrentIndex(1);
-    s->printerCard()->autoPrintSwitch()->click();
+    PosFind::child<QComboBox>(PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"),
+                              "paperWidthChoice")
+        ->setCurrentIndex(1);
+    PosFind::child<PosSwitch>(PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"),
+                              "printerAutoPrint")
+        ->click();
 
     s->saveButton()->click();
     QVERIFY(s->isSaving());
@@ -306,13 +336,20 @@ void TestSettingsScreen::failedSaveKeepsThePrinterSettings()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
     const PosPrinterSettings before = bench.registry->printer()->settings();
-    page.screen->printerCard()->paperChoice()->setCurrentIndex(1);
+    PosFind::child<QComboBox>(
+        PosFind::child<PrinterSettingsCard>(page.screen.get(), "printerSettingsCard"),
+        "paperWidthChoice")
+        ->setCurrentIndex(1);
     page.screen->saveButton()->click();
     QTRY_VERIFY(!page.screen->isSaving());
     QCOMPARE(page.message(), QStringLiteral("تعذر الحفظ"));
     QCOMPARE(bench.registry->printer()->settings(), before);
     // The form keeps the user's values.
-    QCOMPARE(page.screen->printerCard()->paperChoice()->currentText(), QStringLiteral("80مم"));
+    QCOMPARE(PosFind::child<QComboBox>(
+                 PosFind::child<PrinterSettingsCard>(page.screen.get(), "printerSettingsCard"),
+                 "paperWidthChoice")
+                 ->currentText(),
+             QStringLiteral("80مم"));
     QVERIFY(page.screen->saveButton()->isEnabled());
 }
 
@@ -334,12 +371,14 @@ void TestSettingsScreen::timeoutUnderOneMinuteIsRefused()
     QVERIFY(bench.signIn(true));
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
-    page.screen->timeoutField()->lineEdit()->setText(typed);
+    PosFind::child<PosFormField>(page.screen.get(), "settingsTimeoutBox")
+        ->lineEdit()
+        ->setText(typed);
     page.screen->saveButton()->click();
     QTest::qWait(150);
     QTRY_VERIFY(!page.screen->isSaving());
     QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), sent ? 1 : 0);
-    QCOMPARE(page.screen->timeoutField()->error(),
+    QCOMPARE(PosFind::child<PosFormField>(page.screen.get(), "settingsTimeoutBox")->error(),
              sent ? QString() : QStringLiteral("أدخل مدة لا تقل عن دقيقة واحدة"));
 }
 
@@ -352,28 +391,42 @@ void TestSettingsScreen::nonAdministratorReads()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
     SettingsScreen *s = page.screen.get();
-    QCOMPARE(s->headerField()->text(), QStringLiteral("أهلاً"));
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{s->returnsSwitch(),
-                                          s->pinLockSwitch(),
-                                          s->autoPriceSwitch(),
-                                          s->timeoutField()->lineEdit(),
-                                          s->headerField()->lineEdit(),
-                                          s->marginField()->lineEdit(),
-                                          s->printerCard()->paperChoice(),
-                                          s->printerCard()->receiptChoice(),
-                                          s->printerCard()->medicationChoice(),
-                                          s->printerCard()->autoPrintSwitch(),
-                                          s->profileCard()->nameField()->lineEdit()})
+    QCOMPARE(PosFind::child<PosFormField>(s, "settingsReceiptHeader")->text(),
+             QStringLiteral("أهلاً"));
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             PosFind::child<PosSwitch>(s, "returnsSwitch"),
+             PosFind::child<PosSwitch>(s, "pinLockSwitch"),
+             PosFind::child<PosSwitch>(s, "autoPriceSwitch"),
+             PosFind::child<PosFormField>(s, "settingsTimeoutBox")->lineEdit(),
+             PosFind::child<PosFormField>(s, "settingsReceiptHeader")->lineEdit(),
+             PosFind::child<PosFormField>(s, "settingsMarginBox")->lineEdit(),
+             PosFind::child<QComboBox>(
+                 PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"), "paperWidthChoice"),
+             PosFind::child<QComboBox>(
+                 PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"),
+                 "receiptPrinterChoice"),
+             PosFind::child<QComboBox>(
+                 PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"),
+                 "medicationPrinterChoice"),
+             PosFind::child<PosSwitch>(
+                 PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"), "printerAutoPrint"),
+             PosFind::child<StoreProfileCard>(s, "storeProfileCard")->nameField()->lineEdit()})
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
     QVERIFY(!s->saveButton()->isVisible());
-    QVERIFY(!s->printerCard()->testButton()->isVisible());
-    QVERIFY(!s->profileCard()->saveButton()->isVisible());
-    QVERIFY(s->profileCard()->readOnlyNote()->isVisible());
-    QVERIFY(s->linkCard()->readOnlyNote()->isVisible());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(
+                 PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"), "printerTest")
+                 ->isVisible());
+    QVERIFY(!PosFind::child<StoreProfileCard>(s, "storeProfileCard")->saveButton()->isVisible());
+    QVERIFY(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->readOnlyNote()->isVisible());
+    QVERIFY(
+        PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->readOnlyNote()->isVisible());
     // The list of printers stays the viewer's own.
-    QVERIFY(s->printerCard()->showAllSwitch()->isEnabled());
-    QTRY_VERIFY(s->printerCard()->refreshButton()->isEnabled());
+    QVERIFY(PosFind::child<PosSwitch>(PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"),
+                                      "printersShowAll")
+                ->isEnabled());
+    QTRY_VERIFY(PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard")
+                    ->refreshButton()
+                    ->isEnabled());
     s->save();
     QTest::qWait(100);
     QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 0);
@@ -386,7 +439,7 @@ void TestSettingsScreen::aboutTileOpensTheAboutDialog()
     QVERIFY(bench.signIn(false));
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
-    QWidget *tile = page.screen->aboutTile();
+    QWidget *tile = PosFind::child<QWidget>(page.screen.get(), "settingsAboutTile");
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     AboutDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = page.screen->findChild<AboutDialog *>()) != nullptr);

@@ -2,6 +2,7 @@
 #include "core/api/tessalapiconfig.h"
 #include "features/shift/openshiftdialog.h"
 #include "features/shift/openshiftflow.h"
+#include "posfind.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -112,7 +113,7 @@ OpenShiftDialog *TestOpenShiftFlow::openDialog()
 
 void TestOpenShiftFlow::confirm(OpenShiftDialog *dialog, const QString &text)
 {
-    QLineEdit *field = dialog->balanceField();
+    QLineEdit *field = PosFind::child<QLineEdit>(dialog, "openShiftBalance");
     QCOMPARE(field->text(), u"0"_s);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
@@ -183,7 +184,8 @@ void TestOpenShiftFlow::balanceTexts()
     QCOMPARE(celebration->message(), celebrated);
     // The caller hears back only once the celebration is closed.
     QCOMPARE(m_done, 0);
-    QTest::mouseClick(celebration->continueButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(celebration, "continueButton"),
+                      Qt::LeftButton);
     QTRY_COMPARE(m_done, 1);
 }
 
@@ -257,7 +259,7 @@ void TestOpenShiftFlow::cancelSendsNothing()
 
     // The next opening starts from "0" again.
     dialog = openDialog();
-    QCOMPARE(dialog->balanceField()->text(), u"0"_s);
+    QCOMPARE(PosFind::child<QLineEdit>(dialog, "openShiftBalance")->text(), u"0"_s);
 }
 
 void TestOpenShiftFlow::callerGoneWhileAsked()

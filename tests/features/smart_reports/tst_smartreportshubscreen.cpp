@@ -3,6 +3,7 @@
 #include "features/smart_reports/smartalertslist.h"
 #include "features/smart_reports/smartperiodbar.h"
 #include "features/smart_reports/smartreportshubscreen.h"
+#include "posfind.h"
 #include "shared/widgets/metriccard.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/poschoicechips.h"
@@ -127,8 +128,12 @@ void TestSmartReportsHubScreen::branchControlsFollowTheRights()
             QStringLiteral("branches"),
             FakeReply::ok(TestReading::object(R"({"multi_branch_enabled": false, "items": []})")));
     QVERIFY(page.open(administrator));
-    QTRY_COMPARE(page.screen->branchFilter()->isVisibleTo(page.screen), shown);
-    QCOMPARE(page.screen->sectionChips()->keys().contains(QStringLiteral("branches")), shown);
+    QTRY_COMPARE(PosFind::child<PosChip>(page.screen, "smartAllBranches")->isVisibleTo(page.screen),
+                 shown);
+    QCOMPARE(PosFind::child<PosChoiceChips>(page.screen, "smartSections")
+                 ->keys()
+                 .contains(QStringLiteral("branches")),
+             shown);
     QVERIFY(page.screen->subtitle().startsWith(QStringLiteral("الفرع: ")));
 }
 
@@ -136,7 +141,7 @@ void TestSmartReportsHubScreen::allBranchesChipReloadsForAllBranches()
 {
     Page page;
     QVERIFY(page.open());
-    PosChip *chip = page.screen->branchFilter();
+    PosChip *chip = PosFind::child<PosChip>(page.screen, "smartAllBranches");
     QTRY_VERIFY(chip->isVisible());
     QCOMPARE(chip->text(), QStringLiteral("الفرع الحالي"));
     QVERIFY(!chip->isChecked());
@@ -189,7 +194,8 @@ void TestSmartReportsHubScreen::tilesOpenSections()
     QTRY_VERIFY(page.screen->currentBody()->objectName() == QStringLiteral("smartBody-inventory"));
 
     // Back to the summary through its chip, and to the sales through the sales tile.
-    QTest::mouseClick(page.screen->sectionChips()->chip(QStringLiteral("dashboard")),
+    QTest::mouseClick(PosFind::child<PosChoiceChips>(page.screen, "smartSections")
+                          ->chip(QStringLiteral("dashboard")),
                       Qt::LeftButton);
     QTRY_COMPARE(page.screen->currentBody()->objectName(), QStringLiteral("smartBody-dashboard"));
     auto *sales = page.screen->currentBody()->findChild<MetricCard *>(
@@ -210,7 +216,9 @@ void TestSmartReportsHubScreen::samePeriodReloads()
     QVERIFY(page.open());
     const int overviews = page.bench.server.count("GET", QStringLiteral("smart-reports/overview"));
     const int alerts = page.bench.server.count("GET", QStringLiteral("smart-reports/alerts"));
-    QTest::mouseClick(page.screen->periodBar()->chips()->chip(QStringLiteral("this_month")),
+    QTest::mouseClick(PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar")
+                          ->chips()
+                          ->chip(QStringLiteral("this_month")),
                       Qt::LeftButton);
     QTRY_COMPARE(page.bench.server.count("GET", QStringLiteral("smart-reports/overview")),
                  overviews + 1);
@@ -232,14 +240,16 @@ void TestSmartReportsHubScreen::customRangeIsSent()
     QTest::qWait(50);
     QCOMPARE(page.state->period(), SmartReportsProvider::thisMonth);
 
-    QTest::mouseClick(page.screen->periodBar()->chips()->chip(QStringLiteral("custom")),
+    QTest::mouseClick(PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar")
+                          ->chips()
+                          ->chip(QStringLiteral("custom")),
                       Qt::LeftButton);
     QTRY_VERIFY((dialog = page.window.findChild<PosDateRangeDialog *>()) && dialog->isOpen());
     const int year = QDate::currentDate().year() - 1;
     dialog->setRange({QDate(year, 3, 10), QDate(year, 3, 1)});
     // The end follows a start moved past it.
     QCOMPARE(dialog->range().end, QDate(year, 3, 10));
-    dialog->endCalendar()->setSelectedDate(QDate(year, 3, 1));
+    PosFind::child<QCalendarWidget>(dialog, "rangeEnd")->setSelectedDate(QDate(year, 3, 1));
     QCOMPARE(dialog->range().end, QDate(year, 3, 10));
     dialog->setRange({QDate(year, 3, 1), QDate(year, 3, 10)});
     dialog->accept();
@@ -250,7 +260,10 @@ void TestSmartReportsHubScreen::customRangeIsSent()
     QCOMPARE(sent.queryValue(QStringLiteral("period")), QStringLiteral("custom"));
     QCOMPARE(sent.queryValue(QStringLiteral("start_date")), QStringLiteral("%1-03-01").arg(year));
     QCOMPARE(sent.queryValue(QStringLiteral("end_date")), QStringLiteral("%1-03-10").arg(year));
-    QTRY_VERIFY(page.screen->periodBar()->chips()->chip(QStringLiteral("custom"))->isChecked());
+    QTRY_VERIFY(PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar")
+                    ->chips()
+                    ->chip(QStringLiteral("custom"))
+                    ->isChecked());
 }
 
 void TestSmartReportsHubScreen::exportIsWrittenAndOpened_data()
@@ -278,10 +291,10 @@ void TestSmartReportsHubScreen::exportIsWrittenAndOpened()
                                              "text/html; charset=utf-8",
                                              QStringLiteral("<html>تقرير</html>").toUtf8())
                                   .delayed(150));
-    QTest::mouseClick(page.screen->exportButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(page.screen, "smartExport"), Qt::LeftButton);
     QTRY_VERIFY(page.state->exporting());
-    QTRY_VERIFY(page.screen->exportButton()->isLoading());
-    QVERIFY(!page.screen->exportButton()->isEnabled());
+    QTRY_VERIFY(PosFind::child<PosPrimaryButton>(page.screen, "smartExport")->isLoading());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(page.screen, "smartExport")->isEnabled());
     // A second press while it runs starts nothing.
     page.screen->exportPdf();
     QTRY_VERIFY(!links->isEmpty());
@@ -298,16 +311,17 @@ void TestSmartReportsHubScreen::exportIsWrittenAndOpened()
     QTRY_COMPARE(page.toast(),
                  opens ? QStringLiteral("تم فتح تقرير PDF/HTML")
                        : QStringLiteral("تم حفظ التقرير: ") + QChar(0x2066) + path + QChar(0x2069));
-    QTRY_VERIFY(!page.screen->exportButton()->isLoading());
+    QTRY_VERIFY(!PosFind::child<PosPrimaryButton>(page.screen, "smartExport")->isLoading());
 }
 
 void TestSmartReportsHubScreen::narrowPageHasTheIconExport()
 {
     Page page;
     QVERIFY(page.open(true, 700));
-    QTRY_VERIFY(page.screen->exportIconButton()->isVisible());
-    QVERIFY(!page.screen->exportButton()->isVisible());
-    QCOMPARE(page.screen->exportIconButton()->toolTip(), QStringLiteral("تصدير PDF"));
+    QTRY_VERIFY(PosFind::child<PosPrimaryButton>(page.screen, "smartExportIcon")->isVisible());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(page.screen, "smartExport")->isVisible());
+    QCOMPARE(PosFind::child<PosPrimaryButton>(page.screen, "smartExportIcon")->toolTip(),
+             QStringLiteral("تصدير PDF"));
 }
 
 void TestSmartReportsHubScreen::emailFollowsTheAddOn_data()
@@ -337,7 +351,7 @@ void TestSmartReportsHubScreen::emailFollowsTheAddOn()
                          QStringLiteral("addons/") + choice + QStringLiteral("/status"),
                          FakeReply::ok(QJsonObject{{QStringLiteral("enabled"), enabled}}));
     QVERIFY(page.open());
-    for (QAction *action : page.screen->shareMenu()->actions()) {
+    for (QAction *action : PosFind::child<QMenu>(page.screen, "smartShareMenu")->actions()) {
         if (action->data().toString() == choice)
             action->trigger();
     }
@@ -358,21 +372,21 @@ void TestSmartReportsHubScreen::secondShareWhileOneRunsSendsNothing()
         FakeReply::ok(QJsonObject{{QStringLiteral("enabled"), true}}).delayed(200));
     QVERIFY(page.open());
     page.screen->share(QStringLiteral("email"));
-    QVERIFY(!page.screen->shareButton()->isEnabled());
+    QVERIFY(!PosFind::child<QToolButton>(page.screen, "smartShare")->isEnabled());
     page.screen->share(QStringLiteral("email"));
     page.screen->share(QStringLiteral("whatsapp"));
     QTRY_COMPARE(page.toast(), QStringLiteral("تم جدولة إرسال التقرير عبر البريد"));
     QCOMPARE(page.bench.server.count("GET", QStringLiteral("addons/email/status")), 1);
     QCOMPARE(page.bench.server.count("GET", QStringLiteral("addons/whatsapp/status")), 0);
     QCOMPARE(page.bench.server.count("POST", QStringLiteral("email/send-report")), 1);
-    QVERIFY(page.screen->shareButton()->isEnabled());
+    QVERIFY(PosFind::child<QToolButton>(page.screen, "smartShare")->isEnabled());
 
     // A failed ask frees the control again.
     page.bench.server.on(
         "GET", QStringLiteral("addons/email/status"), FakeReply::error(500, QStringLiteral("x")));
     page.screen->share(QStringLiteral("email"));
     QTRY_COMPARE(page.toast(), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
-    QVERIFY(page.screen->shareButton()->isEnabled());
+    QVERIFY(PosFind::child<QToolButton>(page.screen, "smartShare")->isEnabled());
 }
 
 void TestSmartReportsHubScreen::overviewFailureOffersRetry()

@@ -3,6 +3,7 @@
 #include "features/stock/transfercard.h"
 #include "features/stock/transfercarddelegate.h"
 #include "features/stock/transferproductsmodel.h"
+#include "posfind.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/poslistpage.h"
@@ -77,7 +78,13 @@ struct Page
 bool waitProducts(CreateTransferDialog *dialog)
 {
     return QTest::qWaitFor(
-        [dialog] { return !dialog->isLoading() && dialog->products()->rowCount() > 0; }, 5000);
+        [dialog] {
+            return !dialog->isLoading()
+                   && PosFind::child<TransferProductsModel>(dialog, "transferProductsModel")
+                              ->rowCount()
+                          > 0;
+        },
+        5000);
 }
 
 QJsonObject transfer(const QJsonObject &fields)
@@ -337,7 +344,8 @@ void TestStockTransfers::dialogPagesAndSearchesTheSourcesStock()
     QCOMPARE(dialog->lastPage(), 3);
     QVERIFY(dialog->previousButton()->isVisible() && !dialog->previousButton()->isEnabled());
     // Stock of 0 never shows, although the server lists it.
-    for (const TransferProductsModel::Row &row : dialog->products()->rows())
+    for (const TransferProductsModel::Row &row :
+         PosFind::child<TransferProductsModel>(dialog, "transferProductsModel")->rows())
         QVERIFY(row.available > 0);
 
     QTest::mouseClick(dialog->nextButton(), Qt::LeftButton);
@@ -347,7 +355,8 @@ void TestStockTransfers::dialogPagesAndSearchesTheSourcesStock()
                  .last()
                  .queryValue(QStringLiteral("page")),
              QStringLiteral("2"));
-    QCOMPARE(dialog->pageLabel()->text(), lri + QStringLiteral("2 / 3") + pdi);
+    QCOMPARE(PosFind::child<QLabel>(dialog, "transferPage")->text(),
+             lri + QStringLiteral("2 / 3") + pdi);
 
     dialog->searchField()->setText(QStringLiteral(" فيتامين "));
     QTest::keyClick(dialog->searchField(), Qt::Key_Return);
@@ -449,7 +458,8 @@ void TestStockTransfers::dialogRefusesABadDraft()
     QVERIFY(page.waitLoaded());
     CreateTransferDialog *dialog = page.openDialog();
     QVERIFY(waitProducts(dialog));
-    TransferProductsModel *products = dialog->products();
+    TransferProductsModel *products
+        = PosFind::child<TransferProductsModel>(dialog, "transferProductsModel");
     const TransferProductsModel::Row row = products->rows().at(1);
     if (choose)
         products->setSelected(1, true);
@@ -475,7 +485,8 @@ void TestStockTransfers::pagePostsTheDraft()
     QVERIFY(page.waitLoaded());
     CreateTransferDialog *dialog = page.openDialog();
     QVERIFY(waitProducts(dialog));
-    TransferProductsModel *products = dialog->products();
+    TransferProductsModel *products
+        = PosFind::child<TransferProductsModel>(dialog, "transferProductsModel");
     const qint64 first = products->rows().at(0).productId;
     const qint64 second = products->rows().at(1).productId;
     products->setSelected(0, true);
@@ -483,7 +494,7 @@ void TestStockTransfers::pagePostsTheDraft()
     products->setData(products->index(1, TransferProductsModel::quantityColumn),
                       QStringLiteral("2.5"));
     QTest::keyClicks(dialog->notesField(), QStringLiteral("   "));
-    QCOMPARE(dialog->selectionLabel()->text(),
+    QCOMPARE(PosFind::child<QLabel>(dialog, "transferSelection")->text(),
              QStringLiteral("المحدد: ") + lri + QStringLiteral("2") + pdi
                  + QStringLiteral(" منتج"));
     dialog->confirm();

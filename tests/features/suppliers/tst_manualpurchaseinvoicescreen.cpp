@@ -3,6 +3,7 @@
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
 #include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierproductsearch.h"
+#include "posfind.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posformfield.h"
@@ -93,14 +94,14 @@ void TestManualPurchaseInvoiceScreen::savesTheBodyInOrder()
     QCOMPARE(form.screen->subtitle(),
              QStringLiteral("الفرع: ") + bench.branches()->currentBranchName());
 
-    form.screen->invoiceNumberField()->setText(QStringLiteral(" NH-7790 "));
+    PosFind::child<QLineEdit>(form.screen, "invoiceNumber")->setText(QStringLiteral(" NH-7790 "));
     form.screen->notesField()->setPlainText(QStringLiteral(" مع المندوب "));
     form.type(QStringLiteral("باراسيتامول"));
     QTRY_VERIFY(!form.search()->results().isEmpty());
     form.screen->addProductToLine(form.search()->results().constFirst());
     form.line(0)->quantityField()->setText(QStringLiteral("1,500"));
-    form.line(0)->batchField()->setText(QStringLiteral(" B-22 "));
-    form.line(0)->expiryField()->setDate(QDate(2028, 6, 30));
+    PosFind::child<QLineEdit>(form.line(0), "invoiceLineBatch")->setText(QStringLiteral(" B-22 "));
+    PosFind::child<PosDateField>(form.line(0), "invoiceLineExpiry")->setDate(QDate(2028, 6, 30));
     ManualInvoiceLine *second = form.screen->addLine();
     second->nameField()->setText(QStringLiteral("شاش"));
     second->priceField()->setText(QStringLiteral("غالي")); // an unreadable price is sent as 0
@@ -131,9 +132,9 @@ void TestManualPurchaseInvoiceScreen::leavesOutWhatIsNotGiven()
     QCOMPARE(form.screen->subtitle(), QString());
     // Supplier 25 is not active, and stays chosen.
     QCOMPARE(form.screen->supplierChoice()->currentData().toLongLong(), qint64(25));
-    form.screen->invoiceNumberField()->setText(QStringLiteral("   "));
+    PosFind::child<QLineEdit>(form.screen, "invoiceNumber")->setText(QStringLiteral("   "));
     form.line(0)->nameField()->setText(QStringLiteral("كمامات"));
-    form.line(0)->batchField()->setText(QStringLiteral("  "));
+    PosFind::child<QLineEdit>(form.line(0), "invoiceLineBatch")->setText(QStringLiteral("  "));
     form.screen->save();
     QTRY_COMPARE(bench.server.count("POST", route), 1);
     QCOMPARE(QString::fromUtf8(bench.posted(route)),
@@ -305,7 +306,8 @@ void TestManualPurchaseInvoiceScreen::onlyTheLatestSearchIsShown()
     QCOMPARE(form.search()->results().constFirst().value(QLatin1String("trade_name")).toString(),
              QStringLiteral("جديد1"));
     // Twelve results show the first eight.
-    QCOMPARE(form.search()->resultsView()->model()->rowCount(), 8);
+    QCOMPARE(PosFind::child<QListView>(form.search(), "productSearchResults")->model()->rowCount(),
+             8);
 }
 
 void TestManualPurchaseInvoiceScreen::pickedProductFillsALine_data()
@@ -360,22 +362,26 @@ void TestManualPurchaseInvoiceScreen::linesAndTheirTotal()
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
     QCOMPARE(form.screen->lines().size(), 1);
     QCOMPARE(form.line(0)->quantityField()->text(), QStringLiteral("1"));
-    QVERIFY(!form.line(0)->deleteButton()->isVisibleTo(form.line(0)));
+    QVERIFY(!PosFind::child<PosIconButton>(form.line(0), "invoiceLineDelete")
+                 ->isVisibleTo(form.line(0)));
 
     form.line(0)->quantityField()->setText(QStringLiteral("2"));
     form.line(0)->priceField()->setText(QStringLiteral("1,250.5"));
     ManualInvoiceLine *second = form.screen->addLine();
     second->quantityField()->setText(QStringLiteral("3"));
-    QCOMPARE(form.screen->totalLabel()->text(), SupplierForms::moneyText(2501));
-    QCOMPARE(form.screen->lineCountBadge()->text(), QStringLiteral("2"));
+    QCOMPARE(PosFind::child<QLabel>(form.screen, "invoiceTotal")->text(),
+             SupplierForms::moneyText(2501));
+    QCOMPARE(PosFind::child<QLabel>(form.screen, "invoiceLineCount")->text(), QStringLiteral("2"));
 
     // Deleting the first renumbers the second as 1, which can no longer be deleted.
-    QTest::mouseClick(form.line(0)->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(form.line(0), "invoiceLineDelete"),
+                      Qt::LeftButton);
     QCOMPARE(form.screen->lines().size(), 1);
     QCOMPARE(form.line(0), second);
     QCOMPARE(second->position(), 1);
-    QVERIFY(!second->deleteButton()->isVisibleTo(second));
-    QCOMPARE(form.screen->totalLabel()->text(), SupplierForms::moneyText(0));
+    QVERIFY(!PosFind::child<PosIconButton>(second, "invoiceLineDelete")->isVisibleTo(second));
+    QCOMPARE(PosFind::child<QLabel>(form.screen, "invoiceTotal")->text(),
+             SupplierForms::moneyText(0));
 }
 
 void TestManualPurchaseInvoiceScreen::answersTheOpener_data()
@@ -441,13 +447,14 @@ void TestManualPurchaseInvoiceScreen::refusedSaveKeepsTheForm()
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
     form.line(0)->nameField()->setText(QStringLiteral("أ"));
-    form.screen->invoiceNumberField()->setText(QStringLiteral("NH-1"));
+    PosFind::child<QLineEdit>(form.screen, "invoiceNumber")->setText(QStringLiteral("NH-1"));
     form.screen->save();
     QTRY_VERIFY(!form.screen->isSaving());
     QCOMPARE(bench.toast(), QStringLiteral("رقم الفاتورة مكرر"));
     QVERIFY(form.screen->isOpen());
     QCOMPARE(bench.answers, 0);
-    QCOMPARE(form.screen->invoiceNumberField()->text(), QStringLiteral("NH-1"));
+    QCOMPARE(PosFind::child<QLineEdit>(form.screen, "invoiceNumber")->text(),
+             QStringLiteral("NH-1"));
     QCOMPARE(form.line(0)->nameField()->text(), QStringLiteral("أ"));
 }
 

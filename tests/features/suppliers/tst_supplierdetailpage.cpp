@@ -1,6 +1,7 @@
 #include "features/suppliers/supplierdetaildialog.h"
 #include "features/suppliers/supplierdetailpage.h"
 #include "features/suppliers/supplierrowlist.h"
+#include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posiconbutton.h"
@@ -96,7 +97,8 @@ void TestSupplierDetailPage::showsTheAccount()
     QCOMPARE(page.page->chipValues().at(2)->palette().color(QPalette::WindowText),
              PosTheme::colors().accentText);
 
-    SupplierRowList *invoices = page.page->invoiceList();
+    SupplierRowList *invoices
+        = PosFind::child<SupplierRowList>(page.page.get(), "detailInvoiceList");
     QCOMPARE(invoices->body()->model()->rowCount(), 2);
     QCOMPARE(Page::card(invoices, 1).title.text, QStringLiteral("#32"));
     QCOMPARE(plain(Page::card(invoices, 0).trailing.at(1).text), QStringLiteral("متبقي 500"));
@@ -150,9 +152,12 @@ void TestSupplierDetailPage::contactLineAndTitle()
     QCOMPARE(page.page->titleLabel()->text(), QStringLiteral("تفاصيل المورد"));
     QVERIFY(page.waitLoaded());
     QCOMPARE(page.page->titleLabel()->text(), title);
-    QCOMPARE(page.page->contactLabel()->isVisibleTo(page.page.get()), !contact.isEmpty());
+    QCOMPARE(
+        PosFind::child<QLabel>(page.page.get(), "supplierContact")->isVisibleTo(page.page.get()),
+        !contact.isEmpty());
     if (!contact.isEmpty())
-        QCOMPARE(plain(page.page->contactLabel()->text()), contact);
+        QCOMPARE(plain(PosFind::child<QLabel>(page.page.get(), "supplierContact")->text()),
+                 contact);
 }
 
 void TestSupplierDetailPage::costReportShowsFortyRows()
@@ -174,7 +179,7 @@ void TestSupplierDetailPage::costReportShowsFortyRows()
             {QStringLiteral("items"), rows}}));
     Page page(bench, 21);
     QVERIFY(page.waitLoaded());
-    QCOMPARE(plain(page.page->costSummaryLabel()->text()),
+    QCOMPARE(plain(PosFind::child<QLabel>(page.page.get(), "supplierCostSummary")->text()),
              QStringLiteral("التكلفة الفعلية · دعم 410 · فعلي 3,690"));
     QCOMPARE(page.page->costList()->body()->model()->rowCount(), 40);
     const PosCard first = Page::card(page.page->costList(), 0);
@@ -197,7 +202,7 @@ void TestSupplierDetailPage::failureReplacesTheTabs()
     QCOMPARE(page.page->titleLabel()->text(), QStringLiteral("شركة الرافدين للأدوية"));
     for (QWidget *button : {page.page->invoiceButton(),
                             page.page->paymentButton(),
-                            page.page->supportButton(),
+                            PosFind::child<PosIconButton>(page.page.get(), "detailSupportButton"),
                             page.page->closeButton()})
         QVERIFY(button->isVisible() && button->isEnabled());
 

@@ -5,6 +5,7 @@
 #include "core/utils/postext.h"
 #include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierpaymentscreen.h"
+#include "posfind.h"
 #include "refusedreads.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posdatefield.h"
@@ -127,10 +128,10 @@ void TestSupplierPaymentScreen::savesTheBodyInOrder()
     QVERIFY(form->invoicesLoaded());
 
     form->amountField()->lineEdit()->setText(amount);
-    form->referenceField()->setText(reference);
+    PosFind::child<QLineEdit>(form, "paymentReference")->setText(reference);
     form->notesField()->setText(notes);
     if (!shares.isEmpty()) {
-        QTest::mouseClick(form->fifoSwitch(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosSwitch>(form, "paymentFifo"), Qt::LeftButton);
         QVERIFY(!form->isFifo());
         for (int i = 0; i < shares.size(); ++i) {
             const qint64 id = form->invoices().at(i).value(QLatin1String("id")).toInteger();
@@ -161,18 +162,19 @@ void TestSupplierPaymentScreen::previewSpreadsOverSeveralInvoices()
     QCOMPARE(form->allocationField(5102)->text(), QStringLiteral("840500.0"));
     QCOMPARE(form->allocationField(5103)->text(), QStringLiteral("109500.0"));
     QVERIFY(!form->allocationField(5101)->isEnabled());
-    QCOMPARE(form->allocatedLabel()->text(),
+    QCOMPARE(PosFind::child<QLabel>(form, "paymentAllocated")->text(),
              QStringLiteral("الموزّع: ") + SupplierForms::moneyText(1200000));
-    QCOMPARE(form->remainingLabel()->text(),
+    QCOMPARE(PosFind::child<QLabel>(form, "paymentRemaining")->text(),
              QStringLiteral("المتبقي: ") + SupplierForms::moneyText(0));
 
     // Above every due: each invoice takes its whole due and the rest shows.
     form->amountField()->lineEdit()->setText(QStringLiteral("1500000"));
     QCOMPARE(form->allocationField(5103)->text(), QStringLiteral("395750.0"));
-    QCOMPARE(form->remainingLabel()->text(),
+    QCOMPARE(PosFind::child<QLabel>(form, "paymentRemaining")->text(),
              QStringLiteral("المتبقي: ") + SupplierForms::moneyText(13750));
-    QCOMPARE(form->remainingLabel()->palette().color(QPalette::WindowText),
-             PosTheme::colors().accentText);
+    QCOMPARE(
+        PosFind::child<QLabel>(form, "paymentRemaining")->palette().color(QPalette::WindowText),
+        PosTheme::colors().accentText);
     // An amount that reads as nothing empties the preview.
     form->amountField()->lineEdit()->setText(QStringLiteral("abc"));
     QCOMPARE(form->allocationField(5101)->text(), QString());
@@ -367,7 +369,7 @@ void TestSupplierPaymentScreen::supplierChangeDropsTheOtherSuppliersInvoices()
     QVERIFY(form->invoices().isEmpty());
     QVERIFY(!form->allocationField(5101));
     QVERIFY(form->manualAllocations().isEmpty());
-    QVERIFY(form->invoicesWaiting()->isVisibleTo(form));
+    QVERIFY(PosFind::child<QWidget>(form, "paymentInvoicesWaiting")->isVisibleTo(form));
     form->chooseSupplier(22);
     QTRY_VERIFY(form->invoicesLoaded());
     QCOMPARE(form->invoices().size(), 2);
@@ -391,13 +393,15 @@ void TestSupplierPaymentScreen::saveWaitsForTheChosenSuppliersInvoices()
     form->chooseSupplier(22);
     form->save();
     QCOMPARE(bench.toast(), SupplierPaymentScreen::invoicesPendingText());
-    QTRY_VERIFY(form->invoicesFailed()->isVisibleTo(form));
+    QTRY_VERIFY(PosFind::child<QWidget>(form, "paymentInvoicesFailed")->isVisibleTo(form));
     form->save();
     QCOMPARE(bench.toast(), SupplierPaymentScreen::invoicesFailedText());
     QCOMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 0);
 
     // Trying again loads them, and the payment can go.
-    QTest::mouseClick(form->invoicesFailed()->findChild<PosTextButton *>(), Qt::LeftButton);
+    QTest::mouseClick(
+        PosFind::child<QWidget>(form, "paymentInvoicesFailed")->findChild<PosTextButton *>(),
+        Qt::LeftButton);
     QTRY_VERIFY(form->invoicesLoaded());
     form->save();
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 1);
@@ -423,8 +427,8 @@ void TestSupplierPaymentScreen::refusedInvoiceReadArmsNoPayment()
              QTest::currentDataTag() == QByteArray("status false")
                  ? RefusedReads::message()
                  : PosErrorText::unreadableAnswerText());
-    QVERIFY(form->invoicesFailed()->isVisibleTo(form));
-    QVERIFY(!form->noInvoicesState()->isVisibleTo(form));
+    QVERIFY(PosFind::child<QWidget>(form, "paymentInvoicesFailed")->isVisibleTo(form));
+    QVERIFY(!PosFind::child<PosEmptyState>(form, "paymentNoInvoices")->isVisibleTo(form));
     QVERIFY(!form->invoicesLoaded());
     QVERIFY(form->invoices().isEmpty());
 
@@ -499,14 +503,14 @@ void TestSupplierPaymentScreen::refusedSaveKeepsTheForm()
         bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
     QVERIFY(SupplierFormBench::waitLoaded(form));
     form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
-    form->referenceField()->setText(QStringLiteral("R-1"));
+    PosFind::child<QLineEdit>(form, "paymentReference")->setText(QStringLiteral("R-1"));
     form->save();
     QTRY_VERIFY(!form->isSaving());
     QCOMPARE(bench.toast(), toast);
     QVERIFY(form->isOpen());
     QCOMPARE(bench.answers, 0);
     QCOMPARE(form->amountField()->lineEdit()->text(), QStringLiteral("1000"));
-    QCOMPARE(form->referenceField()->text(), QStringLiteral("R-1"));
+    QCOMPARE(PosFind::child<QLineEdit>(form, "paymentReference")->text(), QStringLiteral("R-1"));
     QVERIFY(form->saveButton()->isEnabled());
 }
 

@@ -1,6 +1,7 @@
 #include "core/theme/postheme.h"
 #include "features/suppliers/supplierreportstab.h"
 #include "features/suppliers/supplierrowlist.h"
+#include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posiconbutton.h"
@@ -116,14 +117,17 @@ void TestSupplierReportsTab::showsTheFirstRowsAndTotals()
              (QStringList{QStringLiteral("1,500 د.ع"),
                           QStringLiteral("2,500.75 د.ع"),
                           QStringLiteral("1,000.75 د.ع")}));
-    QCOMPARE(tab.titles(tab.tab->balanceList()).size(), 20);
-    QCOMPARE(tab.titles(tab.tab->balanceList()).first(), QStringLiteral("مورد 1"));
-    QCOMPARE(plain(tab.tab->supportLine()->text()),
+    QCOMPARE(tab.titles(PosFind::child<SupplierRowList>(tab.tab.get(), "reportBalances")).size(),
+             20);
+    QCOMPARE(tab.titles(PosFind::child<SupplierRowList>(tab.tab.get(), "reportBalances")).first(),
+             QStringLiteral("مورد 1"));
+    QCOMPARE(plain(PosFind::child<QLabel>(tab.tab.get(), "reportSupportLine")->text()),
              QStringLiteral("عدد السجلات: 3 · إجمالي 12,000 د.ع"));
     // Every type row; a row without a label shows its code.
-    QCOMPARE(tab.titles(tab.tab->typeList()),
+    QCOMPARE(tab.titles(PosFind::child<SupplierRowList>(tab.tab.get(), "reportSupportTypes")),
              (QStringList{QStringLiteral("خصم مبلغ"), QStringLiteral("free_quantity")}));
-    QCOMPARE(plain(tab.tab->costLine()->text()), QStringLiteral("فعلي 9,000 · دعم 750.5"));
+    QCOMPARE(plain(PosFind::child<QLabel>(tab.tab.get(), "reportCostLine")->text()),
+             QStringLiteral("فعلي 9,000 · دعم 750.5"));
     SupplierRowList *costList = tab.tab->costList();
     QCOMPARE(costList->body()->model()->rowCount(), 30);
     const PosCard first = costList->cards()->card(costList->body()->model()->index(0, 0));
@@ -156,13 +160,21 @@ void TestSupplierReportsTab::missingKeysShowZeroAndPlaceholders()
     QVERIFY(tab.waitLoaded());
     for (const QLabel *value : tab.tab->tileValues())
         QCOMPARE(value->text(), QStringLiteral("0 د.ع"));
-    QVERIFY(tab.tab->balanceList()->isEmptyShown());
-    QCOMPARE(tab.tab->balanceList()->emptyState()->title(), QStringLiteral("لا أرصدة"));
-    QCOMPARE(plain(tab.tab->supportLine()->text()),
+    QVERIFY(PosFind::child<SupplierRowList>(tab.tab.get(), "reportBalances")->isEmptyShown());
+    QCOMPARE(
+        PosFind::child<SupplierRowList>(tab.tab.get(), "reportBalances")->emptyState()->title(),
+        QStringLiteral("لا أرصدة"));
+    QCOMPARE(plain(PosFind::child<QLabel>(tab.tab.get(), "reportSupportLine")->text()),
              QStringLiteral("عدد السجلات: 0 · إجمالي 0 د.ع"));
-    QCOMPARE(tab.tab->typeList()->body()->model()->rowCount(), 0);
-    QVERIFY(!tab.tab->typeList()->isEmptyShown()); // no placeholder for support rows
-    QCOMPARE(plain(tab.tab->costLine()->text()), QStringLiteral("فعلي 0 · دعم 0"));
+    QCOMPARE(PosFind::child<SupplierRowList>(tab.tab.get(), "reportSupportTypes")
+                 ->body()
+                 ->model()
+                 ->rowCount(),
+             0);
+    QVERIFY(!PosFind::child<SupplierRowList>(tab.tab.get(), "reportSupportTypes")
+                 ->isEmptyShown()); // no placeholder for support rows
+    QCOMPARE(plain(PosFind::child<QLabel>(tab.tab.get(), "reportCostLine")->text()),
+             QStringLiteral("فعلي 0 · دعم 0"));
     QVERIFY(tab.tab->costList()->isEmptyShown());
     QCOMPARE(tab.tab->costList()->emptyState()->title(), QStringLiteral("لا بيانات تكلفة"));
 }

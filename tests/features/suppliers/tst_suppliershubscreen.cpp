@@ -5,6 +5,7 @@
 #include "features/suppliers/supplierreportstab.h"
 #include "features/suppliers/supplierrowlist.h"
 #include "features/suppliers/suppliershubscreen.h"
+#include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -132,7 +133,7 @@ void TestSuppliersHubScreen::showsTotalsAndFirstPages()
     QCOMPARE(hub.chips().last(), QStringLiteral("5"));
     QCOMPARE(hub.screen->payments().size(), 2);
     QCOMPARE(hub.screen->supports().size(), 4);
-    QVERIFY(!hub.screen->newSupportButton()->isHidden());
+    QVERIFY(!PosFind::child<PosFilledButton>(hub.screen.get(), "suppliersNewSupport")->isHidden());
     SupplierRowList *payments = hub.screen->paymentList();
     const PosCard second = payments->cards()->card(payments->body()->model()->index(1, 0));
     QCOMPARE(second.title.text, QStringLiteral("مورد"));
@@ -167,7 +168,7 @@ void TestSuppliersHubScreen::readsLeniently()
                           QStringLiteral("0 د.ع"),
                           QStringLiteral("300 د.ع"),
                           QStringLiteral("2")}));
-    SupplierRowList *list = hub.screen->supplierList();
+    SupplierRowList *list = PosFind::child<SupplierRowList>(hub.screen.get(), "suppliersList");
     QCOMPARE(list->body()->model()->rowCount(), 2);
     const PosCard first = list->cards()->card(list->body()->model()->index(0, 0));
     QCOMPARE(plain(first.lines.first().text), QStringLiteral("مشتريات: 2,000 · مدفوع: 0"));
@@ -266,7 +267,7 @@ void TestSuppliersHubScreen::failedLoadEmptiesEverything()
                           QStringLiteral("0 د.ع"),
                           QStringLiteral("0 د.ع"),
                           QStringLiteral("0")}));
-    QVERIFY(hub.screen->supplierList()->isEmptyShown());
+    QVERIFY(PosFind::child<SupplierRowList>(hub.screen.get(), "suppliersList")->isEmptyShown());
     QVERIFY(hub.screen->paymentList()->isEmptyShown());
 
     // The line goes as soon as the next load starts.
@@ -373,7 +374,8 @@ void TestSuppliersHubScreen::newSupplier()
     QVERIFY(hub.waitLoaded());
     const int loads = bench.server.count("GET", QStringLiteral("supplier-balances"));
 
-    QTest::mouseClick(hub.screen->newSupplierButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(hub.screen.get(), "suppliersNew"),
+                      Qt::LeftButton);
     const QList<NewSupplierDialog *> open
         = SupplierBench::overlays<NewSupplierDialog>(hub.screen->window());
     QCOMPARE(open.size(), 1);
@@ -529,7 +531,7 @@ void TestSuppliersHubScreen::supplierWithoutIdOpensNothing()
                                QStringLiteral("support")})
         hub.screen->runRowAction(row, key);
     // A tap on the row does nothing either.
-    SupplierRowList *list = hub.screen->supplierList();
+    SupplierRowList *list = PosFind::child<SupplierRowList>(hub.screen.get(), "suppliersList");
     const QModelIndex index = list->body()->model()->index(0, 0);
     QTest::mouseClick(
         list->view()->viewport(), Qt::LeftButton, {}, list->cards()->cardRect(index).center());
@@ -588,7 +590,8 @@ void TestSuppliersHubScreen::emptyTabsShowTheirPlaceholders()
     QVERIFY(hub.waitLoaded());
     QVERIFY(!hub.screen->error());
     const QList<QPair<SupplierRowList *, QString>> lists{
-        {hub.screen->supplierList(), QStringLiteral("لا يوجد موردون")},
+        {PosFind::child<SupplierRowList>(hub.screen.get(), "suppliersList"),
+         QStringLiteral("لا يوجد موردون")},
         {hub.screen->paymentList(), QStringLiteral("لا مدفوعات")},
         {hub.screen->supportList(), QStringLiteral("لا دعم مسجّل")},
     };
@@ -596,7 +599,7 @@ void TestSuppliersHubScreen::emptyTabsShowTheirPlaceholders()
         QVERIFY(list->isEmptyShown());
         QCOMPARE(list->emptyState()->title(), title);
     }
-    QVERIFY(hub.screen->newSupportButton()->isHidden());
+    QVERIFY(PosFind::child<PosFilledButton>(hub.screen.get(), "suppliersNewSupport")->isHidden());
 }
 
 QTEST_MAIN(TestSuppliersHubScreen)

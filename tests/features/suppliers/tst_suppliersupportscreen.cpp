@@ -3,6 +3,7 @@
 #include "core/utils/postext.h"
 #include "features/suppliers/supplierproductsearch.h"
 #include "features/suppliers/suppliersupportscreen.h"
+#include "posfind.h"
 #include "refusedreads.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posformfield.h"
@@ -136,8 +137,8 @@ void TestSupplierSupportScreen::savesTheBodyInOrder()
     form.screen->chooseType(QStringLiteral("free_quantity"));
     form.screen->quantityField()->setText(quantity);
     form.screen->chooseType(type);
-    form.screen->valueField()->setText(value);
-    form.screen->costField()->setText(cost);
+    PosFind::child<QLineEdit>(form.screen, "supportValue")->setText(value);
+    PosFind::child<QLineEdit>(form.screen, "supportCost")->setText(cost);
     form.screen->notesField()->setText(notes);
     QTest::mouseClick(form.screen->saveButton(), Qt::LeftButton);
 
@@ -192,18 +193,21 @@ void TestSupplierSupportScreen::previewFollowsTheType()
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
     form.screen->chooseType(type);
-    form.screen->costField()->setText(cost);
-    form.screen->valueField()->setText(value);
+    PosFind::child<QLineEdit>(form.screen, "supportCost")->setText(cost);
+    PosFind::child<QLineEdit>(form.screen, "supportValue")->setText(value);
     form.screen->quantityField()->setText(quantity);
 
-    QCOMPARE(form.screen->valueBox()->caption(), caption);
+    QCOMPARE(PosFind::child<PosFormField>(form.screen, "supportValueBox")->caption(), caption);
     const bool free = type == QLatin1String("free_quantity");
-    QCOMPARE(form.screen->quantityBox()->isVisibleTo(form.screen), free);
-    QCOMPARE(form.screen->freeQuantityNote()->isVisibleTo(form.screen), free);
+    QCOMPARE(
+        PosFind::child<PosFormField>(form.screen, "supportQuantityBox")->isVisibleTo(form.screen),
+        free);
+    QCOMPARE(PosFind::child<QLabel>(form.screen, "supportFreeNote")->isVisibleTo(form.screen),
+             free);
     QCOMPARE(form.screen->monetaryPreview(), support);
     QCOMPARE(form.screen->actualPreview(), actual);
-    QCOMPARE(form.screen->supportFigure()->text(), figure(support));
-    QCOMPARE(form.screen->actualFigure()->text(), figure(actual));
+    QCOMPARE(PosFind::child<QLabel>(form.screen, "supportMoneyFigure")->text(), figure(support));
+    QCOMPARE(PosFind::child<QLabel>(form.screen, "supportActualFigure")->text(), figure(actual));
 }
 
 void TestSupplierSupportScreen::pickingAProduct_data()
@@ -235,12 +239,13 @@ void TestSupplierSupportScreen::pickingAProduct()
     SupplierFormBench bench;
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
-    form.screen->costField()->setText(QStringLiteral("99"));
+    PosFind::child<QLineEdit>(form.screen, "supportCost")->setText(QStringLiteral("99"));
     product.insert(QStringLiteral("id"), 7);
     form.screen->pickProduct(product);
     QCOMPARE(form.screen->chosenProduct(), std::optional<qint64>(7));
-    QCOMPARE(form.screen->costField()->text(), cost);
-    QCOMPARE(form.screen->productSearch()->captionLabel()->text(), caption);
+    QCOMPARE(PosFind::child<QLineEdit>(form.screen, "supportCost")->text(), cost);
+    QCOMPARE(PosFind::child<QLabel>(form.screen->productSearch(), "productSearchCaption")->text(),
+             caption);
 }
 
 void TestSupplierSupportScreen::searchShowsTheLatestSixResults()
@@ -273,7 +278,7 @@ void TestSupplierSupportScreen::searchShowsTheLatestSixResults()
     QVERIFY(!first.queryValue(QStringLiteral("pos_pharmacy_branch_id")).isEmpty());
     search->field()->lineEdit()->setText(QStringLiteral("abc"));
     QTRY_COMPARE(search->results().size(), 9);
-    QCOMPARE(search->resultsView()->model()->rowCount(), 6);
+    QCOMPARE(PosFind::child<QListView>(search, "productSearchResults")->model()->rowCount(), 6);
     QTest::qWait(600);
     QCOMPARE(search->results().size(), 9);
     // A one-character text empties the list without asking.
@@ -293,9 +298,9 @@ void TestSupplierSupportScreen::incompleteIsRefused()
     QCOMPARE(bench.toast(), SupplierSupportScreen::incompleteText());
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
     // The invoice choice starts empty.
-    QCOMPARE(form.screen->invoiceChoice()->currentIndex(), -1);
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->currentIndex(), -1);
     form.screen->pickProduct(QJsonObject{{QStringLiteral("id"), 102}});
-    form.screen->valueField()->setText(QStringLiteral("10"));
+    PosFind::child<QLineEdit>(form.screen, "supportValue")->setText(QStringLiteral("10"));
     form.screen->save();
     QCOMPARE(bench.toast(), SupplierSupportScreen::incompleteText());
     QTest::qWait(50);
@@ -316,7 +321,7 @@ void TestSupplierSupportScreen::supplierChangeDropsTheOtherSuppliersInvoices()
     form.screen->chooseSupplier(23);
     // At once: no invoice of the previous supplier can be chosen or saved.
     QCOMPARE(form.screen->chosenInvoice(), std::nullopt);
-    QCOMPARE(form.screen->invoiceChoice()->count(), 0);
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->count(), 0);
     form.screen->chooseInvoice(5102);
     QCOMPARE(form.screen->chosenInvoice(), std::nullopt);
     form.screen->save();
@@ -324,9 +329,10 @@ void TestSupplierSupportScreen::supplierChangeDropsTheOtherSuppliersInvoices()
 
     form.screen->chooseSupplier(22);
     QTRY_VERIFY(form.screen->invoicesLoaded());
-    QCOMPARE(form.screen->invoiceChoice()->count(), 2);
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->count(), 2);
     QTest::qWait(400);
-    QCOMPARE(form.screen->invoiceChoice()->itemData(0).toLongLong(), qint64(5201));
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->itemData(0).toLongLong(),
+             qint64(5201));
     form.screen->chooseInvoice(5201);
     form.screen->save();
     QTRY_COMPARE(bench.server.count("POST", route), 1);
@@ -344,11 +350,11 @@ void TestSupplierSupportScreen::failedInvoiceLoadIsTriedAgain()
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
     QCOMPARE(bench.toast(), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
     QVERIFY(!form.screen->invoicesLoaded());
-    QCOMPARE(form.screen->invoiceChoice()->count(), 0);
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->count(), 0);
     // Choosing the same supplier again asks again.
     form.screen->chooseSupplier(21);
     QTRY_VERIFY(form.screen->invoicesLoaded());
-    QCOMPARE(form.screen->invoiceChoice()->count(), 4);
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->count(), 4);
     QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/21/invoices")), 2);
 }
 
@@ -370,8 +376,8 @@ void TestSupplierSupportScreen::refusedInvoiceReadIsAFailedLoad()
                  ? RefusedReads::message()
                  : PosErrorText::unreadableAnswerText());
     QVERIFY(!form.screen->invoicesLoaded());
-    QCOMPARE(form.screen->invoiceChoice()->count(), 0);
-    QCOMPARE(form.screen->invoiceChoice()->placeholderText(),
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->count(), 0);
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->placeholderText(),
              QStringLiteral("تعذر تحميل الفواتير — اختر المورد مجدداً"));
 }
 
@@ -433,13 +439,13 @@ void TestSupplierSupportScreen::refusedSaveKeepsTheForm()
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
     form.complete();
-    form.screen->valueField()->setText(QStringLiteral("25"));
+    PosFind::child<QLineEdit>(form.screen, "supportValue")->setText(QStringLiteral("25"));
     form.screen->save();
     QTRY_VERIFY(!form.screen->isSaving());
     QCOMPARE(bench.toast(), QStringLiteral("تعذر الحفظ، حاول مرة أخرى"));
     QVERIFY(form.screen->isOpen());
     QCOMPARE(bench.answers, 0);
-    QCOMPARE(form.screen->valueField()->text(), QStringLiteral("25"));
+    QCOMPARE(PosFind::child<QLineEdit>(form.screen, "supportValue")->text(), QStringLiteral("25"));
     QCOMPARE(form.screen->chosenInvoice(), std::optional<qint64>(5102));
 }
 

@@ -11,6 +11,7 @@
 #include "features/support/supportcomposeview.h"
 #include "features/support/supportconversationview.h"
 #include "features/support/supportticketlistview.h"
+#include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -152,7 +153,7 @@ void TestSupportChat::cleanup()
 
 void TestSupportChat::open()
 {
-    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(m_overlay, "supportFab"), Qt::LeftButton);
     QVERIFY(state()->isOpen());
     QTRY_VERIFY(!state()->isBusy());
 }
@@ -198,24 +199,28 @@ void TestSupportChat::setCategories(const QJsonArray &categories)
 void TestSupportChat::firstOpeningWithServerUnreachable()
 {
     m_bench->server.on("GET", QStringLiteral("support/context"), FakeReply::dropped(150));
-    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(m_overlay, "supportFab"), Qt::LeftButton);
     QVERIFY(panel()->isVisible());
     QVERIFY(panel()->showsSpinner());
 
-    QTRY_COMPARE(panel()->errorLine()->text(), QStringLiteral("تعذر تحميل الدعم الفني"));
-    QVERIFY(panel()->errorLine()->isVisible());
+    QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
+                 QStringLiteral("تعذر تحميل الدعم الفني"));
+    QVERIFY(PosFind::child<QLabel>(panel(), "supportError")->isVisible());
     QVERIFY(!panel()->showsSpinner());
-    QVERIFY(panel()->listView()->placeholder()->isVisible());
+    QVERIFY(PosFind::child<PosEmptyState>(panel()->listView(), "supportTicketPlaceholder")
+                ->isVisible());
     // Its "تذكرة جديدة" adds a ticket: a plus, not the empty state's usual bolt.
-    QCOMPARE(panel()->listView()->placeholder()->actionIcon(), QStringLiteral("add"));
+    QCOMPARE(PosFind::child<PosEmptyState>(panel()->listView(), "supportTicketPlaceholder")
+                 ->actionIcon(),
+             QStringLiteral("add"));
     QCOMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 0);
 
     // Closing and opening again clears the line and tries again.
-    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(m_overlay, "supportFab"), Qt::LeftButton);
     QVERIFY(!panel()->isVisible());
     m_bench->server.on("GET", QStringLiteral("support/context"), FakeReply::ok(QJsonObject()));
     open();
-    QVERIFY(!panel()->errorLine()->isVisible());
+    QVERIFY(!PosFind::child<QLabel>(panel(), "supportError")->isVisible());
     QCOMPARE(rows().size(), 2);
 }
 
@@ -288,22 +293,24 @@ void TestSupportChat::categoryFromContext()
     QFETCH(QString, expected);
     setCategories(categories);
     open();
-    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
-    SupportComposeView *compose = panel()->composeView();
+    QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
+    SupportComposeView *compose = PosFind::child<SupportComposeView>(panel(), "supportCompose");
     QVERIFY(compose->isVisible());
-    QCOMPARE(compose->categoryMenu()->count(), categories.size());
+    QCOMPARE(PosFind::child<QComboBox>(compose, "supportCategory")->count(), categories.size());
     QCOMPARE(compose->pharmacyText(), QStringLiteral("صيدلية النور"));
     QCOMPARE(compose->ownerText(), QStringLiteral("—"));
 
-    QTest::keyClicks(compose->bodyField(), QStringLiteral("  printer offline  "));
+    QTest::keyClicks(PosFind::child<QPlainTextEdit>(compose, "supportBody"),
+                     QStringLiteral("  printer offline  "));
     QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
     if (expected.isEmpty()) {
-        QCOMPARE(compose->categoryMenu()->currentIndex(), -1);
-        QCOMPARE(panel()->errorLine()->text(), QStringLiteral("اختر نوع الرسالة"));
+        QCOMPARE(PosFind::child<QComboBox>(compose, "supportCategory")->currentIndex(), -1);
+        QCOMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
+                 QStringLiteral("اختر نوع الرسالة"));
         QCOMPARE(m_bench->server.count("POST", QStringLiteral("support/tickets")), 0);
         // Choosing an entry makes the ticket sendable.
-        compose->categoryMenu()->setCurrentIndex(1);
-        emit compose->categoryMenu()->activated(1);
+        PosFind::child<QComboBox>(compose, "supportCategory")->setCurrentIndex(1);
+        emit PosFind::child<QComboBox>(compose, "supportCategory")->activated(1);
         QCOMPARE(state()->category(), std::optional<QString>(QStringLiteral("second")));
         QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
         expected = QStringLiteral("second");
@@ -319,27 +326,31 @@ void TestSupportChat::categoryFromContext()
 void TestSupportChat::newTicketIsValidatedSentAndShown()
 {
     open();
-    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
-    SupportComposeView *compose = panel()->composeView();
+    QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
+    SupportComposeView *compose = PosFind::child<SupportComposeView>(panel(), "supportCompose");
     QCOMPARE(panel()->title()->text(), QStringLiteral("تذكرة جديدة"));
-    QVERIFY(!panel()->newTicketButton()->isVisible());
-    QCOMPARE(compose->categoryMenu()->currentText(), QStringLiteral("مشكلة تقنية"));
+    QVERIFY(!PosFind::child<PosFilledButton>(panel(), "supportNewTicket")->isVisible());
+    QCOMPARE(PosFind::child<QComboBox>(compose, "supportCategory")->currentText(),
+             QStringLiteral("مشكلة تقنية"));
 
-    QTest::keyClicks(compose->bodyField(), QStringLiteral("   "));
+    QTest::keyClicks(PosFind::child<QPlainTextEdit>(compose, "supportBody"), QStringLiteral("   "));
     QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
-    QCOMPARE(panel()->errorLine()->text(), QStringLiteral("اكتب محتوى الرسالة"));
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
+             QStringLiteral("اكتب محتوى الرسالة"));
     QCOMPARE(m_bench->server.count("POST", QStringLiteral("support/tickets")), 0);
 
     const int listsBefore = m_bench->server.count("GET", QStringLiteral("support/tickets"));
-    compose->bodyField()->setPlainText(QStringLiteral("the drawer does not open"));
+    PosFind::child<QPlainTextEdit>(compose, "supportBody")
+        ->setPlainText(QStringLiteral("the drawer does not open"));
     QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
     QVERIFY(!compose->sendButton()->isEnabled());
     QTRY_COMPARE(state()->view(), SupportChatState::View::chat);
-    QVERIFY(!panel()->errorLine()->isVisible());
-    QCOMPARE(panel()->noticeLine()->text(),
+    QVERIFY(!PosFind::child<QLabel>(panel(), "supportError")->isVisible());
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportNotice")->text(),
              QStringLiteral("تم إنشاء التذكرة، سيرد عليك فريق الدعم قريباً"));
     QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-3013"));
-    QCOMPARE(panel()->conversationView()->bubbleCount(), 1);
+    QCOMPARE(PosFind::child<SupportConversationView>(panel(), "supportConversation")->bubbleCount(),
+             1);
     QVERIFY(state()->composeDocument()->isEmpty());
     // The list is loaded again, so the new ticket is in it when going back.
     QTRY_COMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), listsBefore + 1);
@@ -348,23 +359,26 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     // A failed creation keeps the text typed.
     m_bench->server.enqueue(
         "POST", QStringLiteral("support/tickets"), FakeReply::error(500, QStringLiteral("خطأ")));
-    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
-    QVERIFY(!panel()->noticeLine()->isVisible());
-    compose->bodyField()->setPlainText(QStringLiteral("second"));
+    QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
+    QVERIFY(!PosFind::child<QLabel>(panel(), "supportNotice")->isVisible());
+    PosFind::child<QPlainTextEdit>(compose, "supportBody")->setPlainText(QStringLiteral("second"));
     QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
-    QTRY_COMPARE(panel()->errorLine()->text(), QStringLiteral("تعذر إرسال التذكرة"));
-    QCOMPARE(compose->bodyField()->toPlainText(), QStringLiteral("second"));
+    QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
+                 QStringLiteral("تعذر إرسال التذكرة"));
+    QCOMPARE(PosFind::child<QPlainTextEdit>(compose, "supportBody")->toPlainText(),
+             QStringLiteral("second"));
     QCOMPARE(state()->view(), SupportChatState::View::compose);
 }
 
 void TestSupportChat::composeFieldsKeepTheirHeights()
 {
     open();
-    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
-    SupportComposeView *compose = panel()->composeView();
-    QPlainTextEdit *body = compose->bodyField();
+    QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
+    SupportComposeView *compose = PosFind::child<SupportComposeView>(panel(), "supportCompose");
+    QPlainTextEdit *body = PosFind::child<QPlainTextEdit>(compose, "supportBody");
     const auto heights = [&] {
-        return QList<int>{body->height(), compose->categoryMenu()->height()};
+        return QList<int>{body->height(),
+                          PosFind::child<QComboBox>(compose, "supportCategory")->height()};
     };
     QTRY_VERIFY(body->isVisible() && body->height() > 0);
     const QList<int> empty = heights();
@@ -378,8 +392,9 @@ void TestSupportChat::composeFieldsKeepTheirHeights()
     body->setFocus();
     QTest::keyClicks(body, QStringLiteral("   "));
     QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
-    QCOMPARE(panel()->errorLine()->text(), QStringLiteral("اكتب محتوى الرسالة"));
-    QTRY_VERIFY(panel()->errorLine()->isVisible());
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
+             QStringLiteral("اكتب محتوى الرسالة"));
+    QTRY_VERIFY(PosFind::child<QLabel>(panel(), "supportError")->isVisible());
     QCOMPARE(heights(), empty);
     body->setPlainText(QStringLiteral("سطر\nسطر\nسطر\nسطر\nسطر\nسطر\nسطر"));
     QCOMPARE(heights(), empty);
@@ -396,7 +411,7 @@ void TestSupportChat::pollRefreshesOnlyAnOpenConversation()
     openTicket(1);
     QTRY_VERIFY(m_bench->server.count("GET", closedRoute) >= 4);
 
-    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(m_overlay, "supportFab"), Qt::LeftButton);
     QVERIFY(!state()->isPolling());
     QTest::qWait(pollMs);
     const int whileClosed = m_bench->server.count("GET", closedRoute);
@@ -404,12 +419,12 @@ void TestSupportChat::pollRefreshesOnlyAnOpenConversation()
     QCOMPARE(m_bench->server.count("GET", closedRoute), whileClosed);
 
     // Reopening shows the same conversation and refreshes it again.
-    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
-    QVERIFY(panel()->conversationView()->isVisible());
+    QTest::mouseClick(PosFind::child<PosIconButton>(m_overlay, "supportFab"), Qt::LeftButton);
+    QVERIFY(PosFind::child<SupportConversationView>(panel(), "supportConversation")->isVisible());
     QTRY_VERIFY(m_bench->server.count("GET", closedRoute) > whileClosed + 1);
 
     // On another view the timer runs but asks nothing.
-    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
     QVERIFY(state()->isPolling());
     QTest::qWait(pollMs);
     const int onCompose = m_bench->server.count("GET", closedRoute);
@@ -429,7 +444,9 @@ void TestSupportChat::refreshScrollsOnlyForNewMessages()
     open();
     state()->setPollInterval(60 * 60 * 1000); // refreshes below come from the poll by hand
     openTicket(0);
-    QScrollBar *bar = panel()->conversationView()->messageList()->verticalScrollBar();
+    QScrollBar *bar = PosFind::child<SupportConversationView>(panel(), "supportConversation")
+                          ->messageList()
+                          ->verticalScrollBar();
     // Opening brings the messages, so the conversation starts at its end.
     QTRY_VERIFY(bar->maximum() > 0);
     QTRY_COMPARE(bar->value(), bar->maximum());
@@ -442,7 +459,8 @@ void TestSupportChat::refreshScrollsOnlyForNewMessages()
     QCOMPARE(bar->value(), 0);
 
     current = ticket(55, false, 15);
-    QTRY_COMPARE(panel()->conversationView()->bubbleCount(), 15);
+    QTRY_COMPARE(
+        PosFind::child<SupportConversationView>(panel(), "supportConversation")->bubbleCount(), 15);
     QTRY_VERIFY(bar->value() > 0);
     QTRY_COMPARE(bar->value(), bar->maximum());
 }
@@ -451,24 +469,27 @@ void TestSupportChat::closedTicket()
 {
     open();
     openTicket(1);
-    SupportConversationView *chat = panel()->conversationView();
+    SupportConversationView *chat
+        = PosFind::child<SupportConversationView>(panel(), "supportConversation");
     QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-2987"));
-    QCOMPARE(chat->band()->text(), QStringLiteral("الاشتراك والفواتير · تم الحل · مغلقة"));
-    QVERIFY(chat->closedNotice()->isVisible());
-    QVERIFY(!chat->replyRow()->isVisible());
+    QCOMPARE(PosFind::child<QLabel>(chat, "supportBand")->text(),
+             QStringLiteral("الاشتراك والفواتير · تم الحل · مغلقة"));
+    QVERIFY(PosFind::child<QWidget>(chat, "supportClosedNotice")->isVisible());
+    QVERIFY(!PosFind::child<QWidget>(chat, "supportReplyRow")->isVisible());
     QCOMPARE(chat->bubbleCount(), 2);
 
     // A reply typed before the ticket closed is refused here, without a request.
     state()->replyDocument()->setPlainText(QStringLiteral("still there?"));
     state()->sendReply();
-    QCOMPARE(panel()->errorLine()->text(), QStringLiteral("التذكرة مغلقة. افتح تذكرة جديدة."));
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
+             QStringLiteral("التذكرة مغلقة. افتح تذكرة جديدة."));
     QTest::qWait(pollMs * 2);
     QCOMPARE(m_bench->server.count("POST", ticketRoute(2987) + QStringLiteral("/reply")), 0);
 
-    QTest::mouseClick(chat->closedNewTicketButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<QPushButton>(chat, "supportClosedNewTicket"), Qt::LeftButton);
     QCOMPARE(state()->view(), SupportChatState::View::compose);
     QVERIFY(!state()->activeTicket());
-    QVERIFY(!panel()->errorLine()->isVisible());
+    QVERIFY(!PosFind::child<QLabel>(panel(), "supportError")->isVisible());
 }
 
 void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
@@ -488,13 +509,15 @@ void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
     state()->setPollInterval(60 * 60 * 1000);
     m_bench->server.on("GET", route, FakeReply::ok(closed));
 
-    SupportConversationView *chat = panel()->conversationView();
-    QTest::keyClicks(chat->replyField(), QStringLiteral("  hello  "));
+    SupportConversationView *chat
+        = PosFind::child<SupportConversationView>(panel(), "supportConversation");
+    QTest::keyClicks(PosFind::child<QPlainTextEdit>(chat, "supportReply"),
+                     QStringLiteral("  hello  "));
     QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
-    QTRY_COMPARE(panel()->errorLine()->text(),
+    QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
                  QStringLiteral("تعذر إرسال الرسالة — ربما أُغلقت التذكرة"));
-    QTRY_VERIFY(chat->closedNotice()->isVisible());
-    QVERIFY(panel()->errorLine()->isVisible());
+    QTRY_VERIFY(PosFind::child<QWidget>(chat, "supportClosedNotice")->isVisible());
+    QVERIFY(PosFind::child<QLabel>(panel(), "supportError")->isVisible());
     QCOMPARE(state()->replyDocument()->toPlainText(), QStringLiteral("  hello  "));
     QCOMPARE(m_bench->server.requests("POST", route + QStringLiteral("/reply")).first().body,
              QByteArray(R"({"body":"hello"})"));
@@ -509,27 +532,31 @@ void TestSupportChat::refusalsAnswered200KeepWhatWasTyped()
         "POST",
         QStringLiteral("support/tickets"),
         FakeReply::raw(200, "application/json", R"({"status":false,"message":"القسم مغلق"})"));
-    QTest::mouseClick(panel()->newTicketButton(), Qt::LeftButton);
-    SupportComposeView *compose = panel()->composeView();
-    compose->bodyField()->setPlainText(QStringLiteral("the drawer does not open"));
+    QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
+    SupportComposeView *compose = PosFind::child<SupportComposeView>(panel(), "supportCompose");
+    PosFind::child<QPlainTextEdit>(compose, "supportBody")
+        ->setPlainText(QStringLiteral("the drawer does not open"));
     QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
-    QTRY_COMPARE(panel()->errorLine()->text(), QStringLiteral("القسم مغلق"));
+    QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
+                 QStringLiteral("القسم مغلق"));
     QCOMPARE(state()->view(), SupportChatState::View::compose);
-    QCOMPARE(compose->bodyField()->toPlainText(), QStringLiteral("the drawer does not open"));
-    QVERIFY(!panel()->noticeLine()->isVisible());
+    QCOMPARE(PosFind::child<QPlainTextEdit>(compose, "supportBody")->toPlainText(),
+             QStringLiteral("the drawer does not open"));
+    QVERIFY(!PosFind::child<QLabel>(panel(), "supportNotice")->isVisible());
     QVERIFY(compose->sendButton()->isEnabled());
 
     QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
     openTicket(0);
-    SupportConversationView *chat = panel()->conversationView();
+    SupportConversationView *chat
+        = PosFind::child<SupportConversationView>(panel(), "supportConversation");
     const QString title = panel()->title()->text();
     const int bubbles = chat->bubbleCount();
     m_bench->server.enqueue("POST",
                             ticketRoute(3012) + QStringLiteral("/reply"),
                             FakeReply::raw(200, "application/json", R"({"status":false})"));
-    QTest::keyClicks(chat->replyField(), QStringLiteral("hello"));
+    QTest::keyClicks(PosFind::child<QPlainTextEdit>(chat, "supportReply"), QStringLiteral("hello"));
     QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
-    QTRY_COMPARE(panel()->errorLine()->text(),
+    QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
                  QStringLiteral("تعذر إرسال الرسالة — ربما أُغلقت التذكرة"));
     QCOMPARE(state()->replyDocument()->toPlainText(), QStringLiteral("hello"));
     QVERIFY(state()->activeTicket());
@@ -545,14 +572,15 @@ void TestSupportChat::replyInFlightKeepsSendDisabled()
     QJsonObject answered = ticket(3012, false, 4);
     m_bench->server.enqueue("POST", replyRoute, FakeReply::ok(answered).delayed(pollMs * 6));
 
-    SupportConversationView *chat = panel()->conversationView();
-    QTest::keyClicks(chat->replyField(), QStringLiteral("first"));
+    SupportConversationView *chat
+        = PosFind::child<SupportConversationView>(panel(), "supportConversation");
+    QTest::keyClicks(PosFind::child<QPlainTextEdit>(chat, "supportReply"), QStringLiteral("first"));
     QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
     // The poll goes on meanwhile; it must not make the reply sendable twice.
     const int refreshes = m_bench->server.count("GET", ticketRoute(3012));
     QTRY_VERIFY(m_bench->server.count("GET", ticketRoute(3012)) >= refreshes + 2);
     QVERIFY(!chat->sendButton()->isEnabled());
-    QVERIFY(chat->replyField()->isEnabled());
+    QVERIFY(PosFind::child<QPlainTextEdit>(chat, "supportReply")->isEnabled());
     QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
     state()->sendReply();
 
@@ -569,14 +597,14 @@ void TestSupportChat::closingWhileLoadingStillApplies()
                                             .value(QStringLiteral("context")));
         return reply.delayed(150);
     });
-    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
-    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(m_overlay, "supportFab"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(m_overlay, "supportFab"), Qt::LeftButton);
     QVERIFY(!state()->isOpen());
     QTRY_COMPARE(state()->tickets().size(), 2);
     QVERIFY(!state()->isBusy());
 
     // Reopening shows the list at once while it loads again.
-    QTest::mouseClick(m_overlay->fab(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(m_overlay, "supportFab"), Qt::LeftButton);
     QVERIFY(state()->isBusy());
     QVERIFY(!panel()->showsSpinner());
     QCOMPARE(rows().size(), 2);
@@ -593,7 +621,8 @@ void TestSupportChat::staleTicketAnswerIsDropped()
                                  .toObject();
     m_bench->server.enqueue("GET", ticketRoute(3012), FakeReply::ok(slow).delayed(200));
     clickRow(0);
-    QVERIFY(panel()->conversationView()->showsSpinner());
+    QVERIFY(
+        PosFind::child<SupportConversationView>(panel(), "supportConversation")->showsSpinner());
     QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
     QCOMPARE(state()->view(), SupportChatState::View::list);
     QTRY_VERIFY(!state()->isBusy());
@@ -615,7 +644,10 @@ void TestSupportChat::shellHostsOneOverlayOnTop()
     // Above everything the shell lays out, also what it adds later.
     new QWidget(&shell);
     QTRY_COMPARE(shell.children().last(), overlays.first());
-    QCOMPARE(shell.childAt(overlays.first()->fab()->geometry().center()), overlays.first()->fab());
+    QCOMPARE(
+        shell.childAt(
+            PosFind::child<PosIconButton>(overlays.first(), "supportFab")->geometry().center()),
+        PosFind::child<PosIconButton>(overlays.first(), "supportFab"));
 }
 
 void TestSupportChat::buttonLeavesTheCheckoutFooterFree_data()
@@ -643,7 +675,7 @@ void TestSupportChat::buttonLeavesTheCheckoutFooterFree()
     // The store name, at the footer's end, stands clear of the button in the lower corner.
     QTRY_VERIFY(store->width() >= store->sizeHint().width());
     const QRect name(store->mapTo(&shell, QPoint()), store->size());
-    const QRect button = overlay->fab()->geometry();
+    const QRect button = PosFind::child<PosIconButton>(overlay, "supportFab")->geometry();
     QVERIFY2(name.left() >= button.right() + 8,
              qPrintable(QStringLiteral("%1 over %2").arg(name.left()).arg(button.right())));
 }
@@ -676,11 +708,11 @@ void TestSupportChat::followsALiveSwitchOfTheMode()
             return false;
         chat->replyDocument()->setPlainText(QStringLiteral("still there?"));
         chat->sendReply();
-        return overlay->panel()->errorLine()->isVisible();
+        return PosFind::child<QLabel>(overlay->panel(), "supportError")->isVisible();
     };
     const auto showCompose = [](SupportChatOverlay *overlay) {
         overlay->state()->newTicket();
-        return overlay->panel()->composeView()->isVisible();
+        return PosFind::child<SupportComposeView>(overlay->panel(), "supportCompose")->isVisible();
     };
     // What a widget shows, once it shows `image`; without a blinking caret.
     const auto shows = [](QWidget *widget, const std::function<QImage()> &image) {
@@ -700,9 +732,12 @@ void TestSupportChat::followsALiveSwitchOfTheMode()
     // In light, the lines and bands as drawn.
     const PosColors &light = PosTheme::colors(Mode::light);
     QCOMPARE(textOf(panel->title()), light.onBrand);
-    QCOMPARE(textOf(panel->errorLine()), light.dangerInk);
-    QCOMPARE(panel->errorLine()->palette().color(QPalette::Window), light.dangerTint);
-    QWidget *closedBand = panel->conversationView()->closedNotice();
+    QCOMPARE(textOf(PosFind::child<QLabel>(panel, "supportError")), light.dangerInk);
+    QCOMPARE(PosFind::child<QLabel>(panel, "supportError")->palette().color(QPalette::Window),
+             light.dangerTint);
+    QWidget *closedBand = PosFind::child<QWidget>(
+        PosFind::child<SupportConversationView>(panel, "supportConversation"),
+        "supportClosedNotice");
     QCOMPARE(closedBand->palette().color(QPalette::Window), light.amberTint);
     QCOMPARE(textOf(closedBand->findChild<QLabel *>()), light.amberInk);
     const QImage lightChat = panel->grab().toImage();
@@ -719,7 +754,7 @@ void TestSupportChat::followsALiveSwitchOfTheMode()
     const auto builtLook = [built] { return built->panel()->grab().toImage(); };
     QVERIFY2(shows(panel, builtLook), "the conversation keeps a colour of the light mode");
     // The open panel's button takes the dark mode's grey.
-    PosIconButton *fab = switched->fab();
+    PosIconButton *fab = PosFind::child<PosIconButton>(switched, "supportFab");
     QCOMPARE(fab->grab().toImage().pixelColor(QPoint(fab->width() / 2, 8)),
              PosTheme::colors(Mode::dark).fab);
     QVERIFY(showCompose(switched));

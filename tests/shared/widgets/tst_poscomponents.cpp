@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "shared/widgets/metriccard.h"
 
 #include "core/theme/postheme.h"
@@ -65,13 +66,13 @@ void TestPosComponents::stepperRequests()
     PosQtyStepper stepper(value, minimum);
     stepper.show();
     QSignalSpy requests(&stepper, &PosQtyStepper::valueRequested);
-    QTest::mouseClick(stepper.minusButton(), Qt::LeftButton);
-    QTest::mouseClick(stepper.plusButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(stepper, "minusButton"), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(stepper, "plusButton"), Qt::LeftButton);
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(0).at(0).toDouble(), afterMinus);
     QCOMPARE(requests.at(1).at(0).toDouble(), afterPlus);
     // A second tap soon after the first arrives as a double click: it counts too.
-    QAbstractButton *plus = stepper.plusButton();
+    QAbstractButton *plus = PosFind::child<PosIconButton>(stepper, "plusButton");
     const QPoint centre = plus->rect().center();
     QTest::mousePress(plus, Qt::LeftButton, {}, centre);
     QTest::mouseRelease(plus, Qt::LeftButton, {}, centre);
@@ -86,7 +87,7 @@ void TestPosComponents::stepperRequests()
     QCOMPARE(requests.size(), 4);
     // It reports; the owner decides. Its own value is untouched.
     QCOMPARE(stepper.value(), value);
-    QVERIFY(stepper.minusButton()->isEnabled());
+    QVERIFY(PosFind::child<PosIconButton>(stepper, "minusButton")->isEnabled());
 }
 
 void TestPosComponents::stepperText_data()

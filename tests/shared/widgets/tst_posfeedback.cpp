@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "shared/widgets/poscelebrationdialog.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -134,9 +135,9 @@ void TestPosFeedback::toastWithActionStaysUntilPressed()
     QSignalSpy pressed(toast.data(), &PosToast::actionTriggered);
     QTest::qWait(400);
     QVERIFY(toast && toast->isVisible());
-    QCOMPARE(toast->actionButton()->text(), QStringLiteral("حسناً"));
+    QCOMPARE(PosFind::child<PosTextButton>(toast, "actionButton")->text(), QStringLiteral("حسناً"));
 
-    QTest::mouseClick(toast->actionButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosTextButton>(toast, "actionButton"), Qt::LeftButton);
     QCOMPARE(pressed.size(), 1);
     QVERIFY(!toast || !toast->isVisible());
     QCOMPARE(PosFeedback::currentToast(&window.widget), nullptr);
@@ -188,8 +189,9 @@ void TestPosFeedback::toastOfADialogFloatsOverIt()
     // The page's toast stays under the dialog; the dialog's own warning floats over its
     // barrier; the page's next toast goes under again.
     QVERIFY(!above(PosFeedback::show(window.field, QStringLiteral("صفحة"), PosToastKind::info)));
-    QVERIFY(above(PosFeedback::show(
-        dialog->continueButton(), QStringLiteral("تنبيه"), PosToastKind::warning)));
+    QVERIFY(above(PosFeedback::show(PosFind::child<PosFilledButton>(dialog, "continueButton"),
+                                    QStringLiteral("تنبيه"),
+                                    PosToastKind::warning)));
     QVERIFY(!above(PosFeedback::show(window.field, QStringLiteral("صفحة"), PosToastKind::info)));
 }
 
@@ -224,21 +226,24 @@ void TestPosFeedback::celebrationCompletes()
     QCOMPARE(completions, 0);
 
     if (how == QStringLiteral("button"))
-        QTest::mouseClick(dialog->continueButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosFilledButton>(dialog, "continueButton"),
+                          Qt::LeftButton);
     else if (how == QStringLiteral("barrier"))
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(8, 8));
     else if (how == QStringLiteral("return"))
-        QTest::keyClick(dialog->continueButton(), Qt::Key_Return);
+        QTest::keyClick(PosFind::child<PosFilledButton>(dialog, "continueButton"), Qt::Key_Return);
     else if (how == QStringLiteral("enter"))
-        QTest::keyClick(dialog->continueButton(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(PosFind::child<PosFilledButton>(dialog, "continueButton"),
+                        Qt::Key_Enter,
+                        Qt::KeypadModifier);
     else
-        QTest::keyClick(dialog->continueButton(), Qt::Key_Escape);
+        QTest::keyClick(PosFind::child<PosFilledButton>(dialog, "continueButton"), Qt::Key_Escape);
 
     QCOMPARE(completions, 1);
     QCOMPARE(closed.size(), 1);
     QVERIFY(dialog->isClosing());
     // A second tap while it fades out completes nothing again.
-    QTest::mouseClick(dialog->continueButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(dialog, "continueButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 2000);
     QCOMPARE(completions, 1);
 }
@@ -252,7 +257,7 @@ void TestPosFeedback::celebrationKeepsKeysFromTheWindow()
     // A scanner typing into the field behind the dialog reaches nothing.
     QTest::keyClicks(window.field, QStringLiteral("6291041500213"));
     QCOMPARE(window.field->text(), QString());
-    QTest::mouseClick(dialog->continueButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(dialog, "continueButton"), Qt::LeftButton);
     QTest::keyClicks(window.field, QStringLiteral("12"));
     QCOMPARE(window.field->text(), QStringLiteral("12"));
 }

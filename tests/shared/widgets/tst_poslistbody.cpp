@@ -1,4 +1,5 @@
 #include "core/theme/postheme.h"
+#include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/poslistbody.h"
@@ -100,7 +101,7 @@ void TestPosListBody::showsExactlyOneState()
     load = body.beginLoad();
     QVERIFY(body.showError(load, QStringLiteral("تعذر الاتصال بالخادم")));
     QCOMPARE(body.state(), State::error);
-    QCOMPARE(shownPage(body), body.errorState());
+    QCOMPARE(shownPage(body), PosFind::child<PosEmptyState>(body, "listError"));
     QCOMPARE(body.errorText(), QStringLiteral("تعذر الاتصال بالخادم"));
 
     load = body.beginLoad();
