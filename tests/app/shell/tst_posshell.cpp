@@ -540,7 +540,7 @@ void TestPosShell::aClickShowsTheChangeBeforeThePageIsMade()
     int paintsWhenMade = -1;
     connect(shell, &PosShell::pageCreated, this, [&] { paintsWhenMade = layerPaints.count; });
 
-    SidebarEntry *entry = shell->sidebar()->entries().at(settings);
+    SidebarEntry *entry = PosFind::child<Sidebar>(shell, "shellSidebar")->entries().at(settings);
     QTest::mouseClick(entry, Qt::LeftButton);
     QCOMPARE(created.count(), 0);
     QVERIFY(pages->isTransitioning());
