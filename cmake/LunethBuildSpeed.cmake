@@ -1,0 +1,33 @@
+# What keeps the first build of a fresh clone short.
+#
+# Unity builds: most of a file's compile time goes to the Qt headers it includes, the same ones
+# in nearly every file. The libraries the application is made of compile their files in batches
+# of eight, one translation unit a batch (in the order target_sources lists them), so those
+# headers are read once a batch. Names in anonymous namespaces (and `static` ones) are then
+# shared by the batch: a helper or constant named like one of another file of the same library
+# fails to compile ("redefinition of ..."). Rename it, or leave the file out of the batches:
+#     set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# A file also sees what the files before it in its batch include; -DLUNETH_UNITY_BUILD=OFF
+# compiles every file alone, to check that each includes what it uses.
+#
+# Precompiled headers were measured and left: with debug information the Qt headers make a
+# 200 MB precompiled header, and loading it costs nearly what parsing them does.
+option(LUNETH_UNITY_BUILD "Compile the application's libraries in batches of files" ON)
+
+# luneth_unity_build(TARGET): TARGET's files are compiled in batches (see above).
+function(luneth_unity_build target)
+    set_target_properties(${target} PROPERTIES
+        UNITY_BUILD ${LUNETH_UNITY_BUILD}
+        UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
+# lld links the shared library in a few seconds where the default linker takes about a minute
+# (scripts/setup installs it). Without it the default linker is used.
+option(LUNETH_FAST_LINKER "Link with lld when the compiler can use it" ON)
+if(LUNETH_FAST_LINKER)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=lld LUNETH_HAS_LLD)
+    if(LUNETH_HAS_LLD)
+        add_link_options(-fuse-ld=lld)
+    endif()
+endif()
