@@ -181,6 +181,9 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
                                  && center->panel()->isVisible(),
                              stepLimitMs);
     NotificationPanel *panel = center->panel();
+    // The rows come with the feed's answer; a slow run would otherwise grab the panel still
+    // empty and settled.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoading() && !panel->shownItems().isEmpty(), stepLimitMs);
     // Below the header, where the chips and the list lie on the panel's own fill.
     const QRect body(0, panel->height() / 3, panel->width(), panel->height() * 2 / 3);
     const QImage panelShot = settledGrab(panel, body);
