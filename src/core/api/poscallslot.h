@@ -14,7 +14,8 @@
 // answer is ever heard:
 //
 //     m_load.start(m_api->inventory(page, query))
-//         .then([this](const QJsonObject &answer) { show(answer); },
+//         .then(PosAccept::asIs(),
+//               [this](const QJsonObject &answer) { show(answer); },
 //               [this](const PosApiError &error) { showFailure(PosErrorText::of(error)); });
 //
 // An abandoned call's handlers never run. A read still under way is aborted as well (its
