@@ -14,11 +14,26 @@
 # 200 MB precompiled header, and loading it costs nearly what parsing them does.
 option(LUNETH_UNITY_BUILD "Compile the application's libraries in batches of files" ON)
 
-# luneth_unity_build(TARGET): TARGET's files are compiled in batches (see above).
+# luneth_unity_build(TARGET): TARGET's files are compiled in batches (see above). The code moc
+# writes for the target's headers joins its last batch too: on its own it was one more
+# translation unit a library reading the same Qt headers, a fifth of the compile time.
 function(luneth_unity_build target)
     set_target_properties(${target} PROPERTIES
         UNITY_BUILD ${LUNETH_UNITY_BUILD}
         UNITY_BUILD_BATCH_SIZE 8)
+    if(NOT LUNETH_UNITY_BUILD)
+        return()
+    endif()
+    set(mocs ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp)
+    set(batched ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen_batched/mocs.cpp)
+    file(CONFIGURE OUTPUT ${batched} CONTENT "#include \"${mocs}\"\n")
+    set_source_files_properties(${mocs} TARGET_DIRECTORY ${target}
+        PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${batched} TARGET_DIRECTORY ${target}
+        PROPERTIES SKIP_AUTOGEN ON)
+    # Added once the folder has listed the target's own files, so it lands in the last batch.
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER CALL target_sources ${target} PRIVATE [[${batched}]])")
 endfunction()
 
 # lld links the shared library in a few seconds where the default linker takes about a minute
