@@ -46,3 +46,11 @@ if(LUNETH_FAST_LINKER)
         add_link_options(-fuse-ld=lld)
     endif()
 endif()
+
+# A library's moc runs as soon as its own headers are there. By default CMake first builds every
+# library it links (the layers below, the features it names), which chained the layers one after
+# another: core, then widgets, state, the features in order of their dependencies, then the app,
+# with the cores idle at each step. moc reads only our own headers, none of them generated, so it
+# needs nothing built.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
+
