@@ -54,3 +54,13 @@ endif()
 # needs nothing built.
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 
+# Debug builds carry line tables and function names only (-g1): backtraces, breakpoints by file
+# and line, and stepping work, but a debugger cannot show local variables, arguments or types.
+# Full debug information made every file take about a quarter longer to compile.
+# -DLUNETH_FULL_DEBUG_INFO=ON gives it back (docs/architecture.md); a build folder switched
+# recompiles everything.
+option(LUNETH_FULL_DEBUG_INFO "Debug builds with full debug information (-g) instead of -g1" OFF)
+if(NOT LUNETH_FULL_DEBUG_INFO)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_DEBUG
+        "${CMAKE_CXX_FLAGS_DEBUG}")
+endif()
