@@ -12,8 +12,8 @@
 namespace {
 
 constexpr int kPaddingX = 20;
-constexpr int kIconSize = 24;
-constexpr int kGap = 16;
+constexpr int kIconSide = 24;
+constexpr int kEntryGap = 16;
 
 QFont titleFont(bool header)
 {
@@ -60,7 +60,7 @@ QSize BranchPickerEntry::sizeHint() const
 {
     const int titleHeight = QFontMetrics(titleFont(m_header)).height();
     const int subtitleHeight = m_subtitle.isEmpty() ? 0 : QFontMetrics(subtitleFont()).height();
-    const int width = kPaddingX * 2 + kIconSize * 2 + kGap * 2
+    const int width = kPaddingX * 2 + kIconSide * 2 + kEntryGap * 2
                       + qMax(QFontMetrics(titleFont(m_header)).horizontalAdvance(m_title),
                              QFontMetrics(subtitleFont()).horizontalAdvance(m_subtitle));
     return {width, qMax(56, titleHeight + subtitleHeight + 16)};
@@ -84,11 +84,11 @@ void BranchPickerEntry::paintEvent(QPaintEvent *)
         const QColor iconColor = m_marked ? colors.brandText : colors.muted;
         painter.drawPixmap(QStyle::visualRect(direction,
                                               bounds,
-                                              QRect(x, midY - kIconSize / 2, kIconSize, kIconSize)),
-                           PosIcons::pixmap(m_iconName, iconColor, kIconSize, devicePixelRatioF()));
-        x += kIconSize + kGap;
+                                              QRect(x, midY - kIconSide / 2, kIconSide, kIconSide)),
+                           PosIcons::pixmap(m_iconName, iconColor, kIconSide, devicePixelRatioF()));
+        x += kIconSide + kEntryGap;
     }
-    const int trailing = m_marked ? kIconSize + kGap : 0;
+    const int trailing = m_marked ? kIconSide + kEntryGap : 0;
     const int textWidth = qMax(0, width() - x - kPaddingX - trailing);
 
     const QFont title = titleFont(m_header);
@@ -113,11 +113,11 @@ void BranchPickerEntry::paintEvent(QPaintEvent *)
     }
     if (m_marked) {
         const QRect check(
-            width() - kPaddingX - kIconSize, midY - kIconSize / 2, kIconSize, kIconSize);
+            width() - kPaddingX - kIconSide, midY - kIconSide / 2, kIconSide, kIconSide);
         painter.drawPixmap(QStyle::visualRect(direction, bounds, check),
                            PosIcons::pixmap(QLatin1String(BranchIcons::marked),
                                             colors.brandText,
-                                            kIconSize,
+                                            kIconSide,
                                             devicePixelRatioF()));
     }
 }

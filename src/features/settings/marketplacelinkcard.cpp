@@ -19,7 +19,7 @@
 
 namespace {
 
-enum Page { linkedPage, formPage, notePage };
+enum LinkCardPage { linkedPage, editPage, notePage };
 
 } // namespace
 
@@ -103,7 +103,7 @@ void MarketplaceLinkCard::setEditable(bool editable)
 void MarketplaceLinkCard::render()
 {
     m_linkedBox->setText(linkedText());
-    m_state->setCurrentIndex(m_linked ? linkedPage : m_editable ? formPage : notePage);
+    m_state->setCurrentIndex(m_linked ? linkedPage : m_editable ? editPage : notePage);
     // The stack takes the height of the page shown, not of its tallest page.
     for (int i = 0; i < m_state->count(); ++i) {
         m_state->widget(i)->setSizePolicy(QSizePolicy::Preferred,

@@ -57,7 +57,7 @@ private:
     qreal m_darkOpacity;
 };
 
-constexpr int rowHeight = 80;
+constexpr int shipmentRowHeight = 80;
 
 QString refusedText()
 {
@@ -154,7 +154,7 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     m_table->setHorizontalHeader(new PosWrapHeaderView(m_table));
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_table->verticalHeader()->setDefaultSectionSize(shipmentRowHeight);
     m_table->setItemDelegate(new PosFieldCellDelegate(m_table));
     m_table->setItemDelegateForColumn(
         ReceiptLinesModel::productColumn,
@@ -164,7 +164,7 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
              {ReceiptLinesModel::PreviewRole,
               PosTextStyles::smallBody(700),
               &PosColors::brandText}},
-            rowHeight,
+            shipmentRowHeight,
             m_table));
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -376,7 +376,7 @@ QString Inventory::label() const
     return {};
 }
 
-bool matches(const QJsonObject &row, const QString &term)
+bool matchesTerm(const QJsonObject &row, const QString &term)
 {
     if (term.isEmpty())
         return true;
@@ -488,16 +488,16 @@ void DemoBackOffice::installInventory()
             if (!state->type.isEmpty()) {
                 for (qint64 id : std::as_const(state->ownOnly)) {
                     const QJsonObject row = state->ownRow(state->local.value(id), host);
-                    if (matches(row, term))
+                    if (matchesTerm(row, term))
                         all.append(row);
                 }
                 for (const QJsonObject &product : std::as_const(state->catalogue)) {
-                    if (!term.isEmpty() && !matches(product, term)) {
+                    if (!term.isEmpty() && !matchesTerm(product, term)) {
                         // The store's own names count too.
                         const auto local = state->localOfProduct.constFind(
                             product.value(QLatin1String("product_id")).toInteger());
                         if (local == state->localOfProduct.constEnd()
-                            || !matches(state->local.value(*local), term))
+                            || !matchesTerm(state->local.value(*local), term))
                             continue;
                     }
                     all.append(product);
