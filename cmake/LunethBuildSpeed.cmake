@@ -2,8 +2,8 @@
 #
 # Unity builds: most of a file's compile time goes to the Qt headers it includes, the same ones
 # in nearly every file. The libraries the application is made of compile their files in batches
-# of eight, one translation unit a batch (in the order target_sources lists them), so those
-# headers are read once a batch. Names in anonymous namespaces (and `static` ones) are then
+# of up to twelve, one translation unit a batch (in the order target_sources lists them), so
+# those headers are read once a batch. Names in anonymous namespaces (and `static` ones) are then
 # shared by the batch: a helper or constant named like one of another file of the same library
 # fails to compile ("redefinition of ..."). Rename it, or leave the file out of the batches:
 #     set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -18,9 +18,7 @@ option(LUNETH_UNITY_BUILD "Compile the application's libraries in batches of fil
 # writes for the target's headers joins its last batch too: on its own it was one more
 # translation unit a library reading the same Qt headers, a fifth of the compile time.
 function(luneth_unity_build target)
-    set_target_properties(${target} PROPERTIES
-        UNITY_BUILD ${LUNETH_UNITY_BUILD}
-        UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ${LUNETH_UNITY_BUILD})
     if(NOT LUNETH_UNITY_BUILD)
         return()
     endif()
@@ -31,9 +29,32 @@ function(luneth_unity_build target)
         PROPERTIES HEADER_FILE_ONLY ON)
     set_source_files_properties(${batched} TARGET_DIRECTORY ${target}
         PROPERTIES SKIP_AUTOGEN ON)
-    # Added once the folder has listed the target's own files, so it lands in the last batch.
+    # Once the folder has listed the target's own files.
     cmake_language(EVAL CODE
-        "cmake_language(DEFER CALL target_sources ${target} PRIVATE [[${batched}]])")
+        "cmake_language(DEFER CALL _luneth_size_batches ${target} [[${batched}]])")
+endfunction()
+
+# The batches of TARGET hold at most twelve files, as evenly as they can: each batch reads the
+# Qt headers once (about 5 s of a 7-8 s batch), and a file changed recompiles its whole batch.
+function(_luneth_size_batches target batched)
+    target_sources(${target} PRIVATE ${batched})
+    get_target_property(sources ${target} SOURCES)
+    set(count 0)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.(cpp|cxx)$")
+            get_source_file_property(alone ${source} TARGET_DIRECTORY ${target}
+                SKIP_UNITY_BUILD_INCLUSION)
+            if(NOT alone)
+                math(EXPR count "${count} + 1")
+            endif()
+        endif()
+    endforeach()
+    math(EXPR batches "(${count} + 11) / 12")
+    if(batches LESS 1)
+        set(batches 1)
+    endif()
+    math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
 endfunction()
 
 # lld links the shared library in a few seconds where the default linker takes about a minute

@@ -15,7 +15,7 @@ labelOrRaw(const QJsonObject &instructions, const char *label, const char *raw)
     return posText(instructions.value(QLatin1String(raw)));
 }
 
-bool isSet(const std::optional<QString> &field)
+bool given(const std::optional<QString> &field)
 {
     return field && !field->isEmpty();
 }
@@ -61,5 +61,5 @@ MedicationInstructionItem::withContentOf(const QJsonObject &sale)
 
 bool MedicationInstructionItem::hasContent() const
 {
-    return isSet(dose) || isSet(frequency) || isSet(mealTiming) || isSet(duration) || isSet(notes);
+    return given(dose) || given(frequency) || given(mealTiming) || given(duration) || given(notes);
 }

@@ -32,7 +32,7 @@ QColor green()
     return PosTheme::colors().brand;
 }
 
-QRect centred(const QRect &cell, int side)
+QRect squareIn(const QRect &cell, int side)
 {
     return QRect(cell.center().x() - side / 2 + 1, cell.center().y() - side / 2 + 1, side, side);
 }
@@ -139,7 +139,7 @@ bool CatalogRowDelegate::isEditEnabled(const QJsonObject &row) const
 QRect CatalogRowDelegate::toggleRect(const QRect &row, Qt::LayoutDirection direction) const
 {
     const QRect cell = CatalogColumns::layout(row).at(CatalogColumns::toggle);
-    return QStyle::visualRect(direction, row, centred(cell, boxSide + 12));
+    return QStyle::visualRect(direction, row, squareIn(cell, boxSide + 12));
 }
 
 // The chips lie at the end of the actions cell: the last one added sits at the very end.
@@ -342,7 +342,7 @@ void CatalogRowDelegate::paint(QPainter *painter,
     {
         const bool on = CatalogRows::isAvailable(row);
         const bool enabled = isToggleEnabled(row);
-        const QRectF box = centred(cell(CatalogColumns::toggle), boxSide);
+        const QRectF box = squareIn(cell(CatalogColumns::toggle), boxSide);
         painter->setOpacity(enabled ? 1.0 : 0.45);
         if (on) {
             painter->setPen(Qt::NoPen);

@@ -37,7 +37,7 @@ QLabel *textLabel(const QString &text, const QFont &font, bool muted = false)
     return label;
 }
 
-QLabel *heading()
+QLabel *aiTitle()
 {
     return textLabel(QStringLiteral("الملخص الذكي"), PosTextStyles::cairo(16, 800));
 }
@@ -117,7 +117,7 @@ SmartAiCard::SmartAiCard(bool loading,
         break;
     }
     case State::prompt: {
-        column->addWidget(heading());
+        column->addWidget(aiTitle());
         column->addWidget(
             textLabel(QStringLiteral("التقارير الحتمية جاهزة. اطلب التحليل الذكي عند الحاجة فقط."),
                       PosTextStyles::body(),
@@ -134,7 +134,7 @@ SmartAiCard::SmartAiCard(bool loading,
         header->setSpacing(8);
         header->addWidget(
             iconLabel(QStringLiteral("auto_awesome"), &PosColors::brandText, 22, this));
-        header->addWidget(heading(), 1);
+        header->addWidget(aiTitle(), 1);
         auto *again = new PosTextButton(QStringLiteral("إعادة التحليل"));
         again->setObjectName(QStringLiteral("smartAiAgain"));
         connect(again, &PosTextButton::clicked, this, &SmartAiCard::generateRequested);

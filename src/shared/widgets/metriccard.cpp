@@ -71,7 +71,7 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
                             float(lerp(a.alphaF(), b.alphaF(), t)));
 }
 
-QFont titleFont()
+QFont labelFont()
 {
     return PosTextStyles::smallBody();
 }
@@ -169,9 +169,9 @@ qreal MetricCard::currentScale() const
 
 qreal MetricCard::contentHeight() const
 {
-    qreal column = QFontMetricsF(titleFont()).height() + 4 + QFontMetricsF(valueFont()).height();
+    qreal column = QFontMetricsF(labelFont()).height() + 4 + QFontMetricsF(valueFont()).height();
     if (!m_subtitle.isEmpty())
-        column += 2 + QFontMetricsF(titleFont()).height();
+        column += 2 + QFontMetricsF(labelFont()).height();
     return qMax<qreal>(iconBox, column);
 }
 
@@ -290,7 +290,7 @@ void MetricCard::paintEvent(QPaintEvent *)
                 m_value,
                 m_subtitle,
                 m_iconName,
-                titleFont(),
+                labelFont(),
                 valueFont(),
                 layoutDirection()};
     if (m_face.isNull() || !(key == m_faceKey)) {
@@ -351,7 +351,7 @@ void MetricCard::paintFace(QPainter *painterPointer, qreal card, qreal text) con
         glyph,
         QRectF(glyph.rect()));
 
-    const qreal titleHeight = QFontMetricsF(titleFont()).height();
+    const qreal titleHeight = QFontMetricsF(labelFont()).height();
     const qreal valueHeight = QFontMetricsF(valueFont()).height();
     const qreal columnHeight
         = titleHeight + 4 + valueHeight + (m_subtitle.isEmpty() ? 0 : 2 + titleHeight);
@@ -360,7 +360,7 @@ void MetricCard::paintFace(QPainter *painterPointer, qreal card, qreal text) con
     PosTextPaint::paintElidedLine(&painter,
                                   QRectF(textRect.left(), y, textRect.width(), titleHeight),
                                   m_title,
-                                  titleFont(),
+                                  labelFont(),
                                   Qt::AlignLeading,
                                   direction);
     y += titleHeight + 4;
@@ -378,7 +378,7 @@ void MetricCard::paintFace(QPainter *painterPointer, qreal card, qreal text) con
         PosTextPaint::paintElidedLine(&painter,
                                       QRectF(textRect.left(), y, textRect.width(), titleHeight),
                                       m_subtitle,
-                                      titleFont(),
+                                      labelFont(),
                                       Qt::AlignLeading,
                                       direction);
     }
