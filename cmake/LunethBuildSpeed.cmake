@@ -10,8 +10,9 @@
 # A file also sees what the files before it in its batch include; -DLUNETH_UNITY_BUILD=OFF
 # compiles every file alone, to check that each includes what it uses.
 #
-# Precompiled headers were measured and left: with debug information the Qt headers make a
-# 200 MB precompiled header, and loading it costs nearly what parsing them does.
+# Precompiled headers were measured and left: the Qt headers make a 200 MB precompiled header
+# (208 MB even with -g1 below), and loading it costs about what parsing them does (a batch of the
+# shared widgets with -g1: 12.1 s of CPU with it, 10.8 s without).
 option(LUNETH_UNITY_BUILD "Compile the application's libraries in batches of files" ON)
 
 # luneth_unity_build(TARGET): TARGET's files are compiled in batches (see above). The code moc
