@@ -1,5 +1,7 @@
 // Client overhead per request on loopback: PosApi against a raw QNetworkAccessManager GET of
-// the same answer (read and decoded the same way), in alternating rounds of one run.
+// the same answer (read and decoded the same way), in alternating rounds of one run: which of
+// the two goes first swaps every round, so a load that rises or falls during a round counts
+// against each alike, and the ratio is taken round by round.
 
 #include "threadedbackoffice.h"
 
@@ -96,13 +98,20 @@ int main(int argc, char **argv)
     timeSequential(100, viaApi);
     timeSequential(100, viaRaw);
 
-    std::vector<double> apiRounds, rawRounds;
+    std::vector<double> apiRounds, rawRounds, ratios;
     for (int round = 0; round < rounds; ++round) {
-        apiRounds.push_back(timeSequential(requestsPerRound, viaApi));
-        rawRounds.push_back(timeSequential(requestsPerRound, viaRaw));
+        if (round % 2 == 0) {
+            apiRounds.push_back(timeSequential(requestsPerRound, viaApi));
+            rawRounds.push_back(timeSequential(requestsPerRound, viaRaw));
+        } else {
+            rawRounds.push_back(timeSequential(requestsPerRound, viaRaw));
+            apiRounds.push_back(timeSequential(requestsPerRound, viaApi));
+        }
+        ratios.push_back(apiRounds.back() / rawRounds.back());
     }
     const double apiUs = median(apiRounds);
     const double rawUs = median(rawRounds);
+    const auto [lowRatio, highRatio] = std::minmax_element(ratios.begin(), ratios.end());
     std::printf("requests: %d rounds x %d, answer %lld bytes\n",
                 rounds,
                 requestsPerRound,
@@ -112,6 +121,10 @@ int main(int argc, char **argv)
                               .size()));
     std::printf("raw QNetworkAccessManager: %8.1f us/request (median of rounds)\n", rawUs);
     std::printf("PosApi:                    %8.1f us/request (median of rounds)\n", apiUs);
-    std::printf("ratio PosApi / raw:        %8.3f (goal <= 1.2)\n", apiUs / rawUs);
+    std::printf("ratio PosApi / raw:        %8.3f (of the medians)\n", apiUs / rawUs);
+    std::printf("ratio round by round:      %8.3f median (min %.3f, max %.3f; goal <= 1.1)\n",
+                median(ratios),
+                *lowRatio,
+                *highRatio);
     return 0;
 }

@@ -52,6 +52,19 @@ QJsonValue bodyValue(const QByteArray &body, const QByteArray &contentType)
     return QString::fromUtf8(body);
 }
 
+// One thread decodes every large answer. The memory the allocator keeps after an answer below
+// PosExchange::trimAfterBytes then stays with that thread's arena, for the next answer to reuse,
+// instead of a share of it with an arena for each thread of the global pool.
+QThreadPool *decodeThread()
+{
+    static QThreadPool *const pool = [] {
+        auto *one = new QThreadPool;
+        one->setMaxThreadCount(1);
+        return one;
+    }();
+    return pool;
+}
+
 PosRequestOutcome failure(const PosApiError &error)
 {
     PosRequestOutcome outcome;
@@ -349,11 +362,11 @@ void PosExchange::decodeAway(QList<QByteArray> pieces, qsizetype size, int statu
     connect(m_decoding, &QFutureWatcherBase::finished, this, &PosExchange::decoded);
     promise->start();
     m_decoding->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise,
-                                          pieces = std::move(pieces),
-                                          size,
-                                          keep = m_keepRows,
-                                          chars = m_maxTextChars]() mutable {
+    decodeThread()->start([promise,
+                           pieces = std::move(pieces),
+                           size,
+                           keep = m_keepRows,
+                           chars = m_maxTextChars]() mutable {
         // A document that does not parse comes back null, which is not an object.
         QJsonDocument document = QJsonDocument::fromJson(joined(pieces, size));
         pieces.clear();
@@ -361,10 +374,14 @@ void PosExchange::decodeAway(QList<QByteArray> pieces, qsizetype size, int statu
         promise->finish();
         // The body and the rows dropped go here, after the answer is on its way. Their memory
         // stays with this thread's allocator arena, which glibc keeps for the process: a
-        // catalogue-wide search would leave a hundred megabytes or more behind each time.
+        // catalogue-wide search would leave a hundred megabytes or more behind each time. A
+        // smaller answer's memory is kept for the next one of its size instead: handed back,
+        // every page of it was faulted in again by the next decode, which then took five to
+        // eight times as long (12 ms became 65-95 ms of CPU for a 2 MB answer).
         document = QJsonDocument();
 #if defined(__GLIBC__)
-        malloc_trim(0);
+        if (size >= trimAfterBytes)
+            malloc_trim(0);
 #endif
     });
 }
@@ -392,12 +409,13 @@ QJsonDocument PosExchange::keptRows(const QJsonDocument &document, int rows)
     if (items.size() <= rows)
         return document;
     QJsonArray kept;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QJsonValue row = items.at(i);
-        if (!row.isObject())
+    // Read in place: a value made of each row left out would cost a reference of its own.
+    qsizetype i = 0;
+    for (auto row = items.constBegin(); row != items.constEnd(); ++row, ++i) {
+        if (!row->isObject())
             return document;
         if (i < rows)
-            kept.append(row);
+            kept.append(*row);
     }
     data.insert(QLatin1String("items"), kept);
     answer.insert(QLatin1String("data"), data);

@@ -62,6 +62,9 @@ public:
 
     // Bodies at least this large are decoded on a worker thread, keeping the event loop free.
     static constexpr qsizetype offLoopDecodeBytes = 256 * 1024;
+    // After decoding a body at least this large the worker hands the freed memory back to the
+    // system; below it, a few such answers' worth stays with the allocator for reuse.
+    static constexpr qsizetype trimAfterBytes = 4 * 1024 * 1024;
     // The body is read as it arrives, in pieces of at most this size.
     static constexpr qint64 pieceBytes = 64 * 1024;
     // What the network layer may hold for takeArrived() at a time.

@@ -13,6 +13,7 @@ PosTransport::PosTransport(const QUrl &clientBase, const PosApiTimeouts &timeout
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_clientBase(clientBase)
+    , m_clientBaseText(clientBase.toString(QUrl::FullyEncoded))
     , m_timeouts(timeouts)
 {
     // Redirects stay on the server's own origin: the token header must not travel to another
@@ -24,7 +25,7 @@ PosTransport::~PosTransport() = default;
 
 QUrl PosTransport::urlFor(const PosApiRequest &request) const
 {
-    QUrl url(m_clientBase.toString(QUrl::FullyEncoded) + request.path, QUrl::StrictMode);
+    QUrl url(m_clientBaseText + request.path, QUrl::StrictMode);
     if (!request.query.isEmpty())
         url.setQuery(QString::fromLatin1(request.query.toEncoded()), QUrl::StrictMode);
     return url;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <QUrl>
 
 #include <chrono>
@@ -53,6 +54,8 @@ public:
 private:
     QNetworkAccessManager *m_manager;
     QUrl m_clientBase;
+    // The base as every request's address begins, encoded once rather than per request.
+    QString m_clientBaseText;
     PosApiTimeouts m_timeouts;
     QByteArray m_authorization;
 };

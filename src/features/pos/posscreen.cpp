@@ -419,7 +419,6 @@ void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
         m_state->setSearchResults({});
         return;
     }
-    m_state->setSearching(true);
     const QJsonObject params = m_branches->readQueryParams();
     const bool allBranches = params.value(QLatin1String("all_branches")).toInt() == 1;
     std::optional<qint64> branchId;
@@ -456,6 +455,8 @@ void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
                         [this, serial](const PosStorageError &) { failSearch(serial); });
             },
             [this, serial](const PosApiError &) { failSearch(serial); });
+    // Shown once the request is on its way: the screen's render does not hold it back.
+    m_state->setSearching(true);
 }
 
 void PosScreen::finishSearch(quint64 serial,
@@ -482,8 +483,12 @@ void PosScreen::finishSearch(quint64 serial,
             return;
         }
     }
-    m_state->setSearchResults(rows);
-    m_state->setSearching(false);
+    {
+        // The rows and the search's end are rendered once.
+        const RenderBatch batch(this);
+        m_state->setSearchResults(rows);
+        m_state->setSearching(false);
+    }
     emit searchFinished(trimmed);
 }
 

@@ -177,16 +177,64 @@ void ProductGrid::paintNameArea(QPainter *painter, int card, const QRect &area) 
         paintPrice(painter, price, card);
 }
 
+// What of the theme a face's pixels depend on.
+QString ProductGrid::faceColours()
+{
+    const PosColors &colors = PosTheme::colors();
+    return QString::number(colors.card.rgba(), 16) + u':' + QString::number(colors.line.rgba(), 16)
+           + u':' + QString::number(colors.accent.rgba(), 16) + u':'
+           + QString::number(int(PosTheme::isDark()));
+}
+
+const QPixmap &ProductGrid::cardFace(const QSize &size, qreal ratio) const
+{
+    const QString key = QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@'
+                        + QString::number(ratio) + u':' + faceColours();
+    if (key == m_faceKey)
+        return m_face;
+    const PosColors &colors = PosTheme::colors();
+    QPixmap face(size * ratio);
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QRect(QPoint(), size)).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    painter.fillPath(path, colors.card);
+    painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.7), 1));
+    painter.drawPath(path);
+    painter.end();
+    m_face = face;
+    m_faceKey = key;
+    return m_face;
+}
+
+const QPixmap &ProductGrid::thumbFace(const QImage &image, qreal ratio) const
+{
+    // A null image (none, loading, failed) has the key 0: the medication icon.
+    const QString key
+        = QString::number(image.cacheKey()) + u'@' + QString::number(ratio) + u':' + faceColours();
+    auto cached = m_thumbs.constFind(key);
+    if (cached != m_thumbs.cend())
+        return *cached;
+    if (m_thumbs.size() > 2 * maxCards)
+        m_thumbs.clear();
+    QPixmap face(QSize(thumbSize, thumbSize) * ratio);
+    face.setDevicePixelRatio(ratio);
+    face.fill(Qt::transparent);
+    QPainter painter(&face);
+    Thumb::paint(&painter, QRect(0, 0, thumbSize, thumbSize), 12, image);
+    painter.end();
+    return *m_thumbs.insert(key, face);
+}
+
 void ProductGrid::paintCard(QPainter *painter, int card) const
 {
     const PosColors &colors = PosTheme::colors();
     const QJsonObject &row = m_rows.at(card);
     const QRect box = cardRect(card);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
-    painter->fillPath(path, colors.card);
-    painter->setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.7), 1));
-    painter->drawPath(path);
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    painter->drawPixmap(box.topLeft(), cardFace(box.size(), ratio));
 
     const qint64 id = cardId(row);
     const bool pinned = id != 0 && m_pinned.contains(id);
@@ -197,11 +245,11 @@ void ProductGrid::paintCard(QPainter *painter, int card) const
         PosIcons::pixmap(QLatin1String(pinned ? CheckoutIcons::heart : CheckoutIcons::heartOutline),
                          pinned ? colors.accent : colors.muted,
                          heartSize,
-                         painter->device()->devicePixelRatioF()));
+                         ratio));
 
-    const QRect thumb = thumbRect(box);
     const QString image = row.value(QLatin1String("image")).toString();
-    Thumb::paint(painter, thumb, 12, m_images ? m_images->image(image) : QImage());
+    painter->drawPixmap(thumbRect(box).topLeft(),
+                        thumbFace(m_images ? m_images->image(image) : QImage(), ratio));
 
     painter->setPen(colors.ink);
     paintName(painter, nameRect(box), card);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QPixmap>
 #include <QStaticText>
 #include <QStringList>
 #include <QWidget>
@@ -66,6 +67,7 @@ private:
     };
 
     static int columnsFor(int width);
+    static QString faceColours();
     static QRect thumbRect(const QRect &box);
     static QRectF nameRect(const QRect &box);
     static QRect priceRect(const QRect &box);
@@ -76,8 +78,17 @@ private:
     void paintNameArea(QPainter *painter, int card, const QRect &area) const;
     void paintName(QPainter *painter, const QRectF &rect, int card) const;
     void paintPrice(QPainter *painter, const QRect &rect, int card) const;
+    // A card's rounded fill and border, and a thumbnail, each drawn once for its size, picture
+    // and colours and then copied. An antialiased path as tall as a card is filled span by
+    // span on Qt's paint threads, and waiting for them four times a card made a grid of results
+    // take 5-30 ms to paint on a busy machine; a copy is one blend on this thread.
+    const QPixmap &cardFace(const QSize &size, qreal ratio) const;
+    const QPixmap &thumbFace(const QImage &image, qreal ratio) const;
 
     mutable QHash<QString, NameText> m_names;
+    mutable QPixmap m_face;
+    mutable QString m_faceKey;
+    mutable QHash<QString, QPixmap> m_thumbs;
 
     ThumbImages *m_images;
     QList<QJsonObject> m_rows;

@@ -1,3 +1,4 @@
+#include "core/theme/postheme.h"
 #include "features/pos/actionbtn.h"
 #include "features/pos/cartrowdelegate.h"
 #include "features/pos/carttable.h"
@@ -25,6 +26,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,6 +124,7 @@ private slots:
     void spacesOnlySearchNothing();
     void broadSearchKeepsOnlyTheShownRows();
     void keystrokeRepaintsOnlyTheChangedNames();
+    void gridCardsTakeALiveThemeSwitch();
 
     void deleteInTheSearchFieldRemovesTheLastLine();
     void keysActWhileNoWindowCountsActive();
@@ -639,6 +642,37 @@ void TestPosScreen::keystrokeRepaintsOnlyTheChangedNames()
     const QRect area(grid->mapTo(bench.window.get(), visible.topLeft()), visible.size());
     const QImage fresh = bench.window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown(bench.window.get(), area), fresh);
+}
+
+void TestPosScreen::gridCardsTakeALiveThemeSwitch()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QList<QJsonObject> rows;
+    for (int id = 1; id <= 6; ++id)
+        rows.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("trade_name"), QStringLiteral("دواء %1").arg(id)},
+                                {QStringLiteral("selling_price"), 1000}});
+    bench.screen->state()->setSearchResults(rows);
+    ProductGrid *grid = PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->grid();
+    QTRY_COMPARE(grid->cardCount(), 6);
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const auto restore = qScopeGuard([app] { PosTheme::apply(*app, PosTheme::Mode::light); });
+    const QRect box = grid->cardRect(0);
+    // Beside the thumbnail on the card's plain fill, and inside the thumbnail's tinted square
+    // clear of its icon.
+    const QPoint fill(box.right() - 8, box.top() + 40);
+    const QPoint tint(box.center().x() - 28, box.top() + 20);
+    for (const PosTheme::Mode mode : {PosTheme::Mode::dark, PosTheme::Mode::light}) {
+        PosTheme::apply(*app, mode);
+        const PosColors &colors = PosTheme::colors(mode);
+        const QImage shown = grid->grab().toImage();
+        const qreal ratio = shown.devicePixelRatio();
+        QCOMPARE(shown.pixelColor(fill * ratio), colors.card);
+        const qreal lightness = shown.pixelColor(tint * ratio).lightnessF();
+        QVERIFY2(mode == PosTheme::Mode::dark ? lightness < 0.3 : lightness > 0.8,
+                 qPrintable(QString::number(lightness)));
+    }
 }
 
 void TestPosScreen::deleteInTheSearchFieldRemovesTheLastLine()
