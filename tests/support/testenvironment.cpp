@@ -7,13 +7,20 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace TestEnvironment {
 
 void prepare(const QString &testName)
 {
+    // A home of this run's own: the test-mode folders sit under it, so two checkouts running the
+    // same test program at once do not clear or read each other's preferences and files.
+    static QTemporaryDir home;
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("LunethTests"));
     QCoreApplication::setApplicationName(testName);
