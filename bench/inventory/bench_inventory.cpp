@@ -13,6 +13,7 @@
 #include "demobench.h"
 #include "features/inventory/catalogrowdelegate.h"
 #include "features/inventory/inventoryscreen.h"
+#include "posfind.h"
 #include "shared/widgets/posrowmodel.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ int main(int argc, char **argv)
     screen.resize(1440, 900);
     screen.show();
     BenchLoop::waitFor([&] { return !screen.isLoading(); });
-    QListView *list = screen.listView();
+    QListView *list = PosFind::child<QListView>(screen, "inventoryList");
     PosRowModel *model = screen.model();
     const double idle = residentMb();
 

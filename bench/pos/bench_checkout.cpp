@@ -188,7 +188,8 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     auto *clock = new BenchPaintClock(&screen);
     QWidget *cartViewport
-        = PosFind::child<CartTable>(screen, "posCartTable")->listView()->viewport();
+        = PosFind::child<QListView>(PosFind::child<CartTable>(screen, "posCartTable"), "cartList")
+              ->viewport();
     cartViewport->installEventFilter(clock);
     for (const int size : {1, 100, 1000, 5000}) {
         QList<PosCartLine> lines;
@@ -331,7 +332,8 @@ int main(int argc, char **argv)
                                          .qty = 2});
             state->replaceCart(lines);
             BenchLoop::drain();
-            PosFind::child<CartTable>(screen, "posCartTable")->listView()->setFocus();
+            PosFind::child<QListView>(PosFind::child<CartTable>(screen, "posCartTable"), "cartList")
+                ->setFocus();
             BenchLoop::drain();
             watch.painted = false;
             double longest = 0;

@@ -155,7 +155,8 @@ int main(int argc, char **argv)
     if (!BenchLoop::waitFor([field] { return field->hasFocus(); }))
         return 3;
 
-    ProductGrid *grid = PosFind::child<ProductBrowser>(screen, "posProductBrowser")->grid();
+    ProductGrid *grid = PosFind::child<ProductGrid>(
+        PosFind::child<ProductBrowser>(screen, "posProductBrowser"), "productGrid");
     auto *clock = new BenchPaintClock(&screen);
     grid->installEventFilter(clock);
     bool finished = false;

@@ -121,10 +121,15 @@ int main(int argc, char **argv)
             waitFor([lock] { return lock->pinDialog() != nullptr; }, 400);
         }
         PinDialog *dialog = lock ? lock->pinDialog() : nullptr;
-        if (!dialog || !waitFor([dialog] { return dialog->field()->hasFocus(); }))
+        if (!dialog || !waitFor([dialog] {
+                return PosFind::child<QLineEdit>(dialog, "pinField")->hasFocus();
+            }))
             return 3;
         XTestInput::type(QStringLiteral("0852"));
-        if (!waitFor([dialog] { return dialog->field()->text() == QStringLiteral("0852"); }))
+        if (!waitFor([dialog] {
+                return PosFind::child<QLineEdit>(dialog, "pinField")->text()
+                       == QStringLiteral("0852");
+            }))
             return 4;
         // Lets the dialog settle, so its own frames are not counted.
         waitFor([] { return false; }, 300);

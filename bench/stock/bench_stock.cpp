@@ -20,6 +20,7 @@
 #include "features/stock/receiptlinesmodel.h"
 #include "features/stock/receiveshipmentscreen.h"
 #include "features/stock/stocktakemodel.h"
+#include "posfind.h"
 #include "state/authprovider.h"
 #include "state/branchprovider.h"
 
@@ -89,7 +90,7 @@ int main(int argc, char **argv)
     BenchLoop::drain();
 
     auto *clock = new BenchPaintClock(&page);
-    QTableView *table = page.table();
+    QTableView *table = PosFind::child<QTableView>(page, "receiveLines");
     QWidget *viewport = table->viewport();
     BenchFigure opens;
     for (int run = 0; run < runs; ++run) {
@@ -144,7 +145,7 @@ int main(int argc, char **argv)
                          {QStringLiteral("quantity"), double(id % 120)}});
     count.model()->setProducts(products);
     BenchLoop::drain();
-    QTableView *counts = count.table();
+    QTableView *counts = PosFind::child<QTableView>(count, "inventoryCountList");
     const QModelIndex countCell = count.model()->index(2500, StocktakeModel::countColumn);
     counts->scrollTo(countCell, QAbstractItemView::PositionAtCenter);
     counts->setCurrentIndex(countCell);

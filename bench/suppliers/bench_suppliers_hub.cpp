@@ -9,6 +9,7 @@
 #include "benchfigure.h"
 #include "demobench.h"
 #include "features/suppliers/suppliershubscreen.h"
+#include "posfind.h"
 #include "shared/widgets/postabbar.h"
 
 #include <QApplication>
@@ -130,7 +131,7 @@ int main(int argc, char **argv)
         for (const int tab : {1, 2, 0, 2, 1, 0}) {
             QElapsedTimer step;
             step.start();
-            hub->tabBar()->setCurrentIndex(tab);
+            PosFind::child<PosTabBar>(hub, "suppliersTabs")->setCurrentIndex(tab);
             QCoreApplication::processEvents();
             hub->repaint();
             switching.add(step);

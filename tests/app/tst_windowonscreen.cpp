@@ -123,9 +123,11 @@ void TestWindowOnScreen::signInAsCashier(QWidget *window, bool checkPinDialogPai
     }
     PinDialog *dialog = lock->pinDialog();
     QVERIFY2(dialog, "a click on the cashier button opens no PIN dialog");
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->field()->hasFocus(), stepLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PosFind::child<QLineEdit>(dialog, "pinField")->hasFocus(),
+                             stepLimitMs);
     QVERIFY(XTestInput::type(u"1234"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->field()->text(), u"1234"_s, stepLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        PosFind::child<QLineEdit>(dialog, "pinField")->text(), u"1234"_s, stepLimitMs);
     if (checkPinDialogPainted)
         VERIFY_PAINTED(settledGrab(dialog->card(), dialog->card()->rect()), u"the PIN dialog"_s);
 
@@ -177,10 +179,11 @@ void TestWindowOnScreen::paintedWithTheThemesColours()
     QVERIFY(XTestInput::click(PosFind::child<PosIconButton>(
         PosFind::child<TopBar>(shell, "shellTopBar"), "notificationsButton")));
     NotificationCenter *center = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((center = window->findChild<NotificationCenter *>())
-                                 && center->panel()->isVisible(),
-                             stepLimitMs);
-    NotificationPanel *panel = center->panel();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (center = window->findChild<NotificationCenter *>())
+            && PosFind::child<NotificationPanel>(center, "notificationPanel")->isVisible(),
+        stepLimitMs);
+    NotificationPanel *panel = PosFind::child<NotificationPanel>(center, "notificationPanel");
     // The rows come with the feed's answer; a slow run would otherwise grab the panel still
     // empty and settled.
     QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoading() && !panel->shownItems().isEmpty(), stepLimitMs);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <source_location>
 
 // Finding a part of a screen the way the screen names it: by its object name, under a root.
@@ -55,6 +56,11 @@ inline const QObject *rootOf(const QObject *root)
 inline const QObject *rootOf(const QObject &root)
 {
     return &root;
+}
+template<typename O>
+const QObject *rootOf(const std::unique_ptr<O> &root)
+{
+    return root.get();
 }
 
 } // namespace detail

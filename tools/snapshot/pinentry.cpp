@@ -29,8 +29,9 @@ void typePin(LockScreen *lock, const QString &digits, PinEntry then)
                 lastAction = tick;
             return;
         }
-        const QString typed = dialog->field()->text();
-        if (!dialog->field()->hasFocus() || (!typed.isEmpty() && typed != digits))
+        const QString typed = PosFind::child<QLineEdit>(dialog, "pinField")->text();
+        if (!PosFind::child<QLineEdit>(dialog, "pinField")->hasFocus()
+            || (!typed.isEmpty() && typed != digits))
             return;
         if (typed.isEmpty()) {
             if (due && XTestInput::type(digits))

@@ -148,12 +148,14 @@ const SnapshotRegistration settingsAllPrinters{
                   settingsReady([](SettingsScreen *s) -> QWidget * {
                       return PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard");
                   })}};
-const SnapshotRegistration settingsOperating{SnapshotEntry{
-    QStringLiteral("admin-settings-operating"),
-    settingsSize,
-    [](SnapshotContext &c) { return settingsPage(c, true); },
-    400,
-    settingsReady([](SettingsScreen *s) -> QWidget * { return s->saveButton()->parentWidget(); })}};
+const SnapshotRegistration settingsOperating{
+    SnapshotEntry{QStringLiteral("admin-settings-operating"),
+                  settingsSize,
+                  [](SnapshotContext &c) { return settingsPage(c, true); },
+                  400,
+                  settingsReady([](SettingsScreen *s) -> QWidget * {
+                      return PosFind::child<PosPrimaryButton>(s, "settingsSave")->parentWidget();
+                  })}};
 const SnapshotRegistration settingsCashier{
     SnapshotEntry{QStringLiteral("admin-settings-cashier-top"),
                   settingsSize,
@@ -273,7 +275,8 @@ const SnapshotRegistration employeesNew{
                       QTimer::singleShot(600, screen, [screen] {
                           screen->create();
                           if (auto *dialog = screen->findChild<NewEmployeeDialog *>()) {
-                              dialog->nameField()->setText(QStringLiteral("علي حسين"));
+                              PosFind::child<QLineEdit>(dialog, "employeeNameField")
+                                  ->setText(QStringLiteral("علي حسين"));
                               PosFind::child<PosSecretEdit>(dialog, "employeePasswordField")
                                   ->setText(QStringLiteral("s3cret!"));
                               PosFind::child<PosSecretEdit>(dialog, "employeePinField")

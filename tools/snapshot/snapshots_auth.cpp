@@ -79,7 +79,9 @@ const SnapshotRegistration pinDialog{SnapshotEntry{
     1000,
     [](QWidget *window) -> QString {
         LockScreen *lock = lockOf(window);
-        return lock && lock->pinDialog() && lock->pinDialog()->field()->text().size() == 2
+        return lock && lock->pinDialog()
+                       && PosFind::child<QLineEdit>(lock->pinDialog(), "pinField")->text().size()
+                              == 2
                    ? QString()
                    : QStringLiteral("no PIN dialog holding two digits");
     }}};

@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -71,7 +72,9 @@ const SnapshotRegistration customersLoading{
 const SnapshotRegistration customersNew{
     entry("customers-new-customer", withDialog(customers, [](QWidget *page, PosApi *) {
               auto *form = new CustomerFormDialog(page, QStringLiteral("عميل جديد"));
-              form->nameField()->lineEdit()->setText(QStringLiteral("سعد جاسم"));
+              PosFind::child<PosFormField>(form, "customerNameField")
+                  ->lineEdit()
+                  ->setText(QStringLiteral("سعد جاسم"));
               form->open();
           }))};
 
@@ -113,7 +116,9 @@ const SnapshotRegistration customersPaymentRefused{
     entry("customers-payment-above-debt", withDialog(customers, [](QWidget *page, PosApi *api) {
               auto *pay = new CustomerPaymentDialog(page, api, 41, 12500.75);
               pay->open();
-              pay->amountField()->lineEdit()->setText(QStringLiteral("12501"));
+              PosFind::child<PosMoneyField>(pay, "paymentAmountField")
+                  ->lineEdit()
+                  ->setText(QStringLiteral("12501"));
               pay->confirm();
           }))};
 

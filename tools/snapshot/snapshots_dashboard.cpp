@@ -48,8 +48,9 @@ QString shown(QWidget *window)
     auto *screen = qobject_cast<DashboardScreen *>(window);
     if (!screen || screen->view() != DashboardScreen::View::shown)
         return QStringLiteral("the dashboard is not shown");
-    if (PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
-            ->chart()
+    if (PosFind::child<PosLineChart>(
+            PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview"),
+            "dashboardSalesChart")
             ->isAnimating())
         return QStringLiteral("the chart is still moving");
     return {};

@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -83,8 +84,12 @@ const SnapshotRegistration pickerLoading{
 
 const SnapshotRegistration newCustomer{entry("pos-new-customer", [](QWidget *window, auto &) {
     auto *dialog = new NewCustomerDialog(window);
-    dialog->nameField()->lineEdit()->setText(QStringLiteral("سعد جاسم"));
-    dialog->phoneField()->lineEdit()->setText(QStringLiteral("07701234567"));
+    PosFind::child<PosFormField>(dialog, "customerNameField")
+        ->lineEdit()
+        ->setText(QStringLiteral("سعد جاسم"));
+    PosFind::child<PosFormField>(dialog, "customerPhoneField")
+        ->lineEdit()
+        ->setText(QStringLiteral("07701234567"));
     dialog->open();
 })};
 

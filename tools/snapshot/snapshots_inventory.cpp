@@ -52,7 +52,9 @@ InventoryScreen *catalogue(SnapshotContext &context, const QString &search = {})
     auto *screen = new InventoryScreen(context.registry);
     waitFor([screen] { return !screen->isLoading(); });
     if (!search.isEmpty()) {
-        screen->header()->searchField()->setText(search);
+        PosFind::child<QLineEdit>(PosFind::child<InventoryHeader>(screen, "inventoryHeader"),
+                                  "inventorySearch")
+            ->setText(search);
         screen->load(1);
         waitFor([screen] { return !screen->isLoading(); });
     }

@@ -5,6 +5,7 @@
 #include "features/addons/emailhubscreen.h"
 #include "features/addons/whatsapphubscreen.h"
 #include "features/addons/whatsapphubstate.h"
+#include "posfind.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -100,7 +101,7 @@ Build whatsapp(int tab, std::function<void(FakeBackOffice *)> script = linked)
         [tab](QWidget *window, PosRegistry *registry) {
             auto *hubScreen = new WhatsAppHubScreen(window, registry->api());
             hubScreen->open();
-            hubScreen->tabBar()->setCurrentIndex(tab);
+            PosFind::child<QTabBar>(hubScreen, "whatsappTabs")->setCurrentIndex(tab);
         },
         std::move(script));
 }

@@ -1,3 +1,4 @@
+#include "posfind.h"
 #include "snapshotcatalog.h"
 
 #include "app/posregistry.h"
@@ -56,7 +57,7 @@ SnapshotEntry panelEntry(const QString &filter, bool withSnapshot)
             QTimer::singleShot(300, window, [window, registry, snapshot, filter] {
                 NotificationCenter *center
                     = showNotificationCenter(window, registry->api(), snapshot);
-                center->panel()->setFilter(filter);
+                PosFind::child<NotificationPanel>(center, "notificationPanel")->setFilter(filter);
             });
             return window;
         },

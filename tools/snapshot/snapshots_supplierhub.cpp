@@ -7,6 +7,7 @@
 #include "features/suppliers/supplierdetailpage.h"
 #include "features/suppliers/supplierreportstab.h"
 #include "features/suppliers/suppliershubscreen.h"
+#include "posfind.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/postabbar.h"
 #include "state/authprovider.h"
@@ -57,8 +58,10 @@ QString hubShown(QWidget *window)
         hub = window->findChild<SuppliersHubScreen *>();
     if (!hub || hub->isLoading())
         return QStringLiteral("the suppliers page is still loading");
-    if (hub->tabBar()->currentIndex() == SuppliersHubScreen::reportsTab
-        && (!hub->reports() || hub->reports()->isLoading()))
+    if (PosFind::child<PosTabBar>(hub, "suppliersTabs")->currentIndex()
+            == SuppliersHubScreen::reportsTab
+        && (!PosFind::optional<SupplierReportsTab>(hub, "supplierReportsTab")
+            || PosFind::child<SupplierReportsTab>(hub, "supplierReportsTab")->isLoading()))
         return QStringLiteral("the reports tab is still loading");
     // An empty tab's placeholder fades in after the load.
     for (const PosEmptyState *empty : hub->findChildren<PosEmptyState *>()) {
@@ -78,7 +81,7 @@ SnapshotEntry hubEntry(const QString &name, int tab, bool empty)
                 answerEmpty(context);
             signInOwner(context);
             auto *hub = new SuppliersHubScreen(context.registry);
-            hub->tabBar()->setCurrentIndex(tab);
+            PosFind::child<PosTabBar>(hub, "suppliersTabs")->setCurrentIndex(tab);
             return hub;
         },
         600,
@@ -105,7 +108,8 @@ const SnapshotRegistration reportsEmpty{SnapshotEntry{
         context.server->on("GET", QStringLiteral("supplier-cost-report"), FakeReply::ok());
         signInOwner(context);
         auto *hub = new SuppliersHubScreen(context.registry);
-        hub->tabBar()->setCurrentIndex(SuppliersHubScreen::reportsTab);
+        PosFind::child<PosTabBar>(hub, "suppliersTabs")
+            ->setCurrentIndex(SuppliersHubScreen::reportsTab);
         return hub;
     },
     600,
@@ -141,7 +145,10 @@ SnapshotEntry detailEntry(const QString &name, int tab)
             SupplierDetailDialog *dialog
                 = SupplierDetailDialog::open(window, context.registry, 21, nullptr, {});
             if (dialog)
-                dialog->page()->tabBar()->setCurrentIndex(tab);
+                PosFind::child<PosTabBar>(
+                    PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage"),
+                    "supplierDetailTabs")
+                    ->setCurrentIndex(tab);
             return window;
         },
         600,

@@ -100,7 +100,7 @@ QWidget *opened(SnapshotContext &context,
 // Types into the product search and waits for its answer.
 void searchFor(SupplierProductSearch *search, const QString &text)
 {
-    search->field()->lineEdit()->setText(text);
+    PosFind::child<PosSearchField>(search, "productSearchField")->lineEdit()->setText(text);
     waitFor([search] { return !search->results().isEmpty(); });
 }
 
@@ -125,10 +125,12 @@ const SnapshotRegistration paymentFifo{SnapshotEntry{
     windowSize,
     [](SnapshotContext &context) {
         return payment(context, 21, [](SupplierPaymentScreen *form) {
-            form->amountField()->lineEdit()->setText(QStringLiteral("1,200,000"));
+            PosFind::child<PosMoneyField>(form, "paymentAmountField")
+                ->lineEdit()
+                ->setText(QStringLiteral("1,200,000"));
             PosFind::child<QLineEdit>(form, "paymentReference")
                 ->setText(QStringLiteral("TR-2026-77"));
-            form->notesField()->setText(QStringLiteral("تحويل مصرفي"));
+            PosFind::child<QLineEdit>(form, "paymentNotes")->setText(QStringLiteral("تحويل مصرفي"));
         });
     },
     400,
@@ -140,7 +142,9 @@ const SnapshotRegistration paymentUnbalanced{SnapshotEntry{
     windowSize,
     [](SnapshotContext &context) {
         return payment(context, 21, [](SupplierPaymentScreen *form) {
-            form->amountField()->lineEdit()->setText(QStringLiteral("1,000,000"));
+            PosFind::child<PosMoneyField>(form, "paymentAmountField")
+                ->lineEdit()
+                ->setText(QStringLiteral("1,000,000"));
             form->setFifo(false);
             form->allocationField(5101)->setText(QStringLiteral("250000"));
             form->allocationField(5102)->setText(QStringLiteral("600000"));
@@ -157,7 +161,9 @@ const SnapshotRegistration paymentErrors{SnapshotEntry{
     windowSize,
     [](SnapshotContext &context) {
         return payment(context, 22, [](SupplierPaymentScreen *form) {
-            form->amountField()->lineEdit()->setText(QStringLiteral("abc"));
+            PosFind::child<PosMoneyField>(form, "paymentAmountField")
+                ->lineEdit()
+                ->setText(QStringLiteral("abc"));
             form->save();
         });
     },
@@ -171,7 +177,9 @@ const SnapshotRegistration paymentSaving{SnapshotEntry{
     [](SnapshotContext &context) {
         context.server->enqueue("POST", QStringLiteral("supplier-payments"), FakeReply::hang());
         return payment(context, 22, [](SupplierPaymentScreen *form) {
-            form->amountField()->lineEdit()->setText(QStringLiteral("96,250"));
+            PosFind::child<PosMoneyField>(form, "paymentAmountField")
+                ->lineEdit()
+                ->setText(QStringLiteral("96,250"));
             form->save();
         });
     },
@@ -187,7 +195,9 @@ const SnapshotRegistration paymentPreview{SnapshotEntry{
     windowSize,
     [](SnapshotContext &context) {
         return payment(context, 21, [](SupplierPaymentScreen *form) {
-            form->amountField()->lineEdit()->setText(QStringLiteral("1,200,000"));
+            PosFind::child<PosMoneyField>(form, "paymentAmountField")
+                ->lineEdit()
+                ->setText(QStringLiteral("1,200,000"));
             scrollToEnd(form);
         });
     },
@@ -208,8 +218,10 @@ const SnapshotRegistration invoiceEmpty{SnapshotEntry{
 void fillInvoice(ManualPurchaseInvoiceScreen *form)
 {
     PosFind::child<QLineEdit>(form, "invoiceNumber")->setText(QStringLiteral("NH-7790"));
-    searchFor(form->productSearch(), QStringLiteral("با"));
-    form->addProductToLine(form->productSearch()->results().value(0));
+    searchFor(PosFind::child<SupplierProductSearch>(form, "invoiceProductSearch"),
+              QStringLiteral("با"));
+    form->addProductToLine(
+        PosFind::child<SupplierProductSearch>(form, "invoiceProductSearch")->results().value(0));
     ManualInvoiceLine *first = form->lines().constFirst();
     first->quantityField()->setText(QStringLiteral("24"));
     PosFind::child<QLineEdit>(first, "invoiceLineBatch")->setText(QStringLiteral("B-2291"));
@@ -219,7 +231,8 @@ void fillInvoice(ManualPurchaseInvoiceScreen *form)
     second->nameField()->setText(QStringLiteral("شاش طبي معقم"));
     second->quantityField()->setText(QStringLiteral("1,500"));
     second->priceField()->setText(QStringLiteral("250.5"));
-    form->notesField()->setPlainText(QStringLiteral("وصلت مع المندوب"));
+    PosFind::child<QPlainTextEdit>(form, "invoiceNotes")
+        ->setPlainText(QStringLiteral("وصلت مع المندوب"));
 }
 
 const SnapshotRegistration invoiceFilled{SnapshotEntry{
@@ -238,7 +251,8 @@ const SnapshotRegistration invoiceSearch{SnapshotEntry{
     [](SnapshotContext &context) {
         return opened<ManualPurchaseInvoiceScreen>(
             context, 22, [](ManualPurchaseInvoiceScreen *form) {
-                searchFor(form->productSearch(), QStringLiteral("ملغ"));
+                searchFor(PosFind::child<SupplierProductSearch>(form, "invoiceProductSearch"),
+                          QStringLiteral("ملغ"));
             });
     },
     400,
@@ -293,12 +307,15 @@ support(const QString &type, const QString &value, const QString &quantity = {})
 {
     return [type, value, quantity](SupplierSupportScreen *form) {
         form->chooseInvoice(5102);
-        searchFor(form->productSearch(), QStringLiteral("أموكسي"));
-        form->pickProduct(form->productSearch()->results().value(0));
+        searchFor(PosFind::child<SupplierProductSearch>(form, "supportProductSearch"),
+                  QStringLiteral("أموكسي"));
+        form->pickProduct(PosFind::child<SupplierProductSearch>(form, "supportProductSearch")
+                              ->results()
+                              .value(0));
         form->chooseType(type);
         PosFind::child<QLineEdit>(form, "supportValue")->setText(value);
-        form->quantityField()->setText(quantity);
-        form->notesField()->setText(QStringLiteral("عرض الشهر"));
+        PosFind::child<QLineEdit>(form, "supportQuantity")->setText(quantity);
+        PosFind::child<QLineEdit>(form, "supportNotes")->setText(QStringLiteral("عرض الشهر"));
         scrollToEnd(form);
     };
 }

@@ -59,6 +59,7 @@ Sidebar::Sidebar(int animationMs, QWidget *parent)
     , m_widthAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("shellSidebar"));
+    m_storeName->setObjectName(QStringLiteral("sidebarStoreName"));
     setAutoFillBackground(false);
     setFixedWidth(expandedWidth);
 

@@ -50,7 +50,6 @@ public:
 
     QList<SidebarEntry *> entries() const { return m_entries; }
     PharmacyAvatar *avatar() const { return m_avatar; }
-    ClampedLabel *storeName() const { return m_storeName; }
     // The store card's lines, in order; hidden ones are not listed.
     QList<SideMeta *> metaLines() const;
 

@@ -23,7 +23,6 @@ public:
     // The look of a text: offline when it holds "OFFLINE" in Latin capitals.
     static bool isOfflineText(const QString &text);
     bool isOfflineLook() const { return m_offline; }
-    PosIconButton *closeButton() const { return m_close; }
 
 signals:
     void closeRequested();

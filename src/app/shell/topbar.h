@@ -64,8 +64,6 @@ public:
     // Runs the quick action with that label; false when the bar has none.
     bool triggerQuickAction(const QString &label) const;
 
-    ClampedLabel *titleLabel() const { return m_title; }
-    BranchSelectorChip *branchChip() const { return m_chip; }
     // The shift control in its three shapes; one of them is shown.
 
 signals:

@@ -40,6 +40,7 @@ AboutDialog::AboutDialog(QWidget *window)
     , m_close(new PosIconButton(QStringLiteral("close")))
 {
     setObjectName(QStringLiteral("aboutDialog"));
+    m_card->setObjectName(QStringLiteral("aboutCard"));
     setAccessibleName(QStringLiteral("حول البرنامج"));
 
     auto *column = new QVBoxLayout(m_card);

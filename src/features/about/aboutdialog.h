@@ -20,10 +20,6 @@ public:
 
     explicit AboutDialog(QWidget *window);
 
-    AboutScreen *page() const { return m_page; }
-    PosIconButton *closeButton() const { return m_close; }
-    QWidget *card() const { return m_card; }
-
 protected:
     QRect contentGeometry() const override;
     void progressChanged(qreal t) override;

@@ -18,10 +18,6 @@ public:
     explicit AddonCard(const QJsonObject &item, QWidget *parent = nullptr);
 
     const QJsonObject &item() const { return m_item; }
-    // The tonal button; null when the add-on has none.
-    // "Enable" or "Disable".
-    PosFilledButton *mainButton() const { return m_main; }
-
     // The state badge's look for a state code: green for "active", grey for any other.
     static void styleBadge(QLabel *badge, const QString &stateCode);
 

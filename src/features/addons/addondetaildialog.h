@@ -17,8 +17,6 @@ public:
 
     AddonDetailDialog(QWidget *window, const QJsonObject &item);
 
-    PosFilledButton *mainButton() const { return m_main; }
-
 signals:
     void enableRequested(const QJsonObject &item);
     void disableRequested(const QJsonObject &item);

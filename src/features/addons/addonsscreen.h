@@ -47,7 +47,6 @@ public:
     // The cards shown now, in order.
     QList<AddonCard *> cards() const;
     bool isEmptyShown() const;
-    PosIconButton *refreshButton() const { return m_refresh; }
     const QList<PosChip *> &filterChips() const { return m_chips; }
 
     void load();

@@ -58,10 +58,6 @@ public:
     const std::optional<Attachment> &attachment() const { return m_attachment; }
     const QJsonObject &overview() const { return m_overview; }
 
-    PosFilledButton *sendButton() const { return m_send; }
-    PosTextButton *clearButton() const { return m_clear; }
-    QListView *messageList() const { return m_list; }
-    PosFilledButton *saveButton() const { return m_save; }
     // The four rows of the provider section, as "label|value".
     QStringList providerRows() const;
 

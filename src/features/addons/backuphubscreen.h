@@ -42,7 +42,6 @@ public:
     const QList<QJsonObject> &backups() const { return m_backups; }
     std::optional<qint64> selectedBackup() const { return m_selected; }
 
-    PosFilledButton *createButton() const { return m_create; }
     // The text of a saved backup's card: its first line and its second part.
     static QString backupTitle(const QJsonObject &backup);
     static QString backupDetails(const QJsonObject &backup);

@@ -29,7 +29,6 @@ public:
     ~WhatsAppHubScreen() override;
 
     WhatsAppHubState *state() const { return m_state; }
-    QTabBar *tabBar() const { return m_tabBar; }
 
 private:
     void render();

@@ -23,8 +23,6 @@ public:
 
     bool isLoading() const;
     QList<QJsonObject> entries() const;
-    QTableView *table() const { return m_table; }
-    PosFilledButton *refreshButton() const { return m_refresh; }
 
     void load();
 

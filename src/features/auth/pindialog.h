@@ -25,7 +25,6 @@ public:
     // Covers `window` once opened.
     PinDialog(const QString &title, const QColor &confirmColor, QWidget *window);
 
-    QLineEdit *field() const { return m_field; }
     // The line under the field; empty while there is none.
     QString errorText() const;
 

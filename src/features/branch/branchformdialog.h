@@ -20,10 +20,6 @@ public:
     // Covers `window` once opened.
     explicit BranchFormDialog(QWidget *window);
 
-    QLineEdit *nameField() const { return m_name; }
-    QLineEdit *phoneField() const { return m_phone; }
-    QLineEdit *addressField() const { return m_address; }
-
     // Name and code always (possibly empty), phone and address only when given; all trimmed.
     static PosJsonObject branchBody(const QString &name,
                                     const QString &code,

@@ -19,6 +19,10 @@ CustomerFormDialog::CustomerFormDialog(QWidget *window,
     , m_notes(new QPlainTextEdit)
 {
     setObjectName(QStringLiteral("customerFormDialog"));
+    m_name->setObjectName(QStringLiteral("customerNameField"));
+    m_phone->setObjectName(QStringLiteral("customerPhoneField"));
+    m_address->setObjectName(QStringLiteral("customerAddressField"));
+    m_notes->setObjectName(QStringLiteral("customerNotesField"));
     titleLabel()->setFont(PosTheme::font(18, QFont::Black));
     setContentWidth(contentWidth);
     m_phone->lineEdit()->setInputMethodHints(Qt::ImhDialableCharactersOnly);

@@ -20,11 +20,6 @@ public:
 
     CustomerFormDialog(QWidget *window, const QString &title, const QJsonObject &record = {});
 
-    PosFormField *nameField() const { return m_name; }
-    PosFormField *phoneField() const { return m_phone; }
-    PosFormField *addressField() const { return m_address; }
-    QPlainTextEdit *notesEditor() const { return m_notes; }
-
     // What the four fields hold now, as typed.
     CustomerRecord::Entry entry() const;
 

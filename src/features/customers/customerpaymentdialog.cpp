@@ -33,6 +33,8 @@ CustomerPaymentDialog::CustomerPaymentDialog(QWidget *window,
     , m_notes(new QPlainTextEdit)
 {
     setObjectName(QStringLiteral("customerPaymentDialog"));
+    m_amount->setObjectName(QStringLiteral("paymentAmountField"));
+    m_notes->setObjectName(QStringLiteral("paymentNotesField"));
     titleLabel()->setFont(PosTheme::font(18, QFont::Black));
     setContentWidth(contentWidth);
 

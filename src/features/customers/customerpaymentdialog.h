@@ -25,9 +25,7 @@ public:
 
     CustomerPaymentDialog(QWidget *window, PosApi *api, qint64 customerId, double balance);
 
-    PosMoneyField *amountField() const { return m_amount; }
     const QList<PosChip *> &methodChips() const { return m_chips; }
-    QPlainTextEdit *notesEditor() const { return m_notes; }
     QString method() const;
     bool isSending() const { return isBusy(); }
 

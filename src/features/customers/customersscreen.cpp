@@ -29,6 +29,7 @@ CustomersScreen::CustomersScreen(PosApi *api, QWidget *parent)
     , m_cards(new PosCardDelegate(m_body->listView(), &CustomersScreen::card))
 {
     setObjectName(QStringLiteral("customersScreen"));
+    m_body->setObjectName(QStringLiteral("customersListBody"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);

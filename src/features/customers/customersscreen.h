@@ -24,9 +24,6 @@ class CustomersScreen : public QWidget
 public:
     explicit CustomersScreen(PosApi *api, QWidget *parent = nullptr);
 
-    QLineEdit *searchEdit() const { return m_search; }
-    PosFilledButton *newCustomerButton() const { return m_newCustomer; }
-    PosListBody *list() const { return m_body; }
     PosCardDelegate *cards() const { return m_cards; }
     bool isLoading() const;
 

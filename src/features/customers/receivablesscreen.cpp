@@ -33,6 +33,7 @@ ReceivablesScreen::ReceivablesScreen(PosApi *api, QWidget *parent)
     , m_cards(new PosCardDelegate(m_body->listView(), &ReceivablesScreen::card))
 {
     setObjectName(QStringLiteral("receivablesScreen"));
+    m_body->setObjectName(QStringLiteral("receivablesListBody"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);

@@ -26,10 +26,6 @@ class ReceivablesScreen : public QWidget
 public:
     explicit ReceivablesScreen(PosApi *api, QWidget *parent = nullptr);
 
-    QLineEdit *searchEdit() const { return m_search; }
-    PosTextButton *searchButton() const { return m_searchButton; }
-    PosIconButton *refreshButton() const { return m_refresh; }
-    PosListBody *list() const { return m_body; }
     PosCardDelegate *cards() const { return m_cards; }
     bool isLoading() const;
     const QJsonObject &summary() const { return m_summary; }

@@ -174,6 +174,7 @@ DashboardHeader::DashboardHeader(QWidget *parent)
 
     auto *bell = new BellButton(this);
     m_bell = bell;
+    m_bell->setObjectName(QStringLiteral("dashboardBell"));
     connect(m_bell, &QAbstractButton::clicked, this, &DashboardHeader::bellClicked);
     row->addWidget(m_bell);
 

@@ -34,7 +34,6 @@ public:
     QString avatarLetter() const;
     qint64 unread() const { return m_unread; }
     QLineEdit *searchField() const { return m_search; }
-    QAbstractButton *bell() const { return m_bell; }
     bool isCompact() const;
     bool isDateShown() const;
     // The width the field is heading for at the current size and focus.

@@ -33,6 +33,7 @@ DashboardSalesOverview::DashboardSalesOverview(QWidget *parent)
     , m_chart(new PosLineChart(this))
     , m_stats(new DashboardTileGrid(10, this))
 {
+    m_chart->setObjectName(QStringLiteral("dashboardSalesChart"));
     auto *chips = new QWidget(this);
     auto *row = new QHBoxLayout(chips);
     row->setContentsMargins(0, 0, 0, 0);

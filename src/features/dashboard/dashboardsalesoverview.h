@@ -25,7 +25,6 @@ public:
 
     void showFigures(const DashboardFigures &figures, DashboardPeriod period);
 
-    PosLineChart *chart() const { return m_chart; }
     QString caption() const;
     PosChip *chip(DashboardPeriod period) const;
     const QList<DashboardChartPoint> &points() const { return m_points; }

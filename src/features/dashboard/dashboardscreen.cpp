@@ -202,6 +202,7 @@ QWidget *DashboardScreen::buildContent()
         DashboardRows::Kind::bestSellers,
         QStringLiteral("لا بيانات بعد — نفّذ عملية بيع جديدة لظهور الأكثر مبيعاً"),
         m_bestSellersPanel);
+    m_bestSellers->setObjectName(QStringLiteral("dashboardBestSellers"));
     m_bestSellersPanel->body()->addWidget(m_bestSellers);
     m_bestSellersPanel->body()->addStretch(1);
     m_overviewRow = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -242,6 +243,9 @@ QWidget *DashboardScreen::buildContent()
                            1,
                            Qt::AlignTop);
     column->addLayout(m_panelsRow);
+    m_lowStock->setObjectName(QStringLiteral("dashboardLowStock"));
+    m_invoices->setObjectName(QStringLiteral("dashboardInvoices"));
+    m_alerts->setObjectName(QStringLiteral("dashboardAlerts"));
     column->addStretch(1);
     connect(m_invoices, &DashboardRows::saleRequested, this, &DashboardScreen::openSale);
 

@@ -61,10 +61,6 @@ public:
     int contentWidth() const;
 
     DashboardHeader *header() const { return m_header; }
-    DashboardRows *bestSellers() const { return m_bestSellers; }
-    DashboardRows *lowStock() const { return m_lowStock; }
-    DashboardRows *recentInvoices() const { return m_invoices; }
-    DashboardRows *alerts() const { return m_alerts; }
     // Whether the two rows of panels stand side by side at the current width.
     bool panelsSideBySideNow() const;
 

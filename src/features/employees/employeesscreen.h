@@ -32,7 +32,6 @@ public:
 
     bool isLoading() const;
     QList<QJsonObject> rows() const;
-    PosFilledButton *addButton() const { return m_add; }
     QListView *listView() const;
     EmployeeRowDelegate *rowDelegate() const { return m_delegate; }
     // Whether the lines offer the branches button now.

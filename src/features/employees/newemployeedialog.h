@@ -31,9 +31,6 @@ public:
                       const PermissionSet &grantable,
                       const QString &pin);
 
-    QLineEdit *nameField() const { return m_name; }
-    PermissionChecklist *checklist() const { return m_rights; }
-
     // The body, in the server's order: the texts trimmed except the password, which goes as
     // typed; `allow_returns` follows the returns right.
     static PosJsonObject employeeBody(const QString &name,

@@ -23,8 +23,6 @@ public:
                       const PermissionSet &current,
                       const PermissionSet &grantable);
 
-    PermissionChecklist *checklist() const { return m_list; }
-
 signals:
     // Once, as the dialog closes.
     void submitted(const std::optional<PermissionSet> &rights);

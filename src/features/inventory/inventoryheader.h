@@ -24,8 +24,6 @@ public:
 
     // The search text with the blanks around it removed.
     QString searchText() const;
-    QLineEdit *searchField() const { return m_search; }
-    PosFilledButton *searchButton() const { return m_searchButton; }
 
 signals:
     void searchRequested();

@@ -57,9 +57,6 @@ public:
     const QSet<qint64> &preparingIds() const { return m_preparingIds; }
     QString scopeLine() const;
 
-    InventoryHeader *header() const { return m_header; }
-    PosPagingFooter *footer() const { return m_footer; }
-    QListView *listView() const { return m_list; }
     CatalogRowDelegate *rowDelegate() const { return m_delegate; }
     PosRowModel *model() const { return m_model; }
 

@@ -64,8 +64,6 @@ public:
     bool showsImage() const;
 
     PosFormField *field(const QString &key) const; // by body key: "trade_name", "quantity"...
-    PosIconButton *closeButton() const { return m_close; }
-    QLabel *heading() const { return m_heading; }
 
     // The preview's price for a cost and units text at `margin` percent; none while the cost
     // is not above 0 (the price is then left as it is).

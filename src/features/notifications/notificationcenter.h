@@ -28,8 +28,6 @@ public:
     NotificationCenter(QWidget *window, PosApi *api, const QJsonObject &dashboardSnapshot);
     ~NotificationCenter() override;
 
-    NotificationPanel *panel() const { return m_panel; }
-
     // The center open over `window`, if any.
     static NotificationCenter *openOn(QWidget *window);
 

@@ -234,6 +234,7 @@ NotificationPanel::NotificationPanel(PosApi *api, const QJsonObject &snapshot, Q
 
     // Body: spinner, list or the empty text.
     m_body = new PosListBody(this);
+    m_body->setObjectName(QStringLiteral("notificationBody"));
     m_body->setSpinnerTint(&PosColors::accent);
     column->addWidget(m_body, 1);
     m_body->model()->setKeyField(QStringLiteral("key"));

@@ -34,10 +34,7 @@ public:
     QList<NotificationItem> shownItems() const;
 
     QAbstractButton *filterChip(const QString &key) const;
-    PosIconButton *refreshButton() const { return m_refresh; }
-    PosIconButton *closeButton() const { return m_close; }
     // The entries as painted cards, one row each.
-    PosListBody *body() const { return m_body; }
     PosCardDelegate *cardDelegate() const { return m_cards; }
 
     // Loads the notifications again; an answer of an earlier load that arrives later is

@@ -22,7 +22,6 @@ public:
 
     CartTable(const PosScreenState *state, ThumbImages *images, QWidget *parent = nullptr);
 
-    QListView *listView() const { return m_list; }
     CartModel *model() const { return m_model; }
     bool showsEmptyState() const;
 

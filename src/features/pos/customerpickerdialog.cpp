@@ -65,6 +65,7 @@ CustomerPickerDialog::CustomerPickerDialog(QWidget *window, PosApi *api)
     , m_cards(new PosCardDelegate(m_body->listView(), customerCard))
 {
     setObjectName(QStringLiteral("customerPickerDialog"));
+    m_body->setObjectName(QStringLiteral("customerListBody"));
     titleLabel()->setFont(PosTheme::font(18, QFont::Black));
     setContentWidth(contentWidth);
 

@@ -33,10 +33,7 @@ public:
 
     CustomerPickerDialog(QWidget *window, PosApi *api);
 
-    QLineEdit *searchEdit() const { return m_search; }
-    PosListBody *list() const { return m_body; }
     PosCardDelegate *cards() const { return m_cards; }
-    PosTextButton *newCustomerButton() const { return m_newCustomer; }
 
     // The subtitle of a row: the telephone ("—" without one), and " · ذمة: " with the whole
     // balance when the customer owes something.

@@ -17,8 +17,6 @@ class DiscountDialog : public PosDialog
 public:
     DiscountDialog(QWidget *window, const QString &current);
 
-    PosFormField *field() const { return m_field; }
-
     // The warning for `text`, none when it may be saved.
     static std::optional<QString> refusal(const QString &text);
 

@@ -24,7 +24,6 @@ public:
 
     HeldInvoicesDialog(QWidget *window, const QList<QJsonObject> &entries);
 
-    QListView *list() const { return m_list; }
     PosCardDelegate *cards() const { return m_cards; }
     // Chooses the entry at `row` as a tap does.
     void choose(int row);

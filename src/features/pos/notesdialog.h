@@ -15,8 +15,6 @@ class NotesDialog : public PosDialog
 public:
     NotesDialog(QWidget *window, const QString &current);
 
-    QPlainTextEdit *editor() const { return m_editor; }
-
     void confirm() override;
 
 signals:

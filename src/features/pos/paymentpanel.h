@@ -36,8 +36,6 @@ public:
     QString balanceState() const; // "credit", "remaining" or "change"
     PosFormField *paidField() const { return m_paid; }
     PosPrimaryButton *checkoutButton() const { return m_checkout; }
-    ActionBtn *cancelButton() const { return m_cancel; }
-    ActionBtn *holdButton() const { return m_hold; }
     PaymentMethodChip *methodChip(const QString &key) const;
 
     static QString amount(double value); // "2,500 د.ع"

@@ -51,7 +51,6 @@ public:
     ~PosScreen() override;
 
     PosScreenState *state() const { return m_state; }
-    FooterBar *footer() const { return m_footer; }
     QWidget *paymentColumn() const;
 
     // Monotonic milliseconds for the scanner logic; tests type at any pace without sleeping.

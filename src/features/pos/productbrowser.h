@@ -30,7 +30,6 @@ public:
                   const QString &category,
                   const QList<qint64> &pinned);
 
-    ProductGrid *grid() const { return m_grid; }
     QList<CatChip *> chips() const { return m_chips; }
     // "grid", "spinner" or "empty": what the grid area shows.
     QString shownPart() const;

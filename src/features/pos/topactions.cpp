@@ -43,6 +43,8 @@ TopActions::TopActions(QWidget *parent)
     m_chipLine->hide();
 
     m_search->setObjectName(QStringLiteral("posCheckoutSearch"));
+    m_hold->setObjectName(QStringLiteral("posTopHold"));
+    m_clear->setObjectName(QStringLiteral("posTopClear"));
     m_search->setPlaceholderText(QStringLiteral("F2 بحث / باركود..."));
     m_search->setAccessibleName(m_search->placeholderText());
     m_search->setMinimumHeight(44);

@@ -29,9 +29,6 @@ public:
     void setRecentSearches(const QStringList &searches);
     QStringList recentChips() const { return m_recent; }
 
-    ActionBtn *holdButton() const { return m_hold; }
-    ActionBtn *clearButton() const { return m_clear; }
-
 signals:
     // Enter in the field or the search icon: search the field's text now.
     void searchNow();

@@ -44,8 +44,6 @@ public:
     QStringList summaryTitles() const;
     QStringList summaryValues() const;
     ReportModel *model() const { return m_model; }
-    QListView *listView() const { return m_list; }
-    QWidget *branchChip() const { return m_branchChip; }
 
     void chooseType(const QString &type);
     // Fetches the chosen report; what the show button runs.

@@ -97,7 +97,6 @@ public:
         m_spinner->hide();
     }
 
-    PosSpinner *spinner() const { return m_spinner; }
     void setBusy(bool busy)
     {
         m_busy = busy;

@@ -34,7 +34,6 @@ public:
     // The picture of the local or network image is at hand (a network one may still load).
     bool hasPicture() const;
     bool isPickable() const { return m_pickable; }
-    QWidget *tile() const { return m_tile; }
 
 signals:
     void pickRequested();

@@ -32,7 +32,6 @@ public:
     bool isLinking() const { return m_linking; }
     QString vendorName() const { return m_vendorName; }
     QString linkedText() const;
-    QLabel *readOnlyNote() const { return m_note; }
 
     // Said when an answer neither names a message nor reports the store as linked.
     static QString unconfirmedText();

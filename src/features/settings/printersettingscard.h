@@ -45,8 +45,6 @@ public:
     std::optional<QString> receiptPrinterName() const { return m_receipt; }
     std::optional<QString> medicationPrinterName() const { return m_medication; }
 
-    PosOutlinedButton *refreshButton() const { return m_refresh; }
-
 private:
     void render();
     void fillChoice(QComboBox *choice, const QString &first, const std::optional<QString> &stored);

@@ -58,9 +58,6 @@ public:
     // The record as the form holds it now.
     StoreSettingsRecord record() const;
 
-    QLabel *marginExample() const { return m_example; }
-    PosPrimaryButton *saveButton() const { return m_save; }
-
 private:
     // The form's frame, then one card a pass; the last step shows what the read brought.
     void buildForm();

@@ -38,6 +38,8 @@ StoreProfileCard::StoreProfileCard(PosApi *api,
     setObjectName(QStringLiteral("storeProfileCard"));
     m_name->lineEdit()->setObjectName(QStringLiteral("storeNameField"));
     m_address->lineEdit()->setObjectName(QStringLiteral("storeAddressField"));
+    m_name->setObjectName(QStringLiteral("storeNameFormField"));
+    m_address->setObjectName(QStringLiteral("storeAddressFormField"));
     m_description->setObjectName(QStringLiteral("storeDescriptionField"));
     m_save->setObjectName(QStringLiteral("storeProfileSave"));
     m_note->setObjectName(QStringLiteral("storeProfileNote"));

@@ -46,10 +46,6 @@ public:
     QString logoUrl() const { return m_logoUrl; }
     QString pickedLogoPath() const { return m_pickedPath; }
     bool removeLogoRequested() const { return m_removeLogo; }
-    PosFormField *nameField() const { return m_name; }
-    PosFormField *addressField() const { return m_address; }
-    PosPrimaryButton *saveButton() const { return m_save; }
-    QLabel *readOnlyNote() const { return m_note; }
 
 private:
     void render();

@@ -42,6 +42,7 @@ SmartLineChart::SmartLineChart(const QList<QJsonObject> &points,
     series.fillBottom = 0.12;
 
     m_chart = new PosLineChart(this);
+    m_chart->setObjectName(QStringLiteral("smartLineChartPlot"));
     m_chart->setFixedHeight(chartHeight);
     m_chart->setDotsUpTo(0);
     m_chart->setTitleSpace(22);

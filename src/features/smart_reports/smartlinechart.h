@@ -25,9 +25,6 @@ public:
                    const QColor &color,
                    QWidget *parent = nullptr);
 
-    // Null without points.
-    PosLineChart *chart() const { return m_chart; }
-
     // A number as it is, a text without its commas as a number, anything else 0.
     static double pointValue(const QJsonObject &point, const QString &valueKey);
     // (number of points) / 6, held between 1 and 30.

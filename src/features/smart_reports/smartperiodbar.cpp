@@ -10,6 +10,7 @@ SmartPeriodBar::SmartPeriodBar(const QString &value, QWidget *parent)
     , m_chips(new PosChoiceChips(PosChoiceChips::Flow::wrap, 8, this))
 {
     setObjectName(QStringLiteral("smartPeriodBar"));
+    m_chips->setObjectName(QStringLiteral("smartPeriodChips"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_chips);

@@ -15,7 +15,6 @@ public:
     explicit SmartPeriodBar(const QString &value, QWidget *parent = nullptr);
 
     void setValue(const QString &value);
-    PosChoiceChips *chips() const { return m_chips; }
 
 signals:
     void periodChosen(const QString &key);

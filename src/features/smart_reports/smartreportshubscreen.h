@@ -47,7 +47,6 @@ public:
     QWidget *currentBody() const;
     QString errorText() const;
 
-    PosIconButton *refreshButton() const { return m_refresh; }
     QString subtitle() const;
 
     // The section an alert's code opens.

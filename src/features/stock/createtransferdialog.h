@@ -39,11 +39,7 @@ public:
     int lastPage() const { return m_lastPage; }
     bool isLoading() const { return m_loading; }
     QString loadError() const { return m_loadError; }
-    QTableView *table() const { return m_table; }
-    QLineEdit *searchField() const { return m_search; }
     QLineEdit *notesField() const;
-    QToolButton *previousButton() const { return m_previous; }
-    QToolButton *nextButton() const { return m_next; }
     // What the product box shows now: the spinner, the error, the rows or the empty text.
     enum class Box { loading, error, rows, empty };
     Box box() const;

@@ -20,7 +20,6 @@ public:
 
     bool isLoading() const { return m_loading; }
     StocktakeModel *model() const { return m_model; }
-    QTableView *table() const { return m_table; }
 
     static QString note();
 

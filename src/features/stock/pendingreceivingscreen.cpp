@@ -77,6 +77,7 @@ PendingReceivingScreen::PendingReceivingScreen(PosApi *api,
     , m_page(new PosListPage(QStringLiteral("استلام المشتريات")))
 {
     setObjectName(QStringLiteral("pendingReceivingScreen"));
+    m_page->setObjectName(QStringLiteral("pendingListPage"));
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);

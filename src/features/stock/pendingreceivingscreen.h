@@ -30,7 +30,6 @@ public:
     bool isLoading() const;
     bool isEmptyShown() const;
     QList<QJsonObject> rows() const;
-    PosListPage *listPage() const { return m_page; }
     QListView *listView() const;
     PosCardDelegate *cardDelegate() const { return m_cards; }
     // The receipt page open over the list, if any.

@@ -40,9 +40,6 @@ public:
     QString failureText() const;
 
     ReceiptLinesModel *model() const { return m_model; }
-    QTableView *table() const { return m_table; }
-    PosPrimaryButton *confirmButton() const { return m_confirm; }
-    QToolButton *backButton() const { return m_back; }
 
     void load();
     // Shows an answer of the invoice's details (the load's success, and the benchmark's).

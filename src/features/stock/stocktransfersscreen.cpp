@@ -35,6 +35,7 @@ StockTransfersScreen::StockTransfersScreen(PosApi *api,
           new PosFilledButton(QStringLiteral("إنشاء تحويل"), QLatin1String(StockIcons::add), this))
 {
     setObjectName(QStringLiteral("stockTransfersScreen"));
+    m_page->setObjectName(QStringLiteral("transfersListPage"));
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     auto *column = new QVBoxLayout(this);

@@ -31,10 +31,8 @@ public:
 
     bool isLoading() const;
     QList<QJsonObject> transfers() const;
-    PosListPage *listPage() const { return m_page; }
     QListView *listView() const;
     TransferCardDelegate *cardDelegate() const { return m_cards; }
-    PosFilledButton *createButton() const { return m_create; }
     CreateTransferDialog *dialog() const;
 
     void load();

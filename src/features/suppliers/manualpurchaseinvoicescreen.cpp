@@ -86,6 +86,7 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
     searchColumn->setContentsMargins(14, 12, 14, 12);
     m_search = new SupplierProductSearch(
         api, branches, QStringLiteral("بحث منتج لإضافته"), shownResults, 140, true, searchCard);
+    m_search->setObjectName(QStringLiteral("invoiceProductSearch"));
     searchColumn->addWidget(m_search);
     content()->addWidget(searchCard);
 

@@ -65,14 +65,9 @@ public:
 
     std::optional<qint64> chosenSupplier() const { return m_supplierId; }
     const QList<QJsonObject> &suppliers() const { return m_suppliers; }
-    SupplierProductSearch *productSearch() const { return m_search; }
     QList<ManualInvoiceLine *> lines() const { return m_lines; }
     // quantity × price over the lines, each read leniently (0 when it does not read).
     double estimateTotal() const;
-
-    QComboBox *supplierChoice() const { return m_supplierChoice; }
-    PosDateField *dateField() const { return m_date; }
-    QPlainTextEdit *notesField() const { return m_notes; }
 
     void chooseSupplier(qint64 supplierId);
     ManualInvoiceLine *addLine();

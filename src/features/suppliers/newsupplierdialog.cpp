@@ -23,6 +23,9 @@ NewSupplierDialog::NewSupplierDialog(QWidget *window)
     m_name->lineEdit()->setObjectName(QStringLiteral("supplierNameField"));
     m_phone->lineEdit()->setObjectName(QStringLiteral("supplierPhoneField"));
     m_address->lineEdit()->setObjectName(QStringLiteral("supplierAddressField"));
+    m_name->setObjectName(QStringLiteral("supplierNameFormField"));
+    m_phone->setObjectName(QStringLiteral("supplierPhoneFormField"));
+    m_address->setObjectName(QStringLiteral("supplierAddressFormField"));
     m_notes->setObjectName(QStringLiteral("supplierNotesField"));
     // Phone numbers read left to right inside the Arabic form.
     m_phone->lineEdit()->setLayoutDirection(Qt::LeftToRight);

@@ -28,11 +28,6 @@ public:
 
     explicit NewSupplierDialog(QWidget *window);
 
-    PosFormField *nameField() const { return m_name; }
-    PosFormField *phoneField() const { return m_phone; }
-    PosFormField *addressField() const { return m_address; }
-    QPlainTextEdit *notesField() const { return m_notes; }
-
     // `name` trimmed, then `phone`, `address` and `notes` trimmed and only when not blank;
     // none when the name is blank.
     static std::optional<PosJsonObject> supplierBody(const Entry &entry);

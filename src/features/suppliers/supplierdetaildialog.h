@@ -35,9 +35,6 @@ public:
                                       const QObject *receiver,
                                       std::function<void(std::optional<bool>)> done);
 
-    SupplierDetailPage *page() const { return m_page; }
-    QWidget *card() const { return m_card; }
-
 signals:
     void answered(std::optional<bool> changed);
 

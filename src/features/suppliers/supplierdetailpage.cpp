@@ -125,11 +125,13 @@ SupplierDetailPage::SupplierDetailPage(PosPageContext *pageContext,
                          QStringLiteral("أنشئ فاتورة شراء يدوية لهذا المورد."),
                          true);
     m_payments = new SupplierRowList(SupplierCards::accountPaymentCard, content);
+    m_payments->setObjectName(QStringLiteral("detailPaymentsList"));
     m_payments->setEmpty(QString::fromLatin1(SupplierIcons::payments),
                          QStringLiteral("لا مدفوعات"),
                          QStringLiteral("لم تُسجّل دفعات لهذا المورد بعد."),
                          true);
     m_supports = new SupplierRowList(SupplierCards::accountSupportCard, content);
+    m_supports->setObjectName(QStringLiteral("detailSupportsList"));
     m_supports->setEmpty(QString::fromLatin1(SupplierIcons::loyalty),
                          QStringLiteral("لا دعم"),
                          QStringLiteral("سجّل خصماً أو كمية مجانية مرتبطة بفاتورة."),
@@ -143,6 +145,7 @@ SupplierDetailPage::SupplierDetailPage(PosPageContext *pageContext,
     m_costSummary->setFont(PosTheme::font(13, QFont::Bold));
     reportsColumn->addWidget(m_costSummary);
     m_costs = new SupplierRowList(SupplierCards::costCard, reports);
+    m_costs->setObjectName(QStringLiteral("detailCostsList"));
     m_costs->cards()->setMargins(QMargins(0, 3, 0, 3));
     m_costs->setEmpty(QString::fromLatin1(SupplierIcons::insights),
                       QStringLiteral("لا بيانات تكلفة"),

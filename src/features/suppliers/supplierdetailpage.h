@@ -43,16 +43,8 @@ public:
     const QJsonObject &totals() const { return m_totals; }
     const QJsonObject &costReport() const { return m_costReport; }
 
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *errorLabel() const { return m_errorLabel; }
     // "المشتريات", "المدفوع" and "المتبقي".
     QList<QLabel *> chipValues() const { return m_chipValues; }
-    PosTabBar *tabBar() const { return m_tabs; }
-    SupplierRowList *paymentList() const { return m_payments; }
-    SupplierRowList *supportList() const { return m_supports; }
-    SupplierRowList *costList() const { return m_costs; }
-    PosIconButton *invoiceButton() const { return m_invoiceButton; }
-    PosIconButton *paymentButton() const { return m_paymentButton; }
     PosIconButton *closeButton() const { return m_closeButton; }
 
     // The account, its invoices, payments, supports and cost report, one after the other;

@@ -83,6 +83,7 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     amountRow->setSpacing(12);
     m_amount = new PosMoneyField(QStringLiteral("المبلغ"), form);
     m_amount->lineEdit()->setObjectName(QStringLiteral("paymentAmount"));
+    m_amount->setObjectName(QStringLiteral("paymentAmountField"));
     auto *currency = newLabel(QStringLiteral("د.ع"), 13, QFont::DemiBold, m_amount->lineEdit());
     currency->setProperty("posVariant", QStringLiteral("muted"));
     auto *suffix = new QHBoxLayout(m_amount->lineEdit());

@@ -78,10 +78,6 @@ public:
     // What the summary shows: the FIFO preview with the switch on, the typed shares off.
     QList<QJsonObject> currentAllocations() const;
 
-    QComboBox *supplierChoice() const { return m_supplierChoice; }
-    PosMoneyField *amountField() const { return m_amount; }
-    PosDateField *dateField() const { return m_date; }
-    QLineEdit *notesField() const { return m_notes; }
     // The share field of an open invoice, null when the invoice is not listed.
     QLineEdit *allocationField(qint64 invoiceId) const;
     // Shown while the chosen supplier's invoices load, and after their load failed.

@@ -33,7 +33,6 @@ public:
                           bool showBarcode,
                           QWidget *parent = nullptr);
 
-    PosSearchField *field() const { return m_field; }
     void setCaption(const QString &caption);
     // Every row of the latest answer; the list shows the first shownResults of them.
     const QList<QJsonObject> &results() const { return m_results; }

@@ -38,10 +38,7 @@ public:
     const QJsonObject &costReport() const { return m_costReport; }
 
     // What is shown.
-    QLabel *errorLabel() const { return m_errorLabel; }
     QList<QLabel *> tileValues() const { return m_tileValues; }
-    SupplierRowList *costList() const { return m_costList; }
-    PosIconButton *refreshButton() const { return m_refresh; }
 
     // The three reports, one after the other; only the latest load is shown.
     void load();

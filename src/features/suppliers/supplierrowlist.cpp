@@ -20,6 +20,7 @@ SupplierRowList::SupplierRowList(PosCardDelegate::Builder builder, QWidget *pare
     , m_body(new PosListBody(this))
     , m_cards(new PosCardDelegate(m_body->listView(), std::move(builder)))
 {
+    m_body->setObjectName(QStringLiteral("supplierRowListBody"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_body);

@@ -21,7 +21,6 @@ class SupplierRowList : public QWidget
 public:
     explicit SupplierRowList(PosCardDelegate::Builder builder, QWidget *parent = nullptr);
 
-    PosListBody *body() const { return m_body; }
     PosCardDelegate *cards() const { return m_cards; }
     QListView *view() const;
 

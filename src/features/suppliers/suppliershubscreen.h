@@ -52,17 +52,6 @@ public:
     const QList<QJsonObject> &supports() const { return m_supports; }
 
     QList<QLabel *> chipValues() const { return m_chipValues; }
-    QLabel *errorLabel() const { return m_errorLabel; }
-    PosTabBar *tabBar() const { return m_tabs; }
-    QLineEdit *searchField() const { return m_search; }
-    PosIconButton *refreshButton() const { return m_refresh; }
-    PosFilledButton *searchButton() const { return m_searchButton; }
-    PosOutlinedButton *invoiceButton() const { return m_invoiceButton; }
-    PosOutlinedButton *paymentButton() const { return m_paymentButton; }
-    SupplierRowList *paymentList() const { return m_paymentList; }
-    SupplierRowList *supportList() const { return m_supportList; }
-    // The reports tab while it is made (it is made anew after every load, when shown).
-    SupplierReportsTab *reports() const { return m_reports; }
 
     // Balances, payments and supports, one after the other.
     void load();

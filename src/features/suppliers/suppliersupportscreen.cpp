@@ -107,6 +107,7 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
 
     m_search = new SupplierProductSearch(
         api, branches, QStringLiteral("بحث المنتج"), shownResults, 120, false, form);
+    m_search->setObjectName(QStringLiteral("supportProductSearch"));
     column->addWidget(m_search);
 
     auto *typeRow = new QHBoxLayout;

@@ -93,11 +93,6 @@ public:
     double monetaryPreview() const;
     double actualPreview() const;
 
-    QComboBox *supplierChoice() const { return m_supplierChoice; }
-    SupplierProductSearch *productSearch() const { return m_search; }
-    QLineEdit *quantityField() const { return m_quantity; }
-    QLineEdit *notesField() const { return m_notes; }
-
     void chooseSupplier(qint64 supplierId);
     void chooseInvoice(qint64 invoiceId);
     void chooseType(const QString &code);

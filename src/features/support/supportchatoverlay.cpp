@@ -35,6 +35,7 @@ SupportChatOverlay::SupportChatOverlay(PosApi *api, QWidget *parent)
     , m_fabColor(new QVariantAnimation(this))
 {
     m_fab->setObjectName(QStringLiteral("supportFab"));
+    m_panel->setObjectName(QStringLiteral("supportPanel"));
     m_fab->setSide(fabSize);
     m_fab->setRadius(fabSize / 2.0);
     m_fab->setIconPixelSize(28);

@@ -26,7 +26,6 @@ public:
     ~SupportChatOverlay() override;
 
     SupportChatState *state() const { return m_state; }
-    SupportChatPanel *panel() const { return m_panel; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

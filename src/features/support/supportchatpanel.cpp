@@ -61,6 +61,9 @@ SupportChatPanel::SupportChatPanel(SupportChatState *state, QWidget *parent)
     , m_conversation(new SupportConversationView(state))
 {
     m_newTicket->setObjectName(QStringLiteral("supportNewTicket"));
+    m_back->setObjectName(QStringLiteral("supportBack"));
+    m_title->setObjectName(QStringLiteral("supportTitle"));
+    m_list->setObjectName(QStringLiteral("supportTicketListView"));
     m_notice->setObjectName(QStringLiteral("supportNotice"));
     m_error->setObjectName(QStringLiteral("supportError"));
     m_compose->setObjectName(QStringLiteral("supportCompose"));

@@ -27,10 +27,7 @@ public:
 
     void render();
 
-    PosIconButton *backButton() const { return m_back; }
-    QLabel *title() const { return m_title; }
     bool showsSpinner() const;
-    SupportTicketListView *listView() const { return m_list; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

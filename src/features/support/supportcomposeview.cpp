@@ -98,6 +98,7 @@ SupportComposeView::SupportComposeView(SupportChatState *state, QWidget *parent)
 {
     m_categoryMenu->setObjectName(QStringLiteral("supportCategory"));
     m_body->setObjectName(QStringLiteral("supportBody"));
+    m_send->setObjectName(QStringLiteral("supportComposeSend"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;

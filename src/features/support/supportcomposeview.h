@@ -19,7 +19,6 @@ public:
 
     void render();
 
-    PosPrimaryButton *sendButton() const { return m_send; }
     QString pharmacyText() const;
     QString ownerText() const;
 

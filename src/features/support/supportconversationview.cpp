@@ -146,6 +146,8 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     , m_scrollAnimation(new QVariantAnimation(this))
 {
     m_band->setObjectName(QStringLiteral("supportBand"));
+    m_scroll->setObjectName(QStringLiteral("supportMessages"));
+    m_send->setObjectName(QStringLiteral("supportReplySend"));
     m_reply->setObjectName(QStringLiteral("supportReply"));
     m_replyRow->setObjectName(QStringLiteral("supportReplyRow"));
     m_closed->setObjectName(QStringLiteral("supportClosedNotice"));

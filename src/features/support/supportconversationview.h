@@ -26,9 +26,7 @@ public:
 
     void render();
 
-    QScrollArea *messageList() const { return m_scroll; }
     int bubbleCount() const { return m_bubbleCount; }
-    PosIconButton *sendButton() const { return m_send; }
     bool showsSpinner() const;
 
     // Moves the message list to its end once it has been laid out.

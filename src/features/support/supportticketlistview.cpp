@@ -68,6 +68,7 @@ SupportTicketListView::SupportTicketListView(SupportChatState *state, QWidget *p
                                       SupportLook::muted()))
 {
     m_placeholder->setObjectName(QStringLiteral("supportTicketPlaceholder"));
+    m_body->setObjectName(QStringLiteral("supportTicketBody"));
     m_placeholder->setAction(
         QStringLiteral("تذكرة جديدة"), this, [this] { m_state->composeFromEmptyList(); });
     m_placeholder->setActionIcon(QLatin1String(SupportLook::iconAdd));

@@ -21,7 +21,6 @@ public:
     void render();
 
     // The tickets as painted cards, one row each, in the server's order.
-    PosListBody *body() const { return m_body; }
     PosCardDelegate *cardDelegate() const { return m_cards; }
     // Runs the load a pull would start.
     void pullToRefresh();

@@ -142,6 +142,7 @@ PosCelebrationDialog::PosCelebrationDialog(QWidget *window,
     setFocusPolicy(Qt::StrongFocus);
     auto *card = new CelebrationCard(title, message, this);
     m_card = card;
+    m_card->setObjectName(QStringLiteral("celebrationCard"));
     m_button = card->button();
     m_button->setObjectName(QStringLiteral("continueButton"));
     m_card->setGraphicsEffect(m_effect);

@@ -25,7 +25,6 @@ public:
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }
-    QWidget *card() const { return m_card; }
 
 protected:
     QRect contentGeometry() const override;

@@ -72,10 +72,6 @@ public:
     void setSaving(bool saving);
     bool isSaving() const { return isBusy(); }
 
-    QLabel *titleLabel() const { return m_title; }
-    PosIconButton *closeButton() const { return m_close; }
-    PosTextButton *cancelButton() const { return m_cancel; }
-    PosBusyButton *saveButton() const { return m_save; }
     QRect cardGeometry() const;
 
     // A toast over the window, shown above this form while it is open (toasts otherwise lie

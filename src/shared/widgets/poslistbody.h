@@ -37,7 +37,6 @@ public:
     PosRowModel *model() const { return m_model; }
     // The card list made with the body; null after setView() with another view.
     QListView *listView() const { return m_listView; }
-    QAbstractItemView *view() const { return m_view; }
     // Shows the rows in `view` (a table, say) instead of the card list; the body takes it.
     void setView(QAbstractItemView *view);
 

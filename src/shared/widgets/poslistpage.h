@@ -22,7 +22,6 @@ class PosListPage : public QWidget
 public:
     explicit PosListPage(const QString &title, QWidget *parent = nullptr);
 
-    QLabel *titleLabel() const { return m_title; }
     QToolButton *refreshButton() const { return m_refresh; }
     // Puts `action` at the end of the title row, after the refresh button and earlier actions.
     void addAction(QWidget *action);

@@ -19,7 +19,6 @@ public:
     PosNoticeDialog(QWidget *window, const QString &title, const QString &message);
 
     QString message() const;
-    QLabel *messageLabel() const { return m_message; }
 
     // Opens it over the window of `context`; `done` runs once when it closes, only while
     // `receiver` lives (at once when there is no window). A tap outside closes it only when

@@ -24,9 +24,6 @@ public:
     int lastPage() const { return m_last; }
     QString pillText() const;
 
-    PosIconButton *previousButton() const { return m_previous; }
-    PosIconButton *nextButton() const { return m_next; }
-
 signals:
     void previousRequested();
     void nextRequested();

@@ -47,7 +47,6 @@ public:
 
     QString title() const;
     void setTitle(const QString &title);
-    QLabel *titleLabel() const { return m_title; }
     // A second line under the title; hidden while empty.
     void setSubtitle(const QString &subtitle);
     QString subtitle() const;
@@ -55,7 +54,6 @@ public:
     void setHeaderTint(const PosTint &tint);
     // The least space kept between the card and the window's edges (16 by default).
     void setWindowMargin(int margin);
-    PosIconButton *closeButton() const { return m_close; }
     // The column under the header band that holds the dialog's content.
     QVBoxLayout *body() const { return m_body; }
     QWidget *card() const { return m_card; }

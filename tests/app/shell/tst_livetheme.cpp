@@ -89,7 +89,7 @@ void TestLiveTheme::switchRecoloursOpenScreensAndOverlays()
 
         // The dialog card and the notification panel paint the new card colour.
         QCOMPARE(pixel(dialog->card(), QPoint(dialog->card()->width() / 2, 6)), c.card);
-        NotificationPanel *panel = center->panel();
+        NotificationPanel *panel = PosFind::child<NotificationPanel>(center, "notificationPanel");
         QCOMPARE(pixel(panel, QPoint(panel->width() / 2, panel->height() - 4)), c.card);
         // Between two filter chips: the chip row stands on the panel's card colour.
         const QList<PosChip *> chips = panel->findChildren<PosChip *>();
@@ -111,7 +111,7 @@ void TestLiveTheme::switchRecoloursOpenScreensAndOverlays()
         QVERIFY2(mode == Mode::dark ? groundLightness < 0.3 : groundLightness > 0.8,
                  qPrintable(name));
         // The support panel's ground is the card of the mode.
-        SupportChatPanel *chat = support->panel();
+        SupportChatPanel *chat = PosFind::child<SupportChatPanel>(support, "supportPanel");
         QCOMPARE(pixel(chat, QPoint(chat->width() / 2, chat->height() - 6)), c.card);
     }
 }

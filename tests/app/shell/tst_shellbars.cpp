@@ -352,7 +352,8 @@ void TestShellBars::bannerLookAndClose()
     QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")->isOfflineLook());
     QVERIFY(PosFind::child<PosPulse>(shell, "statusBannerPulse")->isActive());
 
-    QTest::mouseClick(PosFind::child<StatusBanner>(shell, "statusBanner")->closeButton(),
+    QTest::mouseClick(PosFind::child<PosIconButton>(
+                          PosFind::child<StatusBanner>(shell, "statusBanner"), "statusBannerClose"),
                       Qt::LeftButton);
     QVERIFY(!PosFind::child<PosPulse>(shell, "statusBannerPulse")->isVisible());
     QCOMPARE(m_bench->registry->systemStatus()->banner(), QString());
@@ -390,7 +391,8 @@ void TestShellBars::sideBarStoreCard()
     PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}), shift);
     QVERIFY(shell);
     Sidebar *sidebar = PosFind::child<Sidebar>(shell, "shellSidebar");
-    QCOMPARE(sidebar->storeName()->text(), QStringLiteral("صيدلية النور"));
+    QCOMPARE(PosFind::child<ClampedLabel>(sidebar, "sidebarStoreName")->text(),
+             QStringLiteral("صيدلية النور"));
     QStringList lines;
     const QList<SideMeta *> metas = sidebar->metaLines();
     for (SideMeta *meta : metas)

@@ -201,9 +201,11 @@ void TestAddonsScreen::cardButtonsFollowTheState()
     QCOMPARE(cards.size(), 4);
     // An enabled add-on without its own behaviour: only "Disable".
     QVERIFY(!PosFind::optional<PosFilledButton>(cards.at(0), "addonPrimary"));
-    QCOMPARE(cards.at(0)->mainButton()->text(), QStringLiteral("Disable"));
+    QCOMPARE(PosFind::child<PosFilledButton>(cards.at(0), "addonMain")->text(),
+             QStringLiteral("Disable"));
     // Only true counts as enabled.
-    QCOMPARE(cards.at(1)->mainButton()->text(), QStringLiteral("Enable"));
+    QCOMPARE(PosFind::child<PosFilledButton>(cards.at(1), "addonMain")->text(),
+             QStringLiteral("Enable"));
     QCOMPARE(PosFind::child<PosFilledButton>(cards.at(2), "addonPrimary")->text(),
              QStringLiteral("إعداد واتساب"));
     QCOMPARE(PosFind::child<PosFilledButton>(cards.at(3), "addonPrimary")->text(),
@@ -238,7 +240,7 @@ void TestAddonsScreen::failedOrMalformedCatalogue()
         QCOMPARE(store.screen->errorText(), error);
     QVERIFY(store.screen->items().isEmpty());
     QVERIFY(store.screen->cards().isEmpty());
-    QVERIFY(store.screen->refreshButton()->isEnabled());
+    QVERIFY(PosFind::child<PosIconButton>(store.screen, "addonsRefresh")->isEnabled());
 }
 
 void TestAddonsScreen::everyLoadReloadsTheBranchScope()
@@ -247,10 +249,10 @@ void TestAddonsScreen::everyLoadReloadsTheBranchScope()
     QVERIFY(signInAs(bench, true));
     const int before = bench.server.count("GET", QStringLiteral("branches"));
     Store store(bench);
-    QVERIFY(!store.screen->refreshButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosIconButton>(store.screen, "addonsRefresh")->isEnabled());
     QVERIFY(store.settled());
     QCOMPARE(bench.server.count("GET", QStringLiteral("branches")), before + 1);
-    QTest::mouseClick(store.screen->refreshButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(store.screen, "addonsRefresh"), Qt::LeftButton);
     QVERIFY(store.settled());
     QCOMPARE(bench.server.count("GET", QStringLiteral("branches")), before + 2);
     // The catalogue shows once the branch scope has answered too.
@@ -505,7 +507,7 @@ void TestAddonsScreen::hubClosedWithItsButtonReloads()
     store.screen->requestEnable(backup);
     hub = openDialog<BackupHubScreen>(&store.shell);
     QVERIFY(hub);
-    QTest::mouseClick(hub->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(hub, "posPanelDialogClose"), Qt::LeftButton);
     QCOMPARE(hub->result(), PosModalOverlay::Result::yes);
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("addons")) == loads + 1; }, 3000));

@@ -174,7 +174,7 @@ void TestAiHub::overviewDefaults()
                           QStringLiteral("API Configuration|Not Configured")}));
     QVERIFY(PosFind::child<QLabel>(hub.hub, "aiWarning")->isVisibleTo(hub.hub));
     // The warning disables nothing.
-    QVERIFY(hub.hub->sendButton()->isEnabled());
+    QVERIFY(PosFind::child<PosFilledButton>(hub.hub, "aiSend")->isEnabled());
 }
 
 void TestAiHub::asksInTheBranchScopeAndKeepsTheConversation()
@@ -197,7 +197,7 @@ void TestAiHub::asksInTheBranchScopeAndKeepsTheConversation()
         ->setText(QStringLiteral(" شكد عندي باراسيتامول؟ "));
     QTest::keyClick(PosFind::child<QLineEdit>(hub.hub, "aiQuestion"), Qt::Key_Return);
     QVERIFY(hub.hub->isSending());
-    QVERIFY(!hub.hub->sendButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosFilledButton>(hub.hub, "aiSend")->isEnabled());
     QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->isEnabled());
     QVERIFY(hub.settled());
     QCOMPARE(hub.hub->messages().size(), 2);
@@ -292,7 +292,7 @@ void TestAiHub::photoIsReadOffTheEventLoop()
     // loop, and the send button waits for it.
     QVERIFY(!hub.hub->attachment());
     QVERIFY(hub.hub->isReadingImage());
-    QVERIFY(!hub.hub->sendButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosFilledButton>(hub.hub, "aiSend")->isEnabled());
     QVERIFY(hub.settled());
     QVERIFY(hub.hub->attachment());
     QCOMPARE(hub.hub->attachment()->mime, QStringLiteral("image/png"));
@@ -359,17 +359,17 @@ void TestAiHub::clearForgetsTheConversation()
     DemoBench bench;
     Hub hub(bench);
     QVERIFY(hub.settled());
-    QVERIFY(!hub.hub->clearButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosTextButton>(hub.hub, "aiClear")->isEnabled());
     PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->setText(QStringLiteral("سؤال"));
     hub.hub->send();
     QVERIFY(hub.settled());
-    QVERIFY(hub.hub->clearButton()->isEnabled());
+    QVERIFY(PosFind::child<PosTextButton>(hub.hub, "aiClear")->isEnabled());
     hub.hub->clear();
     QVERIFY(QTest::qWaitFor([&] { return hub.hub->messages().isEmpty(); }, 3000));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("ai/clear")).first().body,
              QByteArray(R"({"conversation_id":71})"));
     QCOMPARE(hub.hub->conversationId(), std::nullopt);
-    QVERIFY(!hub.hub->clearButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosTextButton>(hub.hub, "aiClear")->isEnabled());
 }
 
 void TestAiHub::savesSettings()
@@ -384,9 +384,10 @@ void TestAiHub::savesSettings()
     PosFind::child<PosSwitch>(hub.hub, "aiNetwork")->setChecked(true);
     QVERIFY(PosFind::child<PosSwitch>(hub.hub, "aiNetworkPhone")->isEnabled());
     PosFind::child<QLineEdit>(hub.hub, "aiNetworkArea")->setText(QStringLiteral(" الكرادة "));
-    QTest::mouseClick(hub.hub->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(hub.hub, "aiSave"), Qt::LeftButton);
     QVERIFY(hub.hub->isSaving());
-    QCOMPARE(hub.hub->saveButton()->text(), QStringLiteral("جاري الحفظ..."));
+    QCOMPARE(PosFind::child<PosFilledButton>(hub.hub, "aiSave")->text(),
+             QStringLiteral("جاري الحفظ..."));
     QVERIFY(QTest::qWaitFor([&] { return !hub.hub->isSaving(); }, 3000));
     QCOMPARE(
         bench.server.requests("PUT", QStringLiteral("ai/settings")).first().body,

@@ -131,7 +131,7 @@ void TestBackupHub::createsUnderAPassphrase()
     QVERIFY(hub.settled());
     PosFind::child<QLineEdit>(hub.hub, "backupCreatePassphrase")->setText(typed);
     PosFind::child<PosSwitch>(hub.hub, "backupIncludePlugins")->setChecked(include);
-    QTest::mouseClick(hub.hub->createButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(hub.hub, "backupCreate"), Qt::LeftButton);
     if (body.isEmpty()) {
         QCOMPARE(TestReading::messageBarText(hub.hub),
                  QStringLiteral("كلمة المرور 8 أحرف على الأقل"));
@@ -141,8 +141,9 @@ void TestBackupHub::createsUnderAPassphrase()
         return;
     }
     QVERIFY(hub.hub->isWorking());
-    QVERIFY(!hub.hub->createButton()->isEnabled());
-    QCOMPARE(hub.hub->createButton()->text(), QStringLiteral("جاري العمل..."));
+    QVERIFY(!PosFind::child<PosFilledButton>(hub.hub, "backupCreate")->isEnabled());
+    QCOMPARE(PosFind::child<PosFilledButton>(hub.hub, "backupCreate")->text(),
+             QStringLiteral("جاري العمل..."));
     QVERIFY(hub.settled());
     const QList<RecordedRequest> sent
         = bench.server.requests("POST", QStringLiteral("backup/create"));
@@ -286,7 +287,8 @@ void TestBackupHub::closeButtonAnswersYesEscapeNone()
     {
         Hub hub(bench);
         QSignalSpy answers(hub.hub, &PosModalOverlay::finished);
-        QTest::mouseClick(hub.hub->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosIconButton>(hub.hub, "posPanelDialogClose"),
+                          Qt::LeftButton);
         QCOMPARE(answers.size(), 1);
         QCOMPARE(answers.first().first().value<PosModalOverlay::Result>(),
                  PosModalOverlay::Result::yes);

@@ -594,10 +594,10 @@ void TestEmailHub::failedLoadKeepsTheWayOut()
     QVERIFY(!hub.state()->error().isEmpty());
     QVERIFY(h->findChild<QLabel *>(QStringLiteral("emailError"))->isVisible());
     // The title, its close button and a retry stay on the failure.
-    QVERIFY(h->titleLabel()->isVisible());
+    QVERIFY(PosFind::child<QLabel>(h, "posPanelDialogTitle")->isVisible());
     QCOMPARE(h->title(), QStringLiteral("خدمة البريد الإلكتروني"));
-    QVERIFY(h->closeButton()->isVisible());
-    QVERIFY(h->closeButton()->isEnabled());
+    QVERIFY(PosFind::child<PosIconButton>(h, "posPanelDialogClose")->isVisible());
+    QVERIFY(PosFind::child<PosIconButton>(h, "posPanelDialogClose")->isEnabled());
     QVERIFY(PosFind::child<PosFilledButton>(hub.hub, "emailRetry")->isVisible());
     QTest::mouseClick(PosFind::child<PosFilledButton>(hub.hub, "emailRetry"), Qt::LeftButton);
     QVERIFY(hub.settled());
@@ -605,7 +605,7 @@ void TestEmailHub::failedLoadKeepsTheWayOut()
     QVERIFY(PosFind::child<QLineEdit>(hub.hub, "emailFrom")->isVisible());
 
     QSignalSpy answers(h, &PosModalOverlay::finished);
-    QTest::mouseClick(h->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(h, "posPanelDialogClose"), Qt::LeftButton);
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers.first().first().value<PosModalOverlay::Result>(),
              PosModalOverlay::Result::yes);

@@ -556,7 +556,7 @@ void TestWhatsAppHub::logRowsAndResend()
     bench.server.enqueue("GET", QStringLiteral("whatsapp/messages"), FakeReply::ok(QJsonObject()));
     hub.state()->load();
     QVERIFY(hub.settled());
-    h->tabBar()->setCurrentIndex(WhatsAppHubScreen::messagesTab);
+    PosFind::child<QTabBar>(h, "whatsappTabs")->setCurrentIndex(WhatsAppHubScreen::messagesTab);
     QVERIFY(PosFind::child<QLabel>(hub.hub, "whatsappNoMessages")->isVisibleTo(h));
     QVERIFY(!PosFind::child<QListView>(hub.hub, "whatsappMessages")->isVisibleTo(h));
 }

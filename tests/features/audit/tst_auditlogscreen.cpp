@@ -2,6 +2,7 @@
 #include "features/audit/auditdetailsdelegate.h"
 #include "features/audit/auditentrytext.h"
 #include "features/audit/auditlogscreen.h"
+#include "posfind.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "testenvironment.h"
 #include "testreading.h"
@@ -108,7 +109,7 @@ void TestAuditLogScreen::showsTheFirstPageInTheServersOrder()
     screen.show();
     QVERIFY(screen.isLoading());
     QTRY_VERIFY(!screen.isLoading());
-    const QAbstractItemModel *model = screen.table()->model();
+    const QAbstractItemModel *model = PosFind::child<QTableView>(screen, "auditTable")->model();
     QCOMPARE(model->rowCount(), 2);
     QStringList heads;
     for (int column = 0; column < model->columnCount(); ++column)
@@ -138,11 +139,11 @@ void TestAuditLogScreen::unreadableLogShowsTheEmptyTable()
     AuditLogScreen screen(bench.registry->api());
     screen.show();
     QTRY_VERIFY(!screen.isLoading());
-    QCOMPARE(screen.table()->model()->rowCount(), 0);
+    QCOMPARE(PosFind::child<QTableView>(screen, "auditTable")->model()->rowCount(), 0);
     // The column heads stay, and so does the refresh.
-    QVERIFY(screen.table()->isVisible());
-    QCOMPARE(screen.table()->model()->columnCount(), 6);
-    QVERIFY(screen.refreshButton()->isEnabled());
+    QVERIFY(PosFind::child<QTableView>(screen, "auditTable")->isVisible());
+    QCOMPARE(PosFind::child<QTableView>(screen, "auditTable")->model()->columnCount(), 6);
+    QVERIFY(PosFind::child<PosFilledButton>(screen, "auditRefresh")->isEnabled());
 }
 
 void TestAuditLogScreen::refreshShowsTheLatestRead()
@@ -159,8 +160,8 @@ void TestAuditLogScreen::refreshShowsTheLatestRead()
     screen.show();
     QTRY_COMPARE(bench.server.count("GET", QStringLiteral("audit-logs")), 1);
     // Usable while a read runs; the second read is the one shown.
-    QVERIFY(screen.refreshButton()->isEnabled());
-    screen.refreshButton()->click();
+    QVERIFY(PosFind::child<PosFilledButton>(screen, "auditRefresh")->isEnabled());
+    PosFind::child<PosFilledButton>(screen, "auditRefresh")->click();
     QTRY_VERIFY(!screen.isLoading());
     QTest::qWait(600);
     QCOMPARE(screen.entries().size(), 1);

@@ -109,7 +109,9 @@ PinDialog *TestLockScreen::openDialog(RoleButton *button)
     QTest::mouseClick(button, Qt::LeftButton);
     PinDialog *dialog = m_lock->pinDialog();
     // The field has the focus when the dialog opens.
-    if (dialog && !QTest::qWaitFor([dialog] { return dialog->field()->hasFocus(); }))
+    if (dialog && !QTest::qWaitFor([dialog] {
+            return PosFind::child<QLineEdit>(dialog, "pinField")->hasFocus();
+        }))
         return nullptr;
     return dialog;
 }
@@ -133,19 +135,19 @@ void TestLockScreen::pinFieldKeepsAsciiDigitsOnly()
     QFETCH(QString, kept);
     PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton"));
     QVERIFY(dialog);
-    type(dialog->field(), typed);
-    QCOMPARE(dialog->field()->text(), kept);
-    QCOMPARE(dialog->field()->echoMode(), QLineEdit::Password);
+    type(PosFind::child<QLineEdit>(dialog, "pinField"), typed);
+    QCOMPARE(PosFind::child<QLineEdit>(dialog, "pinField")->text(), kept);
+    QCOMPARE(PosFind::child<QLineEdit>(dialog, "pinField")->echoMode(), QLineEdit::Password);
 }
 
 void TestLockScreen::fourDigitRule()
 {
     PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton"));
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->field(), QStringLiteral("123"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "pinField"), QStringLiteral("123"));
 
     // Enter with three digits does nothing at all.
-    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    QTest::keyClick(PosFind::child<QLineEdit>(dialog, "pinField"), Qt::Key_Return);
     QVERIFY(m_lock->pinDialog());
     QCOMPARE(dialog->errorText(), QString());
 
@@ -153,10 +155,10 @@ void TestLockScreen::fourDigitRule()
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(m_lock->pinDialog());
     QCOMPARE(dialog->errorText(), QStringLiteral("PIN من 4 أرقام على الأقل"));
-    QTest::keyClicks(dialog->field(), QStringLiteral("4"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "pinField"), QStringLiteral("4"));
     QCOMPARE(dialog->errorText(), QStringLiteral("PIN من 4 أرقام على الأقل"));
 
-    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    QTest::keyClick(PosFind::child<QLineEdit>(dialog, "pinField"), Qt::Key_Return);
     QTRY_VERIFY(!m_lock->pinDialog());
     QTRY_COMPARE(loginRequests(), 1);
 }
@@ -167,15 +169,15 @@ void TestLockScreen::refusalKeepsTheFieldsFocusAndReadsRightToLeft()
     QVERIFY(dialog);
     // The dialog lies over the lock screen's window, not in a window of its own.
     QCOMPARE(dialog->window(), m_window.get());
-    QTest::keyClicks(dialog->field(), QStringLiteral("12"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "pinField"), QStringLiteral("12"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QCOMPARE(dialog->errorText(), QStringLiteral("PIN من 4 أرقام على الأقل"));
 
     // The next digits, typed through the window as a keyboard would, land in the field.
-    QTRY_COMPARE(QApplication::focusWidget(), dialog->field());
+    QTRY_COMPARE(QApplication::focusWidget(), PosFind::child<QLineEdit>(dialog, "pinField"));
     QTest::keyClick(m_window->windowHandle(), '3');
     QTest::keyClick(m_window->windowHandle(), '4');
-    QCOMPARE(dialog->field()->text(), QStringLiteral("1234"));
+    QCOMPARE(PosFind::child<QLineEdit>(dialog, "pinField")->text(), QStringLiteral("1234"));
 
     // "PIN" and the error line start with Latin letters yet sit on the right, as Arabic does.
     for (const char *name : {"pinCaption", "pinError"}) {
@@ -200,13 +202,13 @@ void TestLockScreen::closingWithoutPinSendsNothing()
     QFETCH(QString, how);
     PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "ownerButton"));
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->field(), QStringLiteral("0852"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "pinField"), QStringLiteral("0852"));
     if (how == QLatin1String("cancel"))
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     else if (how == QLatin1String("outside"))
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));
     else
-        QTest::keyClick(dialog->field(), Qt::Key_Escape);
+        QTest::keyClick(PosFind::child<QLineEdit>(dialog, "pinField"), Qt::Key_Escape);
     QTRY_VERIFY(!m_lock->pinDialog());
     QTest::qWait(50);
     QCOMPARE(loginRequests(), 0);
@@ -215,15 +217,16 @@ void TestLockScreen::closingWithoutPinSendsNothing()
     // The next dialog starts empty.
     PinDialog *next = openDialog(PosFind::child<RoleButton>(m_lock, "ownerButton"));
     QVERIFY(next);
-    QCOMPARE(next->field()->text(), QString());
+    QCOMPARE(PosFind::child<QLineEdit>(next, "pinField")->text(), QString());
 }
 
 void TestLockScreen::wrongPinLeavesTheScreenUsable()
 {
     PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "ownerButton"));
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->field(), QStringLiteral("1234")); // the cashier's PIN
-    QTest::keyClick(dialog->field(), Qt::Key_Return);
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "pinField"),
+                     QStringLiteral("1234")); // the cashier's PIN
+    QTest::keyClick(PosFind::child<QLineEdit>(dialog, "pinField"), Qt::Key_Return);
 
     QTRY_COMPARE(toastText(m_window.get()), QStringLiteral("رمز PIN غير صحيح لهذا الدور."));
     AuthProvider *auth = m_bench->registry->auth();
@@ -241,7 +244,7 @@ void TestLockScreen::busyWhileSigningIn()
                             FakeReply::error(401, QStringLiteral("لا")).delayed(300));
     PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton"));
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->field(), QStringLiteral("5555"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "pinField"), QStringLiteral("5555"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
 
     QTRY_VERIFY(m_bench->registry->auth()->busy());
@@ -278,7 +281,7 @@ void TestLockScreen::successGreetsAndKeepsLeadingZeros()
     }
     PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "ownerButton"));
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->field(), QStringLiteral("0852"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "pinField"), QStringLiteral("0852"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
 
     QTRY_COMPARE(toastText(m_window.get()), greeting);
@@ -343,7 +346,7 @@ void TestLockScreen::followsALiveSwitchOfTheMode()
     QTest::mouseClick(PosFind::child<RoleButton>(lock, "cashierButton"), Qt::LeftButton);
     PinDialog *dialog = lock->pinDialog();
     QVERIFY(dialog);
-    QTest::keyClicks(dialog->field(), QStringLiteral("123"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "pinField"), QStringLiteral("123"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     auto *error = dialog->findChild<QLabel *>(QStringLiteral("pinError"));
     QVERIFY(error && error->isVisible());

@@ -297,10 +297,12 @@ void TestBranchesHubScreen::createsABranch()
     QVERIFY(dialog);
     QTRY_VERIFY(dialog->isVisible());
     // Arabic letters cannot be typed through QTest's key table.
-    dialog->nameField()->setText(QStringLiteral("  فرع الموصل "));
+    PosFind::child<QLineEdit>(dialog, "branchNameField")->setText(QStringLiteral("  فرع الموصل "));
     QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "branchCodeField"), QStringLiteral("MOS"));
-    QTest::keyClicks(dialog->phoneField(), QStringLiteral(" 0770 "));
-    QTest::keyClicks(dialog->addressField(), QStringLiteral("   "));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "branchPhoneField"),
+                     QStringLiteral(" 0770 "));
+    QTest::keyClicks(PosFind::child<QLineEdit>(dialog, "branchAddressField"),
+                     QStringLiteral("   "));
     QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("branchFormSave")),
                       Qt::LeftButton);
 
@@ -344,7 +346,8 @@ void TestBranchesHubScreen::cancellingSendsNothing()
     QTest::mouseClick(PosFind::child<PosFilledButton>(page.screen.get(), "branchesNew"),
                       Qt::LeftButton);
     QTRY_VERIFY(page.dialog() && page.dialog()->isVisible());
-    QTest::keyClicks(page.dialog()->nameField(), QStringLiteral("Mosul"));
+    QTest::keyClicks(PosFind::child<QLineEdit>(page.dialog(), "branchNameField"),
+                     QStringLiteral("Mosul"));
     QTest::mouseClick(
         page.dialog()->findChild<QAbstractButton *>(QStringLiteral("branchFormCancel")),
         Qt::LeftButton);

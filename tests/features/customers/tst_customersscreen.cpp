@@ -116,19 +116,20 @@ void TestCustomersScreen::listsAndSearchesOnEnter()
     QList<RecordedRequest> sent = bench.server.requests("GET", QStringLiteral("customers"));
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.first().query.isEmpty()); // no search key for an empty field
-    QCOMPARE(page.screen->list()->model()->rowCount(), 4);
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "customersListBody")->model()->rowCount(), 4);
 
     // Typing alone does not search; Enter searches for the trimmed text.
-    page.screen->searchEdit()->insert(QStringLiteral("  زينب "));
+    PosFind::child<QLineEdit>(page.screen, "customersSearch")->insert(QStringLiteral("  زينب "));
     QTest::qWait(300);
     QCOMPARE(bench.server.count("GET", QStringLiteral("customers")), 1);
-    QTest::keyClick(page.screen->searchEdit(), Qt::Key_Return);
+    QTest::keyClick(PosFind::child<QLineEdit>(page.screen, "customersSearch"), Qt::Key_Return);
     QVERIFY(page.settled());
     sent = bench.server.requests("GET", QStringLiteral("customers"));
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.last().query,
              (QList<QPair<QString, QString>>{{QStringLiteral("search"), QStringLiteral("زينب")}}));
-    QCOMPARE(names(page.screen->list()), QStringList{QStringLiteral("زينب علي")});
+    QCOMPARE(names(PosFind::child<PosListBody>(page.screen, "customersListBody")),
+             QStringList{QStringLiteral("زينب علي")});
 }
 
 void TestCustomersScreen::rowsShowBalanceAndStatus()
@@ -141,7 +142,7 @@ void TestCustomersScreen::rowsShowBalanceAndStatus()
                         {"id": 3, "balance": -10, "account_status": null}]})")));
     Page page(bench);
     QVERIFY(page.settled());
-    PosRowModel *model = page.screen->list()->model();
+    PosRowModel *model = PosFind::child<PosListBody>(page.screen, "customersListBody")->model();
     QCOMPARE(model->rowCount(), 3);
     const auto card = [&](int row) { return page.screen->cards()->card(model->index(row, 0)); };
 
@@ -183,9 +184,11 @@ void TestCustomersScreen::onlyTheLatestLoadIsShown()
         [&] { return bench.server.count("GET", QStringLiteral("customers")) == 2; }, 3000));
     page.screen->load();
     QVERIFY(page.settled());
-    QCOMPARE(names(page.screen->list()), QStringList{QStringLiteral("الأحدث")});
+    QCOMPARE(names(PosFind::child<PosListBody>(page.screen, "customersListBody")),
+             QStringList{QStringLiteral("الأحدث")});
     QTest::qWait(900); // the late answer arrives, and is dropped
-    QCOMPARE(names(page.screen->list()), QStringList{QStringLiteral("الأحدث")});
+    QCOMPARE(names(PosFind::child<PosListBody>(page.screen, "customersListBody")),
+             QStringList{QStringLiteral("الأحدث")});
 }
 
 void TestCustomersScreen::failedLoadShowsTheEmptyCard()
@@ -194,7 +197,8 @@ void TestCustomersScreen::failedLoadShowsTheEmptyCard()
     bench.server.on("GET", QStringLiteral("customers"), FakeReply::error(500, QStringLiteral("x")));
     Page page(bench);
     QVERIFY(page.settled());
-    QCOMPARE(page.screen->list()->state(), PosListBody::State::empty);
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "customersListBody")->state(),
+             PosListBody::State::empty);
     QCOMPARE(TestReading::messageBarText(page.screen.get()), QString()); // nothing is said
 }
 
@@ -237,12 +241,13 @@ void TestCustomersScreen::createsACustomer()
     Page page(bench);
     QVERIFY(page.settled());
 
-    QTest::mouseClick(page.screen->newCustomerButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(page.screen, "newCustomerButton"),
+                      Qt::LeftButton);
     auto *form = openDialog<CustomerFormDialog>(page.screen.get());
     QVERIFY(form);
     QCOMPARE(form->title(), QStringLiteral("عميل جديد"));
-    form->nameField()->lineEdit()->setText(name);
-    form->phoneField()->lineEdit()->setText(phone);
+    PosFind::child<PosFormField>(form, "customerNameField")->lineEdit()->setText(name);
+    PosFind::child<PosFormField>(form, "customerPhoneField")->lineEdit()->setText(phone);
     form->confirm();
 
     QVERIFY(QTest::qWaitFor(
@@ -257,7 +262,8 @@ void TestCustomersScreen::createsACustomer()
     QCOMPARE(bench.server.count("GET", QStringLiteral("customers")), reloaded ? 2 : 1);
     QCOMPARE(TestReading::messageBarText(page.screen.get()), bar);
     if (reloaded)
-        QVERIFY(names(page.screen->list()).contains(QStringLiteral("سعد")));
+        QVERIFY(names(PosFind::child<PosListBody>(page.screen, "customersListBody"))
+                    .contains(QStringLiteral("سعد")));
 }
 
 void TestCustomersScreen::detailShowsTheAccount()
@@ -408,10 +414,14 @@ void TestCustomersScreen::editsTheCustomer()
     QVERIFY(form);
     QCOMPARE(form->title(), QStringLiteral("تعديل العميل"));
     // Filled from the record; a missing telephone is an empty field.
-    QCOMPARE(form->nameField()->text(), QStringLiteral("مصطفى حسن"));
-    QCOMPARE(form->phoneField()->text(), QString());
-    QCOMPARE(form->addressField()->text(), QStringLiteral("الأعظمية"));
-    form->phoneField()->lineEdit()->setText(QStringLiteral(" 0790 "));
+    QCOMPARE(PosFind::child<PosFormField>(form, "customerNameField")->text(),
+             QStringLiteral("مصطفى حسن"));
+    QCOMPARE(PosFind::child<PosFormField>(form, "customerPhoneField")->text(), QString());
+    QCOMPARE(PosFind::child<PosFormField>(form, "customerAddressField")->text(),
+             QStringLiteral("الأعظمية"));
+    PosFind::child<PosFormField>(form, "customerPhoneField")
+        ->lineEdit()
+        ->setText(QStringLiteral(" 0790 "));
     form->confirm();
 
     QVERIFY(QTest::qWaitFor(
@@ -448,24 +458,29 @@ void TestCustomersScreen::paymentPrefillsAndRefusesAboveTheDebt()
     QVERIFY(pay);
     QCOMPARE(pay->title(), QStringLiteral("تسجيل دفعة"));
     // The exact debt, not 12501.
-    QCOMPARE(pay->amountField()->text(), QStringLiteral("12500.75"));
+    QCOMPARE(PosFind::child<PosMoneyField>(pay, "paymentAmountField")->text(),
+             QStringLiteral("12500.75"));
     QCOMPARE(pay->method(), QStringLiteral("cash"));
     QCOMPARE(pay->methodChips().size(), 3);
 
     for (const QString &typed :
          {QStringLiteral("12501"), QStringLiteral("0"), QStringLiteral("-3")}) {
-        pay->amountField()->lineEdit()->setText(typed);
+        PosFind::child<PosMoneyField>(pay, "paymentAmountField")->lineEdit()->setText(typed);
         pay->confirm();
-        QVERIFY2(pay->amountField()->hasError(), qPrintable(typed));
+        QVERIFY2(PosFind::child<PosMoneyField>(pay, "paymentAmountField")->hasError(),
+                 qPrintable(typed));
         QVERIFY(pay->isOpen());
     }
     QTest::qWait(200);
     QCOMPARE(bench.server.count("POST", QStringLiteral("receivables/customers/41/pay")), 0);
 
     // A typed amount with grouping, another method, notes: sent as the number.
-    pay->amountField()->lineEdit()->setText(QStringLiteral("1,250.5"));
+    PosFind::child<PosMoneyField>(pay, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1,250.5"));
     QTest::mouseClick(pay->methodChips().at(1), Qt::LeftButton);
-    pay->notesEditor()->setPlainText(QStringLiteral(" دفعة أولى "));
+    PosFind::child<QPlainTextEdit>(pay, "paymentNotesField")
+        ->setPlainText(QStringLiteral(" دفعة أولى "));
     pay->confirm();
     QVERIFY(QTest::qWaitFor(
         [&] { return !pay->isOpen() && !detail->isLoading() && detail->hasChanged(); }, 5000));
@@ -560,7 +575,7 @@ void TestCustomersScreen::closingReloadsOnlyAfterAChange()
     CustomerDetailDialog *detail = page.open(43);
     QVERIFY(detail);
     QSignalSpy answers(detail, &PosModalOverlay::finished);
-    QTest::mouseClick(detail->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(detail, "posPanelDialogClose"), Qt::LeftButton);
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers.first().first().value<PosModalOverlay::Result>(), PosModalOverlay::Result::no);
 
@@ -569,7 +584,9 @@ void TestCustomersScreen::closingReloadsOnlyAfterAChange()
         open->pay();
         auto *pay = openDialog<CustomerPaymentDialog>(page.screen.get());
         QVERIFY(pay);
-        pay->amountField()->lineEdit()->setText(QStringLiteral("100"));
+        PosFind::child<PosMoneyField>(pay, "paymentAmountField")
+            ->lineEdit()
+            ->setText(QStringLiteral("100"));
         pay->confirm();
         QVERIFY(QTest::qWaitFor([&] { return open->hasChanged() && !open->isLoading(); }, 5000));
     };
@@ -585,12 +602,18 @@ void TestCustomersScreen::closingReloadsOnlyAfterAChange()
     detail = page.open(43);
     QVERIFY(detail);
     payAll(detail);
-    QTest::mouseClick(detail->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(detail, "posPanelDialogClose"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("customers")) == 2; }, 5000));
     QVERIFY(page.settled());
-    const int row = page.screen->list()->model()->rowOf(QStringLiteral("43"));
-    QCOMPARE(page.screen->list()->model()->row(row).value(QLatin1String("balance")).toDouble(),
+    const int row = PosFind::child<PosListBody>(page.screen, "customersListBody")
+                        ->model()
+                        ->rowOf(QStringLiteral("43"));
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "customersListBody")
+                 ->model()
+                 ->row(row)
+                 .value(QLatin1String("balance"))
+                 .toDouble(),
              3050.0); // both payments
 }
 
@@ -604,7 +627,7 @@ void TestCustomersScreen::noRequestCarriesABranch()
     bench.server.clearRequests();
     Page page(bench);
     QVERIFY(page.settled());
-    page.screen->searchEdit()->setText(QStringLiteral("أحمد"));
+    PosFind::child<QLineEdit>(page.screen, "customersSearch")->setText(QStringLiteral("أحمد"));
     page.screen->load();
     QVERIFY(page.settled());
     CustomerDetailDialog *detail = page.open(41);

@@ -64,15 +64,15 @@ void TestReceivablesScreen::showsSummaryAndDebtors()
     DemoBench bench;
     Page page(bench);
     QVERIFY(page.screen->isLoading());
-    QVERIFY(!page.screen->refreshButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosIconButton>(page.screen, "receivablesRefresh")->isEnabled());
     QVERIFY(page.settled());
-    QVERIFY(page.screen->refreshButton()->isEnabled());
+    QVERIFY(PosFind::child<PosIconButton>(page.screen, "receivablesRefresh")->isEnabled());
     // 12,500.75 + 3,250 + 87,000 owed by three debtors, 87,000 of it overdue.
     QCOMPARE(page.screen->chipValues(),
              (QStringList{QStringLiteral("102,750.75 د.ع"),
                           QStringLiteral("3"),
                           QStringLiteral("87,000 د.ع")}));
-    PosRowModel *model = page.screen->list()->model();
+    PosRowModel *model = PosFind::child<PosListBody>(page.screen, "receivablesListBody")->model();
     QCOMPARE(model->rowCount(), 3);
     const PosCard first = page.screen->cards()->card(model->index(0, 0));
     QCOMPARE(first.title.text, QStringLiteral("أحمد كريم"));
@@ -92,10 +92,12 @@ void TestReceivablesScreen::searchesDebtorsOnly()
     QCOMPARE(bench.server.requests("GET", QStringLiteral("receivables/customers")).first().query,
              (Query{{QStringLiteral("debtors_only"), QStringLiteral("1")}}));
 
-    page.screen->searchEdit()->setText(QStringLiteral("  صيدلية "));
-    QTest::mouseClick(page.screen->searchButton(), Qt::LeftButton);
+    PosFind::child<QLineEdit>(page.screen, "receivablesSearch")
+        ->setText(QStringLiteral("  صيدلية "));
+    QTest::mouseClick(PosFind::child<PosTextButton>(page.screen, "receivablesSearchButton"),
+                      Qt::LeftButton);
     QVERIFY(page.settled());
-    QTest::keyClick(page.screen->searchEdit(), Qt::Key_Return);
+    QTest::keyClick(PosFind::child<QLineEdit>(page.screen, "receivablesSearch"), Qt::Key_Return);
     QVERIFY(page.settled());
     const QList<RecordedRequest> sent
         = bench.server.requests("GET", QStringLiteral("receivables/customers"));
@@ -105,7 +107,8 @@ void TestReceivablesScreen::searchesDebtorsOnly()
                  (Query{{QStringLiteral("search"), QStringLiteral("صيدلية")},
                         {QStringLiteral("debtors_only"), QStringLiteral("1")}}));
     QCOMPARE(bench.server.count("GET", QStringLiteral("receivables/summary")), 3);
-    QCOMPARE(page.screen->list()->model()->rowCount(), 1);
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "receivablesListBody")->model()->rowCount(),
+             1);
 }
 
 void TestReceivablesScreen::failuresEmptyTheWholePage_data()
@@ -132,14 +135,17 @@ void TestReceivablesScreen::failuresEmptyTheWholePage()
     QCOMPARE(bench.server.count("GET", QStringLiteral("receivables/customers")), debtorRequests);
     QCOMPARE(page.screen->chipValues(),
              (QStringList{QStringLiteral("0 د.ع"), QStringLiteral("0"), QStringLiteral("0 د.ع")}));
-    QCOMPARE(page.screen->list()->state(), PosListBody::State::empty);
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "receivablesListBody")->state(),
+             PosListBody::State::empty);
     QCOMPARE(TestReading::messageBarText(page.screen.get()), QString());
 
     // Refresh brings both back.
-    QTest::mouseClick(page.screen->refreshButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(page.screen, "receivablesRefresh"),
+                      Qt::LeftButton);
     QVERIFY(page.settled());
     QCOMPARE(page.screen->chipValues().at(1), QStringLiteral("3"));
-    QCOMPARE(page.screen->list()->model()->rowCount(), 3);
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "receivablesListBody")->model()->rowCount(),
+             3);
 }
 
 void TestReceivablesScreen::onlyTheLatestLoadIsShown()
@@ -157,12 +163,18 @@ void TestReceivablesScreen::onlyTheLatestLoadIsShown()
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("receivables/customers")) == 2; },
         3000));
-    page.screen->searchEdit()->setText(QStringLiteral("صيدلية"));
+    PosFind::child<QLineEdit>(page.screen, "receivablesSearch")->setText(QStringLiteral("صيدلية"));
     page.screen->load();
     QVERIFY(page.settled());
     QTest::qWait(900);
-    QCOMPARE(page.screen->list()->model()->rowCount(), 1); // the search, not the late answer
-    QCOMPARE(page.screen->list()->model()->row(0).value(QLatin1String("id")).toInt(), 44);
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "receivablesListBody")->model()->rowCount(),
+             1); // the search, not the late answer
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "receivablesListBody")
+                 ->model()
+                 ->row(0)
+                 .value(QLatin1String("id"))
+                 .toInt(),
+             44);
 }
 
 void TestReceivablesScreen::collectsAPayment()
@@ -176,8 +188,11 @@ void TestReceivablesScreen::collectsAPayment()
     bench.server.clearRequests();
     Page page(bench);
     QVERIFY(page.settled());
-    const int row = page.screen->list()->model()->rowOf(QStringLiteral("41"));
-    CustomerDetailDialog *detail = page.screen->openDetail(page.screen->list()->model()->row(row));
+    const int row = PosFind::child<PosListBody>(page.screen, "receivablesListBody")
+                        ->model()
+                        ->rowOf(QStringLiteral("41"));
+    CustomerDetailDialog *detail = page.screen->openDetail(
+        PosFind::child<PosListBody>(page.screen, "receivablesListBody")->model()->row(row));
     QVERIFY(detail);
     QVERIFY(QTest::qWaitFor([detail] { return !detail->isLoading(); }, 5000));
     QCOMPARE(bench.server.count("GET", QStringLiteral("receivables/customers/41")), 1);
@@ -195,7 +210,8 @@ void TestReceivablesScreen::collectsAPayment()
             return pay && pay->isOpen();
         },
         3000));
-    QCOMPARE(pay->amountField()->text(), QStringLiteral("12500.75"));
+    QCOMPARE(PosFind::child<PosMoneyField>(pay, "paymentAmountField")->text(),
+             QStringLiteral("12500.75"));
     pay->confirm();
     QVERIFY(QTest::qWaitFor([&] { return detail->hasChanged() && !detail->isLoading(); }, 5000));
     QCOMPARE(TestReading::messageBarText(detail), QStringLiteral("تم تسجيل الدفعة"));
@@ -213,7 +229,8 @@ void TestReceivablesScreen::collectsAPayment()
         [&] { return bench.server.count("GET", QStringLiteral("receivables/summary")) == 2; },
         5000));
     QVERIFY(page.settled());
-    QCOMPARE(page.screen->list()->model()->rowCount(), 2);
+    QCOMPARE(PosFind::child<PosListBody>(page.screen, "receivablesListBody")->model()->rowCount(),
+             2);
     QCOMPARE(page.screen->chipValues().at(1), QStringLiteral("2"));
 
     int checked = 0;

@@ -120,22 +120,24 @@ void TestDashboardScreen::loadsOnceAndShowsTheDay()
     QCOMPARE(drawer->value(), QStringLiteral("1,287,500 د.ع"));
     QCOMPARE(PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")->caption(),
              QStringLiteral("هذا الأسبوع"));
-    QCOMPARE(PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
-                 ->chart()
+    QCOMPARE(PosFind::child<PosLineChart>(
+                 PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview"),
+                 "dashboardSalesChart")
                  ->series()
                  .first()
                  .points.size(),
              7);
-    QVERIFY(PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
-                ->chart()
+    QVERIFY(PosFind::child<PosLineChart>(
+                PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview"),
+                "dashboardSalesChart")
                 ->showsDots());
-    QCOMPARE(screen->bestSellers()->rowCount(), 5);
-    QCOMPARE(screen->lowStock()->rowCount(), 5);
-    QCOMPARE(screen->recentInvoices()->rowCount(), 6);
-    QCOMPARE(screen->alerts()->rowCount(), 6);
+    QCOMPARE(PosFind::child<DashboardRows>(screen, "dashboardBestSellers")->rowCount(), 5);
+    QCOMPARE(PosFind::child<DashboardRows>(screen, "dashboardLowStock")->rowCount(), 5);
+    QCOMPARE(PosFind::child<DashboardRows>(screen, "dashboardInvoices")->rowCount(), 6);
+    QCOMPARE(PosFind::child<DashboardRows>(screen, "dashboardAlerts")->rowCount(), 6);
 
     // The bell opens the notification center with the figures, and loads nothing here.
-    screen->header()->bell()->click();
+    PosFind::child<QAbstractButton>(screen->header(), "dashboardBell")->click();
     QTRY_VERIFY(screen->findChild<NotificationCenter *>());
     QCOMPARE(dashboardRequests(), 1);
 }
@@ -168,7 +170,7 @@ void TestDashboardScreen::failureShowsTheFixedTextsAndRetries()
     QCOMPARE(screen->view(), DashboardScreen::View::loading);
     QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
     QCOMPARE(dashboardRequests(), 2);
-    QCOMPARE(screen->recentInvoices()->rowCount(), 6);
+    QCOMPARE(PosFind::child<DashboardRows>(screen, "dashboardInvoices")->rowCount(), 6);
 
     // A refresh that fails replaces the figures shown with the failure view again.
     m_bench->server.enqueue("GET", QStringLiteral("dashboard"), failure);
@@ -185,18 +187,22 @@ void TestDashboardScreen::anAnswerWithoutDataShowsEveryEmptyText()
     DashboardScreen *screen = open();
     QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
     const QList<std::pair<DashboardRows *, QString>> panels{
-        {screen->bestSellers(),
+        {PosFind::child<DashboardRows>(screen, "dashboardBestSellers"),
          QStringLiteral("لا بيانات بعد — نفّذ عملية بيع جديدة لظهور الأكثر مبيعاً")},
-        {screen->lowStock(), QStringLiteral("لا يوجد نقص حالياً")},
-        {screen->recentInvoices(), QStringLiteral("لا فواتير بعد")},
-        {screen->alerts(), QStringLiteral("لا تنبيهات حالياً")},
+        {PosFind::child<DashboardRows>(screen, "dashboardLowStock"),
+         QStringLiteral("لا يوجد نقص حالياً")},
+        {PosFind::child<DashboardRows>(screen, "dashboardInvoices"),
+         QStringLiteral("لا فواتير بعد")},
+        {PosFind::child<DashboardRows>(screen, "dashboardAlerts"),
+         QStringLiteral("لا تنبيهات حالياً")},
     };
     for (const auto &[rows, text] : panels) {
         QVERIFY(rows->isEmptyShown());
         QCOMPARE(rows->emptyText(), text);
     }
-    QVERIFY(PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview")
-                ->chart()
+    QVERIFY(PosFind::child<PosLineChart>(
+                PosFind::child<DashboardSalesOverview>(screen, "dashboardSalesOverview"),
+                "dashboardSalesChart")
                 ->isEmpty());
     for (QWidget *tile : PosFind::child<DashboardTileGrid>(screen, "dashboardFigures")->tiles())
         QVERIFY(static_cast<DashboardTile *>(tile)->value().startsWith(QLatin1Char('0')));
@@ -216,15 +222,18 @@ void TestDashboardScreen::periodChipsSwitchTheChartWithoutARequest()
     QVERIFY(!overview->chip(DashboardPeriod::week)->isChecked());
     QCOMPARE(overview->caption(), QStringLiteral("اليوم (ساعات)"));
     QCOMPARE(overview->points().size(), 24);
-    QVERIFY(!overview->chart()->showsDots());
-    QTRY_VERIFY(!overview->chart()->isAnimating());
+    QVERIFY(!PosFind::child<PosLineChart>(overview, "dashboardSalesChart")->showsDots());
+    QTRY_VERIFY(!PosFind::child<PosLineChart>(overview, "dashboardSalesChart")->isAnimating());
     QList<int> titled;
-    for (const auto &title : overview->chart()->shownTitles())
+    for (const auto &title :
+         PosFind::child<PosLineChart>(overview, "dashboardSalesChart")->shownTitles())
         titled.append(title.first);
     QCOMPARE(titled, (QList<int>{0, 3, 6, 9, 12, 15, 18, 21}));
     // The demo sold 150,000 in three invoices at 14:00 (the hour sent as a number).
-    QCOMPARE(overview->chart()->tooltipFor(0, 14), QStringLiteral("150,000 د.ع\n3 فاتورة"));
-    QCOMPARE(overview->chart()->tooltipFor(0, 3), QStringLiteral("0 د.ع\n0 فاتورة"));
+    QCOMPARE(PosFind::child<PosLineChart>(overview, "dashboardSalesChart")->tooltipFor(0, 14),
+             QStringLiteral("150,000 د.ع\n3 فاتورة"));
+    QCOMPARE(PosFind::child<PosLineChart>(overview, "dashboardSalesChart")->tooltipFor(0, 3),
+             QStringLiteral("0 د.ع\n0 فاتورة"));
 
     overview->chip(DashboardPeriod::month)->click();
     QCOMPARE(overview->caption(), QStringLiteral("الأشهر"));
@@ -253,7 +262,7 @@ void TestDashboardScreen::recentInvoiceOpensItsSale()
     m_bench->server.on("GET", QStringLiteral("dashboard"), FakeReply::ok(data));
     DashboardScreen *screen = open();
     QTRY_COMPARE(screen->view(), DashboardScreen::View::shown);
-    DashboardRows *rows = screen->recentInvoices();
+    DashboardRows *rows = PosFind::child<DashboardRows>(screen, "dashboardInvoices");
     QSignalSpy asked(rows, &DashboardRows::saleRequested);
 
     // A row without an id does nothing.

@@ -132,7 +132,7 @@ void TestEmployeesScreen::listsTheStaffStoreWide()
     const QList<RecordedRequest> sent = bench.server.requests("GET", QStringLiteral("employees"));
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.first().query.isEmpty());
-    QVERIFY(page.screen->addButton()->isEnabled());
+    QVERIFY(PosFind::child<PosFilledButton>(page.screen, "employeesAdd")->isEnabled());
 }
 
 void TestEmployeesScreen::unreadableListShowsNoLines_data()
@@ -165,8 +165,12 @@ void TestEmployeesScreen::rightsSaveSendsSeventeenKeysAndReloads()
     PermissionsDialog *dialog = page.dialog<PermissionsDialog>();
     QVERIFY(dialog);
     QCOMPARE(dialog->title(), QStringLiteral("صلاحيات — مصطفى"));
-    QVERIFY(!dialog->checklist()->value().isOn(QStringLiteral("pos")));
-    dialog->checklist()->box(QStringLiteral("returns"))->setChecked(true);
+    QVERIFY(!PosFind::child<PermissionChecklist>(dialog, "permissionChecklist")
+                 ->value()
+                 .isOn(QStringLiteral("pos")));
+    PosFind::child<PermissionChecklist>(dialog, "permissionChecklist")
+        ->box(QStringLiteral("returns"))
+        ->setChecked(true);
     dialog->confirm();
     QTRY_COMPARE(page.message(), QStringLiteral("تم تحديث الصلاحيات"));
     const QList<RecordedRequest> sent = bench.server.requests("PUT", QStringLiteral("employees/4"));
@@ -190,13 +194,15 @@ void TestEmployeesScreen::cancellingSendsNothing()
     page.screen->editPermissions(page.row(0));
     PermissionsDialog *rights = page.dialog<PermissionsDialog>();
     QVERIFY(rights);
-    rights->checklist()->box(QStringLiteral("settings"))->setChecked(true);
+    PosFind::child<PermissionChecklist>(rights, "permissionChecklist")
+        ->box(QStringLiteral("settings"))
+        ->setChecked(true);
     rights->reject();
     QTRY_VERIFY(!page.screen->findChild<PermissionsDialog *>());
     page.screen->create();
     NewEmployeeDialog *create = page.dialog<NewEmployeeDialog>();
     QVERIFY(create);
-    create->nameField()->setText(QStringLiteral("x"));
+    PosFind::child<QLineEdit>(create, "employeeNameField")->setText(QStringLiteral("x"));
     create->dismiss();
     QTest::qWait(150);
     QCOMPARE(bench.server.count("PUT", QStringLiteral("employees/3")), 0);
@@ -228,7 +234,7 @@ void TestEmployeesScreen::nonAdministratorGrantsOnlyHeldRights()
     page.screen->editPermissions(page.row(0));
     PermissionsDialog *dialog = page.dialog<PermissionsDialog>();
     QVERIFY(dialog);
-    PermissionChecklist *list = dialog->checklist();
+    PermissionChecklist *list = PosFind::child<PermissionChecklist>(dialog, "permissionChecklist");
     QVERIFY(list->box(QStringLiteral("pos"))->isEnabled());
     QVERIFY(list->box(QStringLiteral("employees"))->isEnabled());
     QVERIFY(!list->box(QStringLiteral("settings"))->isEnabled());
@@ -255,12 +261,12 @@ void TestEmployeesScreen::newEmployeeBodyWithDefaults()
     QVERIFY(bench.signInAs(true));
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
-    page.screen->addButton()->click();
+    PosFind::child<PosFilledButton>(page.screen, "employeesAdd")->click();
     NewEmployeeDialog *dialog = page.dialog<NewEmployeeDialog>();
     QVERIFY(dialog);
     QCOMPARE(PosFind::child<QComboBox>(dialog, "employeeRoleChoice")->currentData().toString(),
              QStringLiteral("cashier"));
-    dialog->nameField()->setText(QStringLiteral("  علي حسين "));
+    PosFind::child<QLineEdit>(dialog, "employeeNameField")->setText(QStringLiteral("  علي حسين "));
     PosFind::child<QLineEdit>(dialog, "employeeEmailField")
         ->setText(QStringLiteral(" ali@store.iq"));
     PosFind::child<PosSecretEdit>(dialog, "employeePasswordField")
@@ -330,14 +336,14 @@ void TestEmployeesScreen::nonAdministratorCannotMakeAnAdministrator()
         PosFind::child<QComboBox>(dialog, "employeeRoleChoice")->model());
     QVERIFY(!roles->item(1)->isEnabled());
     // Rights the employee does not hold start off and cannot be ticked.
-    PermissionChecklist *list = dialog->checklist();
+    PermissionChecklist *list = PosFind::child<PermissionChecklist>(dialog, "permissionChecklist");
     QVERIFY(list->box(QStringLiteral("pos"))->isChecked());
     QVERIFY(!list->box(QStringLiteral("dashboard"))->isChecked());
     QVERIFY(!list->box(QStringLiteral("dashboard"))->isEnabled());
     // Forced past the controls, the body still holds neither.
     PosFind::child<QComboBox>(dialog, "employeeRoleChoice")->setCurrentIndex(1);
     list->box(QStringLiteral("settings"))->setChecked(true);
-    dialog->nameField()->setText(QStringLiteral("x"));
+    PosFind::child<QLineEdit>(dialog, "employeeNameField")->setText(QStringLiteral("x"));
     dialog->confirm();
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("employees")), 1);
     const QJsonObject body

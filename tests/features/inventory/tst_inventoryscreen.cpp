@@ -203,13 +203,18 @@ void TestInventoryScreen::loadsTheCatalogueInTheBranchScope()
     QVERIFY(!hasQuery(read, QStringLiteral("all_branches")));
 
     const QString total = QStringLiteral("\u2066%1\u2069").arg(page.screen->total());
-    QCOMPARE(page.screen->footer()->caption(),
+    QCOMPARE(PosFind::child<PosPagingFooter>(page.screen, "posPagingFooter")->caption(),
              QStringLiteral("الإجمالي: ") + total + QStringLiteral(" مادة"));
     QCOMPARE(page.screen->scopeLine(),
              QStringLiteral("صيدلية ومستلزمات طبية · ") + bench.branches()->currentBranchName()
                  + QStringLiteral(" · ") + total + QStringLiteral(" منتج"));
-    QVERIFY(page.screen->footer()->nextButton()->isEnabled());
-    QVERIFY(!page.screen->footer()->previousButton()->isEnabled());
+    QVERIFY(PosFind::child<PosIconButton>(
+                PosFind::child<PosPagingFooter>(page.screen, "posPagingFooter"), "posPagingNext")
+                ->isEnabled());
+    QVERIFY(
+        !PosFind::child<PosIconButton>(
+             PosFind::child<PosPagingFooter>(page.screen, "posPagingFooter"), "posPagingPrevious")
+             ->isEnabled());
     // The store record of the answer reaches the signed-in state.
     QCOMPARE(page.screen->businessType(), std::optional<QString>(QStringLiteral("pharmacy")));
 }
@@ -220,7 +225,8 @@ void TestInventoryScreen::searchIsTrimmedAndPagingTakesTheField()
     QVERIFY(bench.signInOwner());
     Page page(bench);
     QVERIFY(page.waitLoaded());
-    QLineEdit *field = page.screen->header()->searchField();
+    QLineEdit *field = PosFind::child<QLineEdit>(
+        PosFind::child<InventoryHeader>(page.screen, "inventoryHeader"), "inventorySearch");
 
     // Typing alone loads nothing.
     field->setText(QStringLiteral("  فيتامين  "));
@@ -236,7 +242,9 @@ void TestInventoryScreen::searchIsTrimmedAndPagingTakesTheField()
 
     // Paging uses whatever the field holds now.
     field->setText(QStringLiteral("فيتامين سي"));
-    page.screen->footer()->nextButton()->click();
+    PosFind::child<PosIconButton>(PosFind::child<PosPagingFooter>(page.screen, "posPagingFooter"),
+                                  "posPagingNext")
+        ->click();
     QVERIFY(page.waitLoaded());
     QVERIFY(QTest::qWaitFor([&] { return catalogueReads(bench).size() == 3; }, 3000));
     QCOMPARE(query(catalogueReads(bench).last(), QStringLiteral("search")),
@@ -245,7 +253,9 @@ void TestInventoryScreen::searchIsTrimmedAndPagingTakesTheField()
 
     // A blank field sends no search.
     field->setText(QStringLiteral("   "));
-    page.screen->header()->searchButton()->click();
+    PosFind::child<PosFilledButton>(PosFind::child<InventoryHeader>(page.screen, "inventoryHeader"),
+                                    "inventorySearchButton")
+        ->click();
     QVERIFY(QTest::qWaitFor([&] { return catalogueReads(bench).size() == 4; }, 3000));
     QVERIFY(!hasQuery(catalogueReads(bench).last(), QStringLiteral("search")));
 }
@@ -290,9 +300,16 @@ void TestInventoryScreen::pagingFollowsMeta()
     QVERIFY(bench.signInOwner());
     Page page(bench);
     QVERIFY(page.waitLoaded());
-    QCOMPARE(page.screen->footer()->previousButton()->isEnabled(), previous);
-    QCOMPARE(page.screen->footer()->nextButton()->isEnabled(), next);
-    QCOMPARE(page.screen->footer()->pillText(), pill);
+    QCOMPARE(
+        PosFind::child<PosIconButton>(
+            PosFind::child<PosPagingFooter>(page.screen, "posPagingFooter"), "posPagingPrevious")
+            ->isEnabled(),
+        previous);
+    QCOMPARE(PosFind::child<PosIconButton>(
+                 PosFind::child<PosPagingFooter>(page.screen, "posPagingFooter"), "posPagingNext")
+                 ->isEnabled(),
+             next);
+    QCOMPARE(PosFind::child<PosPagingFooter>(page.screen, "posPagingFooter")->pillText(), pill);
     QCOMPARE(page.screen->total(), total);
 }
 
@@ -373,12 +390,12 @@ void TestInventoryScreen::rightsGateTheControls()
     QVERIFY(owner ? bench.signInOwner() : bench.signInWith(keys));
     Page page(bench);
     QVERIFY(page.waitLoaded());
-    InventoryHeader *header = page.screen->header();
+    InventoryHeader *header = PosFind::child<InventoryHeader>(page.screen, "inventoryHeader");
     QCOMPARE(PosFind::child<PosTextButton>(header, "inventoryChangeType")->isVisible(), owner);
     QCOMPARE(PosFind::child<PosFilledButton>(header, "inventoryNewProduct")->isVisible(), add);
     QCOMPARE(PosFind::child<PosOutlinedButton>(header, "inventoryTemplate")->isVisible(), import);
     QCOMPARE(PosFind::child<PosOutlinedButton>(header, "inventoryImport")->isVisible(), import);
-    QVERIFY(header->searchButton()->isVisible());
+    QVERIFY(PosFind::child<PosFilledButton>(header, "inventorySearchButton")->isVisible());
     const QRect row(0, 0, 1200, CatalogRowDelegate::rowHeight);
     CatalogRowDelegate *delegate = page.screen->rowDelegate();
     QCOMPARE(!delegate->editRect(row, Qt::RightToLeft).isEmpty(), edit);
@@ -461,7 +478,7 @@ void TestInventoryScreen::checkBoxClickSwitchesTheRow()
     QVERIFY(bench.signInOwner());
     Page page(bench);
     QVERIFY(page.waitLoaded());
-    QListView *list = page.screen->listView();
+    QListView *list = PosFind::child<QListView>(page.screen, "inventoryList");
     const QRect second = list->visualRect(page.screen->model()->index(1, 0));
     const QRect box = page.screen->rowDelegate()->toggleRect(second, list->layoutDirection());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
@@ -659,7 +676,9 @@ void TestInventoryScreen::businessTypeSavedThenReloads()
     QVERIFY(bench.signInOwner());
     Page page(bench);
     QVERIFY(page.waitLoaded());
-    PosFind::child<PosTextButton>(page.screen->header(), "inventoryChangeType")->click();
+    PosFind::child<PosTextButton>(PosFind::child<InventoryHeader>(page.screen, "inventoryHeader"),
+                                  "inventoryChangeType")
+        ->click();
     auto *dialog = page.dialog<BusinessTypeDialog>();
     QVERIFY(dialog);
     QVERIFY(dialog->cancelButton());
@@ -746,7 +765,9 @@ void TestInventoryScreen::templateIsSavedUnchanged()
     QTemporaryDir dir;
     // A name typed without an extension is written as typed.
     const QString path = dir.filePath(QStringLiteral("قالب المنتجات"));
-    PosFind::child<PosOutlinedButton>(page.screen->header(), "inventoryTemplate")->click();
+    PosFind::child<PosOutlinedButton>(
+        PosFind::child<InventoryHeader>(page.screen, "inventoryHeader"), "inventoryTemplate")
+        ->click();
     QVERIFY(page.screen->isBusy());
     QFileDialog *dialog = Bench::fileDialog(page.screen.get());
     QVERIFY(dialog);
@@ -830,7 +851,9 @@ void TestInventoryScreen::importShowsTheCountsThenReloads()
     file.write(DemoBackOffice::fixtureBytes(QStringLiteral("import-template.xlsx")));
     file.close();
 
-    PosFind::child<PosOutlinedButton>(page.screen->header(), "inventoryImport")->click();
+    PosFind::child<PosOutlinedButton>(
+        PosFind::child<InventoryHeader>(page.screen, "inventoryHeader"), "inventoryImport")
+        ->click();
     QVERIFY(!page.screen->isBusy()); // not while the dialog is open
     QFileDialog *dialog = Bench::fileDialog(page.screen.get());
     QVERIFY(dialog);

@@ -268,7 +268,8 @@ void TestProductFormDialog::opensOnTheStoredProduct()
     product.insert(QStringLiteral("is_active"), 0);    // not the boolean false: active
     Form form(bench, product);
     QVERIFY(form.dialog->isEdit());
-    QCOMPARE(form.dialog->heading()->text(), QStringLiteral("تعديل المادة"));
+    QCOMPARE(PosFind::child<QLabel>(form.dialog, "productFormTitle")->text(),
+             QStringLiteral("تعديل المادة"));
     QVERIFY(!form.dialog->autoPricing());
     QVERIFY(form.dialog->isActive());
     QVERIFY(PosFind::child<PosSwitch>(form.dialog, "productActive")->isVisible());
@@ -552,7 +553,8 @@ void TestProductFormDialog::retryAfterAFailedImageDoesNotCreateAgain()
         form.dialog->message().startsWith(QStringLiteral("تم حفظ المنتج، لكن تعذر حفظ الصورة")));
     QVERIFY(form.dialog->isEdit());
     QCOMPARE(form.dialog->productId(), std::optional<qint64>(321));
-    QCOMPARE(form.dialog->heading()->text(), QStringLiteral("تعديل المادة"));
+    QCOMPARE(PosFind::child<QLabel>(form.dialog, "productFormTitle")->text(),
+             QStringLiteral("تعديل المادة"));
     QCOMPARE(form.results->size(), 0);
 
     form.dialog->save();

@@ -3,6 +3,7 @@
 #include "core/theme/postheme.h"
 #include "features/notifications/notificationcenter.h"
 #include "features/notifications/notificationpanel.h"
+#include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/poslistbody.h"
@@ -69,7 +70,7 @@ struct Card
 QList<Card> cards(NotificationPanel *panel)
 {
     QList<Card> result;
-    const PosRowModel *model = panel->body()->model();
+    const PosRowModel *model = PosFind::child<PosListBody>(panel, "notificationBody")->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const PosCard shown = panel->cardDelegate()->card(model->index(row, 0));
         Card card{shown.title.text, shown.dot.isValid(), std::nullopt};
@@ -83,12 +84,14 @@ QList<Card> cards(NotificationPanel *panel)
 // Clicks the mark-as-read button of an entry where it is painted.
 void clickMarkRead(NotificationPanel *panel, int row)
 {
-    const QModelIndex index = panel->body()->model()->index(row, 0);
-    panel->body()->listView()->scrollTo(index);
-    QTest::mouseClick(panel->body()->listView()->viewport(),
-                      Qt::LeftButton,
-                      {},
-                      panel->cardDelegate()->actionRect(index).center());
+    const QModelIndex index
+        = PosFind::child<PosListBody>(panel, "notificationBody")->model()->index(row, 0);
+    PosFind::child<PosListBody>(panel, "notificationBody")->listView()->scrollTo(index);
+    QTest::mouseClick(
+        PosFind::child<PosListBody>(panel, "notificationBody")->listView()->viewport(),
+        Qt::LeftButton,
+        {},
+        panel->cardDelegate()->actionRect(index).center());
 }
 
 QStringList titles(NotificationPanel *panel)
@@ -149,7 +152,7 @@ NotificationPanel *TestNotificationCenter::open(const std::optional<QJsonObject>
         m_window.get(), m_bench->registry->api(), snapshot, this, [this] { ++m_closed; });
     if (!center)
         return nullptr;
-    NotificationPanel *panel = center->panel();
+    NotificationPanel *panel = PosFind::child<NotificationPanel>(center, "notificationPanel");
     [&] { QTRY_VERIFY(!panel->isLoading()); }();
     // The panel slides into its place over the opening transition.
     QTest::qWait(NotificationCenter::transitionMs + 50);
@@ -278,7 +281,7 @@ void TestNotificationCenter::closing()
 
     // And the close button of the header.
     panel = open();
-    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(panel, "notificationClose"), Qt::LeftButton);
     QCOMPARE(m_closed, 2);
 }
 

@@ -5,6 +5,7 @@
 #include "features/pos/heldinvoicesdialog.h"
 #include "features/pos/newcustomerdialog.h"
 #include "features/pos/notesdialog.h"
+#include "posfind.h"
 #include "postestbench.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posfeedback.h"
@@ -146,14 +147,19 @@ void TestPosHeld::holdThenResumeRestoresTheInvoice()
     HeldInvoicesDialog *list = openDialog<HeldInvoicesDialog>(bench.window.get());
     QVERIFY(list);
     // Newest first: the one just held.
-    QCOMPARE(list->cards()->card(list->list()->model()->index(0, 0)).title.text,
+    QCOMPARE(list->cards()
+                 ->card(PosFind::child<QListView>(list, "heldInvoicesList")->model()->index(0, 0))
+                 .title.text,
              body.value(QLatin1String("label")).toString());
     list->choose(0);
     QVERIFY(QTest::qWaitFor([&] { return state->cart() == held; }, 5000));
     QCOMPARE(state->discountText(), QStringLiteral("500.0"));
     QCOMPARE(state->notesText(), QStringLiteral(" يعود بعد الظهر"));
     QCOMPARE(state->customerId(), std::optional<qint64>(42));
-    QCOMPARE(bench.screen->footer()->customerText().contains(QStringLiteral("زينب علي")), true);
+    QCOMPARE(PosFind::child<FooterBar>(bench.screen, "checkoutFooter")
+                 ->customerText()
+                 .contains(QStringLiteral("زينب علي")),
+             true);
     QCOMPARE(state->paidText(), PosMoney::plainAmount(state->total()));
     QCOMPARE(state->paidText(), QStringLiteral("30250"));
     QVERIFY(!state->paidEdited());
@@ -258,7 +264,7 @@ void TestPosHeld::heldListShowsLabelsOrNumbers()
     bench.screen->resumeHeld();
     HeldInvoicesDialog *list = openDialog<HeldInvoicesDialog>(bench.window.get());
     QVERIFY(list);
-    QAbstractItemModel *model = list->list()->model();
+    QAbstractItemModel *model = PosFind::child<QListView>(list, "heldInvoicesList")->model();
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(list->cards()->card(model->index(0, 0)).title.text, QStringLiteral("فاتورة #7"));
     QCOMPARE(list->cards()->card(model->index(1, 0)).title.text, QStringLiteral("أم علي"));
@@ -292,13 +298,13 @@ void TestPosHeld::discountDialogRefusesANegativeAmount()
     bench.press(Qt::Key_F4);
     DiscountDialog *dialog = openDialog<DiscountDialog>(bench.window.get());
     QVERIFY(dialog);
-    QLineEdit *edit = dialog->field()->lineEdit();
+    QLineEdit *edit = PosFind::child<PosFormField>(dialog, "discountField")->lineEdit();
     QCOMPARE(edit->text(), QStringLiteral("0"));
     QCOMPARE(QApplication::focusWidget(), edit);
     edit->setText(QStringLiteral("-500"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(dialog->isOpen());
-    QVERIFY(dialog->field()->hasError());
+    QVERIFY(PosFind::child<PosFormField>(dialog, "discountField")->hasError());
     QCOMPARE(state->discountText(), QStringLiteral("0"));
     QCOMPARE(state->total(), 3000.0);
 
@@ -316,7 +322,7 @@ void TestPosHeld::discountDialogRefusesANegativeAmount()
     bench.screen->editDiscount();
     dialog = openDialog<DiscountDialog>(bench.window.get());
     QVERIFY(dialog);
-    dialog->field()->lineEdit()->setText(QStringLiteral("9"));
+    PosFind::child<PosFormField>(dialog, "discountField")->lineEdit()->setText(QStringLiteral("9"));
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !bench.screen->dialogOpen(); }, 3000));
     QCOMPARE(state->discountText(), QStringLiteral("1,500"));
@@ -331,9 +337,11 @@ void TestPosHeld::notesAreKeptAsTyped()
     bench.screen->editNotes();
     NotesDialog *dialog = openDialog<NotesDialog>(bench.window.get());
     QVERIFY(dialog);
-    QCOMPARE(dialog->editor()->toPlainText(), QStringLiteral("قديمة"));
-    QCOMPARE(QApplication::focusWidget(), dialog->editor());
-    dialog->editor()->setPlainText(QStringLiteral("  مريض سكري\nيعود غداً "));
+    QCOMPARE(PosFind::child<QPlainTextEdit>(dialog, "notesField")->toPlainText(),
+             QStringLiteral("قديمة"));
+    QCOMPARE(QApplication::focusWidget(), PosFind::child<QPlainTextEdit>(dialog, "notesField"));
+    PosFind::child<QPlainTextEdit>(dialog, "notesField")
+        ->setPlainText(QStringLiteral("  مريض سكري\nيعود غداً "));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !bench.screen->dialogOpen(); }, 3000));
     QCOMPARE(state->notesText(), QStringLiteral("  مريض سكري\nيعود غداً "));
@@ -347,20 +355,27 @@ void TestPosHeld::pickerSearchesChoosesAndClears()
     bench.press(Qt::Key_F3);
     CustomerPickerDialog *picker = openDialog<CustomerPickerDialog>(bench.window.get());
     QVERIFY(picker);
-    QVERIFY(QTest::qWaitFor([&] { return !picker->list()->isLoading(); }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !PosFind::child<PosListBody>(picker, "customerListBody")->isLoading(); },
+        5000));
     QList<RecordedRequest> loads = bench.server.requests("GET", QStringLiteral("customers"));
     QCOMPARE(loads.size(), 1);
     QCOMPARE(loads.first().rawQuery, QByteArray());
-    QCOMPARE(picker->list()->model()->rowCount(), 4);
+    QCOMPARE(PosFind::child<PosListBody>(picker, "customerListBody")->model()->rowCount(), 4);
     // Typing alone does not search; Enter sends the trimmed text.
-    picker->searchEdit()->insert(QStringLiteral("  زينب  "));
+    PosFind::child<QLineEdit>(picker, "customerSearch")->insert(QStringLiteral("  زينب  "));
     QCOMPARE(bench.server.count("GET", QStringLiteral("customers")), 1);
-    QTest::keyClick(picker->searchEdit(), Qt::Key_Return);
+    QTest::keyClick(PosFind::child<QLineEdit>(picker, "customerSearch"), Qt::Key_Return);
     QVERIFY(QTest::qWaitFor(
         [&] { return bench.server.count("GET", QStringLiteral("customers")) == 2; }, 5000));
     loads = bench.server.requests("GET", QStringLiteral("customers"));
     QCOMPARE(loads.last().queryValue(QStringLiteral("search")), QStringLiteral("زينب"));
-    QVERIFY(QTest::qWaitFor([&] { return picker->list()->model()->rowCount() == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return PosFind::child<PosListBody>(picker, "customerListBody")->model()->rowCount()
+                   == 1;
+        },
+        5000));
     picker->choose(0);
     QVERIFY(QTest::qWaitFor([&] { return !bench.screen->dialogOpen(); }, 3000));
     QCOMPARE(state->customerId(), std::optional<qint64>(42));
@@ -383,7 +398,10 @@ void TestPosHeld::pickerSearchesChoosesAndClears()
     QVERIFY(QTest::qWaitFor([&] { return !bench.screen->dialogOpen(); }, 3000));
     QCOMPARE(state->customerId(), std::nullopt);
     QCOMPARE(state->customerName(), std::nullopt);
-    QCOMPARE(bench.screen->footer()->customerText().contains(QStringLiteral("عميل عام")), true);
+    QCOMPARE(PosFind::child<FooterBar>(bench.screen, "checkoutFooter")
+                 ->customerText()
+                 .contains(QStringLiteral("عميل عام")),
+             true);
 }
 
 void TestPosHeld::newCustomerBecomesTheInvoiceCustomer()
@@ -397,14 +415,16 @@ void TestPosHeld::newCustomerBecomesTheInvoiceCustomer()
     QVERIFY(picker);
 
     const auto saveForm = [&](const QString &name) {
-        QTest::mouseClick(picker->newCustomerButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosTextButton>(picker, "newCustomerButton"),
+                          Qt::LeftButton);
         NewCustomerDialog *form = openDialog<NewCustomerDialog>(bench.window.get());
         if (!form)
             return false;
         // The form has the focus, not the picker under it.
-        if (QApplication::focusWidget() != form->nameField()->lineEdit())
+        if (QApplication::focusWidget()
+            != PosFind::child<PosFormField>(form, "customerNameField")->lineEdit())
             return false;
-        form->nameField()->lineEdit()->insert(name);
+        PosFind::child<PosFormField>(form, "customerNameField")->lineEdit()->insert(name);
         QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
         return QTest::qWaitFor([&] { return !form->isOpen(); }, 3000);
     };

@@ -595,8 +595,8 @@ void TestPosSale::cartIsLockedWhileThePostRuns()
     bench.press(Qt::Key_Escape);
     QCOMPARE(state->cart().size(), 1);
     QCOMPARE(state->cart().first().qty, 1.0);
-    QVERIFY(!PosFind::child<PaymentPanel>(bench.screen, "paymentPanel")
-                 ->holdButton()
+    QVERIFY(!PosFind::child<ActionBtn>(PosFind::child<PaymentPanel>(bench.screen, "paymentPanel"),
+                                       "paymentHold")
                  ->actionAvailable());
     QVERIFY(bench.closeCelebration());
     // What was celebrated is what was posted, and the cart works again.

@@ -61,7 +61,9 @@ QList<qint64> gridIds(PosScreen *screen)
 {
     QList<qint64> ids;
     for (const QJsonObject &card :
-         PosFind::child<ProductBrowser>(screen, "posProductBrowser")->grid()->rows())
+         PosFind::child<ProductGrid>(PosFind::child<ProductBrowser>(screen, "posProductBrowser"),
+                                     "productGrid")
+             ->rows())
         ids.append(card.value(QLatin1String("id")).toInteger());
     return ids;
 }
@@ -213,10 +215,13 @@ void TestPosScreen::addingPaintsOnlyWhatChanged()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 
-    QList<QWidget *> untouched{PosFind::child<ProductBrowser>(screen, "posProductBrowser")->grid()};
+    QList<QWidget *> untouched{PosFind::child<ProductGrid>(
+        PosFind::child<ProductBrowser>(screen, "posProductBrowser"), "productGrid")};
     untouched.append(PosFind::child<PaymentPanel>(screen, "paymentPanel")->checkoutButton());
-    untouched.append(PosFind::child<PaymentPanel>(screen, "paymentPanel")->cancelButton());
-    untouched.append(PosFind::child<PaymentPanel>(screen, "paymentPanel")->holdButton());
+    untouched.append(PosFind::child<ActionBtn>(PosFind::child<PaymentPanel>(screen, "paymentPanel"),
+                                               "paymentCancel"));
+    untouched.append(PosFind::child<ActionBtn>(PosFind::child<PaymentPanel>(screen, "paymentPanel"),
+                                               "paymentHold"));
     for (QAbstractButton *button :
          PosFind::child<TopActions>(screen, "posTopActions")->findChildren<QAbstractButton *>())
         untouched.append(button);
@@ -224,7 +229,8 @@ void TestPosScreen::addingPaintsOnlyWhatChanged()
     for (QWidget *widget : std::as_const(untouched))
         others.append(new PaintRegions(widget));
     auto *cart = new PaintRegions(
-        PosFind::child<CartTable>(screen, "posCartTable")->listView()->viewport());
+        PosFind::child<QListView>(PosFind::child<CartTable>(screen, "posCartTable"), "cartList")
+            ->viewport());
     auto *bar = new PaintRegions(toast);
     screen->addProduct(product(2, QStringLiteral("أموكسيسيلين")));
     QCOMPARE(toastText(screen), QStringLiteral("أُضيف: أموكسيسيلين (باكيت)"));
@@ -307,7 +313,8 @@ void TestPosScreen::pinsAndRecentSalesAreKeptPerStore()
     state->setQuickCategory(PosScreenState::categoryPinned());
     QCOMPARE(gridIds(bench.screen), QList<qint64>{103});
     // Unpinning through the heart of the card.
-    ProductGrid *grid = PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->grid();
+    ProductGrid *grid = PosFind::child<ProductGrid>(
+        PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser"), "productGrid");
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->heartRect(0).center());
     QTRY_VERIFY(state->pinnedIds().isEmpty());
     QVERIFY(state->cart().isEmpty()); // the heart adds nothing
@@ -338,7 +345,8 @@ void TestPosScreen::cartStepperAndRemoveButton()
     PosScreenState *state = bench.screen->state();
     bench.screen->addProduct(row(R"({"id":1,"selling_price":100})"));
     bench.screen->addProduct(row(R"({"id":2,"selling_price":200})"));
-    QListView *list = PosFind::child<CartTable>(bench.screen, "posCartTable")->listView();
+    QListView *list = PosFind::child<QListView>(
+        PosFind::child<CartTable>(bench.screen, "posCartTable"), "cartList");
     QCoreApplication::processEvents();
     const auto parts = [list](int position) {
         return CartRowDelegate::parts(list->visualRect(list->model()->index(position, 0)),
@@ -494,7 +502,9 @@ void TestPosScreen::exactHitRules()
     bench.screen->searchProducts(query, true);
     QVERIFY(finished.wait(3000));
     QVERIFY(bench.screen->state()->cart().isEmpty());
-    QCOMPARE(PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->grid()->cardCount(),
+    QCOMPARE(PosFind::child<ProductGrid>(
+                 PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser"), "productGrid")
+                 ->cardCount(),
              answer.size());
     QCOMPARE(PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit()->text(),
              query);
@@ -616,7 +626,8 @@ void TestPosScreen::keystrokeRepaintsOnlyTheChangedNames()
                                 {QStringLiteral("selling_price"), 1000 + id}});
     }
     bench.screen->state()->setSearchResults(rows);
-    ProductGrid *grid = PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->grid();
+    ProductGrid *grid = PosFind::child<ProductGrid>(
+        PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser"), "productGrid");
     QTRY_COMPARE(grid->cardCount(), 40);
     QTest::qWait(50);
 
@@ -770,7 +781,8 @@ void TestPosScreen::readyToPrintNeedsASale()
     bench.screen->state()->setLastInvoiceNumber(QStringLiteral("INV-0042"));
     bench.press(Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(toastText(bench.screen), QStringLiteral("جاهز للطباعة: INV-0042"));
-    QCOMPARE(bench.screen->footer()->invoiceText(), QStringLiteral("آخر فاتورة: INV-0042"));
+    QCOMPARE(PosFind::child<FooterBar>(bench.screen, "checkoutFooter")->invoiceText(),
+             QStringLiteral("آخر فاتورة: INV-0042"));
 }
 
 void TestPosScreen::keysAreOffWhileADialogIsOpen()
@@ -806,9 +818,11 @@ void TestPosScreen::footerShowsTheStore()
     QFETCH(QString, shown);
     PosTestBench bench(pharmacy);
     QVERIFY(bench.open());
-    QCOMPARE(bench.screen->footer()->storeText(), shown);
-    QCOMPARE(bench.screen->footer()->invoiceText(), QStringLiteral("فاتورة جديدة"));
-    QCOMPARE(bench.screen->footer()->customerText(), QStringLiteral("اسم الفاتورة: عميل عام"));
+    QCOMPARE(PosFind::child<FooterBar>(bench.screen, "checkoutFooter")->storeText(), shown);
+    QCOMPARE(PosFind::child<FooterBar>(bench.screen, "checkoutFooter")->invoiceText(),
+             QStringLiteral("فاتورة جديدة"));
+    QCOMPARE(PosFind::child<FooterBar>(bench.screen, "checkoutFooter")->customerText(),
+             QStringLiteral("اسم الفاتورة: عميل عام"));
 }
 
 QTEST_MAIN(TestPosScreen)

@@ -106,7 +106,8 @@ void TestReportsScreen::queryFollowsTheBranchScope()
         QTRY_VERIFY(done);
     }
     ReportsScreen screen(bench.registry->api(), bench.branches());
-    QCOMPARE(screen.branchChip()->isVisibleTo(&screen), scope != QLatin1String("none"));
+    QCOMPARE(PosFind::child<QWidget>(screen, "reportsBranchChip")->isVisibleTo(&screen),
+             scope != QLatin1String("none"));
     screen.chooseType(QStringLiteral("employee"));
     QTest::mouseClick(PosFind::child<PosPrimaryButton>(screen, "reportsShow"), Qt::LeftButton);
     QVERIFY(screen.isLoading());

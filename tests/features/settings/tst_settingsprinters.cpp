@@ -121,11 +121,11 @@ void TestSettingsPrinters::listsReceiptPrintersUnlessAllAreAsked()
 
     PosFind::child<PosSwitch>(card, "printersShowAll")->click();
     QVERIFY(card->isListing());
-    QVERIFY(!card->refreshButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosOutlinedButton>(card, "printersRefresh")->isEnabled());
     QTRY_VERIFY(!card->isListing());
     QCOMPARE(card->printers().size(), 2);
     QVERIFY(card->printers().contains(QStringLiteral("Office_Laser")));
-    QVERIFY(card->refreshButton()->isEnabled());
+    QVERIFY(PosFind::child<PosOutlinedButton>(card, "printersRefresh")->isEnabled());
 }
 
 void TestSettingsPrinters::storedPrinterThatIsNotListedIsKept()
@@ -136,7 +136,7 @@ void TestSettingsPrinters::storedPrinterThatIsNotListedIsKept()
     // Hidden by the receipt-printer filter: the choice shows its first entry.
     QCOMPARE(PosFind::child<QComboBox>(card, "receiptPrinterChoice")->currentIndex(), 0);
     QCOMPARE(card->printerValueOrNull(QStringLiteral("Office_Laser")), std::nullopt);
-    screen->saveButton()->click();
+    PosFind::child<PosPrimaryButton>(screen, "settingsSave")->click();
     QTRY_VERIFY(!screen->isSaving());
     const QJsonObject body
         = m_bench->server.requests("PUT", QStringLiteral("settings")).first().jsonBody();

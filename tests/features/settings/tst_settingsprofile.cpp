@@ -141,17 +141,22 @@ void TestSettingsProfile::saveSendsTheFormWithThePickedLogo()
     Page page(bench, withLogo);
     QVERIFY(page.ok);
     StoreProfileCard *card = page.profile();
-    card->nameField()->lineEdit()->setText(QStringLiteral("  الشفاء "));
-    card->addressField()->lineEdit()->setText(QStringLiteral(" البصرة"));
+    PosFind::child<PosFormField>(card, "storeNameFormField")
+        ->lineEdit()
+        ->setText(QStringLiteral("  الشفاء "));
+    PosFind::child<PosFormField>(card, "storeAddressFormField")
+        ->lineEdit()
+        ->setText(QStringLiteral(" البصرة"));
     PosFind::child<QPlainTextEdit>(card, "storeDescriptionField")
         ->setPlainText(QStringLiteral("وصف \n"));
     card->setPickedLogo(m_picture);
     QCOMPARE(PosFind::child<LogoBox>(card, "logoBox")->shown(), LogoBox::Shown::localImage);
 
-    card->saveButton()->click();
+    PosFind::child<PosPrimaryButton>(card, "storeProfileSave")->click();
     QVERIFY(card->isSaving());
-    QCOMPARE(card->saveButton()->text(), QStringLiteral("جارٍ الحفظ..."));
-    QVERIFY(!card->saveButton()->isEnabled());
+    QCOMPARE(PosFind::child<PosPrimaryButton>(card, "storeProfileSave")->text(),
+             QStringLiteral("جارٍ الحفظ..."));
+    QVERIFY(!PosFind::child<PosPrimaryButton>(card, "storeProfileSave")->isEnabled());
     QTRY_VERIFY(!card->isSaving());
     QCOMPARE(page.message(), QStringLiteral("تم حفظ بيانات المتجر"));
     // The page renders again with the new store; the link card keeps its full width.
@@ -191,7 +196,8 @@ void TestSettingsProfile::demoStoreServesTheUploadedLogo()
     screen.show();
     QTRY_VERIFY(!screen.isLoading());
     StoreProfileCard *card = PosFind::child<StoreProfileCard>(screen, "storeProfileCard");
-    QCOMPARE(card->nameField()->text(), QStringLiteral("صيدلية النور"));
+    QCOMPARE(PosFind::child<PosFormField>(card, "storeNameFormField")->text(),
+             QStringLiteral("صيدلية النور"));
     card->setPickedLogo(m_picture);
     card->save();
     QTRY_VERIFY(!card->isSaving());
@@ -307,8 +313,10 @@ void TestSettingsProfile::blankNameIsRefused()
     Bench bench;
     Page page(bench, withLogo);
     QVERIFY(page.ok);
-    page.profile()->nameField()->lineEdit()->setText(QStringLiteral("   "));
-    page.profile()->saveButton()->click();
+    PosFind::child<PosFormField>(page.profile(), "storeNameFormField")
+        ->lineEdit()
+        ->setText(QStringLiteral("   "));
+    PosFind::child<PosPrimaryButton>(page.profile(), "storeProfileSave")->click();
     QCOMPARE(page.message(), QStringLiteral("اسم المتجر مطلوب"));
     QTest::qWait(100);
     QCOMPARE(bench.server.count("POST", QStringLiteral("settings/pharmacy")), 0);
@@ -326,7 +334,7 @@ void TestSettingsProfile::failedSaveKeepsThePick()
     QTRY_VERIFY(!page.profile()->isSaving());
     QCOMPARE(page.message(), QStringLiteral("تعذر حفظ بيانات المتجر"));
     QCOMPARE(page.profile()->pickedLogoPath(), m_picture);
-    QVERIFY(page.profile()->saveButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(page.profile(), "storeProfileSave")->isEnabled());
 }
 
 void TestSettingsProfile::lostOrRefusedSaveIsTold_data()
@@ -365,17 +373,18 @@ void TestSettingsProfile::nonAdministratorSeesNotes()
     Page page(bench, withLogo, false);
     QVERIFY(page.ok);
     StoreProfileCard *card = page.profile();
-    QVERIFY(!card->nameField()->lineEdit()->isEnabled());
-    QVERIFY(!card->addressField()->lineEdit()->isEnabled());
+    QVERIFY(!PosFind::child<PosFormField>(card, "storeNameFormField")->lineEdit()->isEnabled());
+    QVERIFY(!PosFind::child<PosFormField>(card, "storeAddressFormField")->lineEdit()->isEnabled());
     QVERIFY(!PosFind::child<QPlainTextEdit>(card, "storeDescriptionField")->isEnabled());
     QVERIFY(!PosFind::child<LogoBox>(card, "logoBox")->isPickable());
     QVERIFY(!PosFind::child<PosTextButton>(PosFind::child<LogoBox>(card, "logoBox"), "logoRemove")
                  ->isVisible());
-    QCOMPARE(card->readOnlyNote()->text(),
+    QCOMPARE(PosFind::child<QLabel>(card, "storeProfileNote")->text(),
              QStringLiteral("تعديل بيانات المتجر متاح لمدير المتجر فقط"));
-    QVERIFY(card->readOnlyNote()->isVisible());
-    QCOMPARE(page.link()->readOnlyNote()->text(), QStringLiteral("الربط متاح لمدير المتجر فقط"));
-    QVERIFY(page.link()->readOnlyNote()->isVisible());
+    QVERIFY(PosFind::child<QLabel>(card, "storeProfileNote")->isVisible());
+    QCOMPARE(PosFind::child<QLabel>(page.link(), "merchantLinkNote")->text(),
+             QStringLiteral("الربط متاح لمدير المتجر فقط"));
+    QVERIFY(PosFind::child<QLabel>(page.link(), "merchantLinkNote")->isVisible());
     QVERIFY(!PosFind::child<PosPrimaryButton>(page.link(), "merchantLinkButton")->isVisible());
 }
 

@@ -116,9 +116,13 @@ void TestSettingsScreen::readFillsTheFormAndThePrinterService()
     QVERIFY(!PosFind::child<PosSwitch>(printers, "printerAutoPrint")->isChecked());
     QVERIFY(!PosFind::child<PosSwitch>(printers, "printerMedicationPrint")->isChecked());
     QCOMPARE(printers->receiptPrinterName(), QStringLiteral("POS-80"));
-    QCOMPARE(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->nameField()->text(),
+    QCOMPARE(PosFind::child<PosFormField>(PosFind::child<StoreProfileCard>(s, "storeProfileCard"),
+                                          "storeNameFormField")
+                 ->text(),
              QStringLiteral("صيدلية الشفاء"));
-    QCOMPARE(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->addressField()->text(),
+    QCOMPARE(PosFind::child<PosFormField>(PosFind::child<StoreProfileCard>(s, "storeProfileCard"),
+                                          "storeAddressFormField")
+                 ->text(),
              QStringLiteral("البصرة"));
     QCOMPARE(PosFind::child<QPlainTextEdit>(PosFind::child<StoreProfileCard>(s, "storeProfileCard"),
                                             "storeDescriptionField")
@@ -127,7 +131,7 @@ void TestSettingsScreen::readFillsTheFormAndThePrinterService()
     QVERIFY(PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->isLinked());
     QCOMPARE(PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->linkedText(),
              QStringLiteral("مرتبط بمتجر: متجر الشفاء"));
-    QVERIFY(s->saveButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(s, "settingsSave")->isEnabled());
     QVERIFY(!PosFind::child<QWidget>(s, "settingsReadFailure")->isVisible());
 
     // The printer service follows the server's values from the read on.
@@ -162,7 +166,9 @@ void TestSettingsScreen::answerWithoutKeysShowsTheDefaults()
     QCOMPARE(PosFind::child<PosFormField>(s, "settingsTimeoutBox")->text(), QStringLiteral("30"));
     QCOMPARE(PosFind::child<PosFormField>(s, "settingsMarginBox")->text(), QStringLiteral("10"));
     // The bound store's name stands in for a missing one.
-    QCOMPARE(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->nameField()->text(),
+    QCOMPARE(PosFind::child<PosFormField>(PosFind::child<StoreProfileCard>(s, "storeProfileCard"),
+                                          "storeNameFormField")
+                 ->text(),
              QStringLiteral("صيدلية النور"));
     QCOMPARE(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->logoUrl(), QString());
     QVERIFY(!PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->isLinked());
@@ -183,9 +189,11 @@ void TestSettingsScreen::failedReadKeepsSavesOffUntilARetryReads()
     QVERIFY(PosFind::child<QWidget>(s, "settingsReadFailure")->isVisible());
     // The start values are on screen; neither save may write them over the store's record.
     QCOMPARE(PosFind::child<PosFormField>(s, "settingsTimeoutBox")->text(), QStringLiteral("30"));
-    QVERIFY(!s->saveButton()->isEnabled());
-    QVERIFY(!PosFind::child<StoreProfileCard>(s, "storeProfileCard")->saveButton()->isEnabled());
-    s->saveButton()->click();
+    QVERIFY(!PosFind::child<PosPrimaryButton>(s, "settingsSave")->isEnabled());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(
+                 PosFind::child<StoreProfileCard>(s, "storeProfileCard"), "storeProfileSave")
+                 ->isEnabled());
+    PosFind::child<PosPrimaryButton>(s, "settingsSave")->click();
     s->save();
     PosFind::child<StoreProfileCard>(s, "storeProfileCard")->save();
     QTest::qWait(100);
@@ -200,8 +208,10 @@ void TestSettingsScreen::failedReadKeepsSavesOffUntilARetryReads()
     QVERIFY(page.waitLoaded());
     QVERIFY(!PosFind::child<QWidget>(s, "settingsReadFailure")->isVisible());
     QCOMPARE(PosFind::child<PosFormField>(s, "settingsTimeoutBox")->text(), QStringLiteral("45"));
-    QVERIFY(s->saveButton()->isEnabled());
-    QVERIFY(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->saveButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(s, "settingsSave")->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(
+                PosFind::child<StoreProfileCard>(s, "storeProfileCard"), "storeProfileSave")
+                ->isEnabled());
 }
 
 void TestSettingsScreen::wrongShapeCountsAsAFailedRead()
@@ -213,7 +223,7 @@ void TestSettingsScreen::wrongShapeCountsAsAFailedRead()
     Page page(bench.registry.get());
     QVERIFY(page.waitLoaded());
     QVERIFY(!page.screen->hasRead());
-    QVERIFY(!page.screen->saveButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(page.screen, "settingsSave")->isEnabled());
     // The printer service keeps its start values.
     QCOMPARE(bench.registry->printer()->settings(), PosPrinterSettings());
 }
@@ -240,9 +250,11 @@ void TestSettingsScreen::refusedReadArmsNoSave()
     SettingsScreen *s = page.screen.get();
     QVERIFY(!s->hasRead());
     QVERIFY(PosFind::child<QWidget>(s, "settingsReadFailure")->isVisible());
-    QVERIFY(!s->saveButton()->isEnabled());
-    QVERIFY(!PosFind::child<StoreProfileCard>(s, "storeProfileCard")->saveButton()->isEnabled());
-    s->saveButton()->click();
+    QVERIFY(!PosFind::child<PosPrimaryButton>(s, "settingsSave")->isEnabled());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(
+                 PosFind::child<StoreProfileCard>(s, "storeProfileCard"), "storeProfileSave")
+                 ->isEnabled());
+    PosFind::child<PosPrimaryButton>(s, "settingsSave")->click();
     s->save();
     PosFind::child<StoreProfileCard>(s, "storeProfileCard")->save();
     QTest::qWait(100);
@@ -267,12 +279,12 @@ void TestSettingsScreen::refusedSaveIsAFailure()
         PosFind::child<PrinterSettingsCard>(page.screen.get(), "printerSettingsCard"),
         "printerAutoPrint")
         ->click();
-    page.screen->saveButton()->click();
+    PosFind::child<PosPrimaryButton>(page.screen, "settingsSave")->click();
     QTRY_COMPARE(page.message(), QStringLiteral("الإعدادات مقفلة"));
     QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 1);
     // Nothing was saved, so the printer service keeps what the store has.
     QCOMPARE(bench.registry->printer()->settings(), before);
-    QVERIFY(page.screen->saveButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(page.screen, "settingsSave")->isEnabled());
 }
 
 void TestSettingsScreen::saveSendsTheWholeRecordAndTheServiceFollows()
@@ -301,10 +313,11 @@ void TestSettingsScreen::saveSendsTheWholeRecordAndTheServiceFollows()
                               "printerAutoPrint")
         ->click();
 
-    s->saveButton()->click();
+    PosFind::child<PosPrimaryButton>(s, "settingsSave")->click();
     QVERIFY(s->isSaving());
-    QVERIFY(!s->saveButton()->isEnabled());
-    QCOMPARE(s->saveButton()->text(), QStringLiteral("جارٍ الحفظ..."));
+    QVERIFY(!PosFind::child<PosPrimaryButton>(s, "settingsSave")->isEnabled());
+    QCOMPARE(PosFind::child<PosPrimaryButton>(s, "settingsSave")->text(),
+             QStringLiteral("جارٍ الحفظ..."));
     QTRY_VERIFY(!s->isSaving());
     QCOMPARE(page.message(), QStringLiteral("تم حفظ الإعدادات"));
 
@@ -340,7 +353,7 @@ void TestSettingsScreen::failedSaveKeepsThePrinterSettings()
         PosFind::child<PrinterSettingsCard>(page.screen.get(), "printerSettingsCard"),
         "paperWidthChoice")
         ->setCurrentIndex(1);
-    page.screen->saveButton()->click();
+    PosFind::child<PosPrimaryButton>(page.screen, "settingsSave")->click();
     QTRY_VERIFY(!page.screen->isSaving());
     QCOMPARE(page.message(), QStringLiteral("تعذر الحفظ"));
     QCOMPARE(bench.registry->printer()->settings(), before);
@@ -350,7 +363,7 @@ void TestSettingsScreen::failedSaveKeepsThePrinterSettings()
                  "paperWidthChoice")
                  ->currentText(),
              QStringLiteral("80مم"));
-    QVERIFY(page.screen->saveButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(page.screen, "settingsSave")->isEnabled());
 }
 
 void TestSettingsScreen::timeoutUnderOneMinuteIsRefused_data()
@@ -374,7 +387,7 @@ void TestSettingsScreen::timeoutUnderOneMinuteIsRefused()
     PosFind::child<PosFormField>(page.screen.get(), "settingsTimeoutBox")
         ->lineEdit()
         ->setText(typed);
-    page.screen->saveButton()->click();
+    PosFind::child<PosPrimaryButton>(page.screen, "settingsSave")->click();
     QTest::qWait(150);
     QTRY_VERIFY(!page.screen->isSaving());
     QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), sent ? 1 : 0);
@@ -410,23 +423,31 @@ void TestSettingsScreen::nonAdministratorReads()
                  "medicationPrinterChoice"),
              PosFind::child<PosSwitch>(
                  PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"), "printerAutoPrint"),
-             PosFind::child<StoreProfileCard>(s, "storeProfileCard")->nameField()->lineEdit()})
+             PosFind::child<PosFormField>(PosFind::child<StoreProfileCard>(s, "storeProfileCard"),
+                                          "storeNameFormField")
+                 ->lineEdit()})
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
-    QVERIFY(!s->saveButton()->isVisible());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(s, "settingsSave")->isVisible());
     QVERIFY(!PosFind::child<PosPrimaryButton>(
                  PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"), "printerTest")
                  ->isVisible());
-    QVERIFY(!PosFind::child<StoreProfileCard>(s, "storeProfileCard")->saveButton()->isVisible());
-    QVERIFY(PosFind::child<StoreProfileCard>(s, "storeProfileCard")->readOnlyNote()->isVisible());
-    QVERIFY(
-        PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->readOnlyNote()->isVisible());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(
+                 PosFind::child<StoreProfileCard>(s, "storeProfileCard"), "storeProfileSave")
+                 ->isVisible());
+    QVERIFY(PosFind::child<QLabel>(PosFind::child<StoreProfileCard>(s, "storeProfileCard"),
+                                   "storeProfileNote")
+                ->isVisible());
+    QVERIFY(PosFind::child<QLabel>(PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard"),
+                                   "merchantLinkNote")
+                ->isVisible());
     // The list of printers stays the viewer's own.
     QVERIFY(PosFind::child<PosSwitch>(PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"),
                                       "printersShowAll")
                 ->isEnabled());
-    QTRY_VERIFY(PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard")
-                    ->refreshButton()
-                    ->isEnabled());
+    QTRY_VERIFY(
+        PosFind::child<PosOutlinedButton>(
+            PosFind::child<PrinterSettingsCard>(s, "printerSettingsCard"), "printersRefresh")
+            ->isEnabled());
     s->save();
     QTest::qWait(100);
     QCOMPARE(bench.server.count("PUT", QStringLiteral("settings")), 0);
@@ -443,10 +464,11 @@ void TestSettingsScreen::aboutTileOpensTheAboutDialog()
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
     AboutDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = page.screen->findChild<AboutDialog *>()) != nullptr);
-    QVERIFY(dialog->page());
+    QVERIFY(PosFind::child<AboutScreen>(dialog, "aboutScreen"));
     // 40 from the sides and 28 from the top and bottom of a 900 × 800 window, within 640 × 820.
-    QTRY_COMPARE(dialog->card()->geometry(), QRect(130, 28, 640, 744));
-    dialog->closeButton()->click();
+    QTRY_COMPARE(PosFind::child<QWidget>(dialog, "aboutCard")->geometry(),
+                 QRect(130, 28, 640, 744));
+    PosFind::child<PosIconButton>(dialog, "aboutDialogClose")->click();
     QTRY_VERIFY(!page.screen->findChild<AboutDialog *>());
 }
 

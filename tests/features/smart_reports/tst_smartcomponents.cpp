@@ -5,6 +5,7 @@
 #include "features/smart_reports/smartlinechart.h"
 #include "features/smart_reports/smartperiodbar.h"
 #include "features/smart_reports/smartproducttable.h"
+#include "posfind.h"
 #include "shared/widgets/poschip.h"
 #include "shared/widgets/poschoicechips.h"
 #include "shared/widgets/poslinechart.h"
@@ -158,7 +159,7 @@ void TestSmartComponents::periodBar()
     SmartPeriodBar bar(QStringLiteral("this_month"));
     QSignalSpy chosen(&bar, &SmartPeriodBar::periodChosen);
     QSignalSpy custom(&bar, &SmartPeriodBar::customChosen);
-    PosChoiceChips *chips = bar.chips();
+    PosChoiceChips *chips = PosFind::child<PosChoiceChips>(bar, "smartPeriodChips");
     QCOMPARE(chips->keys(),
              (QStringList{QStringLiteral("today"),
                           QStringLiteral("this_week"),
@@ -195,10 +196,13 @@ void TestSmartComponents::chartValuesAndLabels()
     QFETCH(qreal, interval);
     QCOMPARE(SmartLineChart::labelInterval(count), interval);
     SmartLineChart chart(points(count), QStringLiteral("v"), Qt::darkGreen);
-    QVERIFY(chart.chart());
-    QCOMPARE(chart.chart()->height(), SmartLineChart::chartHeight);
-    QCOMPARE(chart.chart()->series().first().points.size(), count);
-    QVERIFY(!chart.chart()->showsDots());
+    QVERIFY(PosFind::child<PosLineChart>(chart, "smartLineChartPlot"));
+    QCOMPARE(PosFind::child<PosLineChart>(chart, "smartLineChartPlot")->height(),
+             SmartLineChart::chartHeight);
+    QCOMPARE(
+        PosFind::child<PosLineChart>(chart, "smartLineChartPlot")->series().first().points.size(),
+        count);
+    QVERIFY(!PosFind::child<PosLineChart>(chart, "smartLineChartPlot")->showsDots());
 
     QCOMPARE(
         SmartLineChart::pointValue(TestReading::object(R"({"v": "1,250"})"), QStringLiteral("v")),
@@ -220,7 +224,7 @@ void TestSmartComponents::chartValuesAndLabels()
 void TestSmartComponents::chartOfNothing()
 {
     SmartLineChart chart({}, QStringLiteral("v"), Qt::darkGreen);
-    QVERIFY(!chart.chart());
+    QVERIFY(!PosFind::optional<PosLineChart>(chart, "smartLineChartPlot"));
     const QLabel *text = chart.findChild<QLabel *>();
     QVERIFY(text);
     QCOMPARE(text->text(), SmartLineChart::emptyText);

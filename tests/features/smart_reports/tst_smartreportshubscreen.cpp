@@ -216,10 +216,11 @@ void TestSmartReportsHubScreen::samePeriodReloads()
     QVERIFY(page.open());
     const int overviews = page.bench.server.count("GET", QStringLiteral("smart-reports/overview"));
     const int alerts = page.bench.server.count("GET", QStringLiteral("smart-reports/alerts"));
-    QTest::mouseClick(PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar")
-                          ->chips()
-                          ->chip(QStringLiteral("this_month")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        PosFind::child<PosChoiceChips>(
+            PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar"), "smartPeriodChips")
+            ->chip(QStringLiteral("this_month")),
+        Qt::LeftButton);
     QTRY_COMPARE(page.bench.server.count("GET", QStringLiteral("smart-reports/overview")),
                  overviews + 1);
     QTRY_COMPARE(page.bench.server.count("GET", QStringLiteral("smart-reports/alerts")),
@@ -240,10 +241,11 @@ void TestSmartReportsHubScreen::customRangeIsSent()
     QTest::qWait(50);
     QCOMPARE(page.state->period(), SmartReportsProvider::thisMonth);
 
-    QTest::mouseClick(PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar")
-                          ->chips()
-                          ->chip(QStringLiteral("custom")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        PosFind::child<PosChoiceChips>(
+            PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar"), "smartPeriodChips")
+            ->chip(QStringLiteral("custom")),
+        Qt::LeftButton);
     QTRY_VERIFY((dialog = page.window.findChild<PosDateRangeDialog *>()) && dialog->isOpen());
     const int year = QDate::currentDate().year() - 1;
     dialog->setRange({QDate(year, 3, 10), QDate(year, 3, 1)});
@@ -260,10 +262,11 @@ void TestSmartReportsHubScreen::customRangeIsSent()
     QCOMPARE(sent.queryValue(QStringLiteral("period")), QStringLiteral("custom"));
     QCOMPARE(sent.queryValue(QStringLiteral("start_date")), QStringLiteral("%1-03-01").arg(year));
     QCOMPARE(sent.queryValue(QStringLiteral("end_date")), QStringLiteral("%1-03-10").arg(year));
-    QTRY_VERIFY(PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar")
-                    ->chips()
-                    ->chip(QStringLiteral("custom"))
-                    ->isChecked());
+    QTRY_VERIFY(
+        PosFind::child<PosChoiceChips>(
+            PosFind::child<SmartPeriodBar>(page.screen, "smartPeriodBar"), "smartPeriodChips")
+            ->chip(QStringLiteral("custom"))
+            ->isChecked());
 }
 
 void TestSmartReportsHubScreen::exportIsWrittenAndOpened_data()

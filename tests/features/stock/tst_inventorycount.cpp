@@ -1,5 +1,6 @@
 #include "features/stock/inventorycountscreen.h"
 #include "features/stock/stocktakemodel.h"
+#include "posfind.h"
 #include "shared/widgets/posfieldcelldelegate.h"
 #include "stockbench.h"
 #include "testenvironment.h"
@@ -137,7 +138,7 @@ void TestInventoryCount::typingACountRedrawsItsLine()
     screen.resize(900, 700);
     screen.show();
     QVERIFY(QTest::qWaitFor([&] { return !screen.isLoading(); }, 5000));
-    QTableView *table = screen.table();
+    QTableView *table = PosFind::child<QTableView>(screen, "inventoryCountList");
     const QModelIndex cell = screen.model()->index(1, StocktakeModel::countColumn);
     const double system = screen.model()->systemAt(1);
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
@@ -160,7 +161,7 @@ void TestInventoryCount::refusedReadLeavesAnEmptyCard()
     screen.show();
     QVERIFY(QTest::qWaitFor([&] { return !screen.isLoading(); }, 5000));
     QCOMPARE(screen.model()->rowCount(), 0);
-    QVERIFY(screen.table()->isVisible());
+    QVERIFY(PosFind::child<QTableView>(screen, "inventoryCountList")->isVisible());
     QVERIFY(!PosMessageBar::current(&screen));
 }
 

@@ -3,6 +3,7 @@
 #include "features/stock/receiptline.h"
 #include "features/stock/receiptlinesmodel.h"
 #include "features/stock/receiveshipmentscreen.h"
+#include "posfind.h"
 #include "refusedreads.h"
 #include "shared/widgets/poscarddelegate.h"
 #include "shared/widgets/posfieldcelldelegate.h"
@@ -79,7 +80,10 @@ struct Receipt
             .data(PosFieldCellDelegate::ErrorRole)
             .toString();
     }
-    void confirm() const { QTest::mouseClick(page->confirmButton(), Qt::LeftButton); }
+    void confirm() const
+    {
+        QTest::mouseClick(PosFind::child<PosPrimaryButton>(page, "receiveConfirm"), Qt::LeftButton);
+    }
 
     std::unique_ptr<ReceiveShipmentScreen> page;
 };
@@ -216,7 +220,8 @@ void TestReceiving::goingBackReloadsThePendingList()
         5000));
     QCOMPARE(screen.receiptPage()->title(), QStringLiteral("استلام PO-2026-0121"));
 
-    QTest::mouseClick(screen.receiptPage()->backButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<QToolButton>(screen.receiptPage(), "receiveBack"),
+                      Qt::LeftButton);
     QVERIFY(!screen.receiptPage());
     QVERIFY(bench.waitForRequests("GET", QStringLiteral("purchase-invoices/pending"), reads + 1));
     QVERIFY(
@@ -256,7 +261,7 @@ void TestReceiving::receiptCoversTheShellBars()
     QVERIFY(atBar == page || page->isAncestorOf(atBar));
 
     // Going back shows the shell again; a page that goes takes its receipt with it.
-    QTest::mouseClick(page->backButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<QToolButton>(page, "receiveBack"), Qt::LeftButton);
     QVERIFY(!screen->receiptPage());
     QTRY_COMPARE(window.childAt(topBar->geometry().center()), static_cast<QWidget *>(topBar));
     QTest::mouseClick(screen->listView()->viewport(),
@@ -353,7 +358,7 @@ void TestReceiving::typingInTheEditorUpdatesThePreview()
              QStringLiteral("يُضاف للمخزون ≈ ") + figure(QStringLiteral("36"))
                  + QStringLiteral(" وحدة أساسية بعد التحويل"));
 
-    QTableView *table = receipt.page->table();
+    QTableView *table = PosFind::child<QTableView>(receipt.page, "receiveLines");
     const QModelIndex cell
         = receipt.model()->index(0, ReceiptLinesModel::columnOf(ReceiptLine::received));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
@@ -466,7 +471,7 @@ void TestReceiving::successSaysWhereTheGoodsWent()
     QCOMPARE(page->showsBranchCard(), multiBranch);
     QCOMPARE(page->footerText(), ReceiveShipmentScreen::footer());
     const int reads = bench.server.count("GET", QStringLiteral("purchase-invoices/pending"));
-    QTest::mouseClick(page->confirmButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(page, "receiveConfirm"), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return !screen.receiptPage(); }, 5000));
     QVERIFY(bench.lastBody("POST", receiveRoute).endsWith(branchField));
     // The bar outlives the page and is read over the list, which reloads.
@@ -602,7 +607,7 @@ void TestReceiving::refusedReceiptSaysSoAndKeepsThePage()
     QCOMPARE(StockBench::messageBar(receipt.page.get()), text);
     QCOMPARE(finished.count(), 0);
     QCOMPARE(receipt.model()->lines().at(0).text[ReceiptLine::received], QStringLiteral("7"));
-    QVERIFY(receipt.page->confirmButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(receipt.page, "receiveConfirm")->isEnabled());
 }
 
 void TestReceiving::failedReceiptShowsTheFriendlyError()
@@ -624,7 +629,7 @@ void TestReceiving::failedReceiptShowsTheFriendlyError()
         5000));
     QCOMPARE(StockBench::messageBar(receipt.page.get()), QStringLiteral("تاريخ الانتهاء غير صالح"));
     QCOMPARE(receipt.model()->lines().at(0).text[ReceiptLine::expiry], QStringLiteral("2020"));
-    QVERIFY(receipt.page->confirmButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(receipt.page, "receiveConfirm")->isEnabled());
 }
 
 void TestReceiving::failedDetailsLoadIsFinal_data()
@@ -653,7 +658,7 @@ void TestReceiving::failedDetailsLoadIsFinal()
     QCOMPARE(receipt.page->state(), ReceiveShipmentScreen::State::failed);
     QCOMPARE(receipt.page->title(), QStringLiteral("استلام شحنة"));
     QCOMPARE(receipt.page->failureText(), QStringLiteral("تعذر تحميل الفاتورة"));
-    QVERIFY(!receipt.page->confirmButton()->isVisible());
+    QVERIFY(!PosFind::child<PosPrimaryButton>(receipt.page, "receiveConfirm")->isVisible());
 }
 
 QTEST_MAIN(TestReceiving)

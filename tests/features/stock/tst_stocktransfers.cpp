@@ -66,7 +66,8 @@ struct Page
     }
     CreateTransferDialog *openDialog() const
     {
-        QTest::mouseClick(screen->createButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosFilledButton>(screen, "transfersCreate"),
+                          Qt::LeftButton);
         CreateTransferDialog *dialog = nullptr;
         if (!QTest::qWaitFor([&] { return (dialog = screen->dialog()) != nullptr; }, 5000))
             return nullptr;
@@ -208,13 +209,15 @@ void TestStockTransfers::employeeWhoIsNotAnAdministratorOnlyReads()
     Page page(bench);
     QVERIFY(page.waitLoaded());
     QCOMPARE(page.screen->transfers().size(), 5);
-    QVERIFY(!page.screen->createButton()->isVisible());
-    QVERIFY(page.screen->listPage()->refreshButton()->isVisible());
+    QVERIFY(!PosFind::child<PosFilledButton>(page.screen, "transfersCreate")->isVisible());
+    QVERIFY(PosFind::child<PosListPage>(page.screen, "transfersListPage")
+                ->refreshButton()
+                ->isVisible());
     for (int row = 0; row < 5; ++row)
         QVERIFY(page.screen->cardDelegate()
                     ->card(page.screen->listView()->model()->index(row, 0))
                     .actions.isEmpty());
-    QCOMPARE(page.screen->listPage()->caption()->text(),
+    QCOMPARE(PosFind::child<PosListPage>(page.screen, "transfersListPage")->caption()->text(),
              QStringLiteral("الفرع الحالي: الفرع الرئيسي - المنصور"));
 }
 
@@ -300,13 +303,19 @@ void TestStockTransfers::failedListShowsTheFriendlyError()
         "GET", QStringLiteral("stock-transfers"), FakeReply::error(404, QStringLiteral("x")));
     Page page(bench);
     QVERIFY(page.waitLoaded());
-    QCOMPARE(page.screen->listPage()->body()->errorText(), QStringLiteral("العنصر غير موجود."));
+    QCOMPARE(PosFind::child<PosListPage>(page.screen, "transfersListPage")->body()->errorText(),
+             QStringLiteral("العنصر غير موجود."));
     bench.server.on("GET",
                     QStringLiteral("stock-transfers"),
                     FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray()}}));
-    QTest::mouseClick(page.screen->listPage()->refreshButton(), Qt::LeftButton);
+    QTest::mouseClick(
+        PosFind::child<PosListPage>(page.screen, "transfersListPage")->refreshButton(),
+        Qt::LeftButton);
     QVERIFY(QTest::qWaitFor(
-        [&] { return page.screen->listPage()->body()->state() == PosListBody::State::empty; },
+        [&] {
+            return PosFind::child<PosListPage>(page.screen, "transfersListPage")->body()->state()
+                   == PosListBody::State::empty;
+        },
         5000));
 }
 
@@ -317,7 +326,8 @@ void TestStockTransfers::oneBranchCannotTransfer()
     QVERIFY(bench.signInAndLoad());
     Page page(bench);
     QVERIFY(page.waitLoaded());
-    QTest::mouseClick(page.screen->createButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosFilledButton>(page.screen, "transfersCreate"),
+                      Qt::LeftButton);
     QVERIFY(QTest::qWaitFor(
         [&] {
             return StockBench::toast(page.screen.get())
@@ -342,13 +352,14 @@ void TestStockTransfers::dialogPagesAndSearchesTheSourcesStock()
     QCOMPARE(first.rawQuery,
              QByteArray("local_only=1&include_zero=1&pos_pharmacy_branch_id=1&page=1"));
     QCOMPARE(dialog->lastPage(), 3);
-    QVERIFY(dialog->previousButton()->isVisible() && !dialog->previousButton()->isEnabled());
+    QVERIFY(PosFind::child<QToolButton>(dialog, "transferPrevious")->isVisible()
+            && !PosFind::child<QToolButton>(dialog, "transferPrevious")->isEnabled());
     // Stock of 0 never shows, although the server lists it.
     for (const TransferProductsModel::Row &row :
          PosFind::child<TransferProductsModel>(dialog, "transferProductsModel")->rows())
         QVERIFY(row.available > 0);
 
-    QTest::mouseClick(dialog->nextButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<QToolButton>(dialog, "transferNext"), Qt::LeftButton);
     QVERIFY(
         QTest::qWaitFor([&] { return dialog->currentPage() == 2 && !dialog->isLoading(); }, 5000));
     QCOMPARE(bench.server.requests("GET", QStringLiteral("inventory"))
@@ -358,14 +369,14 @@ void TestStockTransfers::dialogPagesAndSearchesTheSourcesStock()
     QCOMPARE(PosFind::child<QLabel>(dialog, "transferPage")->text(),
              lri + QStringLiteral("2 / 3") + pdi);
 
-    dialog->searchField()->setText(QStringLiteral(" فيتامين "));
-    QTest::keyClick(dialog->searchField(), Qt::Key_Return);
+    PosFind::child<QLineEdit>(dialog, "transferSearch")->setText(QStringLiteral(" فيتامين "));
+    QTest::keyClick(PosFind::child<QLineEdit>(dialog, "transferSearch"), Qt::Key_Return);
     QVERIFY(
         QTest::qWaitFor([&] { return dialog->currentPage() == 1 && !dialog->isLoading(); }, 5000));
     const RecordedRequest search = bench.server.requests("GET", QStringLiteral("inventory")).last();
     QCOMPARE(search.queryValue(QStringLiteral("search")), QStringLiteral("فيتامين"));
     QCOMPARE(search.queryValue(QStringLiteral("page")), QStringLiteral("1"));
-    QVERIFY(!dialog->nextButton()->isVisible());
+    QVERIFY(!PosFind::child<QToolButton>(dialog, "transferNext")->isVisible());
 
     bench.server.on(
         "GET", QStringLiteral("inventory"), FakeReply::error(500, QStringLiteral("تعطل المخزن")));

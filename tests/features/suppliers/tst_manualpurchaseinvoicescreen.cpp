@@ -47,8 +47,14 @@ struct Form
                                                    bench.recorder()))
     {}
     ManualInvoiceLine *line(int i) const { return screen->lines().at(i); }
-    SupplierProductSearch *search() const { return screen->productSearch(); }
-    void type(const QString &text) const { search()->field()->lineEdit()->setText(text); }
+    SupplierProductSearch *search() const
+    {
+        return PosFind::child<SupplierProductSearch>(screen, "invoiceProductSearch");
+    }
+    void type(const QString &text) const
+    {
+        PosFind::child<PosSearchField>(search(), "productSearchField")->lineEdit()->setText(text);
+    }
 
     ManualPurchaseInvoiceScreen *screen;
 };
@@ -95,7 +101,8 @@ void TestManualPurchaseInvoiceScreen::savesTheBodyInOrder()
              QStringLiteral("الفرع: ") + bench.branches()->currentBranchName());
 
     PosFind::child<QLineEdit>(form.screen, "invoiceNumber")->setText(QStringLiteral(" NH-7790 "));
-    form.screen->notesField()->setPlainText(QStringLiteral(" مع المندوب "));
+    PosFind::child<QPlainTextEdit>(form.screen, "invoiceNotes")
+        ->setPlainText(QStringLiteral(" مع المندوب "));
     form.type(QStringLiteral("باراسيتامول"));
     QTRY_VERIFY(!form.search()->results().isEmpty());
     form.screen->addProductToLine(form.search()->results().constFirst());
@@ -105,7 +112,7 @@ void TestManualPurchaseInvoiceScreen::savesTheBodyInOrder()
     ManualInvoiceLine *second = form.screen->addLine();
     second->nameField()->setText(QStringLiteral("شاش"));
     second->priceField()->setText(QStringLiteral("غالي")); // an unreadable price is sent as 0
-    QTest::mouseClick(form.screen->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosBusyButton>(form.screen, "posFormSave"), Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", route), 1);
     QCOMPARE(
@@ -131,7 +138,8 @@ void TestManualPurchaseInvoiceScreen::leavesOutWhatIsNotGiven()
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
     QCOMPARE(form.screen->subtitle(), QString());
     // Supplier 25 is not active, and stays chosen.
-    QCOMPARE(form.screen->supplierChoice()->currentData().toLongLong(), qint64(25));
+    QCOMPARE(PosFind::child<QComboBox>(form.screen, "invoiceSupplier")->currentData().toLongLong(),
+             qint64(25));
     PosFind::child<QLineEdit>(form.screen, "invoiceNumber")->setText(QStringLiteral("   "));
     form.line(0)->nameField()->setText(QStringLiteral("كمامات"));
     PosFind::child<QLineEdit>(form.line(0), "invoiceLineBatch")->setText(QStringLiteral("  "));
@@ -404,11 +412,14 @@ void TestManualPurchaseInvoiceScreen::answersTheOpener()
     QTest::qWait(PosFormDialog::transitionMs + 20);
     form.line(0)->nameField()->setText(QStringLiteral("أ"));
     if (how == QLatin1String("save"))
-        QTest::mouseClick(form.screen->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosBusyButton>(form.screen, "posFormSave"),
+                          Qt::LeftButton);
     else if (how == QLatin1String("cancel"))
-        QTest::mouseClick(form.screen->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosTextButton>(form.screen, "posFormCancel"),
+                          Qt::LeftButton);
     else if (how == QLatin1String("close"))
-        QTest::mouseClick(form.screen->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosIconButton>(form.screen, "posFormClose"),
+                          Qt::LeftButton);
     else
         SupplierFormBench::tapBarrier(form.screen);
     QTRY_COMPARE(bench.answers, 1);
@@ -427,7 +438,7 @@ void TestManualPurchaseInvoiceScreen::savingCannotBeDismissed()
     QVERIFY(form.screen->isSaving());
     SupplierFormBench::pressEscape(form.screen);
     SupplierFormBench::tapBarrier(form.screen);
-    form.screen->cancelButton()->click();
+    PosFind::child<PosTextButton>(form.screen, "posFormCancel")->click();
     form.screen->save();
     QTest::qWait(100);
     QCOMPARE(bench.answers, 0);

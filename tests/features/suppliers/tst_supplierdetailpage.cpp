@@ -40,7 +40,8 @@ struct Page
     }
     static PosCard card(SupplierRowList *list, int row)
     {
-        return list->cards()->card(list->body()->model()->index(row, 0));
+        return list->cards()->card(
+            PosFind::child<PosListBody>(list, "supplierRowListBody")->model()->index(row, 0));
     }
     std::unique_ptr<SupplierDetailPage> page;
 };
@@ -85,7 +86,8 @@ void TestSupplierDetailPage::showsTheAccount()
     QVERIFY(page.page->isLoading());
     QVERIFY(page.waitLoaded());
     QVERIFY(!page.page->error());
-    QCOMPARE(page.page->titleLabel()->text(), QStringLiteral("مذخر النور"));
+    QCOMPARE(PosFind::child<QLabel>(page.page, "supplierDetailTitle")->text(),
+             QStringLiteral("مذخر النور"));
     QStringList chips;
     for (const QLabel *value : page.page->chipValues())
         chips.append(value->text());
@@ -99,15 +101,17 @@ void TestSupplierDetailPage::showsTheAccount()
 
     SupplierRowList *invoices
         = PosFind::child<SupplierRowList>(page.page.get(), "detailInvoiceList");
-    QCOMPARE(invoices->body()->model()->rowCount(), 2);
+    QCOMPARE(PosFind::child<PosListBody>(invoices, "supplierRowListBody")->model()->rowCount(), 2);
     QCOMPARE(Page::card(invoices, 1).title.text, QStringLiteral("#32"));
     QCOMPARE(plain(Page::card(invoices, 0).trailing.at(1).text), QStringLiteral("متبقي 500"));
-    const PosCard support = Page::card(page.page->supportList(), 0);
+    const PosCard support
+        = Page::card(PosFind::child<SupplierRowList>(page.page, "detailSupportsList"), 0);
     QCOMPARE(support.title.text, QStringLiteral("منتج"));
     QCOMPARE(plain(support.lines.first().text), QStringLiteral("دعم فرق السعر · NR-1"));
     QCOMPARE(support.trailing.first().text, QStringLiteral("1,250 د.ع"));
-    QVERIFY(page.page->paymentList()->isEmptyShown()
-            == (page.page->paymentList()->rows().isEmpty()));
+    QVERIFY(
+        PosFind::child<SupplierRowList>(page.page, "detailPaymentsList")->isEmptyShown()
+        == (PosFind::child<SupplierRowList>(page.page, "detailPaymentsList")->rows().isEmpty()));
 
     // Five requests for this supplier, one after the other, first pages only.
     QStringList asked;
@@ -149,9 +153,10 @@ void TestSupplierDetailPage::contactLineAndTitle()
     QVERIFY(bench.signInOwner());
     bench.server.on("GET", QStringLiteral("suppliers/21"), account(supplier));
     Page page(bench, 21);
-    QCOMPARE(page.page->titleLabel()->text(), QStringLiteral("تفاصيل المورد"));
+    QCOMPARE(PosFind::child<QLabel>(page.page, "supplierDetailTitle")->text(),
+             QStringLiteral("تفاصيل المورد"));
     QVERIFY(page.waitLoaded());
-    QCOMPARE(page.page->titleLabel()->text(), title);
+    QCOMPARE(PosFind::child<QLabel>(page.page, "supplierDetailTitle")->text(), title);
     QCOMPARE(
         PosFind::child<QLabel>(page.page.get(), "supplierContact")->isVisibleTo(page.page.get()),
         !contact.isEmpty());
@@ -181,8 +186,14 @@ void TestSupplierDetailPage::costReportShowsFortyRows()
     QVERIFY(page.waitLoaded());
     QCOMPARE(plain(PosFind::child<QLabel>(page.page.get(), "supplierCostSummary")->text()),
              QStringLiteral("التكلفة الفعلية · دعم 410 · فعلي 3,690"));
-    QCOMPARE(page.page->costList()->body()->model()->rowCount(), 40);
-    const PosCard first = Page::card(page.page->costList(), 0);
+    QCOMPARE(
+        PosFind::child<PosListBody>(PosFind::child<SupplierRowList>(page.page, "detailCostsList"),
+                                    "supplierRowListBody")
+            ->model()
+            ->rowCount(),
+        40);
+    const PosCard first
+        = Page::card(PosFind::child<SupplierRowList>(page.page, "detailCostsList"), 0);
     QCOMPARE(plain(first.lines.first().text), QStringLiteral("شراء 100 − دعم 10"));
     QCOMPARE(first.trailing.first().text, QStringLiteral("90"));
 }
@@ -196,12 +207,13 @@ void TestSupplierDetailPage::failureReplacesTheTabs()
     Page page(bench, 21);
     QVERIFY(page.waitLoaded());
     QCOMPARE(page.page->error(), std::optional<QString>(QStringLiteral("العنصر غير موجود.")));
-    QVERIFY(page.page->errorLabel()->isVisible());
-    QVERIFY(!page.page->tabBar()->isVisible());
+    QVERIFY(PosFind::child<QLabel>(page.page, "supplierDetailError")->isVisible());
+    QVERIFY(!PosFind::child<PosTabBar>(page.page, "supplierDetailTabs")->isVisible());
     // The header stays, with the name read before the failure.
-    QCOMPARE(page.page->titleLabel()->text(), QStringLiteral("شركة الرافدين للأدوية"));
-    for (QWidget *button : {page.page->invoiceButton(),
-                            page.page->paymentButton(),
+    QCOMPARE(PosFind::child<QLabel>(page.page, "supplierDetailTitle")->text(),
+             QStringLiteral("شركة الرافدين للأدوية"));
+    for (QWidget *button : {PosFind::child<PosIconButton>(page.page, "detailInvoiceButton"),
+                            PosFind::child<PosIconButton>(page.page, "detailPaymentButton"),
                             PosFind::child<PosIconButton>(page.page.get(), "detailSupportButton"),
                             page.page->closeButton()})
         QVERIFY(button->isVisible() && button->isEnabled());
@@ -211,7 +223,8 @@ void TestSupplierDetailPage::failureReplacesTheTabs()
     bench.server.enqueue("GET", QStringLiteral("suppliers/21"), FakeReply::error(401, QString()));
     page.page->load();
     QVERIFY(page.waitLoaded());
-    QCOMPARE(page.page->errorLabel()->text(), QStringLiteral("انتهت الجلسة — أعد تسجيل الدخول."));
+    QCOMPARE(PosFind::child<QLabel>(page.page, "supplierDetailError")->text(),
+             QStringLiteral("انتهت الجلسة — أعد تسجيل الدخول."));
     QCOMPARE(bench.supplierRequests().size(), 1);
 }
 
@@ -232,7 +245,8 @@ void TestSupplierDetailPage::olderLoadIsDropped()
     page.page->takeFormAnswer(true); // a payment saved while the first load runs
     QVERIFY(page.waitLoaded());
     QTest::qWait(900);
-    QCOMPARE(page.page->titleLabel()->text(), QStringLiteral("جديد"));
+    QCOMPARE(PosFind::child<QLabel>(page.page, "supplierDetailTitle")->text(),
+             QStringLiteral("جديد"));
     QCOMPARE(page.page->chipValues().at(2)->text(), QStringLiteral("3,000 د.ع"));
     QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/22/invoices")), 1);
 }
@@ -259,27 +273,33 @@ void TestSupplierDetailPage::changedOnlyAfterASave()
     // Its own close button, nothing saved: false.
     SupplierDetailDialog *dialog = opened(21);
     QVERIFY(dialog);
-    QVERIFY(dialog->card()->width() <= SupplierDetailDialog::maxWidth);
-    QVERIFY(dialog->card()->height() <= SupplierDetailDialog::maxHeight);
-    QTRY_VERIFY(!dialog->page()->isLoading());
-    dialog->page()->takeFormAnswer(false);
-    dialog->page()->takeFormAnswer(std::nullopt);
-    QVERIFY(!dialog->page()->changed());
-    QVERIFY(!dialog->page()->isLoading());
-    QTest::mouseClick(dialog->page()->closeButton(), Qt::LeftButton);
+    QVERIFY(PosFind::child<QWidget>(dialog, "supplierDetailCard")->width()
+            <= SupplierDetailDialog::maxWidth);
+    QVERIFY(PosFind::child<QWidget>(dialog, "supplierDetailCard")->height()
+            <= SupplierDetailDialog::maxHeight);
+    QTRY_VERIFY(!PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->isLoading());
+    PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->takeFormAnswer(false);
+    PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->takeFormAnswer(std::nullopt);
+    QVERIFY(!PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->changed());
+    QVERIFY(!PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->isLoading());
+    QTest::mouseClick(
+        PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->closeButton(),
+        Qt::LeftButton);
     QCOMPARE(heard, std::optional<std::optional<bool>>(false));
 
     // A save inside, then Escape: no answer.
     dialog = opened(22);
-    dialog->page()->takeFormAnswer(true);
-    QVERIFY(dialog->page()->changed());
+    PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->takeFormAnswer(true);
+    QVERIFY(PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->changed());
     QTest::keyClick(dialog, Qt::Key_Escape);
     QCOMPARE(heard, std::optional<std::optional<bool>>(std::optional<bool>()));
 
     // A save inside, then its close button: true.
     dialog = opened(23);
-    dialog->page()->takeFormAnswer(true);
-    QTest::mouseClick(dialog->page()->closeButton(), Qt::LeftButton);
+    PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->takeFormAnswer(true);
+    QTest::mouseClick(
+        PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage")->closeButton(),
+        Qt::LeftButton);
     QCOMPARE(heard, std::optional<std::optional<bool>>(true));
 }
 

@@ -127,9 +127,9 @@ void TestSupplierPaymentScreen::savesTheBodyInOrder()
     QVERIFY(SupplierFormBench::waitLoaded(form));
     QVERIFY(form->invoicesLoaded());
 
-    form->amountField()->lineEdit()->setText(amount);
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")->lineEdit()->setText(amount);
     PosFind::child<QLineEdit>(form, "paymentReference")->setText(reference);
-    form->notesField()->setText(notes);
+    PosFind::child<QLineEdit>(form, "paymentNotes")->setText(notes);
     if (!shares.isEmpty()) {
         QTest::mouseClick(PosFind::child<PosSwitch>(form, "paymentFifo"), Qt::LeftButton);
         QVERIFY(!form->isFifo());
@@ -140,7 +140,7 @@ void TestSupplierPaymentScreen::savesTheBodyInOrder()
             field->setText(shares.at(i));
         }
     }
-    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosBusyButton>(form, "posFormSave"), Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 1);
     QCOMPARE(QString::fromUtf8(bench.posted(QStringLiteral("supplier-payments"))),
@@ -157,7 +157,9 @@ void TestSupplierPaymentScreen::previewSpreadsOverSeveralInvoices()
     QVERIFY(SupplierFormBench::waitLoaded(form));
     // Supplier 21 owes 250,000, 840,500 and 395,750 on its open invoices, in that order.
     QCOMPARE(form->invoices().size(), 3);
-    form->amountField()->lineEdit()->setText(QStringLiteral("1,200,000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1,200,000"));
     QCOMPARE(form->allocationField(5101)->text(), QStringLiteral("250000.0"));
     QCOMPARE(form->allocationField(5102)->text(), QStringLiteral("840500.0"));
     QCOMPARE(form->allocationField(5103)->text(), QStringLiteral("109500.0"));
@@ -168,7 +170,9 @@ void TestSupplierPaymentScreen::previewSpreadsOverSeveralInvoices()
              QStringLiteral("المتبقي: ") + SupplierForms::moneyText(0));
 
     // Above every due: each invoice takes its whole due and the rest shows.
-    form->amountField()->lineEdit()->setText(QStringLiteral("1500000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1500000"));
     QCOMPARE(form->allocationField(5103)->text(), QStringLiteral("395750.0"));
     QCOMPARE(PosFind::child<QLabel>(form, "paymentRemaining")->text(),
              QStringLiteral("المتبقي: ") + SupplierForms::moneyText(13750));
@@ -176,7 +180,9 @@ void TestSupplierPaymentScreen::previewSpreadsOverSeveralInvoices()
         PosFind::child<QLabel>(form, "paymentRemaining")->palette().color(QPalette::WindowText),
         PosTheme::colors().accentText);
     // An amount that reads as nothing empties the preview.
-    form->amountField()->lineEdit()->setText(QStringLiteral("abc"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("abc"));
     QCOMPARE(form->allocationField(5101)->text(), QString());
 }
 
@@ -186,11 +192,13 @@ void TestSupplierPaymentScreen::previewTurnedOffIsSentAsTyped()
     auto *form = SupplierPaymentScreen::open(
         bench.window.get(), bench.registry.get(), 21, bench.window.get(), bench.recorder());
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(QStringLiteral("300000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("300000"));
     form->setFifo(false);
     // The typed shares start from the last preview, "250000.0" read back as 250000.
     QCOMPARE(form->allocationField(5102)->text(), QStringLiteral("50000.0"));
-    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosBusyButton>(form, "posFormSave"), Qt::LeftButton);
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 1);
     QVERIFY(
         bench.posted(QStringLiteral("supplier-payments"))
@@ -208,12 +216,15 @@ void TestSupplierPaymentScreen::preselectedSupplierNotListedStaysChosen()
     QVERIFY(SupplierFormBench::waitLoaded(form));
     QCOMPARE(form->suppliers().size(), 4);
     QCOMPARE(form->chosenSupplier(), std::optional<qint64>(25));
-    QCOMPARE(form->supplierChoice()->currentData().toLongLong(), qint64(25));
-    QCOMPARE(form->supplierChoice()->currentText(),
+    QCOMPARE(PosFind::child<QComboBox>(form, "paymentSupplier")->currentData().toLongLong(),
+             qint64(25));
+    QCOMPARE(PosFind::child<QComboBox>(form, "paymentSupplier")->currentText(),
              QStringLiteral("المورد رقم ") + posIsolateLtr(QStringLiteral("25")));
     QCOMPARE(form->invoices().size(), 1);
 
-    form->amountField()->lineEdit()->setText(QStringLiteral("300000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("300000"));
     form->save();
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 1);
     QVERIFY(
@@ -252,7 +263,9 @@ void TestSupplierPaymentScreen::sharesMustAddUp()
     auto *form = SupplierPaymentScreen::open(
         bench.window.get(), bench.registry.get(), 21, bench.window.get(), bench.recorder());
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(QStringLiteral("100"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("100"));
     form->setFifo(false);
     form->allocationField(7)->setText(first);
     form->allocationField(8)->setText(second);
@@ -296,11 +309,11 @@ void TestSupplierPaymentScreen::refusesBeforeSending()
     SupplierFormBench bench;
     auto *form = SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), supplier);
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(amount);
-    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")->lineEdit()->setText(amount);
+    QTest::mouseClick(PosFind::child<PosBusyButton>(form, "posFormSave"), Qt::LeftButton);
     QCOMPARE(bench.toast(), refusal);
     if (refusal == SupplierPaymentScreen::invalidAmountText())
-        QCOMPARE(form->amountField()->error(), refusal);
+        QCOMPARE(PosFind::child<PosMoneyField>(form, "paymentAmountField")->error(), refusal);
     QTest::qWait(50);
     QCOMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 0);
     QVERIFY(form->isOpen());
@@ -328,13 +341,15 @@ void TestSupplierPaymentScreen::answersTheOpener()
         bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
     QVERIFY(SupplierFormBench::waitLoaded(form));
     QTest::qWait(PosFormDialog::transitionMs + 20);
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
     if (how == QLatin1String("save"))
-        QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosBusyButton>(form, "posFormSave"), Qt::LeftButton);
     else if (how == QLatin1String("cancel"))
-        QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosTextButton>(form, "posFormCancel"), Qt::LeftButton);
     else if (how == QLatin1String("close"))
-        QTest::mouseClick(form->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosIconButton>(form, "posFormClose"), Qt::LeftButton);
     else if (how == QLatin1String("escape"))
         SupplierFormBench::pressEscape(form);
     else
@@ -356,7 +371,9 @@ void TestSupplierPaymentScreen::supplierChangeDropsTheOtherSuppliersInvoices()
                          invoicesAnswer(invoiceRows({{5101, 250000}})));
     auto *form = SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 21);
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
     form->setFifo(false);
     QVERIFY(form->allocationField(5101));
     form->allocationField(5101)->setText(QStringLiteral("1000"));
@@ -386,7 +403,9 @@ void TestSupplierPaymentScreen::saveWaitsForTheChosenSuppliersInvoices()
     SupplierFormBench bench;
     auto *form = SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 21);
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
 
     bench.server.enqueue(
         "GET", QStringLiteral("suppliers/*/invoices"), FakeReply::error(500, QStringLiteral("x")));
@@ -432,7 +451,9 @@ void TestSupplierPaymentScreen::refusedInvoiceReadArmsNoPayment()
     QVERIFY(!form->invoicesLoaded());
     QVERIFY(form->invoices().isEmpty());
 
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
     form->save();
     QCOMPARE(bench.toast(), SupplierPaymentScreen::invoicesFailedText());
     QTest::qWait(50);
@@ -450,16 +471,18 @@ void TestSupplierPaymentScreen::savingCannotBeDismissed()
         bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
     QVERIFY(SupplierFormBench::waitLoaded(form));
     QTest::qWait(PosFormDialog::transitionMs + 20);
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
-    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
+    QTest::mouseClick(PosFind::child<PosBusyButton>(form, "posFormSave"), Qt::LeftButton);
     QVERIFY(form->isSaving());
-    QVERIFY(!form->closeButton()->isEnabled());
-    QVERIFY(!form->cancelButton()->isEnabled());
-    QVERIFY(!form->saveButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosIconButton>(form, "posFormClose")->isEnabled());
+    QVERIFY(!PosFind::child<PosTextButton>(form, "posFormCancel")->isEnabled());
+    QVERIFY(!PosFind::child<PosBusyButton>(form, "posFormSave")->isEnabled());
 
     SupplierFormBench::pressEscape(form);
     SupplierFormBench::tapBarrier(form);
-    form->closeButton()->click();
+    PosFind::child<PosIconButton>(form, "posFormClose")->click();
     form->save(); // a second press posts nothing more
     QTest::qWait(100);
     QVERIFY(form->isOpen());
@@ -502,16 +525,19 @@ void TestSupplierPaymentScreen::refusedSaveKeepsTheForm()
     auto *form = SupplierPaymentScreen::open(
         bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
     PosFind::child<QLineEdit>(form, "paymentReference")->setText(QStringLiteral("R-1"));
     form->save();
     QTRY_VERIFY(!form->isSaving());
     QCOMPARE(bench.toast(), toast);
     QVERIFY(form->isOpen());
     QCOMPARE(bench.answers, 0);
-    QCOMPARE(form->amountField()->lineEdit()->text(), QStringLiteral("1000"));
+    QCOMPARE(PosFind::child<PosMoneyField>(form, "paymentAmountField")->lineEdit()->text(),
+             QStringLiteral("1000"));
     QCOMPARE(PosFind::child<QLineEdit>(form, "paymentReference")->text(), QStringLiteral("R-1"));
-    QVERIFY(form->saveButton()->isEnabled());
+    QVERIFY(PosFind::child<PosBusyButton>(form, "posFormSave")->isEnabled());
 }
 
 void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce()
@@ -522,7 +548,9 @@ void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce()
     auto *form = SupplierPaymentScreen::open(
         bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
     form->save();
     QTRY_VERIFY(!form->isSaving());
     QCOMPARE(bench.toast(), PosErrorText::resetAfterSendText());
@@ -544,11 +572,15 @@ void TestSupplierPaymentScreen::changedPaymentGetsANewKey()
     bench.server.enqueue("POST", route, FakeReply::dropped());
     auto *form = SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22);
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
     form->save();
     QTRY_VERIFY(!form->isSaving());
     // Another amount is another payment.
-    form->amountField()->lineEdit()->setText(QStringLiteral("2000"));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("2000"));
     form->save();
     QTRY_COMPARE(bench.server.count("POST", route), 2);
     const QList<RecordedRequest> sent = bench.server.requests("POST", route);
@@ -573,8 +605,10 @@ void TestSupplierPaymentScreen::demoFailsWhenAsked()
     auto *form = SupplierPaymentScreen::open(
         bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    form->amountField()->lineEdit()->setText(QStringLiteral("1000"));
-    form->notesField()->setText(notes);
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("1000"));
+    PosFind::child<QLineEdit>(form, "paymentNotes")->setText(notes);
     form->save();
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 1);
     if (toast.isEmpty()) {

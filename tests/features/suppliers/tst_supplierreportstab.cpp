@@ -54,8 +54,14 @@ struct Tab
     QStringList titles(SupplierRowList *list) const
     {
         QStringList all;
-        for (int row = 0; row < list->body()->model()->rowCount(); ++row)
-            all.append(list->cards()->card(list->body()->model()->index(row, 0)).title.text);
+        for (int row = 0;
+             row < PosFind::child<PosListBody>(list, "supplierRowListBody")->model()->rowCount();
+             ++row)
+            all.append(list->cards()
+                           ->card(PosFind::child<PosListBody>(list, "supplierRowListBody")
+                                      ->model()
+                                      ->index(row, 0))
+                           .title.text);
         return all;
     }
     std::unique_ptr<SupplierReportsTab> tab;
@@ -128,9 +134,10 @@ void TestSupplierReportsTab::showsTheFirstRowsAndTotals()
              (QStringList{QStringLiteral("خصم مبلغ"), QStringLiteral("free_quantity")}));
     QCOMPARE(plain(PosFind::child<QLabel>(tab.tab.get(), "reportCostLine")->text()),
              QStringLiteral("فعلي 9,000 · دعم 750.5"));
-    SupplierRowList *costList = tab.tab->costList();
-    QCOMPARE(costList->body()->model()->rowCount(), 30);
-    const PosCard first = costList->cards()->card(costList->body()->model()->index(0, 0));
+    SupplierRowList *costList = PosFind::child<SupplierRowList>(tab.tab, "reportCosts");
+    QCOMPARE(PosFind::child<PosListBody>(costList, "supplierRowListBody")->model()->rowCount(), 30);
+    const PosCard first = costList->cards()->card(
+        PosFind::child<PosListBody>(costList, "supplierRowListBody")->model()->index(0, 0));
     QCOMPARE(plain(first.lines.first().text), QStringLiteral("النور · كمية مجانية"));
     QCOMPARE(first.trailing.first().text, QStringLiteral("1,250"));
 
@@ -166,8 +173,9 @@ void TestSupplierReportsTab::missingKeysShowZeroAndPlaceholders()
         QStringLiteral("لا أرصدة"));
     QCOMPARE(plain(PosFind::child<QLabel>(tab.tab.get(), "reportSupportLine")->text()),
              QStringLiteral("عدد السجلات: 0 · إجمالي 0 د.ع"));
-    QCOMPARE(PosFind::child<SupplierRowList>(tab.tab.get(), "reportSupportTypes")
-                 ->body()
+    QCOMPARE(PosFind::child<PosListBody>(
+                 PosFind::child<SupplierRowList>(tab.tab.get(), "reportSupportTypes"),
+                 "supplierRowListBody")
                  ->model()
                  ->rowCount(),
              0);
@@ -175,8 +183,9 @@ void TestSupplierReportsTab::missingKeysShowZeroAndPlaceholders()
                  ->isEmptyShown()); // no placeholder for support rows
     QCOMPARE(plain(PosFind::child<QLabel>(tab.tab.get(), "reportCostLine")->text()),
              QStringLiteral("فعلي 0 · دعم 0"));
-    QVERIFY(tab.tab->costList()->isEmptyShown());
-    QCOMPARE(tab.tab->costList()->emptyState()->title(), QStringLiteral("لا بيانات تكلفة"));
+    QVERIFY(PosFind::child<SupplierRowList>(tab.tab, "reportCosts")->isEmptyShown());
+    QCOMPARE(PosFind::child<SupplierRowList>(tab.tab, "reportCosts")->emptyState()->title(),
+             QStringLiteral("لا بيانات تكلفة"));
 }
 
 void TestSupplierReportsTab::failedRequestStopsTheLoad()
@@ -199,24 +208,26 @@ void TestSupplierReportsTab::failedRequestStopsTheLoad()
     QVERIFY(tab.waitLoaded());
     QCOMPARE(tab.tab->error(),
              std::optional<QString>(QStringLiteral("خطأ في الخادم. حاول لاحقاً.")));
-    QVERIFY(tab.tab->errorLabel()->isVisible());
-    QCOMPARE(tab.tab->errorLabel()->text(), QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
+    QVERIFY(PosFind::child<QLabel>(tab.tab, "reportsError")->isVisible());
+    QCOMPARE(PosFind::child<QLabel>(tab.tab, "reportsError")->text(),
+             QStringLiteral("خطأ في الخادم. حاول لاحقاً."));
     // In red, as the page states (it was the orange of form errors).
     PosTheme::apply(*qApp, PosTheme::Mode::light);
-    tab.tab->errorLabel()->ensurePolished();
-    QCOMPARE(tab.tab->errorLabel()->palette().color(QPalette::WindowText),
+    PosFind::child<QLabel>(tab.tab, "reportsError")->ensurePolished();
+    QCOMPARE(PosFind::child<QLabel>(tab.tab, "reportsError")->palette().color(QPalette::WindowText),
              PosTheme::colors().danger);
     // Nothing of the failed load is kept, and the third report is not asked for.
     QCOMPARE(tab.tab->balances(), before);
     QCOMPARE(bench.server.count("GET", QStringLiteral("supplier-cost-report")), 0);
     // No refresh from the error line.
-    QVERIFY(!tab.tab->refreshButton()->isVisible());
+    QVERIFY(!PosFind::child<PosIconButton>(tab.tab, "reportsRefresh")->isVisible());
 
     bench.server.enqueue(
         "GET", QStringLiteral("supplier-balances"), FakeReply::error(401, QString()));
     tab.tab->load();
     QVERIFY(tab.waitLoaded());
-    QCOMPARE(tab.tab->errorLabel()->text(), QStringLiteral("انتهت الجلسة — أعد تسجيل الدخول."));
+    QCOMPARE(PosFind::child<QLabel>(tab.tab, "reportsError")->text(),
+             QStringLiteral("انتهت الجلسة — أعد تسجيل الدخول."));
 }
 
 void TestSupplierReportsTab::refreshLoadsAgainThenAsksForThePage()
@@ -227,7 +238,7 @@ void TestSupplierReportsTab::refreshLoadsAgainThenAsksForThePage()
     QVERIFY(tab.waitLoaded());
     QSignalSpy pageReload(tab.tab.get(), &SupplierReportsTab::pageReloadRequested);
     bench.server.clearRequests();
-    QTest::mouseClick(tab.tab->refreshButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(tab.tab, "reportsRefresh"), Qt::LeftButton);
     QVERIFY(tab.tab->isLoading());
     QCOMPARE(pageReload.count(), 0); // only once the tab's own load has ended
     QVERIFY(pageReload.wait(5000));

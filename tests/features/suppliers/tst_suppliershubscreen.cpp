@@ -126,7 +126,7 @@ void TestSuppliersHubScreen::showsTotalsAndFirstPages()
     QVERIFY(hub.screen->isLoading());
     QVERIFY(hub.waitLoaded());
     QVERIFY(!hub.screen->error());
-    QVERIFY(!hub.screen->errorLabel()->isVisible());
+    QVERIFY(!PosFind::child<QLabel>(hub.screen, "suppliersError")->isVisible());
 
     // The demo store: five suppliers, one of them no longer active.
     QCOMPARE(hub.screen->suppliers().size(), 5);
@@ -134,8 +134,9 @@ void TestSuppliersHubScreen::showsTotalsAndFirstPages()
     QCOMPARE(hub.screen->payments().size(), 2);
     QCOMPARE(hub.screen->supports().size(), 4);
     QVERIFY(!PosFind::child<PosFilledButton>(hub.screen.get(), "suppliersNewSupport")->isHidden());
-    SupplierRowList *payments = hub.screen->paymentList();
-    const PosCard second = payments->cards()->card(payments->body()->model()->index(1, 0));
+    SupplierRowList *payments = PosFind::child<SupplierRowList>(hub.screen, "supplierPaymentsList");
+    const PosCard second = payments->cards()->card(
+        PosFind::child<PosListBody>(payments, "supplierRowListBody")->model()->index(1, 0));
     QCOMPARE(second.title.text, QStringLiteral("مورد"));
     QCOMPARE(second.trailing.first().text, QStringLiteral("1,000 د.ع"));
 
@@ -169,11 +170,13 @@ void TestSuppliersHubScreen::readsLeniently()
                           QStringLiteral("300 د.ع"),
                           QStringLiteral("2")}));
     SupplierRowList *list = PosFind::child<SupplierRowList>(hub.screen.get(), "suppliersList");
-    QCOMPARE(list->body()->model()->rowCount(), 2);
-    const PosCard first = list->cards()->card(list->body()->model()->index(0, 0));
+    QCOMPARE(PosFind::child<PosListBody>(list, "supplierRowListBody")->model()->rowCount(), 2);
+    const PosCard first = list->cards()->card(
+        PosFind::child<PosListBody>(list, "supplierRowListBody")->model()->index(0, 0));
     QCOMPARE(plain(first.lines.first().text), QStringLiteral("مشتريات: 2,000 · مدفوع: 0"));
     QCOMPARE(first.trailing.first().text, QStringLiteral("1,500 د.ع"));
-    const PosCard empty = list->cards()->card(list->body()->model()->index(1, 0));
+    const PosCard empty = list->cards()->card(
+        PosFind::child<PosListBody>(list, "supplierRowListBody")->model()->index(1, 0));
     QCOMPARE(empty.title.text, QString());
     QCOMPARE(empty.trailing.first().text, QStringLiteral("0 د.ع"));
 }
@@ -207,15 +210,15 @@ void TestSuppliersHubScreen::search()
     QVERIFY(hub.waitLoaded());
     QCOMPARE(hub.screen->suppliers().size(), 3);
 
-    hub.screen->searchField()->setText(term);
-    QTest::keyClick(hub.screen->searchField(), Qt::Key_Return);
+    PosFind::child<QLineEdit>(hub.screen, "suppliersSearch")->setText(term);
+    QTest::keyClick(PosFind::child<QLineEdit>(hub.screen, "suppliersSearch"), Qt::Key_Return);
     QVERIFY(hub.screen->isLoading());
     QVERIFY(hub.waitLoaded());
     QCOMPARE(hub.names(), names);
     // The totals cover every supplier whatever the search.
     QCOMPARE(hub.chips().first(), QStringLiteral("1,500.01 د.ع"));
     QCOMPARE(hub.chips().last(), QStringLiteral("3"));
-    QCOMPARE(hub.screen->searchField()->text(), term);
+    QCOMPARE(PosFind::child<QLineEdit>(hub.screen, "suppliersSearch")->text(), term);
     QCOMPARE(bench.server.count("GET", QStringLiteral("supplier-balances")), 2);
 }
 
@@ -252,13 +255,14 @@ void TestSuppliersHubScreen::failedLoadEmptiesEverything()
     QVERIFY(!hub.screen->suppliers().isEmpty());
 
     bench.server.on("GET", route, reply);
-    QTest::mouseClick(hub.screen->refreshButton(), Qt::LeftButton);
-    QVERIFY(!hub.screen->refreshButton()->isEnabled());
+    QTest::mouseClick(PosFind::child<PosIconButton>(hub.screen, "suppliersRefresh"),
+                      Qt::LeftButton);
+    QVERIFY(!PosFind::child<PosIconButton>(hub.screen, "suppliersRefresh")->isEnabled());
     QVERIFY(hub.waitLoaded());
-    QVERIFY(hub.screen->refreshButton()->isEnabled());
+    QVERIFY(PosFind::child<PosIconButton>(hub.screen, "suppliersRefresh")->isEnabled());
     QCOMPARE(hub.screen->error(), std::optional<QString>(text));
-    QVERIFY(hub.screen->errorLabel()->isVisible());
-    QCOMPARE(hub.screen->errorLabel()->text(), text);
+    QVERIFY(PosFind::child<QLabel>(hub.screen, "suppliersError")->isVisible());
+    QCOMPARE(PosFind::child<QLabel>(hub.screen, "suppliersError")->text(), text);
     QVERIFY(hub.screen->suppliers().isEmpty());
     QVERIFY(hub.screen->payments().isEmpty());
     QVERIFY(hub.screen->supports().isEmpty());
@@ -268,13 +272,13 @@ void TestSuppliersHubScreen::failedLoadEmptiesEverything()
                           QStringLiteral("0 د.ع"),
                           QStringLiteral("0")}));
     QVERIFY(PosFind::child<SupplierRowList>(hub.screen.get(), "suppliersList")->isEmptyShown());
-    QVERIFY(hub.screen->paymentList()->isEmptyShown());
+    QVERIFY(PosFind::child<SupplierRowList>(hub.screen, "supplierPaymentsList")->isEmptyShown());
 
     // The line goes as soon as the next load starts.
     bench.server.on(
         "GET", route, FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray()}}));
     hub.screen->load();
-    QVERIFY(!hub.screen->errorLabel()->isVisible());
+    QVERIFY(!PosFind::child<QLabel>(hub.screen, "suppliersError")->isVisible());
     QVERIFY(hub.waitLoaded());
     QVERIFY(!hub.screen->error());
 }
@@ -320,15 +324,17 @@ void TestSuppliersHubScreen::noRequestCarriesABranch()
 
     Hub hub(bench);
     QVERIFY(hub.waitLoaded());
-    hub.screen->tabBar()->setCurrentIndex(SuppliersHubScreen::reportsTab);
-    QVERIFY(hub.screen->reports());
-    QTRY_VERIFY(!hub.screen->reports()->isLoading());
+    PosFind::child<PosTabBar>(hub.screen, "suppliersTabs")
+        ->setCurrentIndex(SuppliersHubScreen::reportsTab);
+    QVERIFY(PosFind::child<SupplierReportsTab>(hub.screen, "supplierReportsTab"));
+    QTRY_VERIFY(!PosFind::child<SupplierReportsTab>(hub.screen, "supplierReportsTab")->isLoading());
     hub.screen->openDetail(hub.screen->suppliers().first());
     const QList<SupplierDetailDialog *> open
         = SupplierBench::overlays<SupplierDetailDialog>(hub.screen->window());
     QCOMPARE(open.size(), 1);
-    QTRY_VERIFY(!open.first()->page()->isLoading());
-    QVERIFY(!open.first()->page()->error());
+    QTRY_VERIFY(
+        !PosFind::child<SupplierDetailPage>(open.first(), "supplierDetailPage")->isLoading());
+    QVERIFY(!PosFind::child<SupplierDetailPage>(open.first(), "supplierDetailPage")->error());
 
     // And while the all-branches view is on.
     bench.branches()->setViewAllBranches(true);
@@ -381,10 +387,14 @@ void TestSuppliersHubScreen::newSupplier()
     QCOMPARE(open.size(), 1);
     NewSupplierDialog *dialog = open.first();
     QCOMPARE(dialog->title(), QStringLiteral("مورد جديد"));
-    dialog->nameField()->lineEdit()->setText(typed.at(0));
-    dialog->phoneField()->lineEdit()->setText(typed.at(1));
-    dialog->addressField()->lineEdit()->setText(typed.at(2));
-    dialog->notesField()->setPlainText(typed.at(3));
+    PosFind::child<PosFormField>(dialog, "supplierNameFormField")->lineEdit()->setText(typed.at(0));
+    PosFind::child<PosFormField>(dialog, "supplierPhoneFormField")
+        ->lineEdit()
+        ->setText(typed.at(1));
+    PosFind::child<PosFormField>(dialog, "supplierAddressFormField")
+        ->lineEdit()
+        ->setText(typed.at(2));
+    PosFind::child<QPlainTextEdit>(dialog, "supplierNotesField")->setPlainText(typed.at(3));
     dialog->confirm();
 
     if (body.isEmpty()) {
@@ -422,7 +432,9 @@ void TestSuppliersHubScreen::refusedSupplierIsNotReloaded()
         hub.screen->createSupplier();
         NewSupplierDialog *dialog
             = SupplierBench::overlays<NewSupplierDialog>(hub.screen->window()).first();
-        dialog->nameField()->lineEdit()->setText(QStringLiteral("النور"));
+        PosFind::child<PosFormField>(dialog, "supplierNameFormField")
+            ->lineEdit()
+            ->setText(QStringLiteral("النور"));
         dialog->confirm();
         QTRY_COMPARE(SupplierBench::toast(hub.screen.get()), expected);
     }
@@ -471,9 +483,9 @@ void TestSuppliersHubScreen::reloadsOnlyOnTrue()
     // The detail page closed by the barrier: no reload, whatever happened inside.
     hub.screen->openDetail(hub.screen->suppliers().first());
     SupplierDetailDialog *detail = SupplierBench::overlays<SupplierDetailDialog>(window).first();
-    QTRY_VERIFY(!detail->page()->isLoading());
-    detail->page()->takeFormAnswer(true);
-    QTRY_VERIFY(!detail->page()->isLoading());
+    QTRY_VERIFY(!PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->isLoading());
+    PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->takeFormAnswer(true);
+    QTRY_VERIFY(!PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->isLoading());
     detail->dismiss();
     QTest::qWait(300);
     QCOMPARE(loads(), 2);
@@ -490,8 +502,10 @@ void TestSuppliersHubScreen::detailClosedByItsButtonAfterASaveReloads()
     // Closed by its button without a save: false, no reload.
     hub.screen->runRowAction(hub.screen->suppliers().first(), QStringLiteral("detail"));
     SupplierDetailDialog *detail = SupplierBench::overlays<SupplierDetailDialog>(window).first();
-    QCOMPARE(detail->page()->supplierId(), 21);
-    QTest::mouseClick(detail->page()->closeButton(), Qt::LeftButton);
+    QCOMPARE(PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->supplierId(), 21);
+    QTest::mouseClick(
+        PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->closeButton(),
+        Qt::LeftButton);
     QCOMPARE(detail->result(), PosModalOverlay::Result::no);
     QTest::qWait(200);
     QCOMPARE(bench.server.count("GET", QStringLiteral("supplier-balances")), 1);
@@ -499,16 +513,21 @@ void TestSuppliersHubScreen::detailClosedByItsButtonAfterASaveReloads()
     // A payment saved from its header reloads the page, then its close button the hub.
     hub.screen->openDetail(hub.screen->suppliers().at(1));
     detail = SupplierBench::overlays<SupplierDetailDialog>(window).first();
-    QTRY_VERIFY(!detail->page()->isLoading());
-    QTest::mouseClick(detail->page()->paymentButton(), Qt::LeftButton);
+    QTRY_VERIFY(!PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->isLoading());
+    QTest::mouseClick(PosFind::child<PosIconButton>(
+                          PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage"),
+                          "detailPaymentButton"),
+                      Qt::LeftButton);
     SupplierPaymentScreen *form = SupplierBench::overlays<SupplierPaymentScreen>(window).first();
     QCOMPARE(form->chosenSupplier(), std::optional<qint64>(22));
     form->markSaved();
-    QVERIFY(detail->page()->changed());
-    QVERIFY(detail->page()->isLoading());
-    QTRY_VERIFY(!detail->page()->isLoading());
+    QVERIFY(PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->changed());
+    QVERIFY(PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->isLoading());
+    QTRY_VERIFY(!PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->isLoading());
     QCOMPARE(bench.server.count("GET", QStringLiteral("suppliers/22")), 2);
-    QTest::mouseClick(detail->page()->closeButton(), Qt::LeftButton);
+    QTest::mouseClick(
+        PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->closeButton(),
+        Qt::LeftButton);
     QCOMPARE(detail->result(), PosModalOverlay::Result::yes);
     QTRY_COMPARE(bench.server.count("GET", QStringLiteral("supplier-balances")), 2);
 }
@@ -532,7 +551,8 @@ void TestSuppliersHubScreen::supplierWithoutIdOpensNothing()
         hub.screen->runRowAction(row, key);
     // A tap on the row does nothing either.
     SupplierRowList *list = PosFind::child<SupplierRowList>(hub.screen.get(), "suppliersList");
-    const QModelIndex index = list->body()->model()->index(0, 0);
+    const QModelIndex index
+        = PosFind::child<PosListBody>(list, "supplierRowListBody")->model()->index(0, 0);
     QTest::mouseClick(
         list->view()->viewport(), Qt::LeftButton, {}, list->cards()->cardRect(index).center());
     QTest::qWait(100);
@@ -545,22 +565,24 @@ void TestSuppliersHubScreen::reportsRefreshReloadsThePage()
     QVERIFY(bench.signInOwner());
     Hub hub(bench);
     QVERIFY(hub.waitLoaded());
-    QVERIFY(!hub.screen->reports());
-    hub.screen->tabBar()->setCurrentIndex(SuppliersHubScreen::reportsTab);
-    SupplierReportsTab *reports = hub.screen->reports();
+    QVERIFY(!PosFind::optional<SupplierReportsTab>(hub.screen, "supplierReportsTab"));
+    PosFind::child<PosTabBar>(hub.screen, "suppliersTabs")
+        ->setCurrentIndex(SuppliersHubScreen::reportsTab);
+    SupplierReportsTab *reports
+        = PosFind::child<SupplierReportsTab>(hub.screen, "supplierReportsTab");
     QVERIFY(reports);
     QTRY_VERIFY(!reports->isLoading());
     QCOMPARE(bench.server.count("GET", QStringLiteral("supplier-support-report")), 1);
 
     bench.server.clearRequests();
     const QPointer<SupplierReportsTab> first(reports);
-    QTest::mouseClick(reports->refreshButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(reports, "reportsRefresh"), Qt::LeftButton);
     // The tab is made anew after the page's reload, and reads its reports once more.
     QTRY_COMPARE(bench.supplierRequests().size(), 9);
     QVERIFY(hub.waitLoaded());
     QTRY_VERIFY(first.isNull());
-    QVERIFY(hub.screen->reports());
-    QTRY_VERIFY(!hub.screen->reports()->isLoading());
+    QVERIFY(PosFind::child<SupplierReportsTab>(hub.screen, "supplierReportsTab"));
+    QTRY_VERIFY(!PosFind::child<SupplierReportsTab>(hub.screen, "supplierReportsTab")->isLoading());
     QStringList routes;
     for (const RecordedRequest &request : bench.supplierRequests())
         routes.append(request.route);
@@ -574,7 +596,8 @@ void TestSuppliersHubScreen::reportsRefreshReloadsThePage()
                           QStringLiteral("supplier-balances"),
                           QStringLiteral("supplier-support-report"),
                           QStringLiteral("supplier-cost-report")}));
-    QCOMPARE(hub.screen->tabBar()->currentIndex(), int(SuppliersHubScreen::reportsTab));
+    QCOMPARE(PosFind::child<PosTabBar>(hub.screen, "suppliersTabs")->currentIndex(),
+             int(SuppliersHubScreen::reportsTab));
 }
 
 void TestSuppliersHubScreen::emptyTabsShowTheirPlaceholders()
@@ -592,8 +615,10 @@ void TestSuppliersHubScreen::emptyTabsShowTheirPlaceholders()
     const QList<QPair<SupplierRowList *, QString>> lists{
         {PosFind::child<SupplierRowList>(hub.screen.get(), "suppliersList"),
          QStringLiteral("لا يوجد موردون")},
-        {hub.screen->paymentList(), QStringLiteral("لا مدفوعات")},
-        {hub.screen->supportList(), QStringLiteral("لا دعم مسجّل")},
+        {PosFind::child<SupplierRowList>(hub.screen, "supplierPaymentsList"),
+         QStringLiteral("لا مدفوعات")},
+        {PosFind::child<SupplierRowList>(hub.screen, "supplierSupportsList"),
+         QStringLiteral("لا دعم مسجّل")},
     };
     for (const auto &[list, title] : lists) {
         QVERIFY(list->isEmptyShown());

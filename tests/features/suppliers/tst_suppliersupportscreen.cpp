@@ -135,12 +135,12 @@ void TestSupplierSupportScreen::savesTheBodyInOrder()
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
     form.complete();
     form.screen->chooseType(QStringLiteral("free_quantity"));
-    form.screen->quantityField()->setText(quantity);
+    PosFind::child<QLineEdit>(form.screen, "supportQuantity")->setText(quantity);
     form.screen->chooseType(type);
     PosFind::child<QLineEdit>(form.screen, "supportValue")->setText(value);
     PosFind::child<QLineEdit>(form.screen, "supportCost")->setText(cost);
-    form.screen->notesField()->setText(notes);
-    QTest::mouseClick(form.screen->saveButton(), Qt::LeftButton);
+    PosFind::child<QLineEdit>(form.screen, "supportNotes")->setText(notes);
+    QTest::mouseClick(PosFind::child<PosBusyButton>(form.screen, "posFormSave"), Qt::LeftButton);
 
     QTRY_COMPARE(bench.server.count("POST", route), 1);
     QCOMPARE(QString::fromUtf8(bench.posted(route)),
@@ -195,7 +195,7 @@ void TestSupplierSupportScreen::previewFollowsTheType()
     form.screen->chooseType(type);
     PosFind::child<QLineEdit>(form.screen, "supportCost")->setText(cost);
     PosFind::child<QLineEdit>(form.screen, "supportValue")->setText(value);
-    form.screen->quantityField()->setText(quantity);
+    PosFind::child<QLineEdit>(form.screen, "supportQuantity")->setText(quantity);
 
     QCOMPARE(PosFind::child<PosFormField>(form.screen, "supportValueBox")->caption(), caption);
     const bool free = type == QLatin1String("free_quantity");
@@ -244,7 +244,10 @@ void TestSupplierSupportScreen::pickingAProduct()
     form.screen->pickProduct(product);
     QCOMPARE(form.screen->chosenProduct(), std::optional<qint64>(7));
     QCOMPARE(PosFind::child<QLineEdit>(form.screen, "supportCost")->text(), cost);
-    QCOMPARE(PosFind::child<QLabel>(form.screen->productSearch(), "productSearchCaption")->text(),
+    QCOMPARE(PosFind::child<QLabel>(
+                 PosFind::child<SupplierProductSearch>(form.screen, "supportProductSearch"),
+                 "productSearchCaption")
+                 ->text(),
              caption);
 }
 
@@ -259,7 +262,8 @@ void TestSupplierSupportScreen::searchShowsTheLatestSixResults()
     QVERIFY(bench.branches()->isAllBranchesMode());
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
-    SupplierProductSearch *search = form.screen->productSearch();
+    SupplierProductSearch *search
+        = PosFind::child<SupplierProductSearch>(form.screen, "supportProductSearch");
     QJsonArray many;
     for (int i = 0; i < 9; ++i)
         many.append(QJsonObject{{QStringLiteral("id"), i + 1},
@@ -270,19 +274,25 @@ void TestSupplierSupportScreen::searchShowsTheLatestSixResults()
         FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray{}}}).delayed(500));
     bench.server.enqueue(
         "GET", searchRoute, FakeReply::ok(QJsonObject{{QStringLiteral("items"), many}}));
-    search->field()->lineEdit()->setText(QStringLiteral("ab"));
+    PosFind::child<PosSearchField>(search, "productSearchField")
+        ->lineEdit()
+        ->setText(QStringLiteral("ab"));
     QTRY_COMPARE(bench.server.count("GET", searchRoute), 1);
     // In the all-branches view the search carries the branch and the flag.
     const RecordedRequest first = bench.server.requests("GET", searchRoute).constFirst();
     QCOMPARE(first.queryValue(QStringLiteral("all_branches")), QStringLiteral("1"));
     QVERIFY(!first.queryValue(QStringLiteral("pos_pharmacy_branch_id")).isEmpty());
-    search->field()->lineEdit()->setText(QStringLiteral("abc"));
+    PosFind::child<PosSearchField>(search, "productSearchField")
+        ->lineEdit()
+        ->setText(QStringLiteral("abc"));
     QTRY_COMPARE(search->results().size(), 9);
     QCOMPARE(PosFind::child<QListView>(search, "productSearchResults")->model()->rowCount(), 6);
     QTest::qWait(600);
     QCOMPARE(search->results().size(), 9);
     // A one-character text empties the list without asking.
-    search->field()->lineEdit()->setText(QStringLiteral("a"));
+    PosFind::child<PosSearchField>(search, "productSearchField")
+        ->lineEdit()
+        ->setText(QStringLiteral("a"));
     QTRY_VERIFY(search->results().isEmpty());
     QCOMPARE(bench.server.count("GET", searchRoute), 2);
 }
@@ -400,9 +410,11 @@ void TestSupplierSupportScreen::answersTheOpener()
     QTest::qWait(PosFormDialog::transitionMs + 20);
     form.complete();
     if (how == QLatin1String("save"))
-        QTest::mouseClick(form.screen->saveButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosBusyButton>(form.screen, "posFormSave"),
+                          Qt::LeftButton);
     else if (how == QLatin1String("cancel"))
-        QTest::mouseClick(form.screen->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosTextButton>(form.screen, "posFormCancel"),
+                          Qt::LeftButton);
     else
         SupplierFormBench::pressEscape(form.screen);
     QTRY_COMPARE(bench.answers, 1);
@@ -419,10 +431,10 @@ void TestSupplierSupportScreen::savingCannotBeDismissed()
     form.complete();
     form.screen->save();
     QVERIFY(form.screen->isSaving());
-    QVERIFY(!form.screen->closeButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosIconButton>(form.screen, "posFormClose")->isEnabled());
     SupplierFormBench::pressEscape(form.screen);
     SupplierFormBench::tapBarrier(form.screen);
-    form.screen->closeButton()->click();
+    PosFind::child<PosIconButton>(form.screen, "posFormClose")->click();
     form.screen->save();
     QTest::qWait(100);
     QCOMPARE(bench.answers, 0);

@@ -108,7 +108,10 @@ private slots:
 
 private:
     SupportChatState *state() const { return m_overlay->state(); }
-    SupportChatPanel *panel() const { return m_overlay->panel(); }
+    SupportChatPanel *panel() const
+    {
+        return PosFind::child<SupportChatPanel>(m_overlay, "supportPanel");
+    }
     // The subjects of the ticket cards, in their order.
     QStringList rows() const;
     // Clicks a ticket card where it is painted.
@@ -161,8 +164,9 @@ void TestSupportChat::open()
 QStringList TestSupportChat::rows() const
 {
     QStringList subjects;
-    const SupportTicketListView *list = panel()->listView();
-    const PosRowModel *model = list->body()->model();
+    const SupportTicketListView *list
+        = PosFind::child<SupportTicketListView>(panel(), "supportTicketListView");
+    const PosRowModel *model = PosFind::child<PosListBody>(list, "supportTicketBody")->model();
     for (int row = 0; row < model->rowCount(); ++row)
         subjects.append(list->cardDelegate()->card(model->index(row, 0)).title.text);
     return subjects;
@@ -170,13 +174,16 @@ QStringList TestSupportChat::rows() const
 
 void TestSupportChat::clickRow(int row) const
 {
-    const SupportTicketListView *list = panel()->listView();
-    const QModelIndex index = list->body()->model()->index(row, 0);
-    list->body()->listView()->scrollTo(index);
-    QTest::mouseClick(list->body()->listView()->viewport(),
-                      Qt::LeftButton,
-                      {},
-                      list->cardDelegate()->cardRect(index).center());
+    const SupportTicketListView *list
+        = PosFind::child<SupportTicketListView>(panel(), "supportTicketListView");
+    const QModelIndex index
+        = PosFind::child<PosListBody>(list, "supportTicketBody")->model()->index(row, 0);
+    PosFind::child<PosListBody>(list, "supportTicketBody")->listView()->scrollTo(index);
+    QTest::mouseClick(
+        PosFind::child<PosListBody>(list, "supportTicketBody")->listView()->viewport(),
+        Qt::LeftButton,
+        {},
+        list->cardDelegate()->cardRect(index).center());
 }
 
 void TestSupportChat::openTicket(int row)
@@ -207,10 +214,14 @@ void TestSupportChat::firstOpeningWithServerUnreachable()
                  QStringLiteral("تعذر تحميل الدعم الفني"));
     QVERIFY(PosFind::child<QLabel>(panel(), "supportError")->isVisible());
     QVERIFY(!panel()->showsSpinner());
-    QVERIFY(PosFind::child<PosEmptyState>(panel()->listView(), "supportTicketPlaceholder")
+    QVERIFY(PosFind::child<PosEmptyState>(
+                PosFind::child<SupportTicketListView>(panel(), "supportTicketListView"),
+                "supportTicketPlaceholder")
                 ->isVisible());
     // Its "تذكرة جديدة" adds a ticket: a plus, not the empty state's usual bolt.
-    QCOMPARE(PosFind::child<PosEmptyState>(panel()->listView(), "supportTicketPlaceholder")
+    QCOMPARE(PosFind::child<PosEmptyState>(
+                 PosFind::child<SupportTicketListView>(panel(), "supportTicketListView"),
+                 "supportTicketPlaceholder")
                  ->actionIcon(),
              QStringLiteral("add"));
     QCOMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 0);
@@ -233,8 +244,9 @@ void TestSupportChat::listShowsFirstPageOnce()
     QCOMPARE(lists.first().query,
              (QList<QPair<QString, QString>>{{QStringLiteral("page"), QStringLiteral("1")},
                                              {QStringLiteral("per_page"), QStringLiteral("40")}}));
-    QCOMPARE(panel()->title()->text(), QStringLiteral("الدعم الفني"));
-    QVERIFY(!panel()->backButton()->isVisible());
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportTitle")->text(),
+             QStringLiteral("الدعم الفني"));
+    QVERIFY(!PosFind::child<PosIconButton>(panel(), "supportBack")->isVisible());
     QCOMPARE(rows().size(), 2);
     QCOMPARE(rows().at(1), QStringLiteral("تجديد الاشتراك السنوي"));
 
@@ -242,7 +254,7 @@ void TestSupportChat::listShowsFirstPageOnce()
     QTest::qWait(pollMs * 4);
     QCOMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 1);
     // A pull loads the context and the first page again.
-    panel()->listView()->pullToRefresh();
+    PosFind::child<SupportTicketListView>(panel(), "supportTicketListView")->pullToRefresh();
     QTRY_COMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 2);
 }
 
@@ -257,7 +269,7 @@ void TestSupportChat::backdropTakesClicksOnlyWhileOpen()
     open();
     // A click inside the panel leaves it open; one on the backdrop closes it and reaches
     // nothing underneath.
-    QTest::mouseClick(panel()->title(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<QLabel>(panel(), "supportTitle"), Qt::LeftButton);
     QVERIFY(state()->isOpen());
     QWidget *target = m_host->childAt(farFromButton);
     QCOMPARE(target, m_overlay);
@@ -302,7 +314,8 @@ void TestSupportChat::categoryFromContext()
 
     QTest::keyClicks(PosFind::child<QPlainTextEdit>(compose, "supportBody"),
                      QStringLiteral("  printer offline  "));
-    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(compose, "supportComposeSend"),
+                      Qt::LeftButton);
     if (expected.isEmpty()) {
         QCOMPARE(PosFind::child<QComboBox>(compose, "supportCategory")->currentIndex(), -1);
         QCOMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
@@ -312,7 +325,8 @@ void TestSupportChat::categoryFromContext()
         PosFind::child<QComboBox>(compose, "supportCategory")->setCurrentIndex(1);
         emit PosFind::child<QComboBox>(compose, "supportCategory")->activated(1);
         QCOMPARE(state()->category(), std::optional<QString>(QStringLiteral("second")));
-        QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+        QTest::mouseClick(PosFind::child<PosPrimaryButton>(compose, "supportComposeSend"),
+                          Qt::LeftButton);
         expected = QStringLiteral("second");
     }
     QTRY_COMPARE(m_bench->server.count("POST", QStringLiteral("support/tickets")), 1);
@@ -328,13 +342,15 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     open();
     QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
     SupportComposeView *compose = PosFind::child<SupportComposeView>(panel(), "supportCompose");
-    QCOMPARE(panel()->title()->text(), QStringLiteral("تذكرة جديدة"));
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportTitle")->text(),
+             QStringLiteral("تذكرة جديدة"));
     QVERIFY(!PosFind::child<PosFilledButton>(panel(), "supportNewTicket")->isVisible());
     QCOMPARE(PosFind::child<QComboBox>(compose, "supportCategory")->currentText(),
              QStringLiteral("مشكلة تقنية"));
 
     QTest::keyClicks(PosFind::child<QPlainTextEdit>(compose, "supportBody"), QStringLiteral("   "));
-    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(compose, "supportComposeSend"),
+                      Qt::LeftButton);
     QCOMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
              QStringLiteral("اكتب محتوى الرسالة"));
     QCOMPARE(m_bench->server.count("POST", QStringLiteral("support/tickets")), 0);
@@ -342,13 +358,14 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     const int listsBefore = m_bench->server.count("GET", QStringLiteral("support/tickets"));
     PosFind::child<QPlainTextEdit>(compose, "supportBody")
         ->setPlainText(QStringLiteral("the drawer does not open"));
-    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
-    QVERIFY(!compose->sendButton()->isEnabled());
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(compose, "supportComposeSend"),
+                      Qt::LeftButton);
+    QVERIFY(!PosFind::child<PosPrimaryButton>(compose, "supportComposeSend")->isEnabled());
     QTRY_COMPARE(state()->view(), SupportChatState::View::chat);
     QVERIFY(!PosFind::child<QLabel>(panel(), "supportError")->isVisible());
     QCOMPARE(PosFind::child<QLabel>(panel(), "supportNotice")->text(),
              QStringLiteral("تم إنشاء التذكرة، سيرد عليك فريق الدعم قريباً"));
-    QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-3013"));
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportTitle")->text(), QStringLiteral("TCK-3013"));
     QCOMPARE(PosFind::child<SupportConversationView>(panel(), "supportConversation")->bubbleCount(),
              1);
     QVERIFY(state()->composeDocument()->isEmpty());
@@ -362,7 +379,8 @@ void TestSupportChat::newTicketIsValidatedSentAndShown()
     QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
     QVERIFY(!PosFind::child<QLabel>(panel(), "supportNotice")->isVisible());
     PosFind::child<QPlainTextEdit>(compose, "supportBody")->setPlainText(QStringLiteral("second"));
-    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(compose, "supportComposeSend"),
+                      Qt::LeftButton);
     QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
                  QStringLiteral("تعذر إرسال التذكرة"));
     QCOMPARE(PosFind::child<QPlainTextEdit>(compose, "supportBody")->toPlainText(),
@@ -391,7 +409,8 @@ void TestSupportChat::composeFieldsKeepTheirHeights()
     // Focused, with the error line above the view, then with text: the same heights.
     body->setFocus();
     QTest::keyClicks(body, QStringLiteral("   "));
-    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(compose, "supportComposeSend"),
+                      Qt::LeftButton);
     QCOMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
              QStringLiteral("اكتب محتوى الرسالة"));
     QTRY_VERIFY(PosFind::child<QLabel>(panel(), "supportError")->isVisible());
@@ -444,8 +463,9 @@ void TestSupportChat::refreshScrollsOnlyForNewMessages()
     open();
     state()->setPollInterval(60 * 60 * 1000); // refreshes below come from the poll by hand
     openTicket(0);
-    QScrollBar *bar = PosFind::child<SupportConversationView>(panel(), "supportConversation")
-                          ->messageList()
+    QScrollBar *bar = PosFind::child<QScrollArea>(
+                          PosFind::child<SupportConversationView>(panel(), "supportConversation"),
+                          "supportMessages")
                           ->verticalScrollBar();
     // Opening brings the messages, so the conversation starts at its end.
     QTRY_VERIFY(bar->maximum() > 0);
@@ -471,7 +491,7 @@ void TestSupportChat::closedTicket()
     openTicket(1);
     SupportConversationView *chat
         = PosFind::child<SupportConversationView>(panel(), "supportConversation");
-    QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-2987"));
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportTitle")->text(), QStringLiteral("TCK-2987"));
     QCOMPARE(PosFind::child<QLabel>(chat, "supportBand")->text(),
              QStringLiteral("الاشتراك والفواتير · تم الحل · مغلقة"));
     QVERIFY(PosFind::child<QWidget>(chat, "supportClosedNotice")->isVisible());
@@ -513,7 +533,7 @@ void TestSupportChat::refusedReplyShowsTicketAsServerHasIt()
         = PosFind::child<SupportConversationView>(panel(), "supportConversation");
     QTest::keyClicks(PosFind::child<QPlainTextEdit>(chat, "supportReply"),
                      QStringLiteral("  hello  "));
-    QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(chat, "supportReplySend"), Qt::LeftButton);
     QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
                  QStringLiteral("تعذر إرسال الرسالة — ربما أُغلقت التذكرة"));
     QTRY_VERIFY(PosFind::child<QWidget>(chat, "supportClosedNotice")->isVisible());
@@ -536,31 +556,32 @@ void TestSupportChat::refusalsAnswered200KeepWhatWasTyped()
     SupportComposeView *compose = PosFind::child<SupportComposeView>(panel(), "supportCompose");
     PosFind::child<QPlainTextEdit>(compose, "supportBody")
         ->setPlainText(QStringLiteral("the drawer does not open"));
-    QTest::mouseClick(compose->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosPrimaryButton>(compose, "supportComposeSend"),
+                      Qt::LeftButton);
     QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
                  QStringLiteral("القسم مغلق"));
     QCOMPARE(state()->view(), SupportChatState::View::compose);
     QCOMPARE(PosFind::child<QPlainTextEdit>(compose, "supportBody")->toPlainText(),
              QStringLiteral("the drawer does not open"));
     QVERIFY(!PosFind::child<QLabel>(panel(), "supportNotice")->isVisible());
-    QVERIFY(compose->sendButton()->isEnabled());
+    QVERIFY(PosFind::child<PosPrimaryButton>(compose, "supportComposeSend")->isEnabled());
 
-    QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(panel(), "supportBack"), Qt::LeftButton);
     openTicket(0);
     SupportConversationView *chat
         = PosFind::child<SupportConversationView>(panel(), "supportConversation");
-    const QString title = panel()->title()->text();
+    const QString title = PosFind::child<QLabel>(panel(), "supportTitle")->text();
     const int bubbles = chat->bubbleCount();
     m_bench->server.enqueue("POST",
                             ticketRoute(3012) + QStringLiteral("/reply"),
                             FakeReply::raw(200, "application/json", R"({"status":false})"));
     QTest::keyClicks(PosFind::child<QPlainTextEdit>(chat, "supportReply"), QStringLiteral("hello"));
-    QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(chat, "supportReplySend"), Qt::LeftButton);
     QTRY_COMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
                  QStringLiteral("تعذر إرسال الرسالة — ربما أُغلقت التذكرة"));
     QCOMPARE(state()->replyDocument()->toPlainText(), QStringLiteral("hello"));
     QVERIFY(state()->activeTicket());
-    QCOMPARE(panel()->title()->text(), title);
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportTitle")->text(), title);
     QCOMPARE(chat->bubbleCount(), bubbles);
 }
 
@@ -575,17 +596,17 @@ void TestSupportChat::replyInFlightKeepsSendDisabled()
     SupportConversationView *chat
         = PosFind::child<SupportConversationView>(panel(), "supportConversation");
     QTest::keyClicks(PosFind::child<QPlainTextEdit>(chat, "supportReply"), QStringLiteral("first"));
-    QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(chat, "supportReplySend"), Qt::LeftButton);
     // The poll goes on meanwhile; it must not make the reply sendable twice.
     const int refreshes = m_bench->server.count("GET", ticketRoute(3012));
     QTRY_VERIFY(m_bench->server.count("GET", ticketRoute(3012)) >= refreshes + 2);
-    QVERIFY(!chat->sendButton()->isEnabled());
+    QVERIFY(!PosFind::child<PosIconButton>(chat, "supportReplySend")->isEnabled());
     QVERIFY(PosFind::child<QPlainTextEdit>(chat, "supportReply")->isEnabled());
-    QTest::mouseClick(chat->sendButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(chat, "supportReplySend"), Qt::LeftButton);
     state()->sendReply();
 
     QTRY_VERIFY(state()->replyDocument()->isEmpty());
-    QVERIFY(chat->sendButton()->isEnabled());
+    QVERIFY(PosFind::child<PosIconButton>(chat, "supportReplySend")->isEnabled());
     QCOMPARE(m_bench->server.count("POST", replyRoute), 1);
     QVERIFY(chat->bubbleCount() >= 3);
 }
@@ -623,12 +644,12 @@ void TestSupportChat::staleTicketAnswerIsDropped()
     clickRow(0);
     QVERIFY(
         PosFind::child<SupportConversationView>(panel(), "supportConversation")->showsSpinner());
-    QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
+    QTest::mouseClick(PosFind::child<PosIconButton>(panel(), "supportBack"), Qt::LeftButton);
     QCOMPARE(state()->view(), SupportChatState::View::list);
     QTRY_VERIFY(!state()->isBusy());
     openTicket(1);
     QTest::qWait(300);
-    QCOMPARE(panel()->title()->text(), QStringLiteral("TCK-2987"));
+    QCOMPARE(PosFind::child<QLabel>(panel(), "supportTitle")->text(), QStringLiteral("TCK-2987"));
 }
 
 void TestSupportChat::shellHostsOneOverlayOnTop()
@@ -708,11 +729,15 @@ void TestSupportChat::followsALiveSwitchOfTheMode()
             return false;
         chat->replyDocument()->setPlainText(QStringLiteral("still there?"));
         chat->sendReply();
-        return PosFind::child<QLabel>(overlay->panel(), "supportError")->isVisible();
+        return PosFind::child<QLabel>(PosFind::child<SupportChatPanel>(overlay, "supportPanel"),
+                                      "supportError")
+            ->isVisible();
     };
     const auto showCompose = [](SupportChatOverlay *overlay) {
         overlay->state()->newTicket();
-        return PosFind::child<SupportComposeView>(overlay->panel(), "supportCompose")->isVisible();
+        return PosFind::child<SupportComposeView>(
+                   PosFind::child<SupportChatPanel>(overlay, "supportPanel"), "supportCompose")
+            ->isVisible();
     };
     // What a widget shows, once it shows `image`; without a blinking caret.
     const auto shows = [](QWidget *widget, const std::function<QImage()> &image) {
@@ -727,11 +752,11 @@ void TestSupportChat::followsALiveSwitchOfTheMode()
     QWidget lightHost;
     SupportChatOverlay *switched = openChat(lightHost);
     QVERIFY(switched);
-    SupportChatPanel *panel = switched->panel();
+    SupportChatPanel *panel = PosFind::child<SupportChatPanel>(switched, "supportPanel");
     QVERIFY(showClosedTicket(switched));
     // In light, the lines and bands as drawn.
     const PosColors &light = PosTheme::colors(Mode::light);
-    QCOMPARE(textOf(panel->title()), light.onBrand);
+    QCOMPARE(textOf(PosFind::child<QLabel>(panel, "supportTitle")), light.onBrand);
     QCOMPARE(textOf(PosFind::child<QLabel>(panel, "supportError")), light.dangerInk);
     QCOMPARE(PosFind::child<QLabel>(panel, "supportError")->palette().color(QPalette::Window),
              light.dangerTint);
@@ -751,7 +776,9 @@ void TestSupportChat::followsALiveSwitchOfTheMode()
     SupportChatOverlay *built = openChat(darkHost);
     QVERIFY(built);
     QVERIFY(showClosedTicket(built));
-    const auto builtLook = [built] { return built->panel()->grab().toImage(); };
+    const auto builtLook = [built] {
+        return PosFind::child<SupportChatPanel>(built, "supportPanel")->grab().toImage();
+    };
     QVERIFY2(shows(panel, builtLook), "the conversation keeps a colour of the light mode");
     // The open panel's button takes the dark mode's grey.
     PosIconButton *fab = PosFind::child<PosIconButton>(switched, "supportFab");

@@ -218,11 +218,14 @@ void TestPosFeedback::celebrationCompletes()
                                  [&completions] { ++completions; });
     QSignalSpy closed(dialog.data(), &PosCelebrationDialog::closed);
     QCOMPARE(dialog->geometry(), window.widget.rect());
-    QCOMPARE(dialog->card()->width(), 340);
+    QCOMPARE(PosFind::child<QWidget>(dialog, "celebrationCard")->width(), 340);
 
     // A tap on the card itself, off the button, does not close it.
-    QTest::mouseClick(
-        dialog, Qt::LeftButton, {}, dialog->card()->geometry().topLeft() + QPoint(10, 10));
+    QTest::mouseClick(dialog,
+                      Qt::LeftButton,
+                      {},
+                      PosFind::child<QWidget>(dialog, "celebrationCard")->geometry().topLeft()
+                          + QPoint(10, 10));
     QCOMPARE(completions, 0);
 
     if (how == QStringLiteral("button"))

@@ -88,7 +88,7 @@ void TestPosListBody::showsExactlyOneState()
     int load = body.beginLoad();
     QVERIFY(body.showRows(load, {}));
     QCOMPARE(body.state(), State::list);
-    QCOMPARE(shownPage(body), body.view());
+    QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
 
     PosEmptyState *empty = body.emptyState();
     empty->setTitle(QStringLiteral("لا توجد فروع"));
@@ -107,7 +107,7 @@ void TestPosListBody::showsExactlyOneState()
     load = body.beginLoad();
     QVERIFY(body.showRows(load, rows(3)));
     QCOMPARE(body.state(), State::list);
-    QCOMPARE(shownPage(body), body.view());
+    QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
     QCOMPARE(body.model()->rowCount(), 3);
     QCOMPARE(body.errorText(), QString());
 }
@@ -156,19 +156,19 @@ void TestPosListBody::reloadKeepsTheScrollPosition()
     // While the reload runs the rows stay in view (loading all the same).
     const int reload = body.beginLoad();
     QCOMPARE(body.state(), State::loading);
-    QCOMPARE(shownPage(body), body.view());
+    QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
     QVERIFY(body.showRows(reload, next));
     QCoreApplication::processEvents();
-    QCOMPARE(shownPage(body), body.view());
+    QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
     QCOMPARE(bar->value(), position);
     QCOMPARE(body.listView()->indexAt(QPoint(10, 10)), top);
 
     // A slow answer: the spinner comes after a moment, and the rows come back with the answer.
     const int slow = body.beginLoad();
-    QTRY_VERIFY(shownPage(body) != body.view());
+    QTRY_VERIFY(shownPage(body) != PosFind::child<QAbstractItemView>(body, "listView"));
     QVERIFY(shownPage(body)->findChild<QWidget *>(QStringLiteral("listSpinner"))->isVisible());
     QVERIFY(body.showRows(slow, next));
-    QCOMPARE(shownPage(body), body.view());
+    QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
     QCOMPARE(body.model()->rowCount(), 200);
 }
 
