@@ -432,6 +432,8 @@ void AuthProvider::refreshOpenShift(QObject *context, std::function<void()> done
 
 void AuthProvider::applyPharmacyProfile(const QJsonObject &store)
 {
+    const std::optional<qint64> idBefore = m_pharmacyId;
+    const QString nameBefore = m_pharmacyName;
     applyPharmacyMap(store);
     if (m_employee) {
         QJsonObject pharmacy = m_employee->value(QStringLiteral("pharmacy")).toObject();
@@ -440,6 +442,10 @@ void AuthProvider::applyPharmacyProfile(const QJsonObject &store)
         m_employee->insert(QStringLiteral("pharmacy"), pharmacy);
     }
     emit changed();
+    // Every catalogue page brings the store's record: the binding is written (and waited for
+    // on the disk) only when what it holds has changed.
+    if (m_pharmacyId == idBefore && m_pharmacyName == nameBefore)
+        return;
     if (m_pharmacyId && !m_bindToken.isEmpty() && !m_pharmacyName.isEmpty())
         m_session->savePharmacyBind(m_bindToken, *m_pharmacyId, m_pharmacyName)
             .then(

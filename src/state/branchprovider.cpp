@@ -230,7 +230,8 @@ void BranchProvider::resolveSelection(std::function<void()> done)
             m_viewAllBranches = false;
 
         const std::optional<qint64> branchId = currentBranchId();
-        if (!storeId || !branchId) {
+        // Already remembered: no write (it would wait for the disk on every reload).
+        if (!storeId || !branchId || branchId == savedId) {
             done();
             return;
         }
