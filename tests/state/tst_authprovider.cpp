@@ -7,6 +7,9 @@
 #include "state/authprovider.h"
 #include "testenvironment.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSignalSpy>
@@ -640,6 +643,23 @@ void TestAuthProvider::pharmacyProfile()
     QCOMPARE(pharmacy.value(QStringLiteral("city")).toString(), QStringLiteral("بغداد"));
     QCOMPARE(pharmacy.value(QStringLiteral("name")).toString(), QStringLiteral("الأمل"));
     QCOMPARE(pharmacy.value(QStringLiteral("logo")).toString(), QStringLiteral("old"));
+
+    // Every catalogue page brings the same record again: the binding, unchanged, is not
+    // written again (each write waited for the disk).
+    QTRY_COMPARE(QSettings().value(QStringLiteral("pos_pharmacy_name")).toString(),
+                 QStringLiteral("الأمل"));
+    const QString file = QSettings().fileName();
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile settings(file);
+        QVERIFY(settings.open(QIODevice::ReadWrite));
+        QVERIFY(settings.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    auth->applyPharmacyProfile(
+        QJsonObject{{QStringLiteral("id"), 12}, {QStringLiteral("name"), QStringLiteral("الأمل")}});
+    QCoreApplication::processEvents();
+    QCOMPARE(QFileInfo(file).lastModified(), longAgo);
+    QCOMPARE(auth->pharmacyName(), QStringLiteral("الأمل"));
 }
 
 QTEST_MAIN(TestAuthProvider)

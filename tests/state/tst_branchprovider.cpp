@@ -2,6 +2,9 @@
 #include "core/api/posapierror.h"
 #include "testenvironment.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +26,7 @@ private slots:
     void nameFallsBackToOperationalThenDefault();
     void allBranchesViewScopesReadsNotWrites();
     void nonAdministratorNeverGetsAllBranches();
+    void reloadingKeepsTheRememberedChoiceUnwritten();
     void selectingTheCurrentBranch();
     void selectingAnotherBranchRefreshesTheShift();
     void unlistedBranchIsRefused();
@@ -220,6 +224,37 @@ void TestBranchProvider::nonAdministratorNeverGetsAllBranches()
              QStringLiteral("عرض كل الفروع متاح لمدير المتجر فقط."));
     QVERIFY(!scope->isAllBranchesMode());
     QCOMPARE(scope->revision(), before);
+}
+
+// The branches page reloads the scope each time it opens; each reload wrote the same choice
+// back to the preferences file and waited for the disk, in the middle of the page's arrival.
+void TestBranchProvider::reloadingKeepsTheRememberedChoiceUnwritten()
+{
+    Bench bench;
+    Bench::saveBranch(2);
+    QVERIFY(bench.signInAndLoad(true));
+    BranchProvider *scope = bench.branches();
+    QCOMPARE(scope->currentBranchId(), std::optional<qint64>(2));
+    const QString file = QSettings().fileName();
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile settings(file);
+        QVERIFY(settings.open(QIODevice::ReadWrite));
+        QVERIFY(settings.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+
+    bool reloaded = false;
+    scope->reload(this, [&reloaded] { reloaded = true; });
+    QTRY_VERIFY(reloaded);
+    QCOMPARE(scope->currentBranchId(), std::optional<qint64>(2));
+    QCOMPARE(QFileInfo(file).lastModified(), longAgo);
+
+    // Another branch is still remembered.
+    std::optional<bool> result;
+    scope->selectBranch(3, this, [&result](bool ok) { result = ok; });
+    QTRY_VERIFY(result.has_value());
+    QCOMPARE(Bench::savedBranch().toLongLong(), 3);
+    QVERIFY(QFileInfo(file).lastModified() != longAgo);
 }
 
 void TestBranchProvider::selectingTheCurrentBranch()
