@@ -665,7 +665,8 @@ void TestPosScreen::gridCardsTakeALiveThemeSwitch()
                                 {QStringLiteral("trade_name"), QStringLiteral("دواء %1").arg(id)},
                                 {QStringLiteral("selling_price"), 1000}});
     bench.screen->state()->setSearchResults(rows);
-    ProductGrid *grid = PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser")->grid();
+    ProductGrid *grid = PosFind::child<ProductGrid>(
+        PosFind::child<ProductBrowser>(bench.screen, "posProductBrowser"), "productGrid");
     QTRY_COMPARE(grid->cardCount(), 6);
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     const auto restore = qScopeGuard([app] { PosTheme::apply(*app, PosTheme::Mode::light); });
