@@ -54,16 +54,13 @@ QJsonValue bodyValue(const QByteArray &body, const QByteArray &contentType)
 
 // One thread decodes every large answer. The memory the allocator keeps after an answer below
 // PosExchange::trimAfterBytes then stays with that thread's arena, for the next answer to reuse,
-// instead of a share of it with an arena for each thread of the global pool.
-QThreadPool *decodeThread()
+// instead of a share of it with an arena for each thread of the global pool. Like the global
+// pool, it is waited for when the program ends, so no decode runs on during the exit.
+struct DecodeThread : QThreadPool
 {
-    static QThreadPool *const pool = [] {
-        auto *one = new QThreadPool;
-        one->setMaxThreadCount(1);
-        return one;
-    }();
-    return pool;
-}
+    DecodeThread() { setMaxThreadCount(1); }
+};
+Q_GLOBAL_STATIC(DecodeThread, decodeThread)
 
 PosRequestOutcome failure(const PosApiError &error)
 {
