@@ -222,9 +222,13 @@ void TestPosScreen::addingPaintsOnlyWhatChanged()
                                                "paymentCancel"));
     untouched.append(PosFind::child<ActionBtn>(PosFind::child<PaymentPanel>(screen, "paymentPanel"),
                                                "paymentHold"));
+    // The top bar's own buttons; the search field's icons fade on a clock of their own, which a
+    // slow run (under the sanitizers) may still be painting.
     for (QAbstractButton *button :
-         PosFind::child<TopActions>(screen, "posTopActions")->findChildren<QAbstractButton *>())
-        untouched.append(button);
+         PosFind::child<TopActions>(screen, "posTopActions")->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<QLineEdit *>(button->parentWidget()))
+            untouched.append(button);
+    }
     QList<PaintRegions *> others;
     for (QWidget *widget : std::as_const(untouched))
         others.append(new PaintRegions(widget));
