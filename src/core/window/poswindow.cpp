@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -84,20 +85,60 @@ void setFlags(QWidget *window, Qt::WindowFlags flags)
 // How long a window manager may take to maximise before the window sizes itself.
 constexpr int maximiseGraceMs = 400;
 
-// Without a window manager (a bare X server) a request to maximise does nothing and the
-// workspace would stay at its minimum size wherever the compact window stood. When the
-// window still has the size it had when it asked, it takes its screen's work area itself.
-void fillScreenUnlessMaximised(QWidget *window, QSize askedAt)
+// Gives the workspace its least size once the window has taken its maximised size. Set at
+// once, the least size would first grow the compact window to 1100 × 700 and the maximise
+// then to the work area: the whole workspace laid out and painted twice on the way in. Without
+// a window manager (a bare X server) a request to maximise does nothing and the window would
+// keep the compact size: when it still has it at the end of the grace, it takes its screen's
+// work area itself.
+class WorkspaceSettle final : public QObject
 {
-    QTimer::singleShot(maximiseGraceMs, window, [window, askedAt] {
-        if (!window->isVisible() || !window->isMaximized() || window->size() != askedAt)
+public:
+    static constexpr char name[] = "posWorkspaceSettle";
+
+    WorkspaceSettle(QWidget *window, QSize askedAt)
+        : QObject(window)
+        , m_window(window)
+        , m_askedAt(askedAt)
+    {
+        setObjectName(QLatin1String(name));
+        window->installEventFilter(this);
+        QTimer::singleShot(maximiseGraceMs, this, [this] { settle(true); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize && m_window->size() != m_askedAt)
+            settle(false);
+        return false;
+    }
+
+private:
+    void settle(bool graceOver)
+    {
+        if (m_done)
             return;
-        const QScreen *screen = window->screen();
-        if (!screen || screen->availableGeometry().size() == askedAt)
+        m_done = true;
+        setObjectName(QString()); // a later request makes its own
+        m_window->removeEventFilter(this);
+        deleteLater();
+        // Back in the compact mode meanwhile: its sizes stand.
+        if (m_window->maximumSize() != PosWindow::workspaceMaximumSize)
             return;
-        window->setGeometry(screen->availableGeometry());
-    });
-}
+        if (graceOver && m_window->isVisible() && m_window->isMaximized()
+            && m_window->size() == m_askedAt) {
+            const QScreen *screen = m_window->screen();
+            if (screen && screen->availableGeometry().size() != m_askedAt)
+                m_window->setGeometry(screen->availableGeometry());
+        }
+        m_window->setMinimumSize(PosWindow::workspaceMinimumSize);
+    }
+
+    QWidget *m_window;
+    QSize m_askedAt;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -154,11 +195,15 @@ void PosWindow::showWorkspace(QWidget *window)
     if (!window)
         return;
     setFlags(window, workspaceFlags);
-    window->setMinimumSize(workspaceMinimumSize);
     window->setMaximumSize(workspaceMaximumSize);
     window->setWindowTitle(title());
+    // The least size follows the maximise (WorkspaceSettle); a second request in a row, from
+    // the gate and the lock screen, waits for the same one.
+    if (window->minimumSize() != workspaceMinimumSize
+        && !window->findChild<QObject *>(QLatin1String(WorkspaceSettle::name),
+                                         Qt::FindDirectChildrenOnly))
+        new WorkspaceSettle(window, window->size());
     window->showMaximized();
-    fillScreenUnlessMaximised(window, window->size());
 }
 
 void PosWindow::centreOnCursorDisplay(QWidget *window)

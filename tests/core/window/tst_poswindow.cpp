@@ -2,6 +2,7 @@
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -32,6 +33,21 @@ QByteArray packagedIcon()
     QFile file(QStringLiteral(":/assets/images/app_icon.ico"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The sizes a widget is given, in order.
+class SizeLog : public QObject
+{
+public:
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes.append(static_cast<QWidget *>(watched)->size());
+        return false;
+    }
+};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -191,9 +207,15 @@ void TestPosWindow::workspaceFillsTheScreenWhereNothingMaximises()
     PosWindow::showCompactAuth(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SizeLog log;
+    window.installEventFilter(&log);
     PosWindow::showWorkspace(&window);
     const QRect workArea = window.screen()->availableGeometry();
     QTRY_COMPARE(window.geometry(), workArea);
+    QCOMPARE(window.minimumSize(), QSize(1100, 700));
+    // Straight from the compact size to the work area: the workspace is not laid out and
+    // painted at its least size on the way.
+    QCOMPARE(log.sizes, QList<QSize>{workArea.size()});
 
     // Back to the compact shape and out again: the same.
     PosWindow::showCompactAuth(&window);
