@@ -167,8 +167,9 @@ void TestPosWindow::switchesBetweenCompactAndWorkspace()
     QVERIFY(!(window.windowFlags() & Qt::FramelessWindowHint));
     QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QCOMPARE(window.minimumSize(), QSize(1100, 700));
     QCOMPARE(window.maximumSize(), QSize(10000, 10000));
+    // Once the window is maximised.
+    QTRY_COMPARE(window.minimumSize(), QSize(1100, 700));
 
     // Back to the lock screen: un-maximised, fixed again and centred again, still shown.
     PosWindow::showCompactAuth(&window);
