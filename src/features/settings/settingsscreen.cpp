@@ -221,10 +221,13 @@ void SettingsScreen::buildCard(int step)
         m_column->addWidget(card);
     }
     m_cardsMade = step;
-    // The card is dressed as it will be shown: with what the read brought and the rights.
+    // The card is dressed as it will be shown: with what the read brought, the rights and,
+    // once the read has ended, the printer listing under way.
     if (m_readValues)
         fillCard(step, *m_readValues);
     followRights();
+    if (card == m_printers && !m_loading)
+        m_printers->refreshPrinters();
     QTimer::singleShot(0, this, [this, step, card] {
         dress(card);
         QTimer::singleShot(0, this, [this, step] { buildCard(step + 1); });
@@ -248,9 +251,6 @@ void SettingsScreen::finishForm()
     m_formReady = true;
     m_readValues.reset();
     render();
-    // The read ended before the form was there: the printers are listed now, as after it.
-    if (!m_loading)
-        m_printers->refreshPrinters();
 }
 
 QWidget *SettingsScreen::buildMarginCard()
@@ -421,7 +421,8 @@ void SettingsScreen::load()
     const auto finish = [this] {
         m_loading = false;
         render();
-        if (m_formReady)
+        // Before their card exists, the printers are listed when it is made.
+        if (m_printers)
             m_printers->refreshPrinters();
     };
     m_load.start(m_api->settings())
