@@ -44,6 +44,9 @@ namespace {
 
 enum Page { spinnerPage, formPage };
 
+// The height of the part of a card painted in one pass.
+constexpr int paintBandHeight = 240;
+
 // The form's steps, one card each, in the order of the page.
 enum FormStep { profileStep = 1, linkStep, marginStep, printersStep, operatingStep, aboutStep };
 
@@ -228,22 +231,35 @@ void SettingsScreen::buildCard(int step)
     followRights();
     if (card == m_printers && !m_loading)
         m_printers->refreshPrinters();
-    QTimer::singleShot(0, this, [this, step, card] {
-        dress(card);
-        QTimer::singleShot(0, this, [this, step] { buildCard(step + 1); });
-    });
+    QTimer::singleShot(0, this, [this, step, card] { layOut(step, card); });
 }
 
-void SettingsScreen::dress(QWidget *card)
+void SettingsScreen::layOut(int step, QWidget *card)
 {
     // The form's page gets the size the stack gives it when shown; until then the stack leaves
     // it at its first size.
     m_scroll->setGeometry(m_stack->contentsRect());
     card->ensurePolished();
+    // Rendering a single pixel of it lays the card out at that size without painting it.
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    card->render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+    QTimer::singleShot(0, this, [this, step, card] { paintOnce(step, card, 0); });
+}
+
+void SettingsScreen::paintOnce(int step, QWidget *card, int top)
+{
+    // Painted once where nobody sees it, a band a pass: the fonts, glyphs and icons of its
+    // first frame are then ready.
+    const QRect band(0, top, card->width(), paintBandHeight);
     const qreal ratio = devicePixelRatioF();
-    QImage scratch(m_stack->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage scratch(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     scratch.setDevicePixelRatio(ratio);
-    card->render(&scratch);
+    card->render(&scratch, QPoint(), QRegion(band));
+    if (band.bottom() < card->height() - 1)
+        QTimer::singleShot(
+            0, this, [this, step, card, top] { paintOnce(step, card, top + paintBandHeight); });
+    else
+        QTimer::singleShot(0, this, [this, step] { buildCard(step + 1); });
 }
 
 void SettingsScreen::finishForm()

@@ -35,10 +35,11 @@ struct StoreSettingsRecord;
 // not be written over the store's record. A failed read says so and offers to read again.
 //
 // The page opens on its spinner and builds the form card by card while the read is on its way:
-// one pass makes a card and fills it with what the read brought, the next lays it out and paints
-// it once off screen. The page is on screen at once, and neither a card nor the form's first
-// showing (hidden until the read ends anyway) holds the window for a frame. It counts as
-// loading until both the read and the form are done; a card does not exist before its step.
+// one pass makes a card and fills it with what the read brought, the next lays it out, and the
+// ones after paint it off screen a band at a time, so that its first frame finds its fonts,
+// glyphs and icons ready. The page is on screen at once, and neither a card nor the form's first
+// showing (hidden until the read ends anyway) holds the window for a frame. It counts as loading
+// until both the read and the form are done; a card does not exist before its step.
 class SettingsScreen : public QWidget
 {
     Q_OBJECT
@@ -60,10 +61,11 @@ public:
     StoreSettingsRecord record() const;
 
 private:
-    // The form's frame, then one card a step, each dressed in the pass after it is made.
+    // The form's frame, then one card a step: made, laid out, then painted band by band.
     void buildForm();
     void buildCard(int step);
-    void dress(QWidget *card);
+    void layOut(int step, QWidget *card);
+    void paintOnce(int step, QWidget *card, int top);
     void finishForm();
     QWidget *buildMarginCard();
     QWidget *buildOperatingCard();
