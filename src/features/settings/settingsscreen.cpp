@@ -212,6 +212,22 @@ void SettingsScreen::buildCard(int step)
         finishForm();
         return;
     }
+    m_cardsMade = step;
+    // The card is dressed as it will be shown: with what the read brought, the rights and,
+    // once the read has ended, the printer listing under way. It joins the form in the next
+    // pass, which works out its styles there.
+    if (m_readValues)
+        fillCard(step, *m_readValues);
+    followRights();
+    if (card == m_printers && !m_loading)
+        m_printers->refreshPrinters();
+    m_unplacedCard.reset(card);
+    QTimer::singleShot(0, this, [this, step] { layOut(step); });
+}
+
+void SettingsScreen::layOut(int step)
+{
+    QWidget *card = m_unplacedCard.release();
     if (card == m_aboutTile) {
         // Its edges line up with the cards' drawn boxes, not with their shadow room.
         const QMargins room = SettingsCard::shadowRoom();
@@ -223,19 +239,6 @@ void SettingsScreen::buildCard(int step)
     } else {
         m_column->addWidget(card);
     }
-    m_cardsMade = step;
-    // The card is dressed as it will be shown: with what the read brought, the rights and,
-    // once the read has ended, the printer listing under way.
-    if (m_readValues)
-        fillCard(step, *m_readValues);
-    followRights();
-    if (card == m_printers && !m_loading)
-        m_printers->refreshPrinters();
-    QTimer::singleShot(0, this, [this, step, card] { layOut(step, card); });
-}
-
-void SettingsScreen::layOut(int step, QWidget *card)
-{
     // The form's page gets the size the stack gives it when shown; until then the stack leaves
     // it at its first size.
     m_scroll->setGeometry(m_stack->contentsRect());

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class AuthProvider;
@@ -35,11 +36,12 @@ struct StoreSettingsRecord;
 // not be written over the store's record. A failed read says so and offers to read again.
 //
 // The page opens on its spinner and builds the form card by card while the read is on its way:
-// one pass makes a card and fills it with what the read brought, the next lays it out, and the
-// ones after paint it off screen a band at a time, so that its first frame finds its fonts,
-// glyphs and icons ready. The page is on screen at once, and neither a card nor the form's first
-// showing (hidden until the read ends anyway) holds the window for a frame. It counts as loading
-// until both the read and the form are done; a card does not exist before its step.
+// one pass makes a card and fills it with what the read brought, the next places it in the form
+// and lays it out, and the ones after paint it off screen a band at a time, so that its first frame
+// finds its fonts, glyphs and icons ready. The page is on screen at once, and neither a card nor
+// the form's first showing (hidden until the read ends anyway) holds the window for a frame. It
+// counts as loading until both the read and the form are done; a card does not exist before its
+// step.
 class SettingsScreen : public QWidget
 {
     Q_OBJECT
@@ -61,10 +63,11 @@ public:
     StoreSettingsRecord record() const;
 
 private:
-    // The form's frame, then one card a step: made, laid out, then painted band by band.
+    // The form's frame, then one card a step: made, placed and laid out, then painted band by
+    // band.
     void buildForm();
     void buildCard(int step);
-    void layOut(int step, QWidget *card);
+    void layOut(int step);
     void paintOnce(int step, QWidget *card, int top);
     void finishForm();
     QWidget *buildMarginCard();
@@ -101,6 +104,8 @@ private:
     bool m_formReady = false;
     // The steps whose cards exist.
     int m_cardsMade = 0;
+    // The card made in this pass, until it joins the form in the next.
+    std::unique_ptr<QWidget> m_unplacedCard;
     // What a read brought while the form was being made, for the cards still to come.
     std::optional<QJsonObject> m_readValues;
     bool m_loading = true;
