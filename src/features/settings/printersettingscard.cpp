@@ -16,12 +16,17 @@
 
 namespace {
 
+// Sized by `sizeChoice` once in its field: that makes the box's popup, and a popup made
+// before the box is placed would have its style worked out again with the box's.
 QComboBox *choiceBox()
 {
-    auto *choice = new QComboBox;
+    return new QComboBox;
+}
+
+void sizeChoice(QComboBox *choice)
+{
     choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     choice->setMinimumContentsLength(12);
-    return choice;
 }
 
 } // namespace
@@ -73,6 +78,8 @@ PrinterSettingsCard::PrinterSettingsCard(PosPrinterService *printer, QWidget *pa
     column()->addWidget(m_invoice);
     column()->addWidget(m_medicationPrint);
     column()->addWidget(m_test);
+    for (QComboBox *choice : {m_paper, m_receiptChoice, m_medicationChoice})
+        sizeChoice(choice);
     m_listingSpinner->hide();
     for (PosSwitch *line : {m_autoPrint, m_invoice, m_medicationPrint})
         line->setChecked(true);

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -42,6 +43,12 @@
 namespace {
 
 enum Page { spinnerPage, formPage };
+
+// The height of the part of a card painted in one pass.
+constexpr int paintBandHeight = 240;
+
+// The form's steps, one card each, in the order of the page.
+enum FormStep { profileStep = 1, linkStep, marginStep, printersStep, operatingStep, aboutStep };
 
 QString timeoutTooShortText()
 {
@@ -118,7 +125,7 @@ SettingsScreen::SettingsScreen(PosPageContext *pageContext, QWidget *parent)
     load();
     QTimer::singleShot(0, this, [this] {
         buildForm();
-        QTimer::singleShot(0, this, [this] { buildCard(1); });
+        QTimer::singleShot(0, this, [this] { buildCard(profileStep); });
     });
 }
 
@@ -176,55 +183,93 @@ void SettingsScreen::buildForm()
     // In the stack from the start, behind the spinner, so each card is dressed in its own step
     // rather than the whole form at once when it is first shown.
     m_stack->addWidget(scroll);
+    scroll->ensurePolished();
 }
 
 void SettingsScreen::buildCard(int step)
 {
+    QWidget *card = nullptr;
     switch (step) {
-    case 1:
-        m_profile = new StoreProfileCard(m_api, m_auth, m_images);
-        m_column->addWidget(m_profile);
+    case profileStep:
+        card = m_profile = new StoreProfileCard(m_api, m_auth, m_images);
         break;
-    case 2:
-        m_link = new MarketplaceLinkCard(m_api);
-        m_column->addWidget(m_link);
+    case linkStep:
+        card = m_link = new MarketplaceLinkCard(m_api);
         break;
-    case 3:
-        m_column->addWidget(buildMarginCard());
+    case marginStep:
+        card = buildMarginCard();
         break;
-    case 4:
-        m_printers = new PrinterSettingsCard(m_printer);
-        m_column->addWidget(m_printers);
+    case printersStep:
+        card = m_printers = new PrinterSettingsCard(m_printer);
+        break;
+    case operatingStep:
+        card = buildOperatingCard();
+        break;
+    case aboutStep:
+        card = m_aboutTile = new AboutTile([this] { openAbout(); });
         break;
     default:
         finishForm();
         return;
     }
-    m_scroll->widget()->ensurePolished();
-    QTimer::singleShot(0, this, [this, step] { buildCard(step + 1); });
+    m_cardsMade = step;
+    // The card is dressed as it will be shown: with what the read brought, the rights and,
+    // once the read has ended, the printer listing under way. It joins the form in the next
+    // pass, which works out its styles there.
+    if (m_readValues)
+        fillCard(step, *m_readValues);
+    followRights();
+    if (card == m_printers && !m_loading)
+        m_printers->refreshPrinters();
+    m_unplacedCard.reset(card);
+    QTimer::singleShot(0, this, [this, step] { layOut(step); });
+}
+
+void SettingsScreen::layOut(int step)
+{
+    QWidget *card = m_unplacedCard.release();
+    if (card == m_aboutTile) {
+        // Its edges line up with the cards' drawn boxes, not with their shadow room.
+        const QMargins room = SettingsCard::shadowRoom();
+        auto *tileHolder = new QVBoxLayout;
+        tileHolder->setContentsMargins(room.left(), 0, room.right(), 0);
+        tileHolder->addWidget(m_aboutTile);
+        m_column->addLayout(tileHolder);
+        m_column->addStretch(1);
+    } else {
+        m_column->addWidget(card);
+    }
+    // The form's page gets the size the stack gives it when shown; until then the stack leaves
+    // it at its first size.
+    m_scroll->setGeometry(m_stack->contentsRect());
+    card->ensurePolished();
+    // Rendering a single pixel of it lays the card out at that size without painting it.
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    card->render(&pixel, QPoint(), QRegion(0, 0, 1, 1));
+    QTimer::singleShot(0, this, [this, step, card] { paintOnce(step, card, 0); });
+}
+
+void SettingsScreen::paintOnce(int step, QWidget *card, int top)
+{
+    // Painted once where nobody sees it, a band a pass: the fonts, glyphs and icons of its
+    // first frame are then ready.
+    const QRect band(0, top, card->width(), paintBandHeight);
+    const qreal ratio = devicePixelRatioF();
+    QImage scratch(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(ratio);
+    card->render(&scratch, QPoint(), QRegion(band));
+    if (band.bottom() < card->height() - 1)
+        QTimer::singleShot(
+            0, this, [this, step, card, top] { paintOnce(step, card, top + paintBandHeight); });
+    else
+        QTimer::singleShot(0, this, [this, step] { buildCard(step + 1); });
 }
 
 void SettingsScreen::finishForm()
 {
-    QVBoxLayout *column = m_column;
-    const QMargins room = SettingsCard::shadowRoom();
-    column->addWidget(buildOperatingCard());
-    m_aboutTile = new AboutTile([this] { openAbout(); });
-    // Its edges line up with the cards' drawn boxes, not with their shadow room.
-    auto *tileHolder = new QVBoxLayout;
-    tileHolder->setContentsMargins(room.left(), 0, room.right(), 0);
-    tileHolder->addWidget(m_aboutTile);
-    column->addLayout(tileHolder);
-    column->addStretch(1);
-    m_scroll->widget()->ensurePolished();
     m_formReady = true;
-    followRights();
-    if (m_readValues)
-        apply(*std::exchange(m_readValues, std::nullopt));
+    m_readValues.reset();
     render();
-    // The read ended before the form was there: the printers are listed now, as after it.
-    if (!m_loading)
-        m_printers->refreshPrinters();
 }
 
 QWidget *SettingsScreen::buildMarginCard()
@@ -303,12 +348,13 @@ QWidget *SettingsScreen::buildOperatingCard()
 
 void SettingsScreen::followRights()
 {
-    if (!m_formReady)
-        return;
     const bool admin = m_auth->isAdmin();
-    m_profile->setEditable(admin);
-    m_link->setEditable(admin);
-    m_printers->setEditable(admin);
+    if (m_profile)
+        m_profile->setEditable(admin);
+    if (m_link)
+        m_link->setEditable(admin);
+    if (m_printers)
+        m_printers->setEditable(admin);
     render();
 }
 
@@ -316,23 +362,28 @@ void SettingsScreen::render()
 {
     m_stack->setCurrentIndex(isLoading() ? spinnerPage : formPage);
     m_spinner->setVisible(isLoading());
-    if (!m_formReady)
-        return;
+    // The cards made so far; the form is shown only once all are.
     const bool admin = m_auth->isAdmin();
-    m_failure->setVisible(m_readFailed && !m_loading);
-    for (QWidget *control : std::initializer_list<QWidget *>{m_margin->lineEdit(),
-                                                             m_autoPrice,
-                                                             m_returns,
-                                                             m_pinLock,
-                                                             m_timeout->lineEdit(),
-                                                             m_header->lineEdit(),
-                                                             m_footer->lineEdit()})
-        control->setEnabled(admin);
-    m_save->setVisible(admin);
-    m_save->setText(m_saving ? QStringLiteral("جارٍ الحفظ...")
-                             : QStringLiteral("حفظ إعدادات التشغيل"));
-    m_save->setEnabled(m_read && !m_saving);
-    m_profile->setSaveAllowed(m_read);
+    if (m_failure)
+        m_failure->setVisible(m_readFailed && !m_loading);
+    if (m_margin) {
+        m_margin->lineEdit()->setEnabled(admin);
+        m_autoPrice->setEnabled(admin);
+    }
+    if (m_save) {
+        for (QWidget *control : std::initializer_list<QWidget *>{m_returns,
+                                                                 m_pinLock,
+                                                                 m_timeout->lineEdit(),
+                                                                 m_header->lineEdit(),
+                                                                 m_footer->lineEdit()})
+            control->setEnabled(admin);
+        m_save->setVisible(admin);
+        m_save->setText(m_saving ? QStringLiteral("جارٍ الحفظ...")
+                                 : QStringLiteral("حفظ إعدادات التشغيل"));
+        m_save->setEnabled(m_read && !m_saving);
+    }
+    if (m_profile)
+        m_profile->setSaveAllowed(m_read);
 }
 
 StoreSettingsRecord SettingsScreen::record() const
@@ -349,17 +400,37 @@ StoreSettingsRecord SettingsScreen::record() const
     return record;
 }
 
-void SettingsScreen::fill(const StoreSettingsRecord &record)
+void SettingsScreen::fillCard(int step, const QJsonObject &values)
 {
-    m_returns->setChecked(record.allowReturns);
-    m_pinLock->setChecked(record.pinLockEnabled);
-    m_autoPrice->setChecked(record.autoPriceFromMargin);
-    m_timeout->lineEdit()->setText(record.sessionTimeout);
-    m_timeout->clearError();
-    m_header->lineEdit()->setText(record.receiptHeader);
-    m_footer->lineEdit()->setText(record.receiptFooter);
-    m_margin->lineEdit()->setText(record.defaultProfitMargin);
-    m_printers->fill(record);
+    switch (step) {
+    case profileStep:
+        m_profile->setProfile(values.value(QStringLiteral("pharmacy")).toObject());
+        break;
+    case linkStep:
+        m_link->setMarketplace(values.value(QStringLiteral("marketplace")).toObject());
+        break;
+    case marginStep: {
+        const StoreSettingsRecord record = StoreSettingsRecord::fromApi(values);
+        m_autoPrice->setChecked(record.autoPriceFromMargin);
+        m_margin->lineEdit()->setText(record.defaultProfitMargin);
+        break;
+    }
+    case printersStep:
+        m_printers->fill(StoreSettingsRecord::fromApi(values));
+        break;
+    case operatingStep: {
+        const StoreSettingsRecord record = StoreSettingsRecord::fromApi(values);
+        m_returns->setChecked(record.allowReturns);
+        m_pinLock->setChecked(record.pinLockEnabled);
+        m_timeout->lineEdit()->setText(record.sessionTimeout);
+        m_timeout->clearError();
+        m_header->lineEdit()->setText(record.receiptHeader);
+        m_footer->lineEdit()->setText(record.receiptFooter);
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void SettingsScreen::load()
@@ -369,7 +440,8 @@ void SettingsScreen::load()
     const auto finish = [this] {
         m_loading = false;
         render();
-        if (m_formReady)
+        // Before their card exists, the printers are listed when it is made.
+        if (m_printers)
             m_printers->refreshPrinters();
     };
     m_load.start(m_api->settings())
@@ -379,9 +451,10 @@ void SettingsScreen::load()
             PosAccept::only(PosAnswer::Data::object),
             [this, finish](const PosAnswer &envelope) {
                 const QJsonObject values = *envelope.dataObject();
-                if (m_formReady)
-                    apply(values);
-                else
+                // The cards made so far now, the others as they are made.
+                for (int step = profileStep; step <= m_cardsMade; ++step)
+                    fillCard(step, values);
+                if (!m_formReady)
                     m_readValues = values;
                 m_printer->applySettings(values);
                 m_read = true;
@@ -392,13 +465,6 @@ void SettingsScreen::load()
                 m_readFailed = true;
                 finish();
             });
-}
-
-void SettingsScreen::apply(const QJsonObject &values)
-{
-    fill(StoreSettingsRecord::fromApi(values));
-    m_profile->setProfile(values.value(QStringLiteral("pharmacy")).toObject());
-    m_link->setMarketplace(values.value(QStringLiteral("marketplace")).toObject());
 }
 
 void SettingsScreen::save()

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class AuthProvider;
@@ -34,10 +35,13 @@ struct StoreSettingsRecord;
 // The saves stay off until a read has succeeded: a form showing only its start values must
 // not be written over the store's record. A failed read says so and offers to read again.
 //
-// The page opens on its spinner and builds the form card by card, one card an event-loop
-// pass, while the read is on its way: the page is on screen at once, and the form (hidden
-// until the read ends anyway) never holds the window for a frame. It counts as loading until
-// both the read and the form are done; the cards do not exist before the form is.
+// The page opens on its spinner and builds the form card by card while the read is on its way:
+// one pass makes a card and fills it with what the read brought, the next places it in the form
+// and lays it out, and the ones after paint it off screen a band at a time, so that its first frame
+// finds its fonts, glyphs and icons ready. The page is on screen at once, and neither a card nor
+// the form's first showing (hidden until the read ends anyway) holds the window for a frame. It
+// counts as loading until both the read and the form are done; a card does not exist before its
+// step.
 class SettingsScreen : public QWidget
 {
     Q_OBJECT
@@ -59,14 +63,17 @@ public:
     StoreSettingsRecord record() const;
 
 private:
-    // The form's frame, then one card a pass; the last step shows what the read brought.
+    // The form's frame, then one card a step: made, placed and laid out, then painted band by
+    // band.
     void buildForm();
     void buildCard(int step);
+    void layOut(int step);
+    void paintOnce(int step, QWidget *card, int top);
     void finishForm();
     QWidget *buildMarginCard();
     QWidget *buildOperatingCard();
-    void fill(const StoreSettingsRecord &record);
-    void apply(const QJsonObject &values);
+    // Puts the read's values on the card of a step.
+    void fillCard(int step, const QJsonObject &values);
     void followRights();
     void render();
 
@@ -95,7 +102,11 @@ private:
     QWidget *m_aboutTile = nullptr;
 
     bool m_formReady = false;
-    // What a read brought before the form was there to show it.
+    // The steps whose cards exist.
+    int m_cardsMade = 0;
+    // The card made in this pass, until it joins the form in the next.
+    std::unique_ptr<QWidget> m_unplacedCard;
+    // What a read brought while the form was being made, for the cards still to come.
     std::optional<QJsonObject> m_readValues;
     bool m_loading = true;
     bool m_saving = false;

@@ -18,11 +18,15 @@
 #include "testenvironment.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -58,6 +62,50 @@ struct Page
     std::unique_ptr<SettingsScreen> screen;
 };
 
+// The widgets under the settings form's scroll area polished since the last `clear`.
+class PolishWatch : public QObject
+{
+public:
+    explicit PolishWatch(QWidget *screen)
+        : m_screen(screen)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PolishWatch() override { qApp->removeEventFilter(this); }
+
+    QStringList polished;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Polish || !watched->isWidgetType())
+            return false;
+        auto *form = m_screen->findChild<QScrollArea *>(QStringLiteral("settingsScroll"));
+        auto *widget = static_cast<QWidget *>(watched);
+        if (form && form->isAncestorOf(widget))
+            polished.append(QString::fromLatin1(widget->metaObject()->className()) + u' '
+                            + widget->objectName());
+        return false;
+    }
+
+private:
+    QWidget *m_screen;
+};
+
+// The form's cards and the About tile made so far.
+int cardsMade(const QWidget *screen)
+{
+    int made = 0;
+    for (const char *name : {"storeProfileCard",
+                             "marketplaceLinkCard",
+                             "marginCard",
+                             "printerSettingsCard",
+                             "operatingCard",
+                             "settingsAboutTile"})
+        made += screen->findChild<QWidget *>(QLatin1String(name)) ? 1 : 0;
+    return made;
+}
+
 } // namespace
 
 class TestSettingsScreen : public QObject
@@ -74,6 +122,8 @@ private slots:
     }
 
     void readFillsTheFormAndThePrinterService();
+    void formIsMadeCardByCardAndShownDressed_data();
+    void formIsMadeCardByCardAndShownDressed();
     void answerWithoutKeysShowsTheDefaults();
     void failedReadKeepsSavesOffUntilARetryReads();
     void wrongShapeCountsAsAFailedRead();
@@ -143,6 +193,62 @@ void TestSettingsScreen::readFillsTheFormAndThePrinterService()
     QVERIFY(!applied.printMedicationInstructionsEnabled);
     // The printers are listed after the read.
     QTRY_VERIFY(!printers->isListing());
+}
+
+void TestSettingsScreen::formIsMadeCardByCardAndShownDressed_data()
+{
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::addRow("read answered while the cards are made") << 0;
+    QTest::addRow("read answered after the cards are made") << 1500;
+}
+
+// Pass by pass, as the window's event loop runs them: no pass makes more than one card, and the
+// pass that shows the form polishes none of its widgets (each was dressed in a pass of its
+// own); what the read brought is on the form either way.
+void TestSettingsScreen::formIsMadeCardByCardAndShownDressed()
+{
+    QFETCH(int, answerDelayMs);
+    Bench bench;
+    bench.server.on("GET",
+                    QStringLiteral("settings"),
+                    FakeReply::ok(Bench::parse(storeRecord)).delayed(answerDelayMs));
+    QVERIFY(bench.signIn(true));
+    Page page(bench.registry.get());
+    SettingsScreen *s = page.screen.get();
+    PolishWatch watch(s);
+    // Wakes a pass that would otherwise wait for the network.
+    QTimer wake;
+    wake.start(20);
+    int made = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (s->isLoading() && clock.elapsed() < 10000) {
+        watch.polished.clear();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const int now = cardsMade(s);
+        QVERIFY2(now - made <= 1,
+                 qPrintable(QStringLiteral("%1 cards in one pass").arg(now - made)));
+        made = now;
+    }
+    QVERIFY(!s->isLoading());
+    QCOMPARE(made, 6);
+    QVERIFY2(watch.polished.isEmpty(), qPrintable(watch.polished.join(QStringLiteral(", "))));
+
+    QVERIFY(PosFind::child<QScrollArea>(s, "settingsScroll")->isVisible());
+    QCOMPARE(QJsonDocument::fromJson(s->record().body().toJson()).object(), Bench::parse(R"({
+                 "allow_returns": true, "pin_lock_enabled": true, "session_timeout_minutes": 45,
+                 "receipt_header": "أهلاً بكم", "receipt_footer": "شكراً",
+                 "default_profit_margin": 12.5, "auto_price_from_margin": false,
+                 "receipt_printer_name": "POS-80", "medication_printer_name": "Labels-58",
+                 "printer_paper_width": "58", "auto_print_enabled": false,
+                 "print_invoice_enabled": true, "print_medication_instructions": false})"));
+    QCOMPARE(PosFind::child<PosFormField>(s, "storeNameFormField")->text(),
+             QStringLiteral("صيدلية الشفاء"));
+    QString example = PosFind::child<QLabel>(s, "marginExample")->text();
+    example.remove(QChar(0x2066)).remove(QChar(0x2069));
+    QCOMPARE(example, QStringLiteral("مثال: سعر شراء 10,000 د.ع × هامش 13% = سعر بيع 11250 د.ع"));
+    QVERIFY(PosFind::child<MarketplaceLinkCard>(s, "marketplaceLinkCard")->isLinked());
+    QVERIFY(PosFind::child<PosPrimaryButton>(s, "settingsSave")->isEnabled());
 }
 
 void TestSettingsScreen::answerWithoutKeysShowsTheDefaults()
