@@ -102,7 +102,6 @@ PaymentPanel::PaymentPanel(QWidget *parent)
 
     auto *upper = new QWidget;
     upper->setObjectName(QStringLiteral("paymentPanelUpper"));
-    upper->setAutoFillBackground(false);
     auto *content = new QVBoxLayout(upper);
     content->setContentsMargins(16, 16, 16, 8);
     content->setSpacing(8);
@@ -190,9 +189,11 @@ PaymentPanel::PaymentPanel(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The card shows through: the page's background is not the panel's.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget, #paymentPanelUpper { background: transparent; }"));
+    // The card shows through: the page's background is not the panel's. Without a style sheet
+    // of its own, which would have the whole column restyled each time it is put in a parent.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    upper->setAutoFillBackground(false); // setWidget turned it on
 
     auto *buttons = new QVBoxLayout;
     buttons->setContentsMargins(16, 8, 16, 16);
