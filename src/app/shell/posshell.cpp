@@ -17,6 +17,7 @@
 #include "shared/widgets/poskeyhold.h"
 #include "shared/widgets/pospagetransition.h"
 #include "shared/widgets/pospulse.h"
+#include "shared/widgets/possteps.h"
 #include "state/authprovider.h"
 #include "state/branchprovider.h"
 #include "state/openshellpagenotification.h"
@@ -194,8 +195,9 @@ void PosShell::openPageOf(const NavItem &entry, const QString &key)
         m_pageComing = false;
         QWidget *page = factory(m_registry, label);
         m_pages->setPage(page, key);
-        // After the page's own first steps, which give the focus (the checkout's search field).
-        QTimer::singleShot(0, m_keyHold, &PosKeyHold::release);
+        // After the page's own first steps, which give the focus (the checkout's search field),
+        // and those it makes itself in (PosSteps).
+        PosSteps::afterSteps(page, m_keyHold, [hold = m_keyHold] { hold->release(); });
         emit pageCreated(page, label);
         if (m_resetPending)
             QTimer::singleShot(0, this, &PosShell::rememberFirstEntry);
