@@ -185,6 +185,12 @@ void PosShell::openPageOf(const NavItem &entry, const QString &key)
     // sign-in the workspace's first frame does not wait for its first page. Keys typed
     // meanwhile wait for the page.
     m_pages->setPage(nullptr, key);
+    // Keys typed from now on are for the page asked for (a scan right after the tap): the
+    // leaving page, or the side bar that took the focus with the tap, gives it up, so they
+    // reach the window and are held there for the new page.
+    if (QWidget *focus = window()->focusWidget();
+        focus && (m_pages->isAncestorOf(focus) || m_sidebar->isAncestorOf(focus)))
+        focus->clearFocus();
     m_keyHold->hold();
     m_pageComing = true;
     const quint64 ticket = ++m_pageTicket;
