@@ -76,8 +76,8 @@ void PosSteps::runNext()
 
 void PosSteps::afterSteps(QWidget *page, QObject *context, std::function<void()> fn)
 {
-    auto *steps = page ? page->findChild<PosSteps *>(QString(), Qt::FindDirectChildrenOnly)
-                       : nullptr;
+    auto *steps
+        = page ? page->findChild<PosSteps *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!steps || steps->done()) {
         QTimer::singleShot(0, context, std::move(fn));
         return;
