@@ -178,9 +178,10 @@ int main(int argc, char **argv)
     PosScreenState *state = screen.state();
     if (!BenchLoop::waitFor([state] { return !state->quickProducts().isEmpty(); }))
         return 1;
-    // The screen's keys work where its widgets have the focus.
+    // The screen's keys work where its widgets have the focus, once it has made all its parts.
     screen.activateWindow();
-    if (!BenchLoop::waitFor([] { return QApplication::focusWidget() != nullptr; }))
+    if (!BenchLoop::waitFor(
+            [&screen] { return screen.made() && QApplication::focusWidget() != nullptr; }))
         return 1;
 
     // 1. Adding to carts of 1, 100, 1,000 and 5,000 lines; after each add the line goes again

@@ -17,6 +17,7 @@
 #include "shared/widgets/poskeyhold.h"
 #include "shared/widgets/pospagetransition.h"
 #include "shared/widgets/pospulse.h"
+#include "shared/widgets/possteps.h"
 #include "state/authprovider.h"
 #include "state/branchprovider.h"
 #include "state/openshellpagenotification.h"
@@ -184,6 +185,12 @@ void PosShell::openPageOf(const NavItem &entry, const QString &key)
     // sign-in the workspace's first frame does not wait for its first page. Keys typed
     // meanwhile wait for the page.
     m_pages->setPage(nullptr, key);
+    // Keys typed from now on are for the page asked for (a scan right after the tap): the
+    // leaving page, or the side bar that took the focus with the tap, gives it up, so they
+    // reach the window and are held there for the new page.
+    if (QWidget *focus = window()->focusWidget();
+        focus && (m_pages->isAncestorOf(focus) || m_sidebar->isAncestorOf(focus)))
+        focus->clearFocus();
     m_keyHold->hold();
     m_pageComing = true;
     const quint64 ticket = ++m_pageTicket;
@@ -194,8 +201,9 @@ void PosShell::openPageOf(const NavItem &entry, const QString &key)
         m_pageComing = false;
         QWidget *page = factory(m_registry, label);
         m_pages->setPage(page, key);
-        // After the page's own first steps, which give the focus (the checkout's search field).
-        QTimer::singleShot(0, m_keyHold, &PosKeyHold::release);
+        // After the page's own first steps, which give the focus (the checkout's search field),
+        // and those it makes itself in (PosSteps).
+        PosSteps::afterSteps(page, m_keyHold, [hold = m_keyHold] { hold->release(); });
         emit pageCreated(page, label);
         if (m_resetPending)
             QTimer::singleShot(0, this, &PosShell::rememberFirstEntry);

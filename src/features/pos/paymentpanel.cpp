@@ -100,9 +100,27 @@ PaymentPanel::PaymentPanel(QWidget *parent)
 {
     setObjectName(QStringLiteral("paymentPanel"));
 
+    // Made top down, each part in its place before it is filled: a filled part put into a
+    // parent has all of its widgets restyled again.
     auto *upper = new QWidget;
     upper->setObjectName(QStringLiteral("paymentPanelUpper"));
-    upper->setAutoFillBackground(false);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("paymentPanelScroll"));
+    scroll->setWidget(upper);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card shows through: the page's background is not the panel's. Without a style sheet
+    // of its own, which would have the whole column restyled each time it is put in a parent.
+    scroll->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    upper->setAutoFillBackground(false); // setWidget turned it on
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(scroll, 1);
+
     auto *content = new QVBoxLayout(upper);
     content->setContentsMargins(16, 16, 16, 8);
     content->setSpacing(8);
@@ -184,16 +202,6 @@ PaymentPanel::PaymentPanel(QWidget *parent)
     content->addWidget(m_box);
     content->addStretch(1);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("paymentPanelScroll"));
-    scroll->setWidget(upper);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The card shows through: the page's background is not the panel's.
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea, QScrollArea > QWidget, #paymentPanelUpper { background: transparent; }"));
-
     auto *buttons = new QVBoxLayout;
     buttons->setContentsMargins(16, 8, 16, 16);
     buttons->setSpacing(8);
@@ -213,10 +221,6 @@ PaymentPanel::PaymentPanel(QWidget *parent)
     connect(m_cancel, &ActionBtn::triggered, this, &PaymentPanel::cancelRequested);
     connect(m_hold, &ActionBtn::triggered, this, &PaymentPanel::holdRequested);
 
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(scroll, 1);
     column->addLayout(buttons);
 
     PosTheme::whenChanged(this, [this] { restyle(); });

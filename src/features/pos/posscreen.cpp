@@ -26,6 +26,7 @@
 #include "features/shift/openshiftflow.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posmessagebar.h"
+#include "shared/widgets/possteps.h"
 #include "state/authprovider.h"
 #include "state/branchprovider.h"
 #include "state/pospagecontext.h"
@@ -89,20 +90,24 @@ PosScreen::PosScreen(PosPageContext *pageContext, OfflineSyncService *offline, Q
     , m_images(new ThumbImages(pageContext->images(), this))
     , m_top(new TopActions)
     , m_cart(new CartTable(m_state, m_images))
-    , m_browser(new ProductBrowser(m_images))
-    , m_payment(new PaymentPanel)
+    , m_browser(nullptr)
+    , m_payment(nullptr)
     , m_footer(new FooterBar)
+    , m_steps(new PosSteps(this))
     , m_debounce(new QTimer(this))
 {
     m_top->setObjectName(QStringLiteral("posTopActions"));
     m_cart->setObjectName(QStringLiteral("posCartTable"));
-    m_browser->setObjectName(QStringLiteral("posProductBrowser"));
     setObjectName(QStringLiteral("posScreen"));
     setProperty("posVariant", QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground);
     // The focus area of the screen: it takes the focus when nothing inside has it.
     setFocusPolicy(Qt::StrongFocus);
 
+    // The frame, the search, the cart and the footer are made in the page's first pass; the
+    // payment column and the product grid in passes of their own after it (the whole page in
+    // one pass held the event loop for more than a frame). Until they come, empty places of
+    // their size keep the frame from moving.
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -113,10 +118,13 @@ PosScreen::PosScreen(PosPageContext *pageContext, OfflineSyncService *offline, Q
     main->setSpacing(12);
     main->addWidget(m_top);
     main->addWidget(m_cart, 3);
-    main->addWidget(m_browser, 2);
+    m_browserPlace = new QWidget;
+    main->addWidget(m_browserPlace, 2);
+    m_paymentPlace = new QWidget;
+    m_paymentPlace->setFixedWidth(paymentColumnWidth);
     // Right-to-left: the main column at the right, the payment column at the left.
     work->addLayout(main, 1);
-    work->addWidget(m_payment);
+    work->addWidget(m_paymentPlace);
     column->addLayout(work, 1);
     column->addWidget(m_footer);
 
@@ -145,18 +153,6 @@ PosScreen::PosScreen(PosPageContext *pageContext, OfflineSyncService *offline, Q
     connect(m_top, &TopActions::clearRequested, this, &PosScreen::clearCart);
     connect(m_cart, &CartTable::quantityRequested, m_state, &PosScreenState::changeQuantity);
     connect(m_cart, &CartTable::removeRequested, m_state, &PosScreenState::removeLine);
-    connect(m_browser, &ProductBrowser::addRequested, this, &PosScreen::addProduct);
-    connect(m_browser, &ProductBrowser::pinToggled, this, &PosScreen::togglePin);
-    connect(m_browser, &ProductBrowser::categoryChosen, m_state, &PosScreenState::setQuickCategory);
-    m_payment->setFixedWidth(paymentColumnWidth);
-    connect(m_payment, &PaymentPanel::paidEdited, this, [this](const QString &text) {
-        m_state->setPaidText(text);
-        m_state->setPaidEdited(!text.trimmed().isEmpty());
-    });
-    connect(m_payment, &PaymentPanel::methodChosen, m_state, &PosScreenState::setPaymentMethod);
-    connect(m_payment, &PaymentPanel::checkoutRequested, this, &PosScreen::checkout);
-    connect(m_payment, &PaymentPanel::cancelRequested, this, &PosScreen::clearCart);
-    connect(m_payment, &PaymentPanel::holdRequested, this, &PosScreen::hold);
     connect(m_footer, &FooterBar::resumeHeldRequested, this, &PosScreen::resumeHeld);
     connect(m_footer, &FooterBar::drawerRequested, this, [this] {
         PosFeedback::show(this,
@@ -172,7 +168,57 @@ PosScreen::PosScreen(PosPageContext *pageContext, OfflineSyncService *offline, Q
 
     qApp->installEventFilter(this);
     render();
+
+    // The payment column is the largest part: it is made in one pass and put in place (shown,
+    // and so styled) in the next.
+    m_steps->add([this] { makePayment(); });
+    m_steps->add([this] { replacePlace(m_paymentPlace, m_payment); });
+    m_steps->add([this] { makeBrowser(); });
+    // Made whole: the search field takes the keys, once the page has been shown.
+    m_steps->add([this] {
+        if (!m_firstShow)
+            focusSearch();
+    });
+}
+
+void PosScreen::makePayment()
+{
+    m_payment = new PaymentPanel(this);
+    m_payment->setFixedWidth(paymentColumnWidth);
+    connect(m_payment, &PaymentPanel::paidEdited, this, [this](const QString &text) {
+        m_state->setPaidText(text);
+        m_state->setPaidEdited(!text.trimmed().isEmpty());
+    });
+    connect(m_payment, &PaymentPanel::methodChosen, m_state, &PosScreenState::setPaymentMethod);
+    connect(m_payment, &PaymentPanel::checkoutRequested, this, &PosScreen::checkout);
+    connect(m_payment, &PaymentPanel::cancelRequested, this, &PosScreen::clearCart);
+    connect(m_payment, &PaymentPanel::holdRequested, this, &PosScreen::hold);
+    m_payment->render(*m_state, m_state->cartLocked());
+}
+
+void PosScreen::makeBrowser()
+{
+    m_browser = new ProductBrowser(m_images);
+    m_browser->setObjectName(QStringLiteral("posProductBrowser"));
+    connect(m_browser, &ProductBrowser::addRequested, this, &PosScreen::addProduct);
+    connect(m_browser, &ProductBrowser::pinToggled, this, &PosScreen::togglePin);
+    connect(m_browser, &ProductBrowser::categoryChosen, m_state, &PosScreenState::setQuickCategory);
     renderGrid();
+    replacePlace(m_browserPlace, m_browser);
+}
+
+void PosScreen::replacePlace(QWidget *&place, QWidget *part)
+{
+    // The layout item keeps its stretch; the part is shown with the page.
+    delete layout()->replaceWidget(place, part, Qt::FindChildrenRecursively);
+    delete std::exchange(place, nullptr);
+    if (isVisible())
+        part->show();
+}
+
+bool PosScreen::made() const
+{
+    return m_steps->done();
 }
 
 PosScreen::~PosScreen()
@@ -213,7 +259,9 @@ void PosScreen::showEvent(QShowEvent *event)
     m_firstShow = false;
     // After the first frame: the search field takes the focus and the quick lists load.
     QTimer::singleShot(0, this, [this] {
-        focusSearch();
+        // A page still being made gives the focus at its last step.
+        if (m_steps->done())
+            focusSearch();
         bootstrapQuick();
     });
 }
@@ -241,7 +289,8 @@ void PosScreen::render()
     m_top->setSearching(m_state->searching());
     // Hold and cancel wait while a sale is on its way, as for an empty cart.
     m_top->setCartEmpty(m_state->cartEmpty() || m_state->cartLocked());
-    m_payment->render(*m_state, m_state->cartLocked());
+    if (m_payment)
+        m_payment->render(*m_state, m_state->cartLocked());
     m_top->setRecentSearches(m_state->recentSearches());
     QLineEdit *search = m_top->searchEdit();
     if (search->text() != m_state->searchText())
@@ -254,6 +303,8 @@ void PosScreen::render()
 
 void PosScreen::renderGrid()
 {
+    if (!m_browser)
+        return;
     m_browser->showRows(m_state->gridProducts(),
                         m_state->searching(),
                         m_state->searchText(),

@@ -22,6 +22,7 @@ class PosModalOverlay;
 class PosPageContext;
 class PosScreenState;
 class PosSession;
+class PosSteps;
 class ProductBrowser;
 class QTimer;
 class ThumbImages;
@@ -51,7 +52,10 @@ public:
     ~PosScreen() override;
 
     PosScreenState *state() const { return m_state; }
+    // Null until the page has made it, in a pass after its first.
     QWidget *paymentColumn() const;
+    // All of the page is made: its parts, the keys and the clicks work.
+    bool made() const;
 
     // Monotonic milliseconds for the scanner logic; tests type at any pace without sleeping.
     void setClock(PosScanDetector::Clock clock);
@@ -130,6 +134,10 @@ private:
     // Where a key pressed in this window goes first.
     QWidget *keyTarget() const;
     bool handleKey(QKeyEvent *event);
+    // The parts made after the page's first pass, each in a pass of its own.
+    void makePayment();
+    void makeBrowser();
+    void replacePlace(QWidget *&place, QWidget *part);
     void render();
     void renderGrid();
     void commitAdd(const PosProductOffer &offer, const QString &unit);
@@ -178,6 +186,10 @@ private:
     ProductBrowser *m_browser;
     PaymentPanel *m_payment;
     FooterBar *m_footer;
+    PosSteps *m_steps;
+    // Where the payment column and the product grid go, until they are made.
+    QWidget *m_paymentPlace = nullptr;
+    QWidget *m_browserPlace = nullptr;
     PosScanDetector m_scanner;
     QTimer *m_debounce;
     QString m_pendingQuery;

@@ -46,7 +46,9 @@ bool PosScreen::refuseWhileLocked()
 void PosScreen::checkout()
 {
     // One submission at a time, from F12 or the button, through the printing of the sale.
-    if (m_checkoutRunning)
+    // Keys and clicks reach a page still being made only once it is whole; a call before that
+    // has no paid amount to read.
+    if (m_checkoutRunning || !made())
         return;
     // A paid amount that cannot be read or held exactly is refused under its field, never
     // posted as the total.

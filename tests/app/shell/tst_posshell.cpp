@@ -132,6 +132,8 @@ private slots:
     void scopeChangesRecreateThePageButOtherRebuildsDoNot();
     void firstPageIsMadeOnceTheScopeHasLoaded();
     void scanTypedBeforeTheFirstPageReachesIt();
+    void scanTypedRightAfterTheCheckoutIsAskedForReachesIt_data();
+    void scanTypedRightAfterTheCheckoutIsAskedForReachesIt();
     void sideBarSelectsByPosition();
     void openPageNotification_data();
     void openPageNotification();
@@ -381,6 +383,59 @@ void TestPosShell::scanTypedBeforeTheFirstPageReachesIt()
     // Typed keys are handed over once: the field holds nothing more.
     QCOMPARE(PosFind::child<TopActions>(checkout, "posTopActions")->searchEdit()->text(),
              QString());
+}
+
+void TestPosShell::scanTypedRightAfterTheCheckoutIsAskedForReachesIt_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("focusInPage");
+    QTest::addRow("from a page whose field has the focus") << ShellPages::customers() << true;
+    QTest::addRow("from a page without focus") << ShellPages::about() << false;
+}
+
+// The cashier taps the checkout in the side bar and scans at once, while the page is still
+// arriving (made in passes after the change's first frame): every key reaches its search
+// field, in order, and none the page left behind.
+void TestPosShell::scanTypedRightAfterTheCheckoutIsAskedForReachesIt()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, focusInPage);
+    PosShell *shell = start(
+        DemoBench::permissions(false, {QStringLiteral("pos"), QStringLiteral("customers")}), false);
+    QVERIFY(shell);
+    QVERIFY(QTest::qWaitForWindowActive(shell));
+    QSignalSpy created(shell, &PosShell::pageCreated);
+    QVERIFY(shell->openPage(from));
+    QTRY_COMPARE(created.count(), 1);
+    auto *pages = shell->findChild<PosPageTransition *>();
+    QTRY_VERIFY(!pages->isTransitioning());
+    QLineEdit *left = shell->currentPage()->findChild<QLineEdit *>();
+    if (focusInPage) {
+        QVERIFY(left);
+        left->setFocus();
+        QTRY_COMPARE(shell->focusWidget(), left);
+    } else {
+        QTRY_VERIFY(!shell->focusWidget());
+    }
+
+    const int checkout = int(labelsOf(shell->items()).indexOf(ShellPages::checkout()));
+    SidebarEntry *entry = PosFind::child<Sidebar>(shell, "shellSidebar")->entries().at(checkout);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    // As the keyboard sends them: to the window, which hands them to its focus widget.
+    const QString barcode = QStringLiteral("6291041500213");
+    for (const QChar digit : barcode)
+        QTest::keyClick(shell->windowHandle(), digit.toLatin1());
+    QTest::keyClick(shell->windowHandle(), Qt::Key_Return);
+
+    PosScreen *screen = nullptr;
+    QTRY_VERIFY((screen = qobject_cast<PosScreen *>(shell->currentPage())));
+    QTRY_COMPARE(screen->state()->cart().size(), 1);
+    QCOMPARE(screen->state()->cart().first().productId, 101);
+    const QList<RecordedRequest> searches
+        = m_bench->server.requests("GET", QStringLiteral("inventory/search"));
+    QCOMPARE(searches.size(), 1);
+    QCOMPARE(searches.first().queryValue(QStringLiteral("q")), barcode);
+    QCOMPARE(PosFind::child<TopActions>(screen, "posTopActions")->searchEdit()->text(), QString());
 }
 
 void TestPosShell::sideBarSelectsByPosition()

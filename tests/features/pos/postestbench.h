@@ -88,7 +88,9 @@ public:
                 qWarning("%s %s", r.method.constData(), qPrintable(r.route));
             return false;
         }
-        return QTest::qWaitFor([this] { return QApplication::focusWidget() != nullptr; }, 2000);
+        // The page makes its parts in passes after its first and then gives the focus.
+        return QTest::qWaitFor(
+            [this] { return screen->made() && QApplication::focusWidget() != nullptr; }, 2000);
     }
 
     // Leaves the page and comes back: a new screen in the same window.
@@ -99,8 +101,8 @@ public:
         screen->setClock([this] { return now; });
         window->layout()->addWidget(screen);
         screen->show();
-        return QTest::qWaitFor([this] { return !screen->state()->quickProducts().isEmpty(); },
-                               5000);
+        return QTest::qWaitFor(
+            [this] { return screen->made() && !screen->state()->quickProducts().isEmpty(); }, 5000);
     }
 
     // Keys to the focused widget, as the keyboard sends them; `pressedAt` is the time the

@@ -3,6 +3,7 @@
 #include "features/pos/cartrowdelegate.h"
 #include "features/pos/carttable.h"
 #include "features/pos/footerbar.h"
+#include "features/pos/paymentmethodchip.h"
 #include "features/pos/paymentpanel.h"
 #include "features/pos/productbrowser.h"
 #include "features/pos/productgrid.h"
@@ -106,6 +107,7 @@ private slots:
     void init();
 
     void startsWithTheQuickLists();
+    void paymentAndGridComeAfterTheFirstPass();
     void addsWithoutDialogAndMerges();
     void addingPaintsOnlyWhatChanged();
     void saleUnitDialogChoosesTheUnit();
@@ -161,6 +163,48 @@ void TestPosScreen::startsWithTheQuickLists()
     // The search field has the focus.
     QCOMPARE(QApplication::focusWidget(),
              PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit());
+}
+
+// The page's first pass makes the frame, the search and the cart; the payment column and the
+// product grid come in passes of their own after it, in their places, and the search field
+// takes the focus once the page is whole.
+void TestPosScreen::paymentAndGridComeAfterTheFirstPass()
+{
+    PosTestBench bench;
+    QVERIFY(bench.signIn());
+    bench.window = std::make_unique<QWidget>();
+    bench.window->setLayoutDirection(Qt::RightToLeft);
+    bench.window->resize(1440, 900);
+    auto *layout = new QVBoxLayout(bench.window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *screen = new PosScreen(bench.registry.get(), bench.registry->offlineSync());
+    layout->addWidget(screen);
+    bench.window->show();
+    QVERIFY(!screen->findChild<PaymentPanel *>());
+    QVERIFY(!screen->findChild<ProductBrowser *>());
+    QVERIFY(!screen->paymentColumn());
+    auto *cart = PosFind::child<CartTable>(screen, "posCartTable");
+    QLineEdit *search = PosFind::child<TopActions>(screen, "posTopActions")->searchEdit();
+
+    QVERIFY(QTest::qWaitForWindowActive(bench.window.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), search);
+    auto *payment = PosFind::child<PaymentPanel>(screen, "paymentPanel");
+    auto *browser = PosFind::child<ProductBrowser>(screen, "posProductBrowser");
+    QCOMPARE(screen->paymentColumn(), payment);
+    QVERIFY(payment->isVisible() && browser->isVisible());
+    QCOMPARE(payment->width(), PosScreen::paymentColumnWidth);
+    // Right to left: the payment column at the left of the cart, the grid under the cart and
+    // taller than nothing, as if made at once.
+    QVERIFY(payment->geometry().right() < cart->geometry().left());
+    QVERIFY(browser->geometry().top() > cart->geometry().bottom());
+    QVERIFY(browser->height() > 100);
+    // Whole, it takes clicks: the card method is chosen by a click at the painted chip.
+    PaymentMethodChip *card = payment->methodChip(QStringLiteral("card"));
+    QTest::mouseClick(bench.window->windowHandle(),
+                      Qt::LeftButton,
+                      {},
+                      card->mapTo(bench.window.get(), card->rect().center()));
+    QTRY_COMPARE(screen->state()->paymentMethod(), QStringLiteral("card"));
 }
 
 void TestPosScreen::addsWithoutDialogAndMerges()
