@@ -97,6 +97,9 @@ Sidebar::Sidebar(int animationMs, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
+    // A click on an entry leaves the keyboard focus where it was (a scan typed next goes to the
+    // page, not here); the entries themselves take it by Tab.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_entryList->setAutoFillBackground(false);
 
     m_signOut->setObjectName(QStringLiteral("sidebarSignOut"));
