@@ -198,17 +198,10 @@ void PosWindow::showWorkspace(QWidget *window)
     window->setMaximumSize(workspaceMaximumSize);
     window->setWindowTitle(title());
     // The least size follows the maximise (WorkspaceSettle); a second request in a row, from
-    // the gate and the lock screen, waits for the same one. A work area smaller than the least
-    // size cannot be filled by the maximise: there the window takes the least size at once,
-    // since it ends at that size whatever the maximise gives.
-    const QScreen *screen = window->screen();
-    const QSize area = screen ? screen->availableGeometry().size() : QSize();
-    if (area.width() < workspaceMinimumSize.width()
-        || area.height() < workspaceMinimumSize.height())
-        window->setMinimumSize(workspaceMinimumSize);
-    else if (window->minimumSize() != workspaceMinimumSize
-             && !window->findChild<QObject *>(QLatin1String(WorkspaceSettle::name),
-                                              Qt::FindDirectChildrenOnly))
+    // the gate and the lock screen, waits for the same one.
+    if (window->minimumSize() != workspaceMinimumSize
+        && !window->findChild<QObject *>(QLatin1String(WorkspaceSettle::name),
+                                         Qt::FindDirectChildrenOnly))
         new WorkspaceSettle(window, window->size());
     window->showMaximized();
 }
