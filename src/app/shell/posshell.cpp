@@ -84,10 +84,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     layout->setSpacing(0);
     layout->addWidget(m_bannerPulse);
     layout->addLayout(row, 1);
-    // The top layer, over every page. The costliest part of the shell (its panel most of all)
-    // and the last one a cashier needs: made after the shell's first frame, so the pass of
-    // the sign-in's answer stays short.
-    (new PosSteps(this))->add([this, api = registry->api()] { new SupportChatOverlay(api, this); });
+    new SupportChatOverlay(registry->api(), this); // the top layer, over every page
 
     m_sidebar->avatar()->setImageLoader(registry->images());
     connect(m_sidebar, &Sidebar::toggleRequested, this, &PosShell::toggleSidebar);
