@@ -71,6 +71,7 @@ private slots:
     void init();
     void cleanup();
     void keysActWithoutAClick();
+    void scanRightAfterTappingTheCheckoutReachesIt();
     void saleIsPostedOncePrintedAndCelebrated();
     void heldInvoiceIsResumedWithF6();
     void saleQueuedOfflineIsRecordedOnce();
@@ -163,6 +164,33 @@ void TestCashierRoads::keysActWithoutAClick()
         ScreenWait::until(
             cartArea(*m_run), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
         "Delete did not remove the last cart line");
+}
+
+// The cashier leaves the checkout for the customers page, taps the checkout again and scans at
+// once, while the page is still arriving: the code reaches the new checkout's search, once,
+// and its product lands in the cart (neither the side bar nor the page left takes the keys).
+void TestCashierRoads::scanRightAfterTappingTheCheckoutReachesIt()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    // The cashier's entries (the checkout, returns, customers, receivables, about) stand lower
+    // than the owner's: her open shift adds the opening and sales lines above them.
+    const auto cashierEntry = [this](int index) { return m_run->at(-100, 290 + index * 54); };
+    QVERIFY(XTestInput::clickAt(cashierEntry(2)));
+    ScreenWait::settled(m_run->pageArea(), 5000);
+
+    QVERIFY(XTestInput::clickAt(cashierEntry(0)));
+    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(
+        m_run->server().waitFor(
+            [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
+        "a scan typed right after the tap on the checkout sent no product search");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "the product scanned right after the tap shows no line in the cart");
+    QCOMPARE(m_run->server()
+                 .requests([](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); })
+                 .size(),
+             1);
 }
 
 void TestCashierRoads::saleIsPostedOncePrintedAndCelebrated()
