@@ -186,8 +186,8 @@ void PosShell::openPageOf(const NavItem &entry, const QString &key)
     // meanwhile wait for the page.
     m_pages->setPage(nullptr, key);
     // Keys typed from now on are for the page asked for (a scan right after the tap): the
-    // leaving page, or the side bar that took the focus with the tap, gives it up, so they
-    // reach the window and are held there for the new page.
+    // leaving page, or a side-bar control that holds the focus (its toggle, an entry reached
+    // by Tab), gives it up, so they reach the window and are held there for the new page.
     if (QWidget *focus = window()->focusWidget();
         focus && (m_pages->isAncestorOf(focus) || m_sidebar->isAncestorOf(focus)))
         focus->clearFocus();
