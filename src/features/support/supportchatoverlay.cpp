@@ -30,12 +30,10 @@ PosShadow panelShadow()
 SupportChatOverlay::SupportChatOverlay(PosApi *api, QWidget *parent)
     : QWidget(parent)
     , m_state(new SupportChatState(api, this))
-    , m_panel(new SupportChatPanel(m_state, this))
     , m_fab(new PosIconButton(QLatin1String(SupportLook::iconSupport), this))
     , m_fabColor(new QVariantAnimation(this))
 {
     m_fab->setObjectName(QStringLiteral("supportFab"));
-    m_panel->setObjectName(QStringLiteral("supportPanel"));
     m_fab->setSide(fabSize);
     m_fab->setRadius(fabSize / 2.0);
     m_fab->setIconPixelSize(28);
@@ -61,7 +59,6 @@ SupportChatOverlay::SupportChatOverlay(PosApi *api, QWidget *parent)
             m_fab->setFillColor(SupportLook::fabOpen());
     });
 
-    m_panel->hide();
     connect(m_state, &SupportChatState::changed, this, &SupportChatOverlay::render);
     parent->installEventFilter(this);
     place();
@@ -85,6 +82,8 @@ void SupportChatOverlay::render()
         m_fabColor->setStartValue(open ? SupportLook::accent() : SupportLook::fabOpen());
         m_fabColor->setEndValue(open ? SupportLook::fabOpen() : SupportLook::accent());
         m_fabColor->start();
+        if (open)
+            makePanel();
         m_panel->setVisible(open);
         place();
         // Narrowing the mask to the button does not repaint what the backdrop covered: the
@@ -93,7 +92,19 @@ void SupportChatOverlay::render()
             parentWidget()->update();
     }
     // The panel keeps what it shows while closed, so it reopens on the same view.
-    m_panel->render();
+    if (m_panel)
+        m_panel->render();
+}
+
+void SupportChatOverlay::makePanel()
+{
+    if (m_panel)
+        return;
+    // Made at the first open, not with the shell: it is the costliest part of the shell, and
+    // the shell is made in the pass of the sign-in's answer.
+    m_panel = new SupportChatPanel(m_state, this);
+    m_panel->setObjectName(QStringLiteral("supportPanel"));
+    m_panel->stackUnder(m_fab);
 }
 
 void SupportChatOverlay::place()

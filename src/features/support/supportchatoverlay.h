@@ -35,11 +35,12 @@ protected:
 
 private:
     void render();
+    void makePanel();
     void place();
     void scheduleRaise();
 
     SupportChatState *m_state;
-    SupportChatPanel *m_panel;
+    SupportChatPanel *m_panel = nullptr;
     PosIconButton *m_fab;
     QVariantAnimation *m_fabColor;
     bool m_renderedOpen = false;

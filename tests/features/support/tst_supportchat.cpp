@@ -662,6 +662,9 @@ void TestSupportChat::shellHostsOneOverlayOnTop()
         = shell.findChildren<SupportChatOverlay *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(overlays.size(), 1);
     QCOMPARE(overlays.first()->geometry(), shell.rect());
+    // The panel comes at the first open: the shell is made in the pass of the sign-in's
+    // answer, and the panel would be most of it.
+    QVERIFY(!overlays.first()->findChild<SupportChatPanel *>());
     // Above everything the shell lays out, also what it adds later.
     new QWidget(&shell);
     QTRY_COMPARE(shell.children().last(), overlays.first());
@@ -669,6 +672,9 @@ void TestSupportChat::shellHostsOneOverlayOnTop()
         shell.childAt(
             PosFind::child<PosIconButton>(overlays.first(), "supportFab")->geometry().center()),
         PosFind::child<PosIconButton>(overlays.first(), "supportFab"));
+    overlays.first()->state()->toggle();
+    QTRY_VERIFY(!overlays.first()->state()->isBusy());
+    QVERIFY(PosFind::child<SupportChatPanel>(overlays.first(), "supportPanel")->isVisible());
 }
 
 void TestSupportChat::buttonLeavesTheCheckoutFooterFree_data()
