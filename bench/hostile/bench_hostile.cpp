@@ -82,7 +82,11 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
+            const qint64 hold = m_clock.restart();
+            if (hold > m_longest) {
+                m_longest = hold;
+                m_longestEnd = m_since.elapsed();
+            }
             m_peakMb = std::max(m_peakMb, residentMb());
         });
     }
@@ -91,15 +95,20 @@ public:
         m_longest = 0;
         m_peakMb = residentMb();
         m_clock.start();
+        m_since.start();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     qint64 longestMs() const { return m_longest; }
+    // When the longest hold ended, from start().
+    qint64 longestEndMs() const { return m_longestEnd; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    QElapsedTimer m_since;
     qint64 m_longest = 0;
+    qint64 m_longestEnd = 0;
     qint64 m_peakMb = 0;
 };
 
@@ -195,8 +204,9 @@ int main(int argc, char *argv[])
     BenchLoop::waitFor([&] { return auth->busy(); }, 5000);
     BenchLoop::waitFor([&] { return !auth->busy(); }, 60000);
     const qint64 answeredMs = clock.elapsed();
-    // Whatever follows the answer (the shell and its first poll when signed in).
-    QTest::qWait(5000);
+    // Whatever follows the answer (the shell and its first poll when signed in). Not qWait: it
+    // sleeps 10 ms at a time, and a sleep would count as part of a hold.
+    BenchLoop::idle(5000);
     watch.stop();
     const qint64 peakMb = statusMb("VmHWM:");
     const qint64 settledMb = residentMb();
@@ -209,7 +219,8 @@ int main(int argc, char *argv[])
         << " MB, settled " << settledMb << " MB (" << (settledMb - idleMb)
         << " MB above idle; goal: within 50)\n"
         << "  longest event-loop hold from the sign-in to 5 s after the answer: "
-        << watch.longestMs() << " ms (goal: under 50)\n";
+        << watch.longestMs() << " ms, ending " << watch.longestEndMs()
+        << " ms after the sign-in was asked (goal: under 50)\n";
     if (auth->isSignedIn()) {
         const QString banner = root.registry()->systemStatus()->banner();
         out << "  banner: \"" << banner.left(80) << "\"\n";
