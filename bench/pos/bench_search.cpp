@@ -147,7 +147,10 @@ int main(int argc, char **argv)
     screen.resize(1440, 900);
     screen.show();
     PosScreenState *state = screen.state();
-    if (!BenchLoop::waitFor([state] { return !state->quickProducts().isEmpty(); }))
+    // The grid is made in a later pass than the page's frame.
+    if (!BenchLoop::waitFor([&screen, state] {
+            return !state->quickProducts().isEmpty() && screen.findChild<ProductGrid *>();
+        }))
         return 3;
     screen.activateWindow();
     QLineEdit *field = PosFind::child<TopActions>(screen, "posTopActions")->searchEdit();
