@@ -2,6 +2,7 @@
 
 #include "core/api/poserrortext.h"
 #include "core/api/posoneshotbody.h"
+#include "core/api/posrowcut.h"
 #include "core/utils/poscappedtexts.h"
 
 #include <QCoreApplication>
@@ -336,7 +337,7 @@ void PosExchange::complete()
             decodeAway(std::move(pieces), bodySize, status);
             return;
         }
-        const QByteArray body = joined(pieces, bodySize);
+        const QByteArray body = withKeptRows(joined(pieces, bodySize), m_keepRows);
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
         outcome = objectOutcome(keptRows(cutTexts(document, m_maxTextChars), m_keepRows),
@@ -365,7 +366,7 @@ void PosExchange::decodeAway(QList<QByteArray> pieces, qsizetype size, int statu
                            keep = m_keepRows,
                            chars = m_maxTextChars]() mutable {
         // A document that does not parse comes back null, which is not an object.
-        QJsonDocument document = QJsonDocument::fromJson(joined(pieces, size));
+        QJsonDocument document = QJsonDocument::fromJson(withKeptRows(joined(pieces, size), keep));
         pieces.clear();
         promise->addResult(keptRows(cutTexts(document, chars), keep));
         promise->finish();
@@ -381,6 +382,14 @@ void PosExchange::decodeAway(QList<QByteArray> pieces, qsizetype size, int statu
             malloc_trim(0);
 #endif
     });
+}
+
+QByteArray PosExchange::withKeptRows(QByteArray body, int rows)
+{
+    if (rows <= 0)
+        return body;
+    // Parsed whole (and cut after) when the cut cannot tell where the rows end.
+    return PosRowCut::firstRows(body, rows).value_or(body);
 }
 
 QJsonDocument PosExchange::cutTexts(const QJsonDocument &document, qsizetype chars)

@@ -50,6 +50,9 @@ public:
     // when there are no more rows than that, or when a row past them is not an object (the
     // caller refuses such an answer, and must still see why).
     static QJsonDocument keptRows(const QJsonDocument &document, int rows);
+    // The body before it is parsed, its data.items cut to the first `rows` rows where the text
+    // plainly shows where they end; as it came otherwise (keptRows then cuts the document).
+    static QByteArray withKeptRows(QByteArray body, int rows);
     // The document with every text longer than `chars` cut to that length (0: left whole).
     static QJsonDocument cutTexts(const QJsonDocument &document, qsizetype chars);
 
