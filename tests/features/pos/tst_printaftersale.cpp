@@ -371,7 +371,10 @@ void TestPrintAfterSale::labelFailureRetriesOnce()
 void TestPrintAfterSale::leavingTheCheckoutStopsBeforeLabels()
 {
     addQueue(QStringLiteral("POS-80"));
-    // Held answer: the page goes while the receipt is on its way.
+    // The settings' answer held: the page goes while the printing is on its way, however fast
+    // the receipt would print.
+    m_bench->server.on(
+        "GET", QStringLiteral("settings"), FakeReply::ok(QJsonObject()).delayed(300));
     const PosAcceptedSale sale = PosAcceptedSale::fromAnswer(
         TestReading::object(saleWithInstructions), cartLines(), std::nullopt, 1);
     PrintAfterSaleFlow *flow = printAfterSale(m_checkout.get(), m_bench->registry.get(), sale);
