@@ -46,9 +46,16 @@ bool PosKeyHold::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return false;
-    // Only keys that went to the window itself, which it gets when no widget has the focus.
-    if (!m_area || !m_area->isVisible() || watched != m_area->window()
-        || m_area->window()->focusWidget())
+    if (!m_area || !m_area->isVisible() || !watched->isWidgetType())
+        return false;
+    QWidget *window = m_area->window();
+    // Keys that went to the window itself, which it gets when no widget has the focus; and,
+    // once one waits, every key after it in that window, wherever it would go: a widget that
+    // takes the focus before the release (the page's last step) must not get the end of a
+    // scan before its start.
+    const bool unfocused = watched == window && !window->focusWidget();
+    const bool behind = !m_keys.empty() && static_cast<QWidget *>(watched)->window() == window;
+    if (!unfocused && !behind)
         return false;
     if (int(m_keys.size()) >= maxKeys)
         m_keys.erase(m_keys.begin());

@@ -10,9 +10,10 @@ class QKeyEvent;
 class QWidget;
 
 // Keeps the keys that reach `area`'s window while nothing in it has the focus (a page still
-// being made after the sign-in), and hands them, in order and with the times they were pressed
-// at, to the widget that has the focus inside `area` once released: a scan typed in that moment
-// is not lost. Keys that find no focus inside `area` at the release are dropped.
+// being made after the sign-in), and those that follow them until the release wherever they
+// go, and hands them, in order and with the times they were pressed at, to the widget that has
+// the focus inside `area` once released: a scan typed in that moment is neither lost nor
+// scrambled. Keys that find no focus inside `area` at the release are dropped.
 class PosKeyHold : public QObject
 {
 public:
