@@ -386,8 +386,6 @@ void PosExchange::decodeAway(QList<QByteArray> pieces, qsizetype size, int statu
 
 QByteArray PosExchange::withKeptRows(QByteArray body, int rows)
 {
-    if (rows <= 0)
-        return body;
     // Parsed whole (and cut after) when the cut cannot tell where the rows end.
     return PosRowCut::firstRows(body, rows).value_or(body);
 }

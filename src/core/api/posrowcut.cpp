@@ -2,6 +2,7 @@
 
 #include <QVarLengthArray>
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -21,35 +22,13 @@ bool isSpace(char c)
 // a string is not JSON, and the cut must not turn such an answer into one that parses.
 bool isScalarByte(char c)
 {
-    switch (c) {
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-    case '4':
-    case '5':
-    case '6':
-    case '7':
-    case '8':
-    case '9':
-    case '-':
-    case '+':
-    case '.':
-    case 'e':
-    case 'E':
-    case 't':
-    case 'r':
-    case 'u':
-    case 'f':
-    case 'a':
-    case 'l':
-    case 's':
-    case 'n':
-        return true;
-    default:
-        return false;
-    }
+    static constexpr std::string_view bytes = "0123456789+-.eEtrufalsn";
+    return bytes.find(c) != std::string_view::npos;
 }
+
+// Deeper than the parser reads (it refuses such a document): given up at once, so a hostile
+// answer of nested brackets costs no memory here either.
+constexpr qsizetype maxDepth = 1024;
 
 } // namespace
 
@@ -137,6 +116,8 @@ std::optional<QByteArray> PosRowCut::firstRows(const QByteArray &body, int rows)
             Role role = levels.isEmpty() ? Role::root : nextRole;
             if ((role == Role::data && !object) || (role == Role::items && object))
                 role = Role::other; // not of the shape cut: kept as it is
+            if (levels.size() >= maxDepth)
+                return std::nullopt;
             levels.append({role, object});
             want = object ? Want::key : Want::value;
             nextRole = Role::other;

@@ -100,6 +100,10 @@ void TestPosRowCut::leavesToTheWholeParse_data()
         << QByteArray(R"({"data":{"items":[{"id":1},{"id":2}]}} x)");
     QTest::addRow("a trailing comma") << QByteArray(R"({"data":{"items":[{"id":1},{"id":2},]}})");
     QTest::addRow("empty") << QByteArray();
+    // Deeper than the parser reads: no memory spent on it here.
+    QTest::addRow("nested deeper than the parser reads")
+        << QByteArray(R"({"data":{"items":[{"a":)") + QByteArray(2000, '[') + QByteArray(2000, ']')
+               + QByteArray(R"(},{"b":1}]}})");
 }
 
 void TestPosRowCut::leavesToTheWholeParse()
