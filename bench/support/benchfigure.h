@@ -14,6 +14,11 @@ public:
     void add(double ms) { m_ms.push_back(ms); }
     // The time since the timer was started.
     void add(const QElapsedTimer &timer);
+    // Every sample of `other`.
+    void append(const BenchFigure &other)
+    {
+        m_ms.insert(m_ms.end(), other.m_ms.begin(), other.m_ms.end());
+    }
 
     bool isEmpty() const { return m_ms.empty(); }
     // The value below which a share `q` (0 to 1) of the samples lie.
