@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <memory>
 #include <utility>
@@ -104,17 +105,13 @@ PosExchange::PosExchange(QNetworkReply *reply,
     , m_request(request)
     , m_answer(answer)
     , m_receiveTimeout(limits.receive)
-    , m_timer(new QTimer(this))
-    , m_deadline(new QTimer(this))
+    , m_overall(limits.overall)
+    , m_quiet(limits.connect) // the network layer has no connect time-out of its own
     , m_oneShotBody(oneShotBody)
 {
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &PosExchange::expire);
-    m_timer->start(limits.connect);
-    // The inactivity time-outs do not end a body that trickles in a byte at a time.
-    m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, &PosExchange::expire);
-    m_deadline->start(limits.overall);
+    // The overall time-out ends a body that trickles in a byte at a time, which the
+    // inactivity time-out never does.
+    armTimer();
     // Bounds what the network layer hands over ahead of takeArrived(). Qt's network thread
     // learns the limit only as a change made while its request exists, and each request of a
     // reply is a new one there: the first (started a turn later when it has a body, and now
@@ -129,9 +126,8 @@ PosExchange::PosExchange(QNetworkReply *reply,
         QTimer::singleShot(0, this, &PosExchange::holdReadAhead);
     });
 
-    // The network layer has no connect time-out of its own. Any of these means the connection
-    // is up; from then on the receive time-out runs, except while a body is still going out
-    // (there is no send time-out).
+    // Any of these means the connection is up; from then on the receive time-out runs, except
+    // while a body is still going out (there is no send time-out).
     connect(reply, &QNetworkReply::encrypted, this, &PosExchange::noteProgress);
     connect(reply, &QNetworkReply::requestSent, this, [this] {
         holdReadAhead();
@@ -140,10 +136,12 @@ PosExchange::PosExchange(QNetworkReply *reply,
             m_oneShotBody->markSent();
         noteProgress();
     });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-        m_uploading = total > 0 && sent < total;
-        noteProgress();
-    });
+    if (oneShotBody) {
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            m_uploading = total > 0 && sent < total;
+            noteProgress();
+        });
+    }
     connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
         noteProgress();
         const QVariant length
@@ -151,9 +149,12 @@ PosExchange::PosExchange(QNetworkReply *reply,
         if (length.isValid() && length.toLongLong() > maxAnswerBytes)
             refuseTooLarge();
     });
-    connect(reply, &QNetworkReply::downloadProgress, this, &PosExchange::noteProgress);
-    // The body is taken as it arrives, so a large answer is never copied in one piece at the end.
-    connect(reply, &QNetworkReply::readyRead, this, &PosExchange::takeArrived);
+    // The body is taken as it arrives, so a large answer is never copied in one piece at the end;
+    // each piece that comes is progress.
+    connect(reply, &QNetworkReply::readyRead, this, [this] {
+        noteProgress();
+        takeArrived();
+    });
     connect(reply, &QNetworkReply::finished, this, &PosExchange::complete);
 }
 
@@ -173,13 +174,37 @@ void PosExchange::holdReadAhead()
         m_reply->setReadBufferSize(readAheadBytes);
 }
 
+void PosExchange::armTimer()
+{
+    m_armedFor = qMin(m_overall, m_quiet);
+    m_timer.start(int(qMax<qint64>(m_armedFor.remainingTime(), 0)), this);
+}
+
+void PosExchange::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    if (m_overall.hasExpired() || m_quiet.hasExpired()) {
+        m_timer.stop();
+        expire();
+        return;
+    }
+    armTimer(); // early, or the inactivity deadline moved on since
+}
+
 void PosExchange::noteProgress()
 {
     m_connected = true;
     if (m_uploading && !m_requestSent)
-        m_timer->stop();
+        m_quiet = QDeadlineTimer(QDeadlineTimer::Forever);
     else
-        m_timer->start(m_receiveTimeout);
+        m_quiet = QDeadlineTimer(m_receiveTimeout);
+    // A later deadline waits for the timer to come; only a nearer one (a receive time-out
+    // shorter than the connect time-out) must move it.
+    if (m_timer.isActive() && m_quiet < m_armedFor)
+        armTimer();
 }
 
 void PosExchange::takeArrived()
@@ -255,8 +280,7 @@ void PosExchange::refuseTooLarge()
 
 void PosExchange::complete()
 {
-    m_timer->stop();
-    m_deadline->stop();
+    m_timer.stop();
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
@@ -340,7 +364,9 @@ void PosExchange::complete()
         const QByteArray body = withKeptRows(joined(pieces, bodySize), m_keepRows);
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-        outcome = objectOutcome(keptRows(cutTexts(document, m_maxTextChars), m_keepRows),
+        // No text of the answer has more characters than the body has bytes.
+        const qsizetype cutAt = body.size() > m_maxTextChars ? m_maxTextChars : 0;
+        outcome = objectOutcome(keptRows(cutTexts(document, cutAt), m_keepRows),
                                 parseError.error == QJsonParseError::NoError,
                                 status,
                                 body);

@@ -4,7 +4,9 @@
 #include "core/api/posapirequest.h"
 #include "core/api/posrequest.h"
 
+#include <QBasicTimer>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QList>
 #include <QNetworkReply>
@@ -15,7 +17,6 @@
 #include <optional>
 
 class PosOneShotBody;
-class QTimer;
 template<typename T>
 class QFutureWatcher;
 
@@ -76,7 +77,11 @@ public:
     // not take the machine's memory.
     static constexpr qint64 maxAnswerBytes = 50 * 1024 * 1024;
 
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
 private:
+    void armTimer();
     void holdReadAhead();
     void noteProgress();
     void takeArrived();
@@ -93,8 +98,12 @@ private:
     PosRequest *m_request;
     PosAnswerKind m_answer;
     std::chrono::milliseconds m_receiveTimeout;
-    QTimer *m_timer;
-    QTimer *m_deadline;
+    // One timer serves both time-outs: progress only moves the inactivity deadline, and the
+    // timer, when it comes, checks both and waits again for the nearer one that is left.
+    QBasicTimer m_timer;
+    QDeadlineTimer m_armedFor;
+    QDeadlineTimer m_overall;
+    QDeadlineTimer m_quiet; // forever while a body is still going out
     QPointer<PosOneShotBody> m_oneShotBody;
     QFutureWatcher<QJsonDocument> *m_decoding = nullptr;
     int m_decodeStatus = 0;

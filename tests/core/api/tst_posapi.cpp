@@ -87,6 +87,7 @@ private slots:
     void redirectsAreFollowedAtMostFiveTimes();
     void redirectsToAnotherOriginAreRefused();
     void refusedConnectionIsAConnectionFailure();
+    void silentServerTimesOut_data();
     void silentServerTimesOut();
     void unreachableServerIsAConnectTimeout();
     void handlersAreDroppedWithTheirContext();
@@ -359,8 +360,21 @@ void TestPosApi::refusedConnectionIsAConnectionFailure()
     QVERIFY(!call->error.hasAnswer());
 }
 
+void TestPosApi::silentServerTimesOut_data()
+{
+    QTest::addColumn<int>("connectMs");
+    QTest::addColumn<int>("receiveMs");
+    QTest::newRow("receive as long as connect") << 300 << 300;
+    // The receive time-out, once the connection is up, must not wait for the connect one.
+    QTest::newRow("receive shorter than connect") << 3000 << 200;
+}
+
 void TestPosApi::silentServerTimesOut()
 {
+    QFETCH(int, connectMs);
+    QFETCH(int, receiveMs);
+    m_api->setTimeouts(
+        {std::chrono::milliseconds(connectMs), std::chrono::milliseconds(receiveMs), 5000ms});
     // The connection is accepted and the request read, but no answer ever comes.
     m_server->on("GET", QStringLiteral("system/heartbeat"), FakeReply::hang());
     QElapsedTimer clock;
@@ -369,7 +383,9 @@ void TestPosApi::silentServerTimesOut()
     QTRY_VERIFY(call->finished);
     QVERIFY(!call->ok);
     QCOMPARE(call->error.kind(), PosErrorKind::receiveTimeout);
-    QVERIFY(clock.elapsed() >= 250);
+    QVERIFY(clock.elapsed() >= receiveMs - 50);
+    if (connectMs > receiveMs)
+        QVERIFY2(clock.elapsed() < connectMs - 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestPosApi::unreachableServerIsAConnectTimeout()
