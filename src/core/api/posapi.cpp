@@ -1,6 +1,7 @@
 #include "core/api/posapi.h"
 
 #include "core/api/posapirequest.h"
+#include "core/api/postransport.h"
 #include "core/api/tessalapiconfig.h"
 
 #include <QUrl>

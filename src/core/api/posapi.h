@@ -2,7 +2,7 @@
 
 #include "core/api/poscall.h"
 #include "core/api/posjson.h"
-#include "core/api/postransport.h"
+#include "core/api/posapitimeouts.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -13,6 +13,7 @@
 #include <optional>
 
 struct PosApiRequest;
+class PosTransport;
 
 // Named arguments of the operations that have several. Default-initialised: a flag is off,
 // an id or a text is absent unless the caller gives it. Every member has an initialiser, so

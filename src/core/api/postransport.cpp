@@ -19,13 +19,40 @@ PosTransport::PosTransport(const QUrl &clientBase, const PosApiTimeouts &timeout
     // Redirects stay on the server's own origin: the token header must not travel to another
     // host, and https is never downgraded.
     m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    prepareTemplate();
 }
 
 PosTransport::~PosTransport() = default;
 
+void PosTransport::setAuthorization(const QByteArray &value)
+{
+    m_authorization = value;
+    prepareTemplate();
+}
+
+void PosTransport::prepareTemplate()
+{
+    QNetworkRequest http;
+    http.setRawHeader("Accept", "application/json");
+    if (!m_authorization.isEmpty())
+        http.setRawHeader("Authorization", m_authorization);
+    http.setRawHeader("Content-Type", "application/json");
+    http.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                      QNetworkRequest::SameOriginRedirectPolicy);
+    http.setMaximumRedirectsAllowed(5);
+    m_template = http;
+}
+
 QUrl PosTransport::urlFor(const PosApiRequest &request) const
 {
-    QUrl url(m_clientBaseText + request.path, QUrl::StrictMode);
+    auto known = m_pathUrls.constFind(request.path);
+    if (known == m_pathUrls.constEnd()) {
+        if (m_pathUrls.size() >= maxKnownPaths)
+            m_pathUrls.clear();
+        known = m_pathUrls.insert(request.path,
+                                  QUrl(m_clientBaseText + request.path, QUrl::StrictMode));
+    }
+    QUrl url = *known;
     if (!request.query.isEmpty())
         url.setQuery(QString::fromLatin1(request.query.toEncoded()), QUrl::StrictMode);
     return url;
@@ -67,15 +94,10 @@ PosRequest *PosTransport::send(const PosApiRequest &planned)
     if (!isSafeHeaderValue(m_authorization) || !isSafeHeaderValue(planned.idempotencyKey))
         return failLater(request, QStringLiteral("قيمة غير صالحة في ترويسة الطلب"));
 
-    QNetworkRequest http(urlFor(planned));
-    http.setRawHeader("Accept", "application/json");
-    if (!m_authorization.isEmpty())
-        http.setRawHeader("Authorization", m_authorization);
+    QNetworkRequest http(m_template);
+    http.setUrl(urlFor(planned));
     if (!planned.idempotencyKey.isEmpty())
         http.setRawHeader("Idempotency-Key", planned.idempotencyKey);
-    http.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                      QNetworkRequest::SameOriginRedirectPolicy);
-    http.setMaximumRedirectsAllowed(5);
 
     // Anything but a read goes out at most once, uploads included: the network layer would
     // otherwise send it again by itself when the connection breaks after the request was sent.
@@ -90,7 +112,6 @@ PosRequest *PosTransport::send(const PosApiRequest &planned)
         http.setRawHeader("Content-Type", encoded->contentType);
         oneShot = new PosOneShotBody(encoded->body);
     } else {
-        http.setRawHeader("Content-Type", "application/json");
         const auto *json = std::get_if<PosJsonObject>(&planned.body);
         if (!json && planned.method == "GET")
             reply = m_manager->get(http);

@@ -1,27 +1,17 @@
 #pragma once
 
 #include "core/api/posapirequest.h"
+#include "core/api/posapitimeouts.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
-#include <chrono>
-
 class PosRequest;
 class QNetworkAccessManager;
-
-// How long a request may wait. The defaults are the production values; tests shorten them.
-struct PosApiTimeouts
-{
-    std::chrono::milliseconds connect{20'000}; // until the connection is up
-    std::chrono::milliseconds receive{30'000}; // for the answer's head, and any pause in its body
-    std::chrono::milliseconds longReceive{300'000}; // the same for the product import
-    // From the start to the end of the answer, however steadily it trickles in.
-    std::chrono::milliseconds overall{120'000};
-    std::chrono::milliseconds longOverall{300'000}; // uploads and the product import
-};
 
 // The network core of PosApi: one connection pool, the default headers and the token, and
 // the turning of replies into outcomes. It keeps no other state, never retries and logs
@@ -37,7 +27,7 @@ public:
     QUrl clientBase() const { return m_clientBase; }
     void setTimeouts(const PosApiTimeouts &timeouts) { m_timeouts = timeouts; }
     PosApiTimeouts timeouts() const { return m_timeouts; }
-    void setAuthorization(const QByteArray &value) { m_authorization = value; }
+    void setAuthorization(const QByteArray &value);
     bool hasAuthorization() const { return !m_authorization.isEmpty(); }
 
     // Starts the request. The returned request finishes exactly once, never before the caller
@@ -52,10 +42,20 @@ public:
     static bool isSafeHeaderValue(const QByteArray &value);
 
 private:
+    void prepareTemplate();
+
     QNetworkAccessManager *m_manager;
     QUrl m_clientBase;
     // The base as every request's address begins, encoded once rather than per request.
     QString m_clientBaseText;
     PosApiTimeouts m_timeouts;
     QByteArray m_authorization;
+    // What every request carries (headers, redirect rules), made once per token: each request
+    // starts as a copy, which shares it.
+    QNetworkRequest m_template;
+    // The address of each path asked for, parsed once: a client asks for a few dozen paths
+    // again and again (the status poll every few seconds). Emptied when it grows past
+    // maxKnownPaths, as paths with ids in them have no end.
+    mutable QHash<QString, QUrl> m_pathUrls;
+    static constexpr qsizetype maxKnownPaths = 256;
 };
