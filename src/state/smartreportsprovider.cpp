@@ -205,9 +205,10 @@ void SmartReportsProvider::loadAlerts(std::function<void()> done)
         if (done)
             done();
     };
-    m_api->smartReportAlerts(requestQuery())
+    // Only the latest load's answer lands: an earlier one that comes after it would show
+    // alerts the latest found none of (or had failed to read).
+    m_alertsLoad.start(m_api->smartReportAlerts(requestQuery()))
         .then(
-            this,
             PosAccept::asIs(),
             [finish](const QJsonObject &object) { finish(dataMap(PosAnswer(object))); },
             [finish](const PosApiError &) { finish(std::nullopt); });

@@ -189,6 +189,7 @@ private:
     Track m_overviewLoad;
     Track m_sectionLoad;
     Track m_aiLoad;
+    PosCallSlot m_alertsLoad; // a newer load of the alerts drops the one before
     bool m_exporting = false;
     std::optional<QJsonObject> m_overview;
     std::optional<QJsonObject> m_sales;

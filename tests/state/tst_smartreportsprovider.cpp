@@ -71,6 +71,7 @@ private slots:
     void secondCallWhileLoadingReturnsAtOnce();
     void staleSectionAnswerIsDropped();
     void staleOverviewAnswerIsDropped();
+    void earlierAlertsAnswerIsDropped();
     void refusalsGiveTheirFallbacks();
     void friendlyError_data();
     void friendlyError();
@@ -283,6 +284,28 @@ void TestSmartReportsProvider::staleOverviewAnswerIsDropped()
     QVERIFY(state->overview());
     QVERIFY(!state->overview()->contains(QStringLiteral("marker")));
     QVERIFY(state->overview()->contains(QStringLiteral("metrics")));
+}
+
+void TestSmartReportsProvider::earlierAlertsAnswerIsDropped()
+{
+    DemoBench bench;
+    SmartReportsProvider *state = activeState(bench);
+    QVERIFY(state);
+    const int before = smartCount(bench, "alerts");
+    bench.server.enqueue(
+        "GET",
+        QStringLiteral("smart-reports/alerts"),
+        FakeReply::ok(TestReading::object(R"({"alerts": [{"title": "late"}]})")).delayed(300));
+    bench.server.on(
+        "GET", QStringLiteral("smart-reports/alerts"), FakeReply::error(500, QStringLiteral("x")));
+    state->refreshAll(true);
+    QTRY_COMPARE(smartCount(bench, "alerts"), before + 1);
+    // Refreshed again while the first alerts are on their way: the second load fails, and the
+    // first answer, coming after it, must not bring back what the latest load did not find.
+    state->refreshAll(true);
+    QTRY_COMPARE(smartCount(bench, "alerts"), before + 2);
+    QTest::qWait(450);
+    QVERIFY(!state->alerts());
 }
 
 void TestSmartReportsProvider::refusalsGiveTheirFallbacks()
