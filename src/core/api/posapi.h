@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/api/posapitimeouts.h"
 #include "core/api/poscall.h"
 #include "core/api/posjson.h"
-#include "core/api/posapitimeouts.h"
 
 #include <QByteArray>
 #include <QJsonObject>
