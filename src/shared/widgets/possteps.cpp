@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <memory>
+#include <utility>
 
 PosSteps::PosSteps(QWidget *page)
     : QObject(page)
@@ -82,9 +82,10 @@ void PosSteps::afterSteps(QWidget *page, QObject *context, std::function<void()>
         QTimer::singleShot(0, context, std::move(fn));
         return;
     }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(steps, &PosSteps::finished, context, [context, connection, fn] {
-        QObject::disconnect(*connection);
-        QTimer::singleShot(0, context, fn);
-    });
+    connect(
+        steps,
+        &PosSteps::finished,
+        context,
+        [context, fn = std::move(fn)] { QTimer::singleShot(0, context, fn); },
+        Qt::SingleShotConnection);
 }
