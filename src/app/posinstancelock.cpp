@@ -54,10 +54,12 @@ bool PosInstanceLock::tryAcquire()
         return false;
     }
     // Who holds it, for a person looking into the folder; the lock does not depend on it.
+    // Written over the last holder's number and cut to its own length: emptying the file first
+    // gave its block back to the disk and took a new one, before the first frame.
     const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(descriptor, 0) == 0) {
-        [[maybe_unused]] const ssize_t written
-            = ::write(descriptor, holder.constData(), size_t(holder.size()));
+    const ssize_t written = ::pwrite(descriptor, holder.constData(), size_t(holder.size()), 0);
+    if (written == ssize_t(holder.size())) {
+        [[maybe_unused]] const int cut = ::ftruncate(descriptor, off_t(holder.size()));
     }
     m_descriptor = descriptor;
     return true;

@@ -70,12 +70,21 @@ void TestPosInstanceLock::lockOfAKilledProcessIsTakenOver()
     QVERIFY(crashed);
     crashed->kill(); // no destructor runs: the lock file stays behind
     QVERIFY(crashed->waitForFinished(5000));
-    QVERIFY(QFile::exists(PosInstanceLock(folder.path()).path()));
+    const QString lockPath = PosInstanceLock(folder.path()).path();
+    QVERIFY(QFile::exists(lockPath));
+    // A holder whose number was longer than the next one's.
+    QFile left(lockPath);
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.write("4194304999\n");
+    left.close();
 
     std::unique_ptr<QProcess> next = startHolder(folder.path());
     QVERIFY(next);
     OfflineSyncService queue(queueOf(folder.path()));
     QCOMPARE(queue.queue().size(), 2);
+    // The file names the new holder alone, with nothing of the old number after it.
+    QVERIFY(left.open(QIODevice::ReadOnly));
+    QCOMPARE(left.readAll(), QByteArray::number(next->processId()) + '\n');
     next->kill();
     next->waitForFinished(5000);
 }
