@@ -2,18 +2,25 @@
 // in the bundled Cairo) in turn and reports, for each, the median time from process start to the
 // first frame with its spread, and the application's ratio against each baseline: the median of
 // the ratios of runs made side by side, with their spread.
-//   bench-startup [runs] [--also PATH]
+//   bench-startup [runs] [--also PATH] [--settle MS]
 //     runs: default 15; use a Release build, under X or xvfb-run
 //     --also PATH: another build of the application (an earlier commit's, say), run in the same
 //     rounds and compared with this one
+//     --settle MS: a pause before each run (default none), for starts on a quiet machine
+// A start pays for what the run before it left for the display server and the kernel to finish:
+// in a fixed order the application always ran just after the label window and paid for it,
+// while the label did not. So every round runs the programs in a new order, and the label window
+// runs twice a round: the second run against the first is the spread of the method itself.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace {
@@ -70,6 +77,15 @@ struct Program
     std::vector<double> times;
 };
 
+// Run by run, the first program's time over the second's (the two ran in the same round).
+std::vector<double> ratios(const Program &first, const Program &second)
+{
+    std::vector<double> result;
+    for (size_t i = 0; i < first.times.size(); ++i)
+        result.push_back(first.times[i] / second.times[i]);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -79,6 +95,8 @@ int main(int argc, char *argv[])
     const int also = int(arguments.indexOf(QStringLiteral("--also")));
     const QString otherBuild = also >= 0 ? arguments.value(also + 1) : QString();
     const int runs = std::max(1, arguments.value(0).toInt() > 0 ? arguments.value(0).toInt() : 15);
+    const int settle = int(arguments.indexOf(QStringLiteral("--settle")));
+    const int settleMs = settle >= 0 ? std::max(0, arguments.value(settle + 1).toInt()) : 0;
     // An unused loopback port: start-up must not wait for the server.
     Program application{"luneth-pos",
                         QStringLiteral(LUNETH_APP_PATH),
@@ -89,16 +107,22 @@ int main(int argc, char *argv[])
                   QStringLiteral(LUNETH_EMPTY_PATH),
                   {QStringLiteral("--arabic-label")},
                   {}};
+    Program labelAgain{"empty window with an Arabic label, again", label.path, label.arguments, {}};
     Program other{"the other build", otherBuild, application.arguments, {}};
-    std::vector<Program *> programs = {&empty, &label, &application};
+    std::vector<Program *> programs = {&empty, &label, &application, &labelAgain};
     if (!otherBuild.isEmpty())
         programs.push_back(&other);
     QTextStream out(stdout);
     // One warm-up run each, so the first measured run does not pay for a cold file cache.
     for (Program *program : programs)
         timeToFirstFrame(program->path, program->arguments);
+    // The same shuffles every time the benchmark runs.
+    std::mt19937 shuffler(20261217);
+    std::vector<Program *> order = programs;
     for (int i = 0; i < runs; ++i) {
-        for (Program *program : programs) {
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (Program *program : order) {
+            QThread::msleep(settleMs);
             program->times.push_back(timeToFirstFrame(program->path, program->arguments));
             if (program->times.back() < 0) {
                 out << program->name << ": a run did not report its first frame\n";
@@ -106,21 +130,16 @@ int main(int argc, char *argv[])
             }
         }
     }
-    out << "runs: " << runs << '\n';
+    out << "runs: " << runs << ", pause before each: " << settleMs << " ms\n";
     for (const Program *program : programs)
         out << program->name << ", ms: " << shown(summarize(program->times), 1) << '\n';
-    for (const Program *baseline : {&label, &empty}) {
-        std::vector<double> ratios;
-        for (int i = 0; i < runs; ++i)
-            ratios.push_back(application.times[i] / baseline->times[i]);
-        out << "ratio against the " << baseline->name << ": " << shown(summarize(ratios), 2)
+    for (const Program *baseline : {&label, &empty})
+        out << "ratio against the " << baseline->name << ": "
+            << shown(summarize(ratios(application, *baseline)), 2) << '\n';
+    out << "control, the label window against itself: "
+        << shown(summarize(ratios(labelAgain, label)), 2) << '\n';
+    if (!otherBuild.isEmpty())
+        out << "ratio against the other build: " << shown(summarize(ratios(application, other)), 2)
             << '\n';
-    }
-    if (!otherBuild.isEmpty()) {
-        std::vector<double> ratios;
-        for (int i = 0; i < runs; ++i)
-            ratios.push_back(application.times[i] / other.times[i]);
-        out << "ratio against the other build: " << shown(summarize(ratios), 2) << '\n';
-    }
     return 0;
 }
