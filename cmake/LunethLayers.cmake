@@ -10,8 +10,7 @@ set(LUNETH_LAYER_ROOTS ${PROJECT_BINARY_DIR}/layers)
 # What every layer is compiled with.
 add_library(luneth_layer_requirements INTERFACE)
 target_link_libraries(luneth_layer_requirements INTERFACE
-    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Svg Qt6::Charts Qt6::DBus Qt6::Concurrent
-    luneth_build_flags)
+    Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network luneth_build_flags)
 
 # luneth_add_layer(NAME FOLDERS folder... [SEES folder...] [LINKS layer...]): the object library
 # luneth_NAME for the folders below src/ named by FOLDERS, which may include its own folders and

@@ -1,6 +1,7 @@
 // Renders app_icon.svg to app_icon.png, logo.png and a multi-size app_icon.ico (PNG-compressed
-// entries). Not part of the build: compile it against Qt Gui and Svg and run it with this folder
-// as its argument after changing the SVG.
+// entries), and the drop-down arrows to PNG at 1x and 2x (the style sheet's images; QtSvg is not
+// there on every platform). Not part of the build: compile it against Qt Gui and Svg and run it
+// with this folder as its argument after changing the SVG.
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -29,6 +30,15 @@ int main(int argc, char *argv[])
     render(svg, 256).save(dir + QStringLiteral("/app_icon.png"));
     // At the size it is drawn: 28 px high on the splash, twice that for 2x screens.
     render(svg, 56).save(dir + QStringLiteral("/logo.png"));
+    for (const char *mode : {"light", "dark"}) {
+        const QString name = dir + QStringLiteral("/drop_down_") + QLatin1String(mode);
+        QSvgRenderer arrow(name + QStringLiteral(".svg"));
+        if (!arrow.isValid())
+            return 1;
+        // Drawn 20 px square by the style sheet.
+        render(arrow, 20).save(name + QStringLiteral(".png"));
+        render(arrow, 40).save(name + QStringLiteral("@2x.png"));
+    }
     const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
     QList<QByteArray> pngs;
     for (int s : sizes) {

@@ -176,7 +176,7 @@ int main(int argc, char **argv)
         holds.add(longest / 1e6);
     }
     if (qEnvironmentVariableIsSet("BENCH_PRINT_PARTS")) {
-        const QByteArray pdf = printer->buildPdf(
+        const PosPrintDocument document = printer->buildDocument(
             [&](const PosPdfTheme &theme) { return PosPrintLayouts::receipt(theme, receipt); },
             receipt.invoiceNumber);
         const auto holdOf = [&](const std::function<void(std::function<void()>)> &start) {
@@ -200,7 +200,7 @@ int main(int argc, char **argv)
             return h;
         };
         holdOf([&](auto done) {
-            printer->send(pdf,
+            printer->send(document,
                           QStringLiteral("POS-80"),
                           QStringLiteral("invoice"),
                           std::nullopt,

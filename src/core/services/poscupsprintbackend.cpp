@@ -184,13 +184,13 @@ void PosCupsPrintBackend::listPrinters(QObject *context, ListHandler done)
               });
 }
 
-void PosCupsPrintBackend::printPdf(const QByteArray &pdf,
-                                   const QString &printer,
-                                   const QString &jobName,
-                                   QObject *context,
-                                   PrintHandler done)
+void PosCupsPrintBackend::print(const PosPrintDocument &document,
+                                const QString &printer,
+                                const QString &jobName,
+                                QObject *context,
+                                PrintHandler done)
 {
-    QtConcurrent::run(&m_pool, &PosCupsPrintBackend::printNow, pdf, printer, jobName)
+    QtConcurrent::run(&m_pool, &PosCupsPrintBackend::printNow, document.pdf, printer, jobName)
         .then(m_answers.get(),
               [context = QPointer<QObject>(context),
                done = std::move(done)](const PosPrintOutcome &outcome) {

@@ -17,11 +17,11 @@ public:
     ~PosCupsPrintBackend() override;
 
     void listPrinters(QObject *context, ListHandler done) override;
-    void printPdf(const QByteArray &pdf,
-                  const QString &printer,
-                  const QString &jobName,
-                  QObject *context,
-                  PrintHandler done) override;
+    void print(const PosPrintDocument &document,
+               const QString &printer,
+               const QString &jobName,
+               QObject *context,
+               PrintHandler done) override;
 
     // The blocking calls themselves, on the calling thread.
     static PosPrinterList listNow();

@@ -133,6 +133,114 @@ struct Placed
 constexpr Qt::Alignment startEdge = Qt::AlignRight | Qt::AlignAbsolute;
 constexpr Qt::Alignment endEdge = Qt::AlignLeft | Qt::AlignAbsolute;
 
+// A document laid out for its page: every block placed in units of `resolution`.
+struct Laid
+{
+    std::vector<Placed> placed;
+    qreal width = 0;
+    QPageLayout pageLayout;
+};
+
+QPageLayout rollLayout(const PosPageFormat &format, qreal heightPoints)
+{
+    const QMarginsF margins(
+        format.marginPoints, format.marginPoints, format.marginPoints, format.marginPoints);
+    return QPageLayout(QPageSize(QSizeF(format.widthPoints, heightPoints),
+                                 QPageSize::Point,
+                                 QString(),
+                                 QPageSize::ExactMatch),
+                       QPageLayout::Portrait,
+                       margins,
+                       QPageLayout::Point);
+}
+
+// Lays the blocks out against `writer`, whose fonts are measured at `resolution`, and leaves
+// its page as long as the content.
+Laid layOutPage(const PosPdfBlocks &blocks, const PosPageFormat &format, QPdfWriter *writer)
+{
+    Laid laid;
+    // The width the writer will really give (it keeps page sizes in whole points); the
+    // height follows from the content.
+    writer->setPageLayout(rollLayout(format, 1000));
+    const qreal width = writer->pageLayout().paintRectPixels(PosPdfRenderer::resolution).width();
+    laid.width = width;
+
+    std::vector<Placed> &placed = laid.placed;
+    placed.reserve(blocks.size());
+    qreal y = 0;
+    for (const PosPdfBlock &block : blocks) {
+        Placed item;
+        item.top = y;
+        switch (block.kind) {
+        case PosPdfBlock::Kind::gap:
+            y += block.height * unitsPerPoint;
+            break;
+        case PosPdfBlock::Kind::divider: {
+            const qreal space = PosPdfRenderer::dividerSpace * unitsPerPoint;
+            const qreal thickness = PosPdfRenderer::dividerThickness * unitsPerPoint;
+            item.rule = true;
+            item.ruleY = space + thickness / 2;
+            y += 2 * space + thickness;
+            break;
+        }
+        case PosPdfBlock::Kind::text: {
+            Paragraph text = layOut(block.text,
+                                    block.font,
+                                    writer,
+                                    width,
+                                    block.centred ? Qt::AlignHCenter : startEdge);
+            y += text.height;
+            item.texts.emplace_back(std::move(text), QPointF());
+            break;
+        }
+        case PosPdfBlock::Kind::row: {
+            // The amount keeps its one line; the caption takes what is left.
+            Paragraph end = layOut(block.endText, block.endFont, writer, width, endEdge);
+            const qreal room = std::max(width / 3, width - end.naturalWidth - 4 * unitsPerPoint);
+            Paragraph start = layOut(block.text, block.font, writer, room, startEdge);
+            const qreal height = std::max(start.height, end.height);
+            item.texts.emplace_back(std::move(start), QPointF(width - room, 0));
+            item.texts.emplace_back(std::move(end), QPointF());
+            y += height;
+            break;
+        }
+        case PosPdfBlock::Kind::keyValue: {
+            Paragraph label
+                = layOut(block.text + QLatin1Char(':'), block.font, writer, width, startEdge);
+            Paragraph value = layOut(block.endText, block.endFont, writer, width, startEdge);
+            const qreal labelHeight = label.height;
+            const qreal valueHeight = value.height;
+            item.texts.emplace_back(std::move(label), QPointF());
+            item.texts.emplace_back(std::move(value), QPointF(0, labelHeight));
+            y += labelHeight + valueHeight + PosPdfRenderer::keyValueBelow * unitsPerPoint;
+            break;
+        }
+        }
+        placed.push_back(std::move(item));
+    }
+
+    const qreal contentPoints = std::ceil(y / unitsPerPoint);
+    laid.pageLayout = rollLayout(format, std::max(1.0, contentPoints) + 2 * format.marginPoints);
+    writer->setPageLayout(laid.pageLayout);
+    return laid;
+}
+
+// Paints a laid-out page with `painter`, whose units are those of the layout.
+void paintPage(const Laid &laid, QPainter *painter)
+{
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPen rule(Qt::black);
+    rule.setWidthF(PosPdfRenderer::dividerThickness * unitsPerPoint);
+    painter->setPen(rule);
+    for (const Placed &item : laid.placed) {
+        if (item.rule)
+            painter->drawLine(QPointF(0, item.top + item.ruleY),
+                              QPointF(laid.width, item.top + item.ruleY));
+        for (const auto &[paragraph, offset] : item.texts)
+            paragraph.layout->draw(painter, QPointF(offset.x(), item.top + offset.y()));
+    }
+}
+
 } // namespace
 
 namespace PosPdfRenderer {
@@ -147,94 +255,32 @@ QByteArray render(const PosPdfBlocks &blocks, const PosPageFormat &format, const
     writer.setResolution(resolution);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Luneth"));
-
-    const QMarginsF margins(
-        format.marginPoints, format.marginPoints, format.marginPoints, format.marginPoints);
-    const auto pageLayout = [&](qreal heightPoints) {
-        return QPageLayout(QPageSize(QSizeF(format.widthPoints, heightPoints),
-                                     QPageSize::Point,
-                                     QString(),
-                                     QPageSize::ExactMatch),
-                           QPageLayout::Portrait,
-                           margins,
-                           QPageLayout::Point);
-    };
-    // The width the writer will really give (it keeps page sizes in whole points); the
-    // height follows from the content.
-    writer.setPageLayout(pageLayout(1000));
-    const qreal width = writer.pageLayout().paintRectPixels(resolution).width();
-
-    std::vector<Placed> placed;
-    placed.reserve(blocks.size());
-    qreal y = 0;
-    for (const PosPdfBlock &block : blocks) {
-        Placed item;
-        item.top = y;
-        switch (block.kind) {
-        case PosPdfBlock::Kind::gap:
-            y += block.height * unitsPerPoint;
-            break;
-        case PosPdfBlock::Kind::divider: {
-            const qreal space = dividerSpace * unitsPerPoint;
-            const qreal thickness = dividerThickness * unitsPerPoint;
-            item.rule = true;
-            item.ruleY = space + thickness / 2;
-            y += 2 * space + thickness;
-            break;
-        }
-        case PosPdfBlock::Kind::text: {
-            Paragraph text = layOut(block.text,
-                                    block.font,
-                                    &writer,
-                                    width,
-                                    block.centred ? Qt::AlignHCenter : startEdge);
-            y += text.height;
-            item.texts.emplace_back(std::move(text), QPointF());
-            break;
-        }
-        case PosPdfBlock::Kind::row: {
-            // The amount keeps its one line; the caption takes what is left.
-            Paragraph end = layOut(block.endText, block.endFont, &writer, width, endEdge);
-            const qreal room = std::max(width / 3, width - end.naturalWidth - 4 * unitsPerPoint);
-            Paragraph start = layOut(block.text, block.font, &writer, room, startEdge);
-            const qreal height = std::max(start.height, end.height);
-            item.texts.emplace_back(std::move(start), QPointF(width - room, 0));
-            item.texts.emplace_back(std::move(end), QPointF());
-            y += height;
-            break;
-        }
-        case PosPdfBlock::Kind::keyValue: {
-            Paragraph label
-                = layOut(block.text + QLatin1Char(':'), block.font, &writer, width, startEdge);
-            Paragraph value = layOut(block.endText, block.endFont, &writer, width, startEdge);
-            const qreal labelHeight = label.height;
-            const qreal valueHeight = value.height;
-            item.texts.emplace_back(std::move(label), QPointF());
-            item.texts.emplace_back(std::move(value), QPointF(0, labelHeight));
-            y += labelHeight + valueHeight + keyValueBelow * unitsPerPoint;
-            break;
-        }
-        }
-        placed.push_back(std::move(item));
-    }
-
-    const qreal contentPoints = std::ceil(y / unitsPerPoint);
-    writer.setPageLayout(pageLayout(std::max(1.0, contentPoints) + 2 * format.marginPoints));
+    const Laid laid = layOutPage(blocks, format, &writer);
 
     QPainter painter(&writer);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen rule(Qt::black);
-    rule.setWidthF(dividerThickness * unitsPerPoint);
-    painter.setPen(rule);
-    for (const Placed &item : placed) {
-        if (item.rule)
-            painter.drawLine(QPointF(0, item.top + item.ruleY),
-                             QPointF(width, item.top + item.ruleY));
-        for (const auto &[paragraph, offset] : item.texts)
-            paragraph.layout->draw(&painter, QPointF(offset.x(), item.top + offset.y()));
-    }
+    paintPage(laid, &painter);
     painter.end();
     return bytes;
+}
+
+bool paint(const PosPdfBlocks &blocks, const PosPageFormat &format, QPagedPaintDevice *device)
+{
+    // Laid out exactly as for the PDF (the fonts are unhinted, so their measures scale), then
+    // scaled to the device's own resolution.
+    QBuffer unused;
+    unused.open(QIODevice::WriteOnly);
+    QPdfWriter metrics(&unused);
+    metrics.setResolution(resolution);
+    const Laid laid = layOutPage(blocks, format, &metrics);
+    if (!device->setPageLayout(laid.pageLayout))
+        return false;
+    QPainter painter;
+    if (!painter.begin(device))
+        return false;
+    const qreal scale = qreal(device->logicalDpiX()) / resolution;
+    painter.scale(scale, scale);
+    paintPage(laid, &painter);
+    return painter.end();
 }
 
 } // namespace PosPdfRenderer

@@ -1,17 +1,20 @@
 #include "core/services/posprintbackend.h"
 
-#include "core/services/posprintsupport.h"
-
 #if defined(Q_OS_WIN)
 #include "core/services/posqtprintbackend.h"
 #else
 #include "core/services/poscupsprintbackend.h"
+#include "core/services/posprintsupport.h"
 #endif
 
-bool PosPrintBackend::preview(const QByteArray &pdf, QWidget *parent)
+bool PosPrintBackend::preview(const PosPrintDocument &document, QWidget *parent)
 {
+#if defined(Q_OS_WIN)
+    return PosQtPrintBackend::openPreview(document, parent);
+#else
     PosPrintSupport *support = PosPrintSupport::instance();
-    return support && support->openPreview(pdf, parent);
+    return support && support->openPreview(document.pdf, parent);
+#endif
 }
 
 std::unique_ptr<PosPrintBackend> PosPrintBackend::createDefault()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/services/posprintdocument.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -45,17 +47,17 @@ public:
     virtual ~PosPrintBackend() = default;
 
     virtual void listPrinters(QObject *context, ListHandler done) = 0;
-    // Sends finished PDF bytes to `printer` under `jobName`, without a dialog. The document
+    // Sends the finished document to `printer` under `jobName`, without a dialog. The document
     // carries its own page size.
-    virtual void printPdf(const QByteArray &pdf,
-                          const QString &printer,
-                          const QString &jobName,
-                          QObject *context,
-                          PrintHandler done)
+    virtual void print(const PosPrintDocument &document,
+                       const QString &printer,
+                       const QString &jobName,
+                       QObject *context,
+                       PrintHandler done)
         = 0;
-    // Opens the system print preview of the PDF bytes over `parent` (not waited for). False
+    // Opens the system print preview of the document over `parent` (not waited for). False
     // when it could not be opened.
-    virtual bool preview(const QByteArray &pdf, QWidget *parent);
+    virtual bool preview(const PosPrintDocument &document, QWidget *parent);
 
     // The backend of this platform: CUPS where there is one, Qt's printer support on Windows.
     static std::unique_ptr<PosPrintBackend> createDefault();

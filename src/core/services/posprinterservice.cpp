@@ -101,7 +101,7 @@ std::optional<QString> PosPrinterService::pick(const QStringList &printers,
     return printers.first();
 }
 
-void PosPrinterService::send(const QByteArray &pdf,
+void PosPrinterService::send(const PosPrintDocument &document,
                              const std::optional<QString> &wanted,
                              const QString &printType,
                              std::optional<qint64> saleId,
@@ -130,8 +130,8 @@ void PosPrinterService::send(const QByteArray &pdf,
             return;
         }
         const QString jobName = QStringLiteral("Luneth-") + printType;
-        m_backend->printPdf(
-            pdf, *printer, jobName, this, [=, this](const PosPrintOutcome &outcome) {
+        m_backend->print(
+            document, *printer, jobName, this, [=, this](const PosPrintOutcome &outcome) {
                 switch (outcome.status) {
                 case PosPrintOutcome::Status::accepted:
                     log(printer, saleId, QStringLiteral("success"), printType, std::nullopt, [=] {
@@ -249,22 +249,27 @@ void PosPrinterService::printMedicationInstructions(const MedicationInstructionJ
 
 QByteArray PosPrinterService::buildMedicationPreviewBytes(const MedicationInstructionJob &job)
 {
+    return buildMedicationPreview(job).pdf;
+}
+
+PosPrintDocument PosPrinterService::buildMedicationPreview(const MedicationInstructionJob &job)
+{
     ensureFonts();
     QList<MedicationInstructionItem> items;
     for (const MedicationInstructionItem &item : job.items) {
         if (item.hasContent())
             items.append(item);
     }
-    return buildPdf(
+    return buildDocument(
         [&](const PosPdfTheme &theme) {
             return PosPrintLayouts::medicationPreview(theme, job, items);
         },
         QStringLiteral("preview"));
 }
 
-bool PosPrinterService::showPreview(const QByteArray &pdf, QWidget *parent)
+bool PosPrinterService::showPreview(const PosPrintDocument &document, QWidget *parent)
 {
-    return m_backend->preview(pdf, parent);
+    return m_backend->preview(document, parent);
 }
 
 void PosPrinterService::ensureFonts()
@@ -314,17 +319,23 @@ void PosPrinterService::renderThenSend(Builder builder,
     const QPointer<QObject> caller(context);
     QtConcurrent::run(&m_renderPool,
                       [builder = std::move(builder), theme, page, title] {
-                          return PosPdfRenderer::render(builder(theme), page, title);
+                          return PosPrintDocument::of(builder(theme), page, title);
                       })
         .then(this,
               [this, caller, wanted, printType, saleId, done = std::move(done)](
-                  const QByteArray &pdf) {
+                  const PosPrintDocument &document) {
                   // Without its caller the job still goes out and is logged.
-                  send(pdf, wanted, printType, saleId, caller.data(), done);
+                  send(document, wanted, printType, saleId, caller.data(), done);
               });
 }
 
 QByteArray PosPrinterService::buildPdf(const Builder &builder, const QString &title) const
 {
     return PosPdfRenderer::render(builder(theme()), format(), title);
+}
+
+PosPrintDocument PosPrinterService::buildDocument(const Builder &builder,
+                                                  const QString &title) const
+{
+    return PosPrintDocument::of(builder(theme()), format(), title);
 }

@@ -75,16 +75,17 @@ public:
                                      ResultHandler done);
     // The label's on-screen form, whatever the settings say; nothing is sent or logged.
     QByteArray buildMedicationPreviewBytes(const MedicationInstructionJob &job);
-    // The system print preview of `pdf` over `parent`; false when it could not be opened.
-    bool showPreview(const QByteArray &pdf, QWidget *parent);
+    PosPrintDocument buildMedicationPreview(const MedicationInstructionJob &job);
+    // The system print preview of `document` over `parent`; false when it could not be opened.
+    bool showPreview(const PosPrintDocument &document, QWidget *parent);
 
     // The printer of a job: `wanted` when it is set and installed (exact match), else the
     // first thermal-looking printer, else the first; none when nothing is installed.
     static std::optional<QString> pick(const QStringList &printers,
                                        const std::optional<QString> &wanted);
 
-    // Prints finished PDF bytes on the printer picked for `wanted` and logs the attempt.
-    void send(const QByteArray &pdf,
+    // Prints a finished document on the printer picked for `wanted` and logs the attempt.
+    void send(const PosPrintDocument &document,
               const std::optional<QString> &wanted,
               const QString &printType,
               std::optional<qint64> saleId,
@@ -100,6 +101,7 @@ public:
     PosPdfTheme theme() const;
     // Renders the builder's blocks as one PDF page titled `title`. Call ensureFonts() first.
     QByteArray buildPdf(const Builder &builder, const QString &title) const;
+    PosPrintDocument buildDocument(const Builder &builder, const QString &title) const;
 
     // Log texts of the failures the result does not tell apart.
     static inline const QString noPrinterText = QStringLiteral("لا توجد طابعات مثبتة على الجهاز");

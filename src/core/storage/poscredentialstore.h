@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The platform's protected credential store, reduced to what the terminal needs: one text
@@ -19,4 +20,8 @@ public:
     virtual PosStorageCall<void> write(const QString &key, const QString &secret) = 0;
     // Succeeds when nothing was stored under the key.
     virtual PosStorageCall<void> remove(const QString &key) = 0;
+
+    // The platform's store: the Secret Service through QtKeychain on Linux, the Credential
+    // Manager on Windows. Each platform's store defines it, so a build without one fails to link.
+    static std::unique_ptr<PosCredentialStore> createDefault();
 };

@@ -35,6 +35,11 @@ Job *prepared(Job *job, const QString &key)
 
 } // namespace
 
+std::unique_ptr<PosCredentialStore> PosCredentialStore::createDefault()
+{
+    return std::make_unique<PosKeychainStore>();
+}
+
 PosKeychainStore::PosKeychainStore(const QString &service, QObject *parent)
     : QObject(parent)
     , m_service(service)

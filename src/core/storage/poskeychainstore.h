@@ -12,9 +12,9 @@ namespace QKeychain {
 class Job;
 }
 
-// The credential store of the platform through QtKeychain: the Credential Manager on
-// Windows, the Secret Service on Linux. Its plaintext fallback stays off, so a machine
-// without a protected store gets errors, never a secret written in the clear.
+// The credential store of Linux through QtKeychain: the Secret Service. Its plaintext fallback
+// stays off, so a machine without a protected store gets errors, never a secret written in the
+// clear.
 //
 // Jobs run one at a time in the order they were asked for, so a write followed at once by
 // a removal of the same key ends removed.

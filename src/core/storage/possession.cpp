@@ -1,7 +1,6 @@
 #include "core/storage/possession.h"
 
 #include "core/storage/poscredentialstore.h"
-#include "core/storage/poskeychainstore.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -326,7 +325,7 @@ std::unique_ptr<PosCredentialStore> PosSession::createCredentialStore()
 {
     if (const CredentialStoreFactory &factory = credentialStoreFactory())
         return factory();
-    return std::make_unique<PosKeychainStore>();
+    return PosCredentialStore::createDefault();
 }
 
 std::unique_ptr<QSettings> PosSession::openSettings() const

@@ -1,35 +1,12 @@
 #include "core/theme/possystemcolorscheme.h"
 
-#include <QCoreApplication>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-#include <QDBusVariant>
-#include <QEvent>
-#include <QSettings>
+#include "core/theme/poscolorschemesource.h"
 
-namespace {
-
-const char portalPath[] = "/org/freedesktop/portal/desktop";
-const char settingsInterface[] = "org.freedesktop.portal.Settings";
-const char appearanceGroup[] = "org.freedesktop.appearance";
-const char colorSchemeKey[] = "color-scheme";
-
-QVariant unwrapped(QVariant value)
-{
-    // The portal's Read wraps the value twice, ReadOne and SettingChanged once.
-    for (int depth = 0; depth < 8 && value.metaType() == QMetaType::fromType<QDBusVariant>();
-         ++depth)
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    return value;
-}
-
-} // namespace
+#include <QVariant>
 
 PosSystemColorScheme::PosSystemColorScheme(QObject *parent)
     : QObject(parent)
     , m_override(parseOverride(qEnvironmentVariable("LUNETH_COLOR_SCHEME")))
-    , m_service(QStringLiteral("org.freedesktop.portal.Desktop"))
 {
     update();
 }
@@ -53,10 +30,13 @@ void PosSystemColorScheme::setFallbackPalette(const QPalette &palette)
     update();
 }
 
-void PosSystemColorScheme::setPortal(const QDBusConnection &bus, const QString &service)
+void PosSystemColorScheme::setSource(std::unique_ptr<PosColorSchemeSource> source)
 {
-    m_bus = bus;
-    m_service = service;
+    m_source = std::move(source);
+    if (m_source)
+        connect(
+            m_source.get(), &PosColorSchemeSource::changed, this, &PosSystemColorScheme::update);
+    update();
 }
 
 void PosSystemColorScheme::start()
@@ -64,23 +44,11 @@ void PosSystemColorScheme::start()
     if (m_started)
         return;
     m_started = true;
-#ifdef Q_OS_WIN
-    readWindowsSetting();
-    // Windows announces a changed setting as a theme change of the application.
-    QCoreApplication::instance()->installEventFilter(this);
-#else
-    if (!m_bus)
-        m_bus = QDBusConnection::sessionBus();
-    if (!m_bus->isConnected())
-        return;
-    m_bus->connect(m_service,
-                   QString::fromLatin1(portalPath),
-                   QString::fromLatin1(settingsInterface),
-                   QStringLiteral("SettingChanged"),
-                   this,
-                   SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
-    queryPortal(QStringLiteral("ReadOne"));
-#endif
+    // Made here, not at construction: the portal's bus connection must not hold up the first
+    // frame.
+    if (!m_source)
+        setSource(PosColorSchemeSource::createDefault());
+    m_source->start();
 }
 
 std::optional<PosTheme::Mode> PosSystemColorScheme::parseOverride(const QString &value)
@@ -89,20 +57,6 @@ std::optional<PosTheme::Mode> PosSystemColorScheme::parseOverride(const QString 
     if (name == QLatin1String("dark"))
         return PosTheme::Mode::dark;
     if (name == QLatin1String("light"))
-        return PosTheme::Mode::light;
-    return std::nullopt;
-}
-
-std::optional<PosTheme::Mode> PosSystemColorScheme::parsePortalValue(const QVariant &value)
-{
-    const QVariant inner = unwrapped(value);
-    bool ok = false;
-    const uint scheme = inner.toUInt(&ok);
-    if (!ok || inner.metaType().id() == QMetaType::QString)
-        return std::nullopt;
-    if (scheme == 1)
-        return PosTheme::Mode::dark;
-    if (scheme == 2)
         return PosTheme::Mode::light;
     return std::nullopt;
 }
@@ -123,64 +77,10 @@ PosTheme::Mode PosSystemColorScheme::modeOfPalette(const QPalette &palette)
     return window.lightness() < text.lightness() ? PosTheme::Mode::dark : PosTheme::Mode::light;
 }
 
-bool PosSystemColorScheme::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ThemeChange)
-        readWindowsSetting();
-    return QObject::eventFilter(watched, event);
-}
-
-void PosSystemColorScheme::portalSettingChanged(const QString &group,
-                                                const QString &key,
-                                                const QDBusVariant &value)
-{
-    if (group != QLatin1String(appearanceGroup) || key != QLatin1String(colorSchemeKey))
-        return;
-    m_system = parsePortalValue(QVariant::fromValue(value));
-    update();
-}
-
-void PosSystemColorScheme::queryPortal(const QString &method)
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        m_service, QString::fromLatin1(portalPath), QString::fromLatin1(settingsInterface), method);
-    message << QString::fromLatin1(appearanceGroup) << QString::fromLatin1(colorSchemeKey);
-    auto *call = new QDBusPendingCallWatcher(m_bus->asyncCall(message), this);
-    connect(call,
-            &QDBusPendingCallWatcher::finished,
-            this,
-            [this, method](QDBusPendingCallWatcher *w) { portalAnswered(w, method); });
-}
-
-void PosSystemColorScheme::portalAnswered(QDBusPendingCallWatcher *call, const QString &method)
-{
-    call->deleteLater();
-    const QDBusPendingReply<QDBusVariant> reply = *call;
-    if (reply.isError()) {
-        // Portals before version 2 only know Read; no portal at all leaves the fallback.
-        if (method == QLatin1String("ReadOne"))
-            queryPortal(QStringLiteral("Read"));
-        return;
-    }
-    m_system = parsePortalValue(QVariant::fromValue(reply.argumentAt<0>()));
-    update();
-}
-
-void PosSystemColorScheme::readWindowsSetting()
-{
-#ifdef Q_OS_WIN
-    const QSettings personalize(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                       "Themes\\Personalize"),
-        QSettings::NativeFormat);
-    m_system = parseAppsUseLightTheme(personalize.value(QStringLiteral("AppsUseLightTheme")));
-    update();
-#endif
-}
-
 void PosSystemColorScheme::update()
 {
-    const PosTheme::Mode next = m_override.value_or(m_system.value_or(m_fallback));
+    const std::optional<PosTheme::Mode> system = m_source ? m_source->mode() : std::nullopt;
+    const PosTheme::Mode next = m_override.value_or(system.value_or(m_fallback));
     if (next == m_mode)
         return;
     m_mode = next;

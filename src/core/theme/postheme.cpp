@@ -428,8 +428,8 @@ QString PosTheme::styleSheet(Mode mode)
     const QString selection = css(withOpacity(c.brand, 0.14));
     const QString onSelection = text;
     const QString dropDownArrow = mode == Mode::dark
-                                      ? QStringLiteral(":/assets/images/drop_down_dark.svg")
-                                      : QStringLiteral(":/assets/images/drop_down_light.svg");
+                                      ? QStringLiteral(":/assets/images/drop_down_dark.png")
+                                      : QStringLiteral(":/assets/images/drop_down_light.png");
 
     QString sheet;
     // Page backgrounds: the window itself and any widget marked as a page.

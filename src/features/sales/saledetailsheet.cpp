@@ -441,7 +441,7 @@ void SaleDetailSheet::preview()
     if (!read.job)
         return;
     // The settings the service holds, without a refresh; label printing may be off.
-    if (!m_printer->showPreview(m_printer->buildMedicationPreviewBytes(*read.job), hostWindow()))
+    if (!m_printer->showPreview(m_printer->buildMedicationPreview(*read.job), hostWindow()))
         showMessage(previewFailedText);
 }
 

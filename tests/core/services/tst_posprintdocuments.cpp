@@ -31,11 +31,11 @@ public:
         QMetaObject::invokeMethod(
             context, [this, done] { done(list); }, Qt::QueuedConnection);
     }
-    void printPdf(const QByteArray &,
-                  const QString &,
-                  const QString &,
-                  QObject *context,
-                  PrintHandler done) override
+    void print(const PosPrintDocument &,
+               const QString &,
+               const QString &,
+               QObject *context,
+               PrintHandler done) override
     {
         ++jobs;
         QMetaObject::invokeMethod(

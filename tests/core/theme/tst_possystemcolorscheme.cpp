@@ -1,3 +1,4 @@
+#include "core/theme/posportalcolorscheme.h"
 #include "core/theme/possystemcolorscheme.h"
 #include "testenvironment.h"
 
@@ -137,7 +138,7 @@ void TestPosSystemColorScheme::portalValues()
 {
     QFETCH(QVariant, value);
     QFETCH(std::optional<Mode>, mode);
-    QCOMPARE(PosSystemColorScheme::parsePortalValue(value), mode);
+    QCOMPARE(PosPortalColorScheme::parsePortalValue(value), mode);
 }
 
 void TestPosSystemColorScheme::windowsSetting_data()
@@ -194,7 +195,7 @@ void TestPosSystemColorScheme::followsThePortalWithoutBlocking()
     QVERIFY(portalSide.registerService(portalService));
 
     PosSystemColorScheme scheme;
-    scheme.setPortal(appSide, portalService);
+    scheme.setSource(std::make_unique<PosPortalColorScheme>(appSide, portalService));
     QSignalSpy changed(&scheme, &PosSystemColorScheme::changed);
     scheme.start();
     // The answer comes later, through the event loop.

@@ -31,8 +31,11 @@ public:
             },
             Qt::QueuedConnection);
     }
-    void
-    printPdf(const QByteArray &, const QString &, const QString &, QObject *, PrintHandler) override
+    void print(const PosPrintDocument &,
+               const QString &,
+               const QString &,
+               QObject *,
+               PrintHandler) override
     {}
 };
 
