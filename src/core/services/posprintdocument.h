@@ -17,5 +17,6 @@ struct PosPrintDocument
     QByteArray pdf;
 
     // The blocks written as a PDF page of `format`.
-    static PosPrintDocument of(PosPdfBlocks blocks, const PosPageFormat &format, const QString &title);
+    static PosPrintDocument
+    of(PosPdfBlocks blocks, const PosPageFormat &format, const QString &title);
 };

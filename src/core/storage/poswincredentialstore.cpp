@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 #include <string>
 
@@ -24,9 +24,8 @@ PosStorageError storageError(DWORD code, const char *call)
     default:
         break;
     }
-    return PosStorageError(kind, QStringLiteral("%1 failed with Windows error %2")
-                                     .arg(QLatin1String(call))
-                                     .arg(code));
+    return PosStorageError(
+        kind, QStringLiteral("%1 failed with Windows error %2").arg(QLatin1String(call)).arg(code));
 }
 
 } // namespace
@@ -64,9 +63,9 @@ PosStorageCall<std::optional<QString>> PosWinCredentialStore::read(const QString
             return PosStoragePromise<std::optional<QString>>::resolved(std::nullopt);
         return PosStoragePromise<std::optional<QString>>::failed(storageError(code, "CredReadW"));
     }
-    const QString secret = QString::fromUtf8(reinterpret_cast<const char *>(
-                                                 credential->CredentialBlob),
-                                             qsizetype(credential->CredentialBlobSize));
+    const QString secret
+        = QString::fromUtf8(reinterpret_cast<const char *>(credential->CredentialBlob),
+                            qsizetype(credential->CredentialBlobSize));
     CredFree(credential);
     return PosStoragePromise<std::optional<QString>>::resolved(secret);
 }

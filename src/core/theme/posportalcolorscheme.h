@@ -19,8 +19,8 @@ class PosPortalColorScheme : public PosColorSchemeSource
 public:
     // The session bus and the desktop portal unless a test points it at a bus of its own.
     explicit PosPortalColorScheme(std::optional<QDBusConnection> bus = std::nullopt,
-                                  const QString &service = QStringLiteral(
-                                      "org.freedesktop.portal.Desktop"),
+                                  const QString &service
+                                  = QStringLiteral("org.freedesktop.portal.Desktop"),
                                   QObject *parent = nullptr);
 
     void start() override;

@@ -22,8 +22,7 @@ public:
 
     static QString defaultKey()
     {
-        return QStringLiteral(
-            "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize");
+        return QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize");
     }
 
 private:

@@ -91,6 +91,18 @@ void TestPosSession::tokensNeverReachThePreferences()
     QCOMPARE(MemoryCredentialStore::sharedVault()->secrets.value(QStringLiteral("pos_token")),
              signInToken);
 
+#ifdef Q_OS_WIN
+    // The preferences are values in the user's registry there: every one is read back.
+    platform.sync();
+    QCOMPARE(platform.value(QStringLiteral("pos_pharmacy_id")).toInt(), 12);
+    QCOMPARE(platform.value(QStringLiteral("pos_branch_id_12")).toInt(), 3);
+    QVERIFY(!platform.contains(QStringLiteral("pos_token")));
+    QVERIFY(!platform.contains(QStringLiteral("pos_bind_token")));
+    for (const QString &key : platform.allKeys()) {
+        const QString value = platform.value(key).toString();
+        QVERIFY2(!value.contains(signInToken) && !value.contains(bindToken), qPrintable(key));
+    }
+#else
     QFile file(platform.fileName());
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(platform.fileName()));
     const QByteArray stored = file.readAll();
@@ -100,6 +112,7 @@ void TestPosSession::tokensNeverReachThePreferences()
     QVERIFY(!stored.contains(bindToken.toUtf8()));
     QVERIFY(!stored.contains("pos_token"));
     QVERIFY(!stored.contains("pos_bind_token"));
+#endif
 }
 
 void TestPosSession::signOutKeepsTheBinding()

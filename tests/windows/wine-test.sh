@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs one Windows test program under Wine and prints its log: Qt Test's own output does not
+# reach a pipe there, so it writes to a file that is printed once the program ends.
+set -uo pipefail
+program=$1
+shift
+log=$(mktemp --suffix=.txt)
+trap 'rm -f "$log"' EXIT
+wine "$program" -o "Z:$log,txt" "$@"
+status=$?
+cat "$log"
+exit "$status"
