@@ -4,14 +4,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+
+#include <windows.h>
+#else
 #include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-#else
-#include <QLockFile>
 #endif
 
 PosInstanceLock::PosInstanceLock(const QString &dataFolder)
@@ -20,7 +22,10 @@ PosInstanceLock::PosInstanceLock(const QString &dataFolder)
 
 PosInstanceLock::~PosInstanceLock()
 {
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+    if (m_handle)
+        CloseHandle(static_cast<HANDLE>(m_handle));
+#else
     // Closing lets go; the file stays. Removed, a copy that had opened it a moment before could
     // still lock it while the next copy makes and locks a new one: two holders.
     if (m_descriptor >= 0)
@@ -33,7 +38,7 @@ QString PosInstanceLock::defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-#ifdef Q_OS_UNIX
+#ifndef Q_OS_WIN
 
 // The kernel's lock on the open file: it goes with the process however that ends, so there is
 // no stale lock to judge, and nothing is written to disk and flushed before the window shows.
@@ -67,17 +72,32 @@ bool PosInstanceLock::tryAcquire()
 
 #else
 
+// The same on Windows: the file opened with no sharing, which nobody else can open while this
+// process lives and which Windows closes however the process ends.
 bool PosInstanceLock::tryAcquire()
 {
-    if (m_lock && m_lock->isLocked())
+    if (m_handle)
         return true;
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return false;
-    m_lock = std::make_unique<QLockFile>(m_path);
-    // Held for as long as the application runs: only a lock whose process is gone is stale,
-    // never one that is merely old.
-    m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    const std::wstring path = QDir::toNativeSeparators(m_path).toStdWString();
+    HANDLE file = CreateFileW(path.c_str(),
+                              GENERIC_READ | GENERIC_WRITE,
+                              0,
+                              nullptr,
+                              OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    // Who holds it, for a person looking into the folder; the lock does not depend on it.
+    const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    DWORD written = 0;
+    if (WriteFile(file, holder.constData(), DWORD(holder.size()), &written, nullptr)
+        && written == DWORD(holder.size()))
+        SetEndOfFile(file);
+    m_handle = file;
+    return true;
 }
 
 #endif

@@ -2,10 +2,6 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 // Keeps a second copy of the application away from the same data folder: two copies would
 // each load the offline queue, overwrite each other's sales and post the same ones twice.
 // Held for the life of the process; a copy that died without letting go (a crash, a kill)
@@ -27,9 +23,9 @@ public:
 
 private:
     QString m_path;
-#ifdef Q_OS_UNIX
-    int m_descriptor = -1;
+#ifdef Q_OS_WIN
+    void *m_handle = nullptr; // HANDLE of the file, opened for this process alone
 #else
-    std::unique_ptr<QLockFile> m_lock;
+    int m_descriptor = -1;
 #endif
 };

@@ -82,9 +82,17 @@ void TestPosInstanceLock::lockOfAKilledProcessIsTakenOver()
     QVERIFY(next);
     OfflineSyncService queue(queueOf(folder.path()));
     QCOMPARE(queue.queue().size(), 2);
+    const qint64 holder = next->processId();
+#ifdef Q_OS_WIN
+    // Windows keeps the file for its holder alone: nobody opens it, not even to read, until
+    // the holder is gone.
+    QVERIFY(!left.open(QIODevice::ReadOnly));
+    next->kill();
+    QVERIFY(next->waitForFinished(5000));
+#endif
     // The file names the new holder alone, with nothing of the old number after it.
     QVERIFY(left.open(QIODevice::ReadOnly));
-    QCOMPARE(left.readAll(), QByteArray::number(next->processId()) + '\n');
+    QCOMPARE(left.readAll(), QByteArray::number(holder) + '\n');
     next->kill();
     next->waitForFinished(5000);
 }

@@ -8,8 +8,8 @@
 #include <QSettings>
 #include <QTest>
 
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 #include <optional>
 
