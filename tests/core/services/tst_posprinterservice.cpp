@@ -1,13 +1,17 @@
 #include "core/api/posapi.h"
+#include "core/services/pospdfrenderer.h"
 #include "core/services/posprinterservice.h"
+#include "core/services/posprintlayouts.h"
 #include "demobench.h"
 #include "pdftools.h"
 #include "privatecups.h"
 #include "testenvironment.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -103,6 +107,7 @@ private slots:
     void testPageGoesToTheRightPrinter();
     void labelsGoToTheLabelPrinter_data();
     void labelsGoToTheLabelPrinter();
+    void paintedPageMatchesThePdf();
 
 private:
     PosPrinterService *service() { return m_bench->registry->printer(); }
@@ -464,6 +469,30 @@ void TestPosPrinterService::labelsGoToTheLabelPrinter()
                           QStringLiteral("paper_width"),
                           QStringLiteral("pos_sale_id")}));
     QCOMPARE(onlyLog().value(QStringLiteral("pos_sale_id")).toInteger(), 77);
+}
+
+// Where there is no PDF reader (Windows), the printer is painted with the document's blocks:
+// the same page and the same words as the PDF, at the printer's own resolution.
+void TestPosPrinterService::paintedPageMatchesThePdf()
+{
+    if (!PdfTools::available())
+        QSKIP("poppler-utils is not installed");
+    service()->ensureFonts();
+    const PosPrintDocument document = service()->buildDocument(
+        [](const PosPdfTheme &theme) { return PosPrintLayouts::receipt(theme, sampleReceipt()); },
+        QStringLiteral("INV-1042"));
+    QByteArray painted;
+    QBuffer buffer(&painted);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    {
+        QPdfWriter thermal(&buffer);
+        thermal.setResolution(203);
+        QVERIFY(PosPdfRenderer::paint(document.blocks, document.format, &thermal));
+    }
+    QCOMPARE(PdfTools::pageCount(painted), 1);
+    QCOMPARE(PdfTools::pageSize(painted), PdfTools::pageSize(document.pdf));
+    QCOMPARE(PdfTools::text(painted), PdfTools::text(document.pdf));
+    QVERIFY(PdfTools::text(painted).contains(QStringLiteral("الإجمالي")));
 }
 
 QTEST_MAIN(TestPosPrinterService)
