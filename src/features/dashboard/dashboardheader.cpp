@@ -292,11 +292,6 @@ bool DashboardHeader::isCompact() const
     return width() - 2 * sidePadding < compactBelow;
 }
 
-bool DashboardHeader::isDateShown() const
-{
-    return !m_dateBlock->isHidden();
-}
-
 int DashboardHeader::searchWidthFor(int innerWidth, bool focused)
 {
     if (innerWidth < compactBelow)

@@ -35,7 +35,6 @@ public:
     qint64 unread() const { return m_unread; }
     QLineEdit *searchField() const { return m_search; }
     bool isCompact() const;
-    bool isDateShown() const;
     // The width the field is heading for at the current size and focus.
     int searchTargetWidth() const;
     static int searchWidthFor(int innerWidth, bool focused);

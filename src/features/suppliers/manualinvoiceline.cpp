@@ -106,11 +106,6 @@ void ManualInvoiceLine::setProduct(std::optional<qint64> productId, std::optiona
     m_barcode = std::move(barcode);
 }
 
-std::optional<QDate> ManualInvoiceLine::expiryDate() const
-{
-    return m_expiry->chosenDate();
-}
-
 namespace {
 
 std::optional<double> readNumber(const QString &text)

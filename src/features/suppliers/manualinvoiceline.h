@@ -31,7 +31,6 @@ public:
     std::optional<qint64> productId() const { return m_productId; }
     std::optional<QString> barcode() const { return m_barcode; }
     void setProduct(std::optional<qint64> productId, std::optional<QString> barcode);
-    std::optional<QDate> expiryDate() const;
 
     // A typed figure: every "," removed, white space around ignored; 0 when it does not read
     // (and for texts naming NaN or an infinity, or figures of PosMoney::maxAmount or more).

@@ -269,11 +269,6 @@ void PosFormDialog::setSaving(bool saving)
     m_save->setBusy(saving);
 }
 
-QRect PosFormDialog::cardGeometry() const
-{
-    return m_card->geometry();
-}
-
 void PosFormDialog::notify(const QString &message, PosToastKind kind)
 {
     QWidget *window = hostWindow();

@@ -72,8 +72,6 @@ public:
     void setSaving(bool saving);
     bool isSaving() const { return isBusy(); }
 
-    QRect cardGeometry() const;
-
     // A toast over the window, shown above this form while it is open (toasts otherwise lie
     // under the dialog layer, behind the barrier).
     void notify(const QString &message, PosToastKind kind);
