@@ -35,7 +35,8 @@ PosInstanceLock::~PosInstanceLock()
 
 QString PosInstanceLock::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // Where the offline queue lives (OfflineQueueFile::defaultPath).
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 #ifndef Q_OS_WIN

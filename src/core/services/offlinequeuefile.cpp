@@ -137,7 +137,9 @@ OfflineQueueFile::OfflineQueueFile(const QString &path)
 
 QString OfflineQueueFile::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+    // This machine's own folder: a roaming Windows profile must not carry the terminal's
+    // unsent sales to another machine (on Linux the two locations are one).
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
            + QLatin1String("/offline-sales.json");
 }
 
