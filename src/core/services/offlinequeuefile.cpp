@@ -36,6 +36,9 @@ const QString storeKey = QStringLiteral("store_id");
 const QString queuedAtKey = QStringLiteral("queued_at");
 const QString payloadKey = QStringLiteral("payload");
 const QString keyKey = QStringLiteral("idempotency_key");
+const QString refusedStatusKey = QStringLiteral("refused_status");
+const QString refusedMessageKey = QStringLiteral("refused_message");
+const QString refusedAtKey = QStringLiteral("refused_at");
 
 std::optional<OfflineQueueItem> readItem(const QJsonValue &value)
 {
@@ -61,6 +64,10 @@ std::optional<OfflineQueueItem> readItem(const QJsonValue &value)
     item.queuedAt = QDateTime::fromString(object.value(queuedAtKey).toString(), Qt::ISODateWithMs);
     // Files written before keys were kept have none; the item gets one now.
     item.idempotencyKey = object.value(keyKey).toString();
+    item.refusedStatus = object.value(refusedStatusKey).toInt();
+    item.refusedMessage = object.value(refusedMessageKey).toString();
+    item.refusedAt
+        = QDateTime::fromString(object.value(refusedAtKey).toString(), Qt::ISODateWithMs);
     return item;
 }
 
@@ -241,6 +248,11 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
         object.insert(queuedAtKey, item.queuedAt.toUTC().toString(Qt::ISODateWithMs));
         object.insert(payloadKey, QString::fromUtf8(item.payload.toJson()));
         object.insert(keyKey, item.idempotencyKey);
+        if (item.refusedAt.isValid()) {
+            object.insert(refusedStatusKey, item.refusedStatus);
+            object.insert(refusedMessageKey, item.refusedMessage);
+            object.insert(refusedAtKey, item.refusedAt.toUTC().toString(Qt::ISODateWithMs));
+        }
         list.append(object);
     }
     const QJsonObject root{{formatKey, formatVersion}, {itemsKey, list}};

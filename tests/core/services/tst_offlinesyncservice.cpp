@@ -58,7 +58,7 @@ public:
     QList<bool> script; // one outcome per send; sends beyond it succeed
     bool held = false;
     QList<int> sentProducts; // every send, in order
-    QList<OfflineSyncService::SendDone> pending;
+    QList<std::function<void()>> pending;
 
     OfflineSyncService::Sender sender(QObject *context)
     {
@@ -67,7 +67,7 @@ public:
             const Outcome outcome
                 = script.isEmpty() || script.takeFirst() ? Outcome::sent : Outcome::failed;
             if (held) {
-                pending.append([done, outcome](Outcome) { done(outcome); });
+                pending.append([done, outcome] { done(outcome); });
                 return;
             }
             QTimer::singleShot(0, context, [done, outcome] { done(outcome); });
@@ -78,7 +78,7 @@ public:
     {
         const auto answers = std::exchange(pending, {});
         for (const auto &answer : answers)
-            answer(OfflineSyncService::SendOutcome::sent);
+            answer();
     }
 };
 
