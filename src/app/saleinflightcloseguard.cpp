@@ -7,9 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-SaleInFlightCloseGuard::SaleInFlightCloseGuard(QWidget *window,
-                                               QueueLookup queue,
-                                               int patience)
+SaleInFlightCloseGuard::SaleInFlightCloseGuard(QWidget *window, QueueLookup queue, int patience)
     : QObject(window)
     , m_window(window)
     , m_queue(std::move(queue))
