@@ -1,7 +1,7 @@
 #include "app/saleinflightcloseguard.h"
+#include "authtestkit.h"
 #include "core/api/posapi.h"
 #include "core/services/offlinesyncservice.h"
-#include "authtestkit.h"
 #include "testenvironment.h"
 
 #include <QTemporaryDir>
@@ -37,7 +37,8 @@ void TestSaleInFlightCloseGuard::closes()
     OfflineSyncService offline(dir.filePath(QStringLiteral("queue.json")));
     QWidget window;
     window.resize(600, 400);
-    new SaleInFlightCloseGuard(&window, [&offline] { return &offline; }, 300);
+    new SaleInFlightCloseGuard(
+        &window, [&offline] { return &offline; }, 300);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString key = PosApi::newIdempotencyKey();

@@ -27,7 +27,9 @@ OfflineSyncService::OfflineSyncService(const QString &queueFile, QObject *parent
     m_setAsideFile = loaded.setAsidePath;
     // The damaged file is kept aside; what was sound in it gets a sound file again. Sales of
     // an older file keep the keys they were just given.
-    if (!m_setAsideFile.isEmpty() || loaded.keysAdded)
+    // A long log is folded into the snapshot once, here, rather than at a sale.
+    if (!m_setAsideFile.isEmpty() || loaded.keysAdded || loaded.damaged
+        || loaded.logLines > compactAfter + m_queue.size())
         persist();
 
     OfflineQueueFile::Loaded refused = m_refusedFile.load();
@@ -74,9 +76,13 @@ bool OfflineSyncService::enqueueSale(const PosJsonObject &sale, const QString &i
     const bool known = std::any_of(m_queue.cbegin(), m_queue.cend(), [&item](const auto &queued) {
         return queued.idempotencyKey == item.idempotencyKey;
     });
-    if (!known)
+    bool stored = true;
+    if (!known) {
         m_queue.append(item);
-    const bool stored = persist();
+        stored = record([this, &item](QString *error) { return m_file.appendAdded(item, error); });
+    } else if (m_storageFailing) {
+        stored = persist();
+    }
     emit changed();
     return stored;
 }
@@ -88,7 +94,7 @@ bool OfflineSyncService::withdrawSale(const QString &idempotencyKey)
     });
     if (removed == 0)
         return false;
-    persist();
+    recordRemoval(idempotencyKey);
     emit changed();
     return true;
 }
@@ -281,10 +287,31 @@ void OfflineSyncService::removeItem(qint64 id)
 {
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
         if (m_queue.at(i).id == id) {
+            const QString key = m_queue.at(i).idempotencyKey;
             m_queue.removeAt(i);
-            break;
+            recordRemoval(key);
+            return;
         }
     }
+}
+
+bool OfflineSyncService::record(const std::function<bool(QString *)> &append)
+{
+    // After a failed write (the file may lag behind memory), with a long log, or with nothing
+    // left to keep, the whole queue is saved instead of one change.
+    const int logLines = m_file.logLines();
+    if (m_storageFailing || m_queue.isEmpty() || logLines < 0
+        || logLines >= compactAfter + m_queue.size())
+        return persist();
+    QString error;
+    if (append(&error))
+        return true;
+    return persist();
+}
+
+void OfflineSyncService::recordRemoval(const QString &key)
+{
+    record([this, &key](QString *error) { return m_file.appendRemoved(key, error); });
 }
 
 void OfflineSyncService::replayFailed(bool signInNeeded)
@@ -304,7 +331,6 @@ void OfflineSyncService::itemSent(qint64 id)
 {
     m_failedReplays = 0;
     removeItem(id);
-    persist();
     sendNext();
 }
 
@@ -337,7 +363,6 @@ void OfflineSyncService::itemRefused(qint64 id, int status, const QString &messa
         << "The server refused a queued sale; it was moved to" << m_refusedFile.path();
     m_failedReplays = 0;
     removeItem(id);
-    persist();
     emit changed();
     sendNext();
 }

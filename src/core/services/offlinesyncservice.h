@@ -64,6 +64,10 @@ public:
     };
     using Sender = std::function<void(const OfflineQueueItem &item, SendDone done)>;
 
+    // Changes the queue file's log holds, beyond the queue's length, before the next change
+    // saves the whole queue instead.
+    static constexpr int compactAfter = 2000;
+
     // The queue file in the application's data folder.
     explicit OfflineSyncService(QObject *parent = nullptr);
     // `queueFile` and, beside it, the file of refused sales.
@@ -152,6 +156,9 @@ private:
     void removeItem(qint64 id);
     void finishReplay(SyncState endState);
     bool persist();
+    // Writes one change to the queue file's log (the whole queue when that is due instead).
+    bool record(const std::function<bool(QString *)> &append);
+    void recordRemoval(const QString &key);
     void retryFailedWrite();
 
     OfflineQueueFile m_file;

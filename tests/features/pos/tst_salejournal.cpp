@@ -22,7 +22,6 @@ private slots:
     void killedAtRandomPointsKeepsEverySaleOnce();
 };
 
-
 void TestSaleJournal::killedAtRandomPointsKeepsEverySaleOnce()
 {
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -38,23 +37,22 @@ void TestSaleJournal::killedAtRandomPointsKeepsEverySaleOnce()
     bool faults = true;
     // The sales the server recorded, by their number; a 503 records nothing.
     QHash<int, int> kept;
-    server.on("POST",
-              QStringLiteral("sales"),
-              [&random, &faults, &kept](const RecordedRequest &request) {
-                  // A key whose first answer was lost: recorded already, answered now.
-                  if (request.repeatedKey)
-                      return FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}});
-                  const int roll = faults ? int(random.bounded(100)) : 0;
-                  if (roll >= 70 && roll < 78)
-                      return FakeReply::error(503, QStringLiteral("صيانة"));
-                  ++kept[request.jsonBody().value(QLatin1String("customer_notes")).toString().toInt()];
-                  if (roll >= 85)
-                      return FakeReply::dropped(); // taken, and the answer lost
-                  if (roll >= 78)
-                      return FakeReply::hang();
-                  return FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}})
-                      .delayed(int(random.bounded(60)));
-              });
+    server.on(
+        "POST", QStringLiteral("sales"), [&random, &faults, &kept](const RecordedRequest &request) {
+            // A key whose first answer was lost: recorded already, answered now.
+            if (request.repeatedKey)
+                return FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}});
+            const int roll = faults ? int(random.bounded(100)) : 0;
+            if (roll >= 70 && roll < 78)
+                return FakeReply::error(503, QStringLiteral("صيانة"));
+            ++kept[request.jsonBody().value(QLatin1String("customer_notes")).toString().toInt()];
+            if (roll >= 85)
+                return FakeReply::dropped(); // taken, and the answer lost
+            if (roll >= 78)
+                return FakeReply::hang();
+            return FakeReply::ok(QJsonObject{{QStringLiteral("id"), 1}})
+                .delayed(int(random.bounded(60)));
+        });
 
     QSet<int> journaled;
     auto run = [&](int first, int count, const std::function<bool()> &killNow) {
@@ -94,10 +92,11 @@ void TestSaleJournal::killedAtRandomPointsKeepsEverySaleOnce()
     }));
 
     for (const int number : std::as_const(journaled))
-        QVERIFY2(kept.value(number) == 1, qPrintable(QStringLiteral("sale %1 kept %2 times, seed %3")
-                                                         .arg(number)
-                                                         .arg(kept.value(number))
-                                                         .arg(seed)));
+        QVERIFY2(kept.value(number) == 1,
+                 qPrintable(QStringLiteral("sale %1 kept %2 times, seed %3")
+                                .arg(number)
+                                .arg(kept.value(number))
+                                .arg(seed)));
     // Sales killed between their journal and the line saying so count too, but once.
     for (auto it = kept.cbegin(); it != kept.cend(); ++it)
         QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("sale %1 doubled").arg(it.key())));
