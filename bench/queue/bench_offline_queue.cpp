@@ -86,13 +86,17 @@ int main(int argc, char *argv[])
             service.withdrawSale(key);
             sent.add(timer);
         }
-        queue.print(out, QStringLiteral("%1 queued, a sale queued").arg(queued), QStringLiteral("16.7 ms"));
-        sent.print(out, QStringLiteral("%1 queued, a sale taken out").arg(queued), QStringLiteral("16.7 ms"));
+        queue.print(
+            out, QStringLiteral("%1 queued, a sale queued").arg(queued), QStringLiteral("16.7 ms"));
+        sent.print(out,
+                   QStringLiteral("%1 queued, a sale taken out").arg(queued),
+                   QStringLiteral("16.7 ms"));
         {
             QElapsedTimer timer;
             timer.start();
             OfflineSyncService reloaded(path);
-            out << queued << " queued, loaded at start with a log of 400 changes: " << timer.elapsed()
+            out << queued
+                << " queued, loaded at start with a log of 400 changes: " << timer.elapsed()
                 << " ms (" << reloaded.queue().size() << " sales)\n";
         }
         QFile::remove(path);

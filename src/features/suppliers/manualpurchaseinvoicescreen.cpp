@@ -378,5 +378,8 @@ void ManualPurchaseInvoiceScreen::save()
 
 void ManualPurchaseInvoiceScreen::post(const PosJsonObject &body)
 {
-    postSave(this, m_api->createPurchaseInvoice(body, attemptKey(body.toJson())), savedText());
+    postSave(
+        this,
+        [api = m_api, body](const QString &key) { return api->createPurchaseInvoice(body, key); },
+        savedText());
 }

@@ -497,5 +497,8 @@ void SupplierPaymentScreen::save()
 
 void SupplierPaymentScreen::post(const PosJsonObject &body)
 {
-    postSave(this, m_api->createSupplierPayment(body, attemptKey(body.toJson())), savedText());
+    postSave(
+        this,
+        [api = m_api, body](const QString &key) { return api->createSupplierPayment(body, key); },
+        savedText());
 }
