@@ -65,12 +65,12 @@ void TestSaleJournal::killedAtRandomPointsKeepsEverySaleOnce()
             while (child.canReadLine())
                 journaled.insert(child.readLine().trimmed().toInt());
         });
-        QTest::qWaitFor(killNow, 20000);
+        const bool reached = QTest::qWaitFor(killNow, 20000);
         child.kill(); // SIGKILL: nothing of the child runs any more
         child.waitForFinished(5000);
         while (child.canReadLine())
             journaled.insert(child.readLine().trimmed().toInt());
-        return child.exitStatus() == QProcess::CrashExit;
+        return reached && child.exitStatus() == QProcess::CrashExit;
     };
 
     for (int round = 1; round <= 30; ++round) {
