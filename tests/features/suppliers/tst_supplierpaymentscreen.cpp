@@ -81,6 +81,7 @@ private slots:
     void refusedSaveKeepsTheForm();
     void retryAfterALostAnswerIsRecordedOnce_data();
     void retryAfterALostAnswerIsRecordedOnce();
+    void recordedPaymentWithAReferenceIsFound();
     void refusedPaymentGetsANewKey();
     void demoFailsWhenAsked_data();
     void demoFailsWhenAsked();
@@ -589,6 +590,32 @@ void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce()
     QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
     QCOMPARE(bench.server.keptCount("POST", route), 1);
     QCOMPARE(bench.toast(), SupplierPaymentScreen::savedText());
+}
+
+void TestSupplierPaymentScreen::recordedPaymentWithAReferenceIsFound()
+{
+    SupplierFormBench bench;
+    const QString route = QStringLiteral("supplier-payments");
+    bench.server.actThenDrop("POST", route);
+    auto *form = SupplierPaymentScreen::open(
+        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    QVERIFY(SupplierFormBench::waitLoaded(form));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("5000"));
+    PosFind::child<QLineEdit>(form, "paymentReference")->setText(QStringLiteral("R-5000"));
+    form->save();
+    QTRY_VERIFY(!form->isSaving());
+    QCOMPARE(bench.toast(), PosErrorText::resetAfterSendText());
+
+    // Notes added, then saved again: the supplier's payments say it was recorded already.
+    PosFind::child<QLineEdit>(form, "paymentNotes")->setText(QStringLiteral("نقداً"));
+    form->save();
+    QTRY_COMPARE(bench.answer, std::optional<bool>(true));
+    QCOMPARE(bench.server.count("POST", route), 1);
+    QCOMPARE(bench.server.count("GET", route), 1);
+    QCOMPARE(bench.toast(), SupplierPaymentScreen::savedText());
+    QVERIFY(!bench.window->findChild<PosConfirmDialog *>());
 }
 
 void TestSupplierPaymentScreen::refusedPaymentGetsANewKey()
