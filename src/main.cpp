@@ -21,9 +21,19 @@ int main(int argc, char *argv[])
     }
     // Before anything reads the offline queue, and held until the process ends.
     PosInstanceLock instance(PosInstanceLock::defaultFolder());
-    if (!instance.tryAcquire()) {
+    switch (instance.acquire()) {
+    case PosInstanceLock::Outcome::acquired:
+        break;
+    case PosInstanceLock::Outcome::heldElsewhere:
         qCritical("The application is already running for this data folder.");
         StartupRefusal::show(StartupRefusal::alreadyRunningText(), 3);
+        return QApplication::exec();
+    case PosInstanceLock::Outcome::unusable:
+        qCritical("The data folder %s cannot be used: %s",
+                  qPrintable(PosInstanceLock::defaultFolder()),
+                  qPrintable(instance.problem()));
+        StartupRefusal::show(StartupRefusal::unusableFolderText(PosInstanceLock::defaultFolder()),
+                             4);
         return QApplication::exec();
     }
     MiravelPosApp root;

@@ -2,6 +2,7 @@
 
 #include "app/authgate.h"
 #include "app/posregistry.h"
+#include "app/saleinflightcloseguard.h"
 #include "core/theme/posfonts.h"
 #include "core/theme/postheme.h"
 #include "core/window/poswindow.h"
@@ -77,6 +78,9 @@ MiravelPosApp::MiravelPosApp(PosRegistry *registry, QObject *parent)
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(createHome(m_registry, m_window.get()));
+    new SaleInFlightCloseGuard(m_window.get(), [registry = m_registry]() -> OfflineSyncService * {
+        return registry->has<OfflineSyncService>() ? registry->offlineSync() : nullptr;
+    });
 }
 
 MiravelPosApp::~MiravelPosApp()

@@ -114,8 +114,14 @@ SystemStatusProvider *PosRegistry::systemStatus()
 
 void PosRegistry::bindQueueToStore()
 {
-    if (m_offlineSync && m_auth)
-        m_offlineSync->setBoundStoreId(m_auth->pharmacyId());
+    if (!m_offlineSync || !m_auth)
+        return;
+    m_offlineSync->setBoundStoreId(m_auth->pharmacyId());
+    // A fresh sign-in lets a replay held for one go on.
+    const bool signedIn = m_auth->isSignedIn();
+    if (signedIn && !m_queueSawSignIn)
+        m_offlineSync->confirmSignedIn();
+    m_queueSawSignIn = signedIn;
 }
 
 void PosRegistry::rebindToAuth()

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<PosSession> m_session;
     std::unique_ptr<PosPrinterService> m_printer;
     std::unique_ptr<OfflineSyncService> m_offlineSync;
+    bool m_queueSawSignIn = false;
     std::unique_ptr<AuthProvider> m_auth;
     std::unique_ptr<BranchProvider> m_branches;
     std::unique_ptr<SmartReportsProvider> m_smartReports;

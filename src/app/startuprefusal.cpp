@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -31,6 +32,13 @@ QMessageBox *show(const QString &text, int exitCode)
 QString alreadyRunningText()
 {
     return QStringLiteral("البرنامج مفتوح بالفعل على هذا الجهاز.\nاستخدم النافذة المفتوحة.");
+}
+
+QString unusableFolderText(const QString &folder)
+{
+    return QStringLiteral("تعذرت الكتابة في مجلد بيانات البرنامج، فلن يبدأ:\n") + QChar(0x2066)
+           + QDir::toNativeSeparators(folder) + QChar(0x2069)
+           + QStringLiteral("\nتحقق من أن المجلد قابل للكتابة ومن صلاحيات المستخدم.");
 }
 
 QString refusedApiHostText()

@@ -12,6 +12,8 @@ namespace StartupRefusal {
 QMessageBox *show(const QString &text, int exitCode);
 
 QString alreadyRunningText();
+// The data folder cannot be written (read-only, no rights): the sales it keeps would be lost.
+QString unusableFolderText(const QString &folder);
 QString refusedApiHostText();
 
 } // namespace StartupRefusal

@@ -78,7 +78,66 @@ AuthProvider::AuthProvider(PosApi *api, PosSession *session, QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_session(session)
-{}
+{
+    m_recheck.setInterval(recheckInterval);
+    connect(&m_recheck, &QTimer::timeout, this, [this] {
+        if (storedSignInWaiting() && !m_busy && !isSignedIn())
+            checkStoredToken(m_waitingToken);
+    });
+}
+
+QString AuthProvider::serverUnreachableText()
+{
+    return QStringLiteral("تعذر الوصول إلى الخادم — تُستعاد الجلسة المحفوظة عند عودة الاتصال");
+}
+
+QString AuthProvider::protectedStoreUnavailableText()
+{
+    return QStringLiteral("قبل الخادم الرمز، لكن المخزن المحمي لبيانات الدخول غير متاح على هذا "
+                          "الجهاز، فلم يُحفظ تسجيل الدخول");
+}
+
+void AuthProvider::setRecheckInterval(std::chrono::milliseconds interval)
+{
+    m_recheck.setInterval(interval);
+}
+
+void AuthProvider::keepStoredToken(const QString &token, bool atStart)
+{
+    // Nobody is signed in meanwhile, and no request carries the token.
+    m_api->setToken(QString());
+    const bool first = m_waitingToken.isEmpty();
+    m_waitingToken = token;
+    if (!m_recheck.isActive())
+        m_recheck.start();
+    if (!atStart && !first) {
+        emit changed();
+        return;
+    }
+    if (isPharmacyBound())
+        refreshDirectoryThen([this] { finishBootstrap(); });
+    else
+        finishBootstrap();
+}
+
+void AuthProvider::stopWaitingForServer()
+{
+    m_waitingToken.clear();
+    m_recheck.stop();
+}
+
+void AuthProvider::dropIssuedToken(const QString &token)
+{
+    // The server's sign-out under that token; requests already under way keep their headers,
+    // so the token is taken off again at once.
+    const bool hadToken = m_api->hasToken();
+    if (hadToken)
+        return;
+    m_api->setToken(token);
+    m_api->logout().then(
+        this, [] {}, [](const PosApiError &) {});
+    m_api->setToken(QString());
+}
 
 AuthProvider::~AuthProvider() = default;
 
@@ -162,9 +221,11 @@ void AuthProvider::checkStoredToken(const QString &token)
             const MapEntry employee = employeeEntry(fields);
             const MapEntry shift = mapEntry(fields, QStringLiteral("open_shift"));
             if (data.wrongShape || employee.wrongShape || shift.wrongShape) {
+                stopWaitingForServer();
                 forgetStoredSignIn();
                 return;
             }
+            stopWaitingForServer();
             m_employee = employee.map;
             m_openShift = shift.map;
             if (m_employee)
@@ -180,7 +241,17 @@ void AuthProvider::checkStoredToken(const QString &token)
             }
             finishBootstrap();
         },
-        [this](const PosApiError &) { forgetStoredSignIn(); });
+        [this, token](const PosApiError &error) {
+            // Only the server saying no forgets the sign-in; no answer, a time-out or a
+            // failing server keep it for when the server answers again.
+            const int status = error.statusCode();
+            if (error.isRefusal() || status == 401 || status == 403) {
+                stopWaitingForServer();
+                forgetStoredSignIn();
+                return;
+            }
+            keepStoredToken(token, !m_ready);
+        });
 }
 
 void AuthProvider::forgetStoredSignIn()
@@ -219,6 +290,8 @@ void AuthProvider::loginWithPinRole(const QString &pin,
 
     m_busy = true;
     m_errorMessage.clear();
+    // A sign-in by PIN makes a new token: the one kept from before is not checked again.
+    stopWaitingForServer();
     emit changed();
 
     m_api->loginByPin(pin.trimmed(), role)
@@ -298,11 +371,17 @@ void AuthProvider::applyLoginResponse(const QJsonObject &answer, const Done &don
                     m_api->setToken(QString());
                     m_session->clearToken().then(
                         this, [] {}, [](const PosStorageError &) {});
-                    failLogin(extractError(localFailure(error.description())), done);
+                    qWarning("The store binding could not be kept: %s",
+                             qPrintable(error.description()));
+                    dropIssuedToken(token);
+                    failLogin(protectedStoreUnavailableText(), done);
                 });
         },
-        [this, done](const PosStorageError &error) {
-            failLogin(extractError(localFailure(error.description())), done);
+        [this, token, done](const PosStorageError &error) {
+            // Kept nowhere, the token would sign in for good a terminal that forgets it.
+            qWarning("The sign-in token could not be kept: %s", qPrintable(error.description()));
+            dropIssuedToken(token);
+            failLogin(protectedStoreUnavailableText(), done);
         });
 }
 

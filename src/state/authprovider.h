@@ -3,6 +3,9 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+
+#include <chrono>
 
 #include <functional>
 #include <optional>
@@ -34,6 +37,15 @@ public:
     QJsonObject openShift() const { return m_openShift.value_or(QJsonObject()); }
     // bootstrap() has finished; never returns to false.
     bool ready() const { return m_ready; }
+    // The stored sign-in could not be checked at start (no answer, a time-out, a server
+    // error): it is kept, checked again every `recheckInterval` until the server answers, and
+    // the lock screen says the server cannot be reached meanwhile. Only a refusal forgets it.
+    bool storedSignInWaiting() const { return !m_waitingToken.isEmpty(); }
+    static QString serverUnreachableText();
+    static constexpr std::chrono::milliseconds recheckInterval{20'000};
+    void setRecheckInterval(std::chrono::milliseconds interval);
+    // The sign-in failed because the token could not be kept on this terminal.
+    static QString protectedStoreUnavailableText();
     std::optional<qint64> pharmacyId() const { return m_pharmacyId; }
     QString pharmacyName() const { return m_pharmacyName; }
     QString pharmacyLogo() const { return m_pharmacyLogo; }
@@ -68,6 +80,10 @@ private:
 
     void readStoredToken();
     void checkStoredToken(const QString &token);
+    void keepStoredToken(const QString &token, bool atStart);
+    void stopWaitingForServer();
+    // Signs out a token the server issued but this terminal could not keep.
+    void dropIssuedToken(const QString &token);
     void forgetStoredSignIn();
     void finishBootstrap();
     void refreshDirectoryThen(std::function<void()> next);
@@ -83,6 +99,8 @@ private:
     std::optional<QJsonObject> m_employee;
     std::optional<QJsonObject> m_openShift;
     bool m_ready = false;
+    QString m_waitingToken;
+    QTimer m_recheck;
     std::optional<qint64> m_pharmacyId;
     QString m_pharmacyName;
     QString m_pharmacyLogo;

@@ -1,9 +1,11 @@
 #include "state/systemstatusprovider.h"
 
 #include "core/api/posapi.h"
+#include "core/api/poserrortext.h"
 #include "core/services/offlinesyncservice.h"
 #include "core/utils/poscappedtexts.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QPointer>
 #include <QStringList>
@@ -47,6 +49,8 @@ QString SystemStatusProvider::storageNotice() const
         notes.append(QStringLiteral("تعذر حفظ المبيعات المؤجلة على القرص، فلا تغلق البرنامج"));
     if (m_offline->loadedDamagedFile())
         notes.append(QStringLiteral("وُجد ملف المبيعات المؤجلة تالفاً فحُفظ جانباً"));
+    if (m_offline->waitingForSignIn())
+        notes.append(QStringLiteral("طلب الخادم تسجيل الدخول من جديد، والمبيعات المؤجلة تنتظر"));
     if (const int refused = m_offline->refusedCount(); refused > 0)
         notes.append(QStringLiteral("رفض الخادم ") + QChar(0x2066) + QString::number(refused)
                      + QChar(0x2069) + QStringLiteral(" من المبيعات المؤجلة، وحُفظت للمراجعة"));
@@ -115,19 +119,31 @@ void SystemStatusProvider::statusReceived(const QJsonObject &data,
 
 namespace {
 
-// A refusal is a 4xx that sending again cannot change; 401 (signed out), 408 and 429 (busy)
-// may pass later, like a 5xx or no answer at all.
+bool hasErrors(const QJsonValue &errors)
+{
+    return (errors.isObject() && !errors.toObject().isEmpty())
+           || (errors.isArray() && !errors.toArray().isEmpty());
+}
+
+// Only an answer that refuses this sale's content sets it aside: "status" false in an answer
+// to the post itself, or a validation answer (422) listing what is wrong. A gateway's 404
+// while the back-office restarts, a busy or failing server and a lost sign-in refuse nothing
+// about the sale: it stays queued, in its place.
 OfflineSyncService::SendOutcome replayOutcome(const PosApiError &error)
 {
     using Outcome = OfflineSyncService::SendOutcome;
-    if (error.isRefusal())
-        return Outcome::refused;
     // An accepted answer that is not a JSON object: the server took the sale.
     if (error.isTypeError())
         return Outcome::sent;
+    if (error.isRefusal())
+        return Outcome::refused;
+    if (error.kind() != PosErrorKind::errorStatus)
+        return Outcome::failed;
     const int status = error.statusCode();
-    if (error.kind() == PosErrorKind::errorStatus && status >= 400 && status < 500 && status != 401
-        && status != 408 && status != 429)
+    if (status == 401 || status == 403 || status == 419)
+        return Outcome::signInNeeded;
+    const QJsonObject body = error.bodyObject();
+    if (status == 422 && hasErrors(body.value(QLatin1String("errors"))))
         return Outcome::refused;
     return Outcome::failed;
 }
@@ -150,7 +166,11 @@ void SystemStatusProvider::replay(const std::function<void()> &finish)
                 // "status" false: the server did not keep the sale, and will not as it is.
                 PosAccept::unlessRefused(),
                 [done](const QJsonObject &) { done(Outcome::sent); },
-                [done](const PosApiError &error) { done(replayOutcome(error)); });
+                [done](const PosApiError &error) {
+                    // A refusal in the body came under a success status.
+                    const int status = error.isRefusal() ? 200 : error.statusCode();
+                    done(replayOutcome(error), status, PosErrorText::of(error));
+                });
     };
     QPointer<SystemStatusProvider> self(this);
     m_offline->synchronize(sendSale, [self, finish] {

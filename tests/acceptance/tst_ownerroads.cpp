@@ -103,6 +103,7 @@ private slots:
     void recentSearchChipCanBeTapped();
     void settingsSaveSendsTheForm();
     void branchSwitchFromTheTopBar();
+    void shiftOpenedWithItsAnswerLostIsFoundOpen();
 
 private:
     // What a page showed on being opened.
@@ -344,6 +345,53 @@ void TestOwnerRoads::branchSwitchFromTheTopBar()
         stepLimitMs);
     QVERIFY2(scoped, "after choosing the second branch no read asked for it");
     QVERIFY(m_run->server().requests().size() > seen);
+}
+
+// The owner has no shift: F12 at the checkout asks for one. The back-office opens it and the
+// connection breaks before its answer; the checkout reads the open shift back and goes on with
+// the sale, and no second shift is opened.
+void TestOwnerRoads::shiftOpenedWithItsAnswerLostIsFoundOpen()
+{
+    startSignedIn(u"light"_s);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(XTestInput::clickAt(m_run->sideBarEntry(1)));
+    const QString barcode = u"6291041500213"_s;
+    const auto searched = [&barcode](const QJsonObject &r) {
+        return r.value("route"_L1).toString() == "inventory/search"_L1
+               && r.value("query"_L1).toString().contains(barcode);
+    };
+    // The checkout takes the keys once it is whole; a scan typed before that waits for it.
+    QTest::qWait(1500);
+    QVERIFY(XTestInput::type(barcode, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(m_run->server().waitFor(searched, stepLimitMs), "the scan sent no product search");
+    QTest::qWait(500);
+
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const QRect window = m_run->window();
+    QVERIFY2(ScreenWait::changed(window, ScreenGrab::root(window), 0.05, stepLimitMs),
+             "F12 without a shift opened no shift dialog");
+    ScreenWait::settled(window);
+    // The balance field has the focus: its "0" goes, 777 comes.
+    QVERIFY(XTestInput::key(u"ctrl+a"_s));
+    QVERIFY(XTestInput::type(u"777"_s));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    const auto opening = DemoServerProcess::route(u"POST"_s, u"shifts/open"_s);
+    QVERIFY2(m_run->server().waitFor(opening, stepLimitMs), "the shift dialog sent nothing");
+    // Read back: the shift is open, celebrated, and the sale goes on once that is closed.
+    QVERIFY2(m_run->server().waitFor(DemoServerProcess::route(u"GET"_s, u"shifts/current"_s),
+                                     stepLimitMs),
+             "the lost answer was not resolved by reading the open shift back");
+    const auto sale = DemoServerProcess::route(u"POST"_s, u"sales"_s);
+    for (int tries = 0; tries < 10 && m_run->server().requests(sale).isEmpty(); ++tries) {
+        QTest::qWait(800);
+        XTestInput::key(u"Return"_s); // closes the celebration, once it is there
+    }
+    QVERIFY2(m_run->server().waitFor(sale, stepLimitMs),
+             "the sale did not go on after the shift was found open");
+    QCOMPARE(m_run->server().requests(opening).size(), 1);
+    QCOMPARE(m_run->server().requests(sale).size(), 1);
 }
 
 int main(int argc, char *argv[])

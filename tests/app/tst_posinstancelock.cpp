@@ -2,6 +2,7 @@
 #include "core/services/offlinesyncservice.h"
 #include "testenvironment.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@ private slots:
     void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_posinstancelock")); }
     void secondStartLeavesTheQueueAlone();
     void lockOfAKilledProcessIsTakenOver();
+    void unusableFolderIsNotTakenForASecondCopy();
 
 private:
     // Starts a child on `folder` and waits until it has queued its sale.
@@ -95,6 +97,28 @@ void TestPosInstanceLock::lockOfAKilledProcessIsTakenOver()
     QCOMPARE(left.readAll(), QByteArray::number(holder) + '\n');
     next->kill();
     next->waitForFinished(5000);
+}
+
+void TestPosInstanceLock::unusableFolderIsNotTakenForASecondCopy()
+{
+    QTemporaryDir dir;
+    // A plain file where the data folder should be: nothing can be written below it.
+    QFile blocker(dir.filePath(QStringLiteral("data")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PosInstanceLock lock(blocker.fileName() + QLatin1String("/folder"));
+    QCOMPARE(lock.acquire(), PosInstanceLock::Outcome::unusable);
+    QVERIFY(!lock.problem().isEmpty());
+
+    // Held by another copy is told apart.
+    const QString folder = dir.filePath(QStringLiteral("held"));
+    PosInstanceLock first(folder);
+    QCOMPARE(first.acquire(), PosInstanceLock::Outcome::acquired);
+    PosInstanceLock second(folder);
+#ifdef Q_OS_UNIX
+    // flock is per open file: a second descriptor in this process is a second holder.
+    QCOMPARE(second.acquire(), PosInstanceLock::Outcome::heldElsewhere);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestPosInstanceLock)

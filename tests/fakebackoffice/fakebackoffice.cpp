@@ -10,6 +10,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -273,6 +274,25 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
     }
     answer(socket, reply);
     return true;
+}
+
+void FakeBackOffice::actThenDrop(const QByteArray &method, const QString &route, int count)
+{
+    const Handler acting = handler(method, route);
+    auto left = std::make_shared<int>(count);
+    auto meant = std::make_shared<QHash<QByteArray, FakeReply>>();
+    on(method, route, [acting, left, meant](const RecordedRequest &request) {
+        const QByteArray key = request.header("Idempotency-Key");
+        if (request.repeatedKey && meant->contains(key))
+            return meant->value(key);
+        FakeReply reply = acting ? acting(request) : FakeReply::ok();
+        if (*left <= 0)
+            return reply;
+        --*left;
+        if (!key.isEmpty())
+            meant->insert(key, reply);
+        return FakeReply::dropped();
+    });
 }
 
 void FakeBackOffice::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)

@@ -41,6 +41,10 @@ public:
     // The standing answer of a route, empty when it has none: a demo module that answers
     // some requests of a route itself hands the others on to it.
     Handler handler(const QByteArray &method, const QString &route) const;
+    // The next `count` requests of a route are acted on by its standing answer and their
+    // connection then closed before any answer: the write is recorded, its answer lost. A
+    // repeat of their key later gets the answer they were meant to have, without acting again.
+    void actThenDrop(const QByteArray &method, const QString &route, int count = 1);
     // One-off answers for a route, used in order before its standing answer.
     void enqueue(const QByteArray &method, const QString &route, const FakeReply &reply);
     // Answers that match no route: default 404 envelope.

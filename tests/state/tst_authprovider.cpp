@@ -57,6 +57,8 @@ private slots:
     void bootstrap_data();
     void bootstrap();
     void directoryFailureKeepsTheStoredName();
+    void unansweredCheckKeepsTheStoredSignIn_data();
+    void unansweredCheckKeepsTheStoredSignIn();
     void loginAnswers_data();
     void loginAnswers();
     void loginKeepsBindingFieldsTheAnswerLacks_data();
@@ -234,6 +236,46 @@ void TestAuthProvider::directoryFailureKeepsTheStoredName()
     QCOMPARE(auth->pharmacyName(), QStringLiteral("اسم قديم"));
     QVERIFY(auth->isPharmacyBound());
     QVERIFY(!auth->isSignedIn());
+}
+
+void TestAuthProvider::unansweredCheckKeepsTheStoredSignIn_data()
+{
+    QTest::addColumn<FakeReply>("first");
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("server unavailable") << FakeReply::error(503, QStringLiteral("صيانة")) << true;
+    QTest::addRow("gateway") << FakeReply::raw(502, "text/html", "<html>Bad Gateway</html>")
+                             << true;
+    QTest::addRow("connection lost") << FakeReply::dropped() << true;
+    QTest::addRow("refused") << FakeReply::error(401, QStringLiteral("Unauthenticated.")) << false;
+    QTest::addRow("forbidden") << FakeReply::error(403, QStringLiteral("ممنوع")) << false;
+}
+
+void TestAuthProvider::unansweredCheckKeepsTheStoredSignIn()
+{
+    QFETCH(FakeReply, first);
+    QFETCH(bool, kept);
+    storeToken(QStringLiteral("stored-secret"));
+    // Out of reach at start (the GET is tried again once on a fresh connection when dropped).
+    m_server->enqueue("GET", QStringLiteral("auth/me"), first);
+    m_server->enqueue("GET", QStringLiteral("auth/me"), first);
+    m_server->on("GET",
+                 QStringLiteral("auth/me"),
+                 rawJson(200, R"({"status":true,"data":{"employee":{"id":7,"name":"سارة"}}})"));
+    AuthProvider *auth = newProvider();
+    auth->setRecheckInterval(std::chrono::milliseconds(100));
+    auth->bootstrap();
+    QTRY_VERIFY(auth->ready());
+    QVERIFY(!auth->isSignedIn());
+    QCOMPARE(auth->storedSignInWaiting(), kept);
+    QCOMPARE(storedToken().has_value(), kept);
+    if (!kept)
+        return;
+    QVERIFY(!m_api->hasToken());
+    // The server answers again: the stored sign-in comes back by itself.
+    QTRY_VERIFY(auth->isSignedIn());
+    QVERIFY(!auth->storedSignInWaiting());
+    QCOMPARE(auth->employee().value(QStringLiteral("name")).toString(), QStringLiteral("سارة"));
+    QVERIFY(m_api->hasToken());
 }
 
 void TestAuthProvider::loginAnswers_data()
@@ -422,7 +464,12 @@ void TestAuthProvider::loginThatCannotBeStoredLeavesNobodySignedIn()
     QVERIFY(!auth->isSignedIn());
     QVERIFY(!m_api->hasToken());
     QVERIFY(!auth->busy());
-    QVERIFY(!auth->errorMessage().isEmpty());
+    // Said as it is, not as a connection failure; the token the server issued is signed out.
+    QCOMPARE(auth->errorMessage(), AuthProvider::protectedStoreUnavailableText());
+    QTRY_COMPARE(m_server->count("POST", QStringLiteral("auth/logout")), 1);
+    QCOMPARE(
+        m_server->requests("POST", QStringLiteral("auth/logout")).first().header("Authorization"),
+        QByteArray("Bearer t"));
 }
 
 void TestAuthProvider::extractError_data()

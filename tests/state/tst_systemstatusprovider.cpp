@@ -81,6 +81,8 @@ private slots:
     void overlappingPollsPostEachSaleOnce();
     void replayAnswer_data();
     void replayAnswer();
+    void failuresBackOff();
+    void refusedSalesCanBeSentAgain();
     void storageProblemsReachTheBanner();
     void noPollAfterDispose();
 
@@ -341,49 +343,156 @@ void TestSystemStatusProvider::replayAnswer_data()
 {
     QTest::addColumn<FakeReply>("answer");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("signInNeeded");
 
-    // Refused: the server will not keep the sale as it is, whenever it is sent.
-    QTest::addRow("422") << FakeReply::error(422, QStringLiteral("الصنف غير موجود")) << true;
-    QTest::addRow("400") << FakeReply::error(400, QStringLiteral("طلب غير صالح")) << true;
-    QTest::addRow("409") << FakeReply::error(409, QStringLiteral("تعارض")) << true;
-    QTest::addRow("status false") << FakeReply::json({{QStringLiteral("status"), false}}) << true;
-    // Not yet: signed out, busy, failing or out of reach; the replay stops and tries later.
-    QTest::addRow("401") << FakeReply::error(401, QStringLiteral("انتهت الجلسة")) << false;
-    QTest::addRow("408") << FakeReply::error(408, QStringLiteral("مهلة")) << false;
-    QTest::addRow("429") << FakeReply::error(429, QStringLiteral("طلبات كثيرة")) << false;
-    QTest::addRow("503") << FakeReply::error(503, QStringLiteral("صيانة")) << false;
-    QTest::addRow("dropped after the post") << FakeReply::dropped() << false;
+    const QJsonObject missing{
+        {QStringLiteral("items.0.pos_product_id"), QJsonArray{QStringLiteral("الصنف غير موجود")}}};
+    // Refused: the server looked at this sale and will not keep it as it is.
+    QTest::addRow("422 with errors")
+        << FakeReply::error(422, QStringLiteral("بيانات غير صالحة"), missing) << true << false;
+    QTest::addRow("status false") << FakeReply::json({{QStringLiteral("status"), false}}) << true
+                                  << false;
+    // Not yet: nothing was said about the sale; it waits, in its place, for a later replay.
+    QTest::addRow("422 without errors")
+        << FakeReply::error(422, QStringLiteral("غير قابل للمعالجة")) << false << false;
+    QTest::addRow("400") << FakeReply::error(400, QStringLiteral("طلب غير صالح")) << false << false;
+    QTest::addRow("404 of a gateway")
+        << FakeReply::raw(404, "text/html", "<html>Not Found</html>") << false << false;
+    QTest::addRow("404 envelope") << FakeReply::error(404, QStringLiteral("غير موجود")) << false
+                                  << false;
+    QTest::addRow("409") << FakeReply::error(409, QStringLiteral("تعارض")) << false << false;
+    QTest::addRow("408") << FakeReply::error(408, QStringLiteral("مهلة")) << false << false;
+    QTest::addRow("429") << FakeReply::error(429, QStringLiteral("طلبات كثيرة")) << false << false;
+    QTest::addRow("503") << FakeReply::error(503, QStringLiteral("صيانة")) << false << false;
+    QTest::addRow("302") << FakeReply::redirect(302, "/api/v1/pos/system/status") << false << false;
+    QTest::addRow("dropped after the post") << FakeReply::dropped() << false << false;
+    // Signed out: nothing goes until someone signs in again.
+    QTest::addRow("401") << FakeReply::error(401, QStringLiteral("انتهت الجلسة")) << false << true;
+    QTest::addRow("403") << FakeReply::error(403, QStringLiteral("غير مسموح")) << false << true;
+    QTest::addRow("419") << FakeReply::error(419, QStringLiteral("انتهت الجلسة")) << false << true;
 }
 
 void TestSystemStatusProvider::replayAnswer()
 {
     QFETCH(FakeReply, answer);
     QFETCH(bool, refused);
+    QFETCH(bool, signInNeeded);
 
     auto provider = startProvider();
-    m_offline->enqueueSale(sale(1));
-    m_offline->enqueueSale(sale(2));
+    for (int product = 1; product <= 4; ++product)
+        m_offline->enqueueSale(sale(product));
     m_server->enqueue("GET", heartbeat, serverDown());
     poll(*provider);
     m_server->enqueue("POST", sales, answer);
     poll(*provider);
 
     if (refused) {
-        // Set aside unchanged, and the sales behind it go on.
-        QCOMPARE(postedSales(), (QList<QByteArray>{sale(1).toJson(), sale(2).toJson()}));
+        // Set aside unchanged, with the server's status and words, and the sales behind it go on.
+        QCOMPARE(postedSales(),
+                 (QList<QByteArray>{
+                     sale(1).toJson(), sale(2).toJson(), sale(3).toJson(), sale(4).toJson()}));
         QVERIFY(m_offline->queue().isEmpty());
         QCOMPARE(m_offline->refusedCount(), 1);
-        QCOMPARE(m_offline->refused().at(0).payload.toJson(), sale(1).toJson());
+        const OfflineQueueItem set = m_offline->refused().at(0);
+        QCOMPARE(set.payload.toJson(), sale(1).toJson());
+        QCOMPARE(set.refusedStatus, answer.status);
+        QVERIFY(set.refusedAt.isValid());
         QCOMPARE(m_offline->state(), SyncState::onlineSynced);
         QVERIFY(
             provider->storageNotice().contains(QChar(0x2066) + QLatin1Char('1') + QChar(0x2069)));
-    } else {
-        QCOMPARE(postedSales(), QList<QByteArray>{sale(1).toJson()});
-        QCOMPARE(m_offline->queue().size(), 2);
-        QCOMPARE(m_offline->refusedCount(), 0);
-        QCOMPARE(m_offline->state(), SyncState::syncFailed);
-        QCOMPARE(provider->storageNotice(), QString());
+        // The file beside the queue keeps why, for whoever looks at it after a restart.
+        OfflineSyncService reloaded(m_offline->queueFilePath());
+        QCOMPARE(reloaded.refused().at(0).refusedStatus, set.refusedStatus);
+        QCOMPARE(reloaded.refused().at(0).refusedMessage, set.refusedMessage);
+        return;
     }
+
+    // The replay stopped at the first failure: one post, every sale still queued in order.
+    QCOMPARE(postedSales(), QList<QByteArray>{sale(1).toJson()});
+    QCOMPARE(m_offline->queue().size(), 4);
+    QCOMPARE(m_offline->queue().at(0).payload.toJson(), sale(1).toJson());
+    QCOMPARE(m_offline->refusedCount(), 0);
+    QCOMPARE(m_offline->state(), SyncState::syncFailed);
+    QCOMPARE(m_offline->waitingForSignIn(), signInNeeded);
+
+    if (signInNeeded) {
+        // Polls that reach the server send nothing until a sign-in...
+        poll(*provider);
+        poll(*provider);
+        QCOMPARE(postedSales().size(), 1);
+        QVERIFY(provider->storageNotice().contains(QStringLiteral("تسجيل الدخول")));
+        m_offline->confirmSignedIn();
+    }
+    // ...and then every sale goes, each once, the first with the key it went with before.
+    const QString key = m_offline->queue().at(0).idempotencyKey;
+    poll(*provider);
+    QCOMPARE(postedSales(),
+             (QList<QByteArray>{sale(1).toJson(),
+                                sale(1).toJson(),
+                                sale(2).toJson(),
+                                sale(3).toJson(),
+                                sale(4).toJson()}));
+    const QList<RecordedRequest> posts = m_server->requests("POST", sales);
+    QCOMPARE(posts.at(0).header("Idempotency-Key"), key.toUtf8());
+    QCOMPARE(posts.at(1).header("Idempotency-Key"), key.toUtf8());
+    QVERIFY(m_offline->queue().isEmpty());
+    QCOMPARE(m_offline->state(), SyncState::onlineSynced);
+}
+
+void TestSystemStatusProvider::failuresBackOff()
+{
+    auto provider = startProvider();
+    m_offline->enqueueSale(sale(1));
+    m_server->enqueue("GET", heartbeat, serverDown());
+    poll(*provider);
+    m_server->on("POST", sales, FakeReply::error(503, QStringLiteral("صيانة")));
+
+    // Failure after failure, the answered polls that follow let 0, 1, 3, 7 replays pass.
+    QList<int> postsAfterPoll;
+    for (int round = 0; round < 16; ++round) {
+        poll(*provider);
+        postsAfterPoll.append(int(postedSales().size()));
+    }
+    QCOMPARE(postsAfterPoll, (QList<int>{1, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5}));
+    QCOMPARE(m_offline->queue().size(), 1);
+    QVERIFY(provider->serverConnected());
+
+    // Once the server takes a sale again, the next failure is tried again at the next poll.
+    m_server->on("POST", sales, FakeReply::ok(object({{QStringLiteral("id"), 1}})));
+    m_offline->confirmSignedIn();
+    poll(*provider);
+    QVERIFY(m_offline->queue().isEmpty());
+}
+
+void TestSystemStatusProvider::refusedSalesCanBeSentAgain()
+{
+    auto provider = startProvider();
+    m_offline->enqueueSale(sale(1));
+    m_offline->enqueueSale(sale(2));
+    const QString key = m_offline->queue().at(0).idempotencyKey;
+    m_server->enqueue("GET", heartbeat, serverDown());
+    poll(*provider);
+    m_server->enqueue("POST",
+                      sales,
+                      FakeReply::error(422,
+                                       QStringLiteral("الكمية غير متوفرة"),
+                                       {{QStringLiteral("quantity"),
+                                         QJsonArray{QStringLiteral("الكمية غير متوفرة")}}}));
+    poll(*provider);
+    QCOMPARE(m_offline->refusedCount(), 1);
+    QCOMPARE(m_offline->refused().at(0).refusedMessage, QStringLiteral("الكمية غير متوفرة"));
+
+    // The cause mended (stock received), the sale goes again with its own key.
+    QVERIFY(m_offline->resendRefused());
+    QCOMPARE(m_offline->refusedCount(), 0);
+    QCOMPARE(m_offline->state(), SyncState::offline);
+    poll(*provider);
+    QVERIFY(m_offline->queue().isEmpty());
+    const QList<RecordedRequest> posts = m_server->requests("POST", sales);
+    QCOMPARE(posts.size(), 3);
+    QCOMPARE(posts.at(2).body, sale(1).toJson());
+    QCOMPARE(posts.at(2).header("Idempotency-Key"), key.toUtf8());
+    QCOMPARE(OfflineSyncService(m_offline->queueFilePath()).refusedCount(), 0);
 }
 
 void TestSystemStatusProvider::storageProblemsReachTheBanner()

@@ -6,6 +6,11 @@ program=$1
 shift
 log=$(mktemp --suffix=.txt)
 trap 'rm -f "$log"' EXIT
+# The machine's fonts without the one that Qt under Wine cannot lay text out with.
+if [[ -z "${FONTCONFIG_FILE:-}" ]]; then
+    FONTCONFIG_FILE=$("$(dirname "$0")/../../scripts/wine-fontconfig" "${TMPDIR:-/tmp}/luneth-wine-fonts")
+    export FONTCONFIG_FILE
+fi
 wine "$program" -o "Z:$log,txt" "$@"
 status=$?
 cat "$log"

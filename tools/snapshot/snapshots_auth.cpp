@@ -11,6 +11,7 @@
 #include "pinentry.h"
 #include "shared/widgets/posfilledbutton.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,6 +68,17 @@ const SnapshotRegistration lock{
                   compact,
                   [](SnapshotContext &context) { return lockWindow(context); },
                   900}};
+
+// The notice of a stored sign-in waiting for the server, as it sits above the busy bar.
+const SnapshotRegistration lockUnreachable{
+    SnapshotEntry{QStringLiteral("auth-lock-server-unreachable"),
+                  compact,
+                  [](SnapshotContext &context) {
+                      return lockWindow(context, [](LockScreen *screen) {
+                          PosFind::child<QLabel>(screen, "lockServerNotice")->show();
+                      });
+                  },
+                  1000}};
 
 const SnapshotRegistration pinDialog{SnapshotEntry{
     QStringLiteral("auth-pin-dialog"),

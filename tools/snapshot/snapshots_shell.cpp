@@ -269,6 +269,16 @@ const SnapshotRegistration bannerOffline{
     SnapshotEntry{QStringLiteral("shell-banner-offline"), QSize(900, 36), [](SnapshotContext &) {
                       return banner(SystemStatusProvider::offlineBannerText());
                   }}};
+const SnapshotRegistration bannerRefused{SnapshotEntry{
+    QStringLiteral("shell-banner-refused-sales"), QSize(900, 36), [](SnapshotContext &) {
+        auto *bar = new StatusBanner;
+        bar->setText(SystemStatusProvider::syncedBannerText() + QStringLiteral(" • رفض الخادم ")
+                         + QChar(0x2066) + QStringLiteral("2") + QChar(0x2069)
+                         + QStringLiteral(" من المبيعات المؤجلة، وحُفظت للمراجعة"),
+                     true);
+        bar->setAction(PosShell::resendRefusedLabel());
+        return bar;
+    }}};
 const SnapshotRegistration bannerSynced{
     SnapshotEntry{QStringLiteral("shell-banner-synced"), QSize(900, 36), [](SnapshotContext &) {
                       return banner(SystemStatusProvider::syncedBannerText());

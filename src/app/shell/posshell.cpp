@@ -91,6 +91,7 @@ PosShell::PosShell(PosRegistry *registry, const PosShellOptions &options, QWidge
     connect(m_sidebar, &Sidebar::positionSelected, this, &PosShell::selectPosition);
     connect(m_sidebar, &Sidebar::signOutRequested, this, &PosShell::signOut);
     connect(m_banner, &StatusBanner::closeRequested, status, &SystemStatusProvider::clearBanner);
+    connect(m_banner, &StatusBanner::actionRequested, this, &PosShell::resendRefusedSales);
 
     connect(m_auth, &AuthProvider::changed, this, &PosShell::render);
     connect(m_branches, &BranchProvider::changed, this, &PosShell::render);
@@ -270,8 +271,36 @@ void PosShell::renderBanner()
     const bool warning = StatusBanner::isOfflineText(banner) || !notice.isEmpty();
     if (!text.isEmpty())
         m_banner->setText(text, warning);
+    m_banner->setAction(canResendRefused() ? resendRefusedLabel() : QString());
     m_bannerPulse->setActive(!text.isEmpty() && warning);
     m_bannerPulse->setVisible(!text.isEmpty());
+}
+
+QString PosShell::resendRefusedLabel()
+{
+    return QStringLiteral("إعادة إرسال المرفوضة");
+}
+
+bool PosShell::canResendRefused() const
+{
+    // Someone who may sell may send the sales again, once the cause is mended.
+    return m_registry->offlineSync()->refusedCount() > 0
+           && (m_auth->isAdmin() || m_auth->permission(QStringLiteral("pos")));
+}
+
+void PosShell::resendRefusedSales()
+{
+    if (!canResendRefused())
+        return;
+    if (!m_registry->offlineSync()->resendRefused()) {
+        PosFeedback::show(
+            this, QStringLiteral("تعذر حفظ المبيعات المؤجلة على القرص"), PosToastKind::error);
+        return;
+    }
+    PosFeedback::show(
+        this, QStringLiteral("أُعيدت المبيعات المرفوضة إلى قائمة الإرسال"), PosToastKind::info);
+    // Sent at once when the server answers, not at the next tick.
+    m_registry->systemStatus()->refresh();
 }
 
 void PosShell::selectPosition(int position)

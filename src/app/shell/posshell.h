@@ -45,6 +45,8 @@ public:
     explicit PosShell(PosRegistry *registry, QWidget *parent = nullptr);
     PosShell(PosRegistry *registry, const PosShellOptions &options, QWidget *parent = nullptr);
     ~PosShell() override;
+    // The banner button that queues the refused sales again.
+    static QString resendRefusedLabel();
 
     // The entries the signed-in employee may open now, in their fixed order.
     QList<NavItem> items() const;
@@ -83,6 +85,8 @@ private:
     void renderSidebar(const QList<NavItem> &items);
     void renderTopBar();
     void renderBanner();
+    bool canResendRefused() const;
+    void resendRefusedSales();
 
     PosRegistry *m_registry;
     AuthProvider *m_auth;

@@ -4,6 +4,7 @@
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/postextbutton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@ StatusBanner::StatusBanner(QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
     , m_text(new QLabel(this))
+    , m_action(new PosTextButton(QString(), PosTint(&PosColors::onBrand), this))
     , m_close(new PosIconButton(QLatin1String(ShellIcons::close), this))
 {
     setObjectName(QStringLiteral("statusBanner"));
@@ -29,12 +31,17 @@ StatusBanner::StatusBanner(QWidget *parent)
     m_close->setSide(28);
     m_close->setToolTip(QStringLiteral("إغلاق"));
     connect(m_close, &QAbstractButton::clicked, this, &StatusBanner::closeRequested);
+    m_action->setObjectName(QStringLiteral("statusBannerAction"));
+    m_action->setMaximumHeight(barHeight);
+    m_action->hide();
+    connect(m_action, &QAbstractButton::clicked, this, &StatusBanner::actionRequested);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(14, 0, 8, 0);
     row->setSpacing(8);
     row->addWidget(m_icon);
     row->addWidget(m_text, 1);
+    row->addWidget(m_action);
     row->addWidget(m_close);
 }
 
@@ -56,6 +63,17 @@ void StatusBanner::setText(const QString &text, bool warning)
                          20,
                          devicePixelRatioF()));
     update();
+}
+
+void StatusBanner::setAction(const QString &label)
+{
+    m_action->setText(label);
+    m_action->setVisible(!label.isEmpty());
+}
+
+QString StatusBanner::actionLabel() const
+{
+    return m_action->isVisibleTo(this) ? m_action->text() : QString();
 }
 
 QString StatusBanner::text() const

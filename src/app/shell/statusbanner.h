@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class PosIconButton;
+class PosTextButton;
 class QLabel;
 
 // The bar across the top of the shell while the status poll has something to say: orange
@@ -23,9 +24,13 @@ public:
     // The look of a text: offline when it holds "OFFLINE" in Latin capitals.
     static bool isOfflineText(const QString &text);
     bool isOfflineLook() const { return m_offline; }
+    // A button before the close button; an empty label hides it.
+    void setAction(const QString &label);
+    QString actionLabel() const;
 
 signals:
     void closeRequested();
+    void actionRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -34,5 +39,6 @@ private:
     bool m_offline = false;
     QLabel *m_icon;
     QLabel *m_text;
+    PosTextButton *m_action;
     PosIconButton *m_close;
 };

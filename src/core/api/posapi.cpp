@@ -51,6 +51,14 @@ PosApiRequest send(const QByteArray &method, const QString &path, const PosJsonO
     return request;
 }
 
+// The request under the key of its intent, when there is one: recorded once however often sent.
+PosApiRequest once(PosApiRequest request, const QString &idempotencyKey)
+{
+    if (!idempotencyKey.isEmpty())
+        request.idempotencyKey = idempotencyKey.toUtf8();
+    return request;
+}
+
 PosApiRequest upload(const QString &path, const PosForm &form)
 {
     PosApiRequest request = send("POST", path);
@@ -203,12 +211,14 @@ PosCall<QJsonObject> PosApi::currentShift()
     return call(read(key("shifts/current")));
 }
 
-PosCall<QJsonObject> PosApi::openShift(std::optional<qint64> branchId, double openingBalance)
+PosCall<QJsonObject> PosApi::openShift(std::optional<qint64> branchId,
+                                       double openingBalance,
+                                       const QString &idempotencyKey)
 {
     PosJsonObject body{{key("opening_balance"), openingBalance}};
     if (branchId)
         body.insert(key("pos_pharmacy_branch_id"), *branchId);
-    return call(send("POST", key("shifts/open"), body));
+    return call(once(send("POST", key("shifts/open"), body), idempotencyKey));
 }
 
 PosCall<QJsonObject> PosApi::branches()
@@ -354,9 +364,10 @@ PosCall<QJsonObject> PosApi::searchProducts(const QString &text,
     return call(request);
 }
 
-PosCall<QJsonObject> PosApi::createProduct(const PosJsonObject &product)
+PosCall<QJsonObject> PosApi::createProduct(const PosJsonObject &product,
+                                           const QString &idempotencyKey)
 {
-    return call(send("POST", key("inventory"), product));
+    return call(once(send("POST", key("inventory"), product), idempotencyKey));
 }
 
 PosCall<QJsonObject> PosApi::updateProduct(qint64 productId, const PosJsonObject &product)
@@ -417,13 +428,17 @@ PosCall<QJsonObject> PosApi::invoiceDetails(qint64 invoiceId)
     return call(read(key("purchase-invoices/") + id(invoiceId)));
 }
 
-PosCall<QJsonObject>
-PosApi::receiveInvoice(qint64 invoiceId, const PosJsonArray &items, std::optional<qint64> branchId)
+PosCall<QJsonObject> PosApi::receiveInvoice(qint64 invoiceId,
+                                            const PosJsonArray &items,
+                                            std::optional<qint64> branchId,
+                                            const QString &idempotencyKey)
 {
     PosJsonObject body{{key("items"), items}};
     if (branchId)
         body.insert(key("pos_pharmacy_branch_id"), *branchId);
-    return call(send("POST", key("purchase-invoices/") + id(invoiceId) + key("/receive"), body));
+    return call(
+        once(send("POST", key("purchase-invoices/") + id(invoiceId) + key("/receive"), body),
+             idempotencyKey));
 }
 
 PosCall<QJsonObject> PosApi::createPurchaseInvoice(const PosJsonObject &invoice,
@@ -440,9 +455,10 @@ PosCall<QJsonObject> PosApi::stockTransfers()
     return call(read(key("stock-transfers")));
 }
 
-PosCall<QJsonObject> PosApi::createStockTransfer(const PosJsonObject &transfer)
+PosCall<QJsonObject> PosApi::createStockTransfer(const PosJsonObject &transfer,
+                                                 const QString &idempotencyKey)
 {
-    return call(send("POST", key("stock-transfers"), transfer));
+    return call(once(send("POST", key("stock-transfers"), transfer), idempotencyKey));
 }
 
 PosCall<QJsonObject> PosApi::approveStockTransfer(qint64 transferId)
@@ -570,10 +586,13 @@ PosCall<QJsonObject> PosApi::receivableShow(qint64 customerId)
     return call(read(key("receivables/customers/") + id(customerId)));
 }
 
-PosCall<QJsonObject> PosApi::recordCustomerPayment(qint64 customerId, const PosJsonObject &payment)
+PosCall<QJsonObject> PosApi::recordCustomerPayment(qint64 customerId,
+                                                   const PosJsonObject &payment,
+                                                   const QString &idempotencyKey)
 {
     return call(
-        send("POST", key("receivables/customers/") + id(customerId) + key("/pay"), payment));
+        once(send("POST", key("receivables/customers/") + id(customerId) + key("/pay"), payment),
+             idempotencyKey));
 }
 
 // Dashboard and reports

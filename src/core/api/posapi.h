@@ -100,7 +100,12 @@ public:
     PosCall<void> logout();
     PosCall<QJsonObject> currentShift();
     // The balance is always sent with a fraction part (1250 goes as 1250.0).
-    PosCall<QJsonObject> openShift(std::optional<qint64> branchId, double openingBalance);
+    // Each write below that creates or moves money or stock takes the key of its intent
+    // (PosWriteIntent), sent as "Idempotency-Key" so a repeat after a lost answer is
+    // recorded once; none when empty.
+    PosCall<QJsonObject> openShift(std::optional<qint64> branchId,
+                                   double openingBalance,
+                                   const QString &idempotencyKey = QString());
     PosCall<QJsonObject> branches();
     PosCall<QJsonObject> createBranch(const PosJsonObject &branch);
     PosCall<QJsonObject> activateBranch(qint64 branchId);
@@ -137,7 +142,8 @@ public:
                                         bool allBranches = false,
                                         std::optional<qint64> branchId = std::nullopt,
                                         int keepRows = 0);
-    PosCall<QJsonObject> createProduct(const PosJsonObject &product);
+    PosCall<QJsonObject> createProduct(const PosJsonObject &product,
+                                       const QString &idempotencyKey = QString());
     PosCall<QJsonObject> updateProduct(qint64 productId, const PosJsonObject &product);
     PosCall<QJsonObject> deleteProduct(qint64 productId);
     // An empty path uploads nothing; with neither a path nor the flag the form is empty.
@@ -150,14 +156,17 @@ public:
     PosCall<QByteArray> downloadProductImportTemplate();
     PosCall<QJsonObject> pendingInvoices();
     PosCall<QJsonObject> invoiceDetails(qint64 invoiceId);
-    PosCall<QJsonObject>
-    receiveInvoice(qint64 invoiceId, const PosJsonArray &items, std::optional<qint64> branchId);
-    // With a key (the supplier forms make one per body), sent as "Idempotency-Key" so an
-    // attempt repeated after a lost answer is recorded once.
+    PosCall<QJsonObject> receiveInvoice(qint64 invoiceId,
+                                        const PosJsonArray &items,
+                                        std::optional<qint64> branchId,
+                                        const QString &idempotencyKey = QString());
+    // With the key of the form's intent, sent as "Idempotency-Key" so an attempt repeated
+    // after a lost answer is recorded once.
     PosCall<QJsonObject> createPurchaseInvoice(const PosJsonObject &invoice,
                                                const QString &idempotencyKey = QString());
     PosCall<QJsonObject> stockTransfers();
-    PosCall<QJsonObject> createStockTransfer(const PosJsonObject &transfer);
+    PosCall<QJsonObject> createStockTransfer(const PosJsonObject &transfer,
+                                             const QString &idempotencyKey = QString());
     PosCall<QJsonObject> approveStockTransfer(qint64 transferId);
     PosCall<QJsonObject> completeStockTransfer(qint64 transferId);
     PosCall<QJsonObject> cancelStockTransfer(qint64 transferId);
@@ -181,7 +190,9 @@ public:
     PosCall<QJsonObject> receivablesSummary();
     PosCall<QJsonObject> receivablesCustomers(const QString &search);
     PosCall<QJsonObject> receivableShow(qint64 customerId);
-    PosCall<QJsonObject> recordCustomerPayment(qint64 customerId, const PosJsonObject &payment);
+    PosCall<QJsonObject> recordCustomerPayment(qint64 customerId,
+                                               const PosJsonObject &payment,
+                                               const QString &idempotencyKey = QString());
 
     // Dashboard and reports
     PosCall<QJsonObject> dashboard();

@@ -99,7 +99,9 @@ std::optional<PosForm::Encoded> PosForm::encode(QString *error) const
     }));
 
     Encoded encoded;
-    encoded.contentType = "multipart/form-data; boundary=\"" + boundary + '"';
+    // Unquoted: some server parsers take the quotes for part of the boundary. Its characters
+    // are all token characters, which is what lets it go without them.
+    encoded.contentType = "multipart/form-data; boundary=" + boundary;
     qsizetype nextFile = 0;
     for (const Field &field : m_fields) {
         encoded.body += "--" + boundary + "\r\n";

@@ -98,6 +98,12 @@ PosRequest *PosTransport::send(const PosApiRequest &planned)
     http.setUrl(urlFor(planned));
     if (!planned.idempotencyKey.isEmpty())
         http.setRawHeader("Idempotency-Key", planned.idempotencyKey);
+    // Only a read follows a redirect. The network layer would send a write's redirect on as a
+    // GET without its body, and that GET's success would pass for the write's: a 3xx answer
+    // to a write is a failure of its own.
+    if (planned.method != "GET")
+        http.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::ManualRedirectPolicy);
 
     // Anything but a read goes out at most once, uploads included: the network layer would
     // otherwise send it again by itself when the connection breaks after the request was sent.

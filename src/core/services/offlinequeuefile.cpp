@@ -16,6 +16,7 @@
 #ifdef Q_OS_UNIX
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -36,6 +37,9 @@ const QString storeKey = QStringLiteral("store_id");
 const QString queuedAtKey = QStringLiteral("queued_at");
 const QString payloadKey = QStringLiteral("payload");
 const QString keyKey = QStringLiteral("idempotency_key");
+const QString refusedStatusKey = QStringLiteral("refused_status");
+const QString refusedMessageKey = QStringLiteral("refused_message");
+const QString refusedAtKey = QStringLiteral("refused_at");
 
 std::optional<OfflineQueueItem> readItem(const QJsonValue &value)
 {
@@ -61,7 +65,38 @@ std::optional<OfflineQueueItem> readItem(const QJsonValue &value)
     item.queuedAt = QDateTime::fromString(object.value(queuedAtKey).toString(), Qt::ISODateWithMs);
     // Files written before keys were kept have none; the item gets one now.
     item.idempotencyKey = object.value(keyKey).toString();
+    item.refusedStatus = object.value(refusedStatusKey).toInt();
+    item.refusedMessage = object.value(refusedMessageKey).toString();
+    item.refusedAt
+        = QDateTime::fromString(object.value(refusedAtKey).toString(), Qt::ISODateWithMs);
     return item;
+}
+
+QJsonObject itemObject(const OfflineQueueItem &item)
+{
+    QJsonObject object;
+    object.insert(kindKey, item.kind);
+    object.insert(storeKey, item.storeId ? QJsonValue(*item.storeId) : QJsonValue());
+    object.insert(queuedAtKey, item.queuedAt.toUTC().toString(Qt::ISODateWithMs));
+    object.insert(payloadKey, QString::fromUtf8(item.payload.toJson()));
+    object.insert(keyKey, item.idempotencyKey);
+    if (item.refusedAt.isValid()) {
+        object.insert(refusedStatusKey, item.refusedStatus);
+        object.insert(refusedMessageKey, item.refusedMessage);
+        object.insert(refusedAtKey, item.refusedAt.toUTC().toString(Qt::ISODateWithMs));
+    }
+    return object;
+}
+
+// The queue, the refused sales and whatever else is kept beside them hold whole sale bodies:
+// for this user only. (The per-user data folder of Windows is private already.)
+void keepPrivate(QFile &file)
+{
+#ifdef Q_OS_UNIX
+    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+#else
+    Q_UNUSED(file)
+#endif
 }
 
 // The whole objects of the "items" list of a file cut short or otherwise broken, in order;
@@ -147,11 +182,10 @@ OfflineQueueFile::Loaded OfflineQueueFile::load()
 {
     Loaded loaded;
     QFile file(m_path);
-    if (!file.exists())
-        return loaded;
-
     QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.exists()) {
+        // No snapshot yet: the log, if any, holds the whole queue.
+    } else if (!file.open(QIODevice::ReadOnly)) {
         problem = file.errorString();
     } else {
         const QByteArray bytes = file.readAll();
@@ -186,17 +220,30 @@ OfflineQueueFile::Loaded OfflineQueueFile::load()
         }
     }
 
+    // A damaged snapshot is set aside alone; the log's changes still apply to what was sound.
+    QString logProblem;
+    readLog(loaded, logProblem);
+
     for (OfflineQueueItem &item : loaded.items) {
         if (item.idempotencyKey.isEmpty()) {
             item.idempotencyKey = PosApi::newIdempotencyKey();
             loaded.keysAdded = true;
         }
     }
+    if (!logProblem.isEmpty()) {
+        loaded.damaged = true;
+        const QString aside = setAside(logPath());
+        qCWarning(lcOfflineQueue).noquote() << "Offline sale log" << logPath()
+                                            << "is damaged:" << logProblem << "- moved to" << aside;
+        m_logLines = 0;
+        if (aside.isEmpty())
+            m_writeRefused = true;
+    }
     if (problem.isEmpty())
         return loaded;
 
     loaded.damaged = true;
-    loaded.setAsidePath = setAside();
+    loaded.setAsidePath = setAside(m_path);
     if (loaded.setAsidePath.isEmpty()) {
         m_writeRefused = true;
         qCWarning(lcOfflineQueue).noquote()
@@ -211,16 +258,15 @@ OfflineQueueFile::Loaded OfflineQueueFile::load()
     return loaded;
 }
 
-QString OfflineQueueFile::setAside()
+QString OfflineQueueFile::setAside(const QString &path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = m_path + QLatin1String(".damaged-") + stamp;
+    QString target = path + QLatin1String(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target
-            = m_path + QLatin1String(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    if (!QFile::rename(m_path, target))
+        target = path + QLatin1String(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target))
         return {};
-    syncFolder(QFileInfo(m_path).absolutePath());
+    syncFolder(QFileInfo(path).absolutePath());
     return target;
 }
 
@@ -236,15 +282,8 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
             QStringLiteral("a damaged queue file that could not be moved aside is in the way"));
 
     QJsonArray list;
-    for (const OfflineQueueItem &item : items) {
-        QJsonObject object;
-        object.insert(kindKey, item.kind);
-        object.insert(storeKey, item.storeId ? QJsonValue(*item.storeId) : QJsonValue());
-        object.insert(queuedAtKey, item.queuedAt.toUTC().toString(Qt::ISODateWithMs));
-        object.insert(payloadKey, QString::fromUtf8(item.payload.toJson()));
-        object.insert(keyKey, item.idempotencyKey);
-        list.append(object);
-    }
+    for (const OfflineQueueItem &item : items)
+        list.append(itemObject(item));
     const QJsonObject root{{formatKey, formatVersion}, {itemsKey, list}};
 
     const QString folder = QFileInfo(m_path).absolutePath();
@@ -259,6 +298,7 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
     QFile file(staging);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(file.errorString());
+    keepPrivate(file);
     bool written = m_writer(file, bytes);
     QString why = file.errorString();
     file.close();
@@ -285,8 +325,117 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
         QFile::remove(staging);
         return fail(QStringLiteral("cannot replace %1").arg(m_path));
     }
+    // The snapshot holds every change of the log now. Should the log outlive it (a crash
+    // right here), its changes are read again over the snapshot, which they leave as it is.
+    QFile::remove(logPath());
+    m_logLines = 0;
     syncFolder(folder);
     return true;
+}
+
+bool OfflineQueueFile::appendAdded(const OfflineQueueItem &item, QString *error)
+{
+    const QJsonObject line{{QStringLiteral("add"), itemObject(item)}};
+    return append(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n', error);
+}
+
+bool OfflineQueueFile::appendRemoved(const QString &idempotencyKey, QString *error)
+{
+    const QJsonObject line{{QStringLiteral("remove"), idempotencyKey}};
+    return append(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n', error);
+}
+
+bool OfflineQueueFile::append(const QByteArray &line, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (m_writeRefused)
+        return fail(
+            QStringLiteral("a damaged queue file that could not be moved aside is in the way"));
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot create %1").arg(folder));
+
+    QFile file(logPath());
+    const bool created = !file.exists();
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+        return fail(file.errorString());
+    if (created)
+        keepPrivate(file);
+    const qint64 before = file.size();
+    bool written = m_writer(file, line);
+    QString why = file.errorString();
+    if (written) {
+        // Read back: a disk that took part of it and said it took all is caught here.
+        written = file.seek(before) && file.read(line.size() + 1) == line;
+        if (!written)
+            why = QStringLiteral("the appended change does not read back whole");
+    }
+    if (!written) {
+        // Cut back to the changes before it, so the next one starts on a line of its own; when
+        // even that fails the next save replaces the whole log.
+        if (!file.resize(before))
+            m_logLines = -1;
+        return fail(why);
+    }
+    file.close();
+    if (created)
+        syncFolder(folder);
+    if (m_logLines >= 0)
+        ++m_logLines;
+    return true;
+}
+
+void OfflineQueueFile::readLog(Loaded &loaded, QString &problem)
+{
+    QFile file(logPath());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadWrite)) {
+        problem = QStringLiteral("log unreadable (%1)").arg(file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    qsizetype start = 0;
+    int unreadable = 0;
+    while (start < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        // A last line without its end was being written when the process stopped: it was never
+        // reported written, and is cut off so the next change starts on a line of its own.
+        if (end < 0) {
+            file.resize(start);
+            break;
+        }
+        const QJsonObject change = QJsonDocument::fromJson(bytes.mid(start, end - start)).object();
+        start = end + 1;
+        ++loaded.logLines;
+        if (change.contains(QLatin1String("add"))) {
+            std::optional<OfflineQueueItem> item = readItem(change.value(QLatin1String("add")));
+            if (!item) {
+                ++unreadable;
+                continue;
+            }
+            const bool known = std::any_of(
+                loaded.items.cbegin(), loaded.items.cend(), [&item](const OfflineQueueItem &had) {
+                    return had.idempotencyKey == item->idempotencyKey;
+                });
+            if (!known)
+                loaded.items.append(std::move(*item));
+        } else if (change.value(QLatin1String("remove")).isString()) {
+            const QString key = change.value(QLatin1String("remove")).toString();
+            loaded.items.removeIf(
+                [&key](const OfflineQueueItem &item) { return item.idempotencyKey == key; });
+        } else {
+            ++unreadable;
+        }
+    }
+    file.close();
+    m_logLines = loaded.logLines;
+    if (unreadable > 0 && problem.isEmpty())
+        problem = QStringLiteral("%1 changes of the log unreadable").arg(unreadable);
 }
 
 bool OfflineQueueFile::writeAndFlush(QFile &file, const QByteArray &bytes)

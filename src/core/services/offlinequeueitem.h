@@ -25,4 +25,12 @@ struct OfflineQueueItem
     // Made when the sale's body was built and sent with every attempt, so a server that took
     // the sale but whose answer was lost records it once however often it is replayed.
     QString idempotencyKey;
+    // Why the server set the sale aside (refused sales only): the answer's HTTP status and
+    // its words, so someone can mend the cause and send it again.
+    int refusedStatus = 0;
+    QString refusedMessage;
+    QDateTime refusedAt;
+    // The checkout's own post of this sale is under way (memory only): the replay leaves it
+    // alone until that post has its answer, so the sale never goes out twice at once.
+    bool inFlight = false;
 };

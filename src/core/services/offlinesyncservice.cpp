@@ -27,7 +27,9 @@ OfflineSyncService::OfflineSyncService(const QString &queueFile, QObject *parent
     m_setAsideFile = loaded.setAsidePath;
     // The damaged file is kept aside; what was sound in it gets a sound file again. Sales of
     // an older file keep the keys they were just given.
-    if (!m_setAsideFile.isEmpty() || loaded.keysAdded)
+    // A long log is folded into the snapshot once, here, rather than at a sale.
+    if (!m_setAsideFile.isEmpty() || loaded.keysAdded || loaded.damaged
+        || loaded.logLines > compactAfter + m_queue.size())
         persist();
 
     OfflineQueueFile::Loaded refused = m_refusedFile.load();
@@ -74,9 +76,13 @@ bool OfflineSyncService::enqueueSale(const PosJsonObject &sale, const QString &i
     const bool known = std::any_of(m_queue.cbegin(), m_queue.cend(), [&item](const auto &queued) {
         return queued.idempotencyKey == item.idempotencyKey;
     });
-    if (!known)
+    bool stored = true;
+    if (!known) {
         m_queue.append(item);
-    const bool stored = persist();
+        stored = record([this, &item](QString *error) { return m_file.appendAdded(item, error); });
+    } else if (m_storageFailing) {
+        stored = persist();
+    }
     emit changed();
     return stored;
 }
@@ -88,7 +94,79 @@ bool OfflineSyncService::withdrawSale(const QString &idempotencyKey)
     });
     if (removed == 0)
         return false;
-    persist();
+    recordRemoval(idempotencyKey);
+    emit changed();
+    return true;
+}
+
+bool OfflineSyncService::journalSale(const PosJsonObject &sale, const QString &idempotencyKey)
+{
+    const bool stored = enqueueSale(sale, idempotencyKey);
+    for (OfflineQueueItem &item : m_queue) {
+        if (item.idempotencyKey == idempotencyKey)
+            item.inFlight = true;
+    }
+    return stored;
+}
+
+void OfflineSyncService::settleSale(const QString &idempotencyKey, bool delivered)
+{
+    if (delivered) {
+        withdrawSale(idempotencyKey);
+        return;
+    }
+    for (OfflineQueueItem &item : m_queue) {
+        if (item.idempotencyKey == idempotencyKey)
+            item.inFlight = false;
+    }
+    emit changed();
+}
+
+bool OfflineSyncService::hasSaleInFlight() const
+{
+    return std::any_of(
+        m_queue.cbegin(), m_queue.cend(), [](const auto &item) { return item.inFlight; });
+}
+
+void OfflineSyncService::confirmSignedIn()
+{
+    if (!m_waitingForSignIn && m_replaysToSkip == 0)
+        return;
+    m_waitingForSignIn = false;
+    m_failedReplays = 0;
+    m_replaysToSkip = 0;
+    emit changed();
+}
+
+bool OfflineSyncService::resendRefused()
+{
+    if (m_refused.isEmpty())
+        return true;
+    const QList<OfflineQueueItem> refused = m_refused;
+    const qsizetype queued = m_queue.size();
+    for (OfflineQueueItem item : refused) {
+        item.id = m_nextId++;
+        item.refusedStatus = 0;
+        item.refusedMessage.clear();
+        item.refusedAt = {};
+        item.inFlight = false;
+        m_queue.append(item);
+    }
+    // Queued first, then taken out of the refused file: a failure between the two leaves a
+    // sale in both, never in neither, and its key keeps it one sale on the server.
+    if (!persist()) {
+        m_queue.resize(queued);
+        return false;
+    }
+    m_refused.clear();
+    if (!m_refusedFile.save(m_refused)) {
+        qCWarning(lcOfflineQueue).noquote() << "Refused sales were queued again but"
+                                            << m_refusedFile.path() << "could not be emptied";
+    }
+    m_failedReplays = 0;
+    m_replaysToSkip = 0;
+    if (!m_replaying)
+        m_state = SyncState::offline;
     emit changed();
     return true;
 }
@@ -128,6 +206,16 @@ void OfflineSyncService::synchronize(Sender sender, std::function<void()> onFini
             onFinished();
         return;
     }
+    // Held back: the server answers, so the connection is up, but the queue waits.
+    if (m_waitingForSignIn || m_replaysToSkip > 0) {
+        if (!m_waitingForSignIn)
+            --m_replaysToSkip;
+        m_state = SyncState::syncFailed;
+        emit changed();
+        if (onFinished)
+            onFinished();
+        return;
+    }
     m_replaying = true;
     m_sender = std::move(sender);
     if (onFinished)
@@ -139,7 +227,7 @@ void OfflineSyncService::synchronize(Sender sender, std::function<void()> onFini
 
 bool OfflineSyncService::isForBoundStore(const OfflineQueueItem &item) const
 {
-    return !item.storeId || item.storeId == m_boundStoreId;
+    return !item.inFlight && (!item.storeId || item.storeId == m_boundStoreId);
 }
 
 bool OfflineSyncService::hasSaleForBoundStore() const
@@ -168,48 +256,85 @@ void OfflineSyncService::sendNext()
     const qint64 id = next->id;
     auto answered = std::make_shared<bool>(false);
     QPointer<OfflineSyncService> self(this);
-    m_sender(*next, [self, answered, id](SendOutcome outcome) {
-        if (*answered || !self)
-            return;
-        *answered = true;
-        // Carry on after the frame, so a sender that answers at once does not recurse.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [service = self.data(), id, outcome] {
-                switch (outcome) {
-                case SendOutcome::sent:
-                    service->itemSent(id);
-                    return;
-                case SendOutcome::refused:
-                    service->itemRefused(id);
-                    return;
-                case SendOutcome::failed:
-                    break;
-                }
-                service->finishReplay(SyncState::syncFailed);
-            },
-            Qt::QueuedConnection);
-    });
+    m_sender(
+        *next,
+        SendDone([self, answered, id](SendOutcome outcome, int status, const QString &message) {
+            if (*answered || !self)
+                return;
+            *answered = true;
+            // Carry on after the frame, so a sender that answers at once does not recurse.
+            QMetaObject::invokeMethod(
+                self.data(),
+                [service = self.data(), id, outcome, status, message] {
+                    switch (outcome) {
+                    case SendOutcome::sent:
+                        service->itemSent(id);
+                        return;
+                    case SendOutcome::refused:
+                        service->itemRefused(id, status, message);
+                        return;
+                    case SendOutcome::failed:
+                    case SendOutcome::signInNeeded:
+                        service->replayFailed(outcome == SendOutcome::signInNeeded);
+                        return;
+                    }
+                },
+                Qt::QueuedConnection);
+        }));
 }
 
 void OfflineSyncService::removeItem(qint64 id)
 {
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
         if (m_queue.at(i).id == id) {
+            const QString key = m_queue.at(i).idempotencyKey;
             m_queue.removeAt(i);
-            break;
+            recordRemoval(key);
+            return;
         }
     }
 }
 
+bool OfflineSyncService::record(const std::function<bool(QString *)> &append)
+{
+    // After a failed write (the file may lag behind memory), with a long log, or with nothing
+    // left to keep, the whole queue is saved instead of one change.
+    const int logLines = m_file.logLines();
+    if (m_storageFailing || m_queue.isEmpty() || logLines < 0
+        || logLines >= compactAfter + m_queue.size())
+        return persist();
+    QString error;
+    if (append(&error))
+        return true;
+    return persist();
+}
+
+void OfflineSyncService::recordRemoval(const QString &key)
+{
+    record([this, &key](QString *error) { return m_file.appendRemoved(key, error); });
+}
+
+void OfflineSyncService::replayFailed(bool signInNeeded)
+{
+    if (signInNeeded) {
+        m_waitingForSignIn = true;
+    } else {
+        // 1, 3, 7, then 15 calls (about five minutes of polls) let pass before the next try.
+        m_failedReplays = std::min(m_failedReplays + 1, 5);
+        m_replaysToSkip = (1 << (m_failedReplays - 1)) - 1;
+        m_replaysToSkip = std::min(m_replaysToSkip, 15);
+    }
+    finishReplay(SyncState::syncFailed);
+}
+
 void OfflineSyncService::itemSent(qint64 id)
 {
+    m_failedReplays = 0;
     removeItem(id);
-    persist();
     sendNext();
 }
 
-void OfflineSyncService::itemRefused(qint64 id)
+void OfflineSyncService::itemRefused(qint64 id, int status, const QString &message)
 {
     const auto at = std::find_if(
         m_queue.cbegin(), m_queue.cend(), [id](const auto &item) { return item.id == id; });
@@ -219,7 +344,11 @@ void OfflineSyncService::itemRefused(qint64 id)
     }
     // Kept, unchanged, where someone can look at it; it leaves the queue only once that file
     // holds it, so the later sales are no longer held up behind it.
-    m_refused.append(*at);
+    OfflineQueueItem refused = *at;
+    refused.refusedStatus = status;
+    refused.refusedMessage = message;
+    refused.refusedAt = QDateTime::currentDateTimeUtc();
+    m_refused.append(refused);
     QString error;
     if (!m_refusedFile.save(m_refused, &error)) {
         m_refused.removeLast();
@@ -232,8 +361,8 @@ void OfflineSyncService::itemRefused(qint64 id)
     }
     qCWarning(lcOfflineQueue).noquote()
         << "The server refused a queued sale; it was moved to" << m_refusedFile.path();
+    m_failedReplays = 0;
     removeItem(id);
-    persist();
     emit changed();
     sendNext();
 }

@@ -37,14 +37,36 @@ class OfflineSyncService : public QObject
 public:
     // How the server took one replayed sale.
     enum class SendOutcome {
-        sent,    // the server kept it
-        refused, // the server will not keep it as it is (a 4xx, or "status" false)
-        failed,  // not sent, or no answer: try again later
+        sent,         // the server kept it
+        refused,      // the server will not keep it as it is: its content was refused
+        failed,       // not sent, no answer, or not now (busy, restarting): try again later
+        signInNeeded, // the server wants a new sign-in (401, 403, 419): nothing goes until then
     };
-    // Sends one queued item and calls `done` with the outcome. `done` may be called at once
-    // or later, and only the first call counts.
-    using SendDone = std::function<void(SendOutcome outcome)>;
+    // Sends one queued item and calls `done` with the outcome, and with a refusal the answer's
+    // status and words. `done` may be called at once or later, and only the first call counts.
+    class SendDone
+    {
+    public:
+        using Function = std::function<void(SendOutcome, int status, const QString &message)>;
+        SendDone() = default;
+        explicit SendDone(Function function)
+            : m_function(std::move(function))
+        {}
+        explicit operator bool() const { return bool(m_function); }
+        void operator()(SendOutcome outcome) const { m_function(outcome, 0, QString()); }
+        void operator()(SendOutcome outcome, int status, const QString &message) const
+        {
+            m_function(outcome, status, message);
+        }
+
+    private:
+        Function m_function;
+    };
     using Sender = std::function<void(const OfflineQueueItem &item, SendDone done)>;
+
+    // Changes the queue file's log holds, beyond the queue's length, before the next change
+    // saves the whole queue instead.
+    static constexpr int compactAfter = 2000;
 
     // The queue file in the application's data folder.
     explicit OfflineSyncService(QObject *parent = nullptr);
@@ -73,13 +95,29 @@ public:
     // cashier the sale was not kept: a sale said to be lost must not be posted later behind
     // the cashier's back. False when no such sale is queued.
     bool withdrawSale(const QString &idempotencyKey);
+
+    // Write-ahead for the checkout: the sale is queued (and on disk) before it is posted, held
+    // back from the replay while its own post runs. settleSale() ends that: `delivered` (a
+    // definite answer: taken or refused) takes it out; otherwise it stays queued for the
+    // replay, key and all. A process that dies meanwhile finds it queued at the next start.
+    bool journalSale(const PosJsonObject &sale, const QString &idempotencyKey);
+    void settleSale(const QString &idempotencyKey, bool delivered);
+    // Whether the checkout's post of a journaled sale is still waiting for its answer.
+    bool hasSaleInFlight() const;
     void markOffline();
     void markOnline();
+    // Someone signed in, or the server took a sale: a replay held back for a sign-in may run.
+    void confirmSignedIn();
+    // The last replay stopped because the server asked for a new sign-in.
+    bool waitingForSignIn() const { return m_waitingForSignIn; }
 
     // Replays the queue, oldest first, through `sender`; `onFinished` runs when the replay has
     // ended (it never fails: the state tells the outcome). Sales queued during the replay are
     // sent by it too. A call while a replay is running starts no second one, so no sale is
-    // posted twice: it waits for the running replay and finishes with it.
+    // posted twice: it waits for the running replay and finishes with it. The first failure
+    // ends the replay; after failures one after another, the calls that come next are
+    // let pass without sending (1, 3, 7, then 15 of them), so a struggling server is not
+    // hammered; a replay held for a sign-in sends nothing until confirmSignedIn().
     void synchronize(Sender sender, std::function<void()> onFinished = {});
 
     QString queueFilePath() const { return m_file.path(); }
@@ -101,6 +139,9 @@ public:
     int refusedCount() const { return int(m_refused.size()); }
     QList<OfflineQueueItem> refused() const { return m_refused; }
     QString refusedFilePath() const { return m_refusedFile.path(); }
+    // Puts every refused sale back at the end of the queue, with its key, for the next
+    // replay (its cause mended). False when the files could not be written; nothing moves then.
+    bool resendRefused();
 
 signals:
     void changed();
@@ -110,10 +151,14 @@ private:
     bool hasSaleForBoundStore() const;
     void sendNext();
     void itemSent(qint64 id);
-    void itemRefused(qint64 id);
+    void itemRefused(qint64 id, int status, const QString &message);
+    void replayFailed(bool signInNeeded);
     void removeItem(qint64 id);
     void finishReplay(SyncState endState);
     bool persist();
+    // Writes one change to the queue file's log (the whole queue when that is due instead).
+    bool record(const std::function<bool(QString *)> &append);
+    void recordRemoval(const QString &key);
     void retryFailedWrite();
 
     OfflineQueueFile m_file;
@@ -131,4 +176,7 @@ private:
     QString m_setAsideFile;
     bool m_loadedDamagedFile = false;
     bool m_storageFailing = false;
+    bool m_waitingForSignIn = false;
+    int m_failedReplays = 0; // one after another
+    int m_replaysToSkip = 0; // calls of synchronize let pass before the next replay
 };

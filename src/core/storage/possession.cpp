@@ -3,6 +3,7 @@
 #include "core/storage/poscredentialstore.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QSettings>
@@ -99,6 +100,19 @@ PosStorageCall<T> readValue(QSettings &settings, const QString &key, Convert con
     return PosStoragePromise<T>::resolved(convert(value));
 }
 
+// Writes the settings to their file, for this user only: the preferences name the store and
+// its branch, and lie in a folder other users may read. (Windows keeps the registry or the
+// per-user folder private already.)
+void syncPrivately(QSettings &settings)
+{
+    settings.sync();
+#ifdef Q_OS_UNIX
+    if (settings.status() == QSettings::NoError && QFile::exists(settings.fileName()))
+        QFile::setPermissions(settings.fileName(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
+}
+
 // Writes values and flushes them to the platform, so success means they are on disk.
 std::optional<PosStorageError>
 writeValues(QSettings &settings, std::initializer_list<std::pair<QString, QVariant>> values)
@@ -107,7 +121,7 @@ writeValues(QSettings &settings, std::initializer_list<std::pair<QString, QVaria
         return error;
     for (const auto &[key, value] : values)
         settings.setValue(key, value);
-    settings.sync();
+    syncPrivately(settings);
     return failureOf(settings);
 }
 
@@ -175,7 +189,7 @@ public:
         const std::unique_ptr<QSettings> settings = settingsAt(file);
         for (auto entry = values->cbegin(); entry != values->cend(); ++entry)
             settings->setValue(entry.key(), entry->value);
-        settings->sync();
+        syncPrivately(*settings);
         if (settings->status() != QSettings::NoError)
             qWarning("The recent lists could not be written to %s",
                      qPrintable(settings->fileName()));
@@ -212,7 +226,7 @@ private:
                 const std::unique_ptr<QSettings> settings = settingsAt(file.key());
                 for (auto entry = file->cbegin(); entry != file->cend(); ++entry)
                     settings->setValue(entry.key(), entry->value);
-                settings->sync();
+                syncPrivately(*settings);
                 if (settings->status() != QSettings::NoError)
                     failed.append(file.key());
             }

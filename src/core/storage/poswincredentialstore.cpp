@@ -2,8 +2,9 @@
 
 #include <QCoreApplication>
 
-#include <wincred.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincred.h>
 
 #include <string>
 

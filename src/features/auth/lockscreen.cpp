@@ -114,6 +114,15 @@ LockScreen::LockScreen(AuthProvider *auth, QWidget *parent)
                              lower);
     m_owner->setObjectName(QStringLiteral("ownerButton"));
 
+    // Said while a stored sign-in waits for the server to answer.
+    m_serverNotice = new QLabel(AuthProvider::serverUnreachableText(), lower);
+    m_serverNotice->setObjectName(QStringLiteral("lockServerNotice"));
+    m_serverNotice->setWordWrap(true);
+    m_serverNotice->setAlignment(Qt::AlignCenter);
+    m_serverNotice->setFont(AuthLook::font(12, QFont::Bold));
+    PosThemedSheet::apply(m_serverNotice, QStringLiteral("color:%1;"), {&PosColors::accent});
+    m_serverNotice->hide();
+
     m_busyBar = new QProgressBar(lower);
     m_busyBar->setObjectName(QStringLiteral("lockBusyBar"));
     m_busyBar->setRange(0, 0);
@@ -134,6 +143,7 @@ LockScreen::LockScreen(AuthProvider *auth, QWidget *parent)
     lowerLayout->addSpacing(0);
     lowerLayout->addWidget(m_owner);
     lowerLayout->addStretch(1);
+    lowerLayout->addWidget(m_serverNotice);
     lowerLayout->addWidget(m_busyBar);
     heading->setContentsMargins(8, 0, 8, 0);
 
@@ -181,6 +191,7 @@ void LockScreen::render()
     m_cashier->setEnabled(!busy);
     m_owner->setEnabled(!busy);
     m_busyBar->setVisible(busy);
+    m_serverNotice->setVisible(m_auth->storedSignInWaiting());
     m_veil->setGeometry(rect());
     m_veil->raise();
 }

@@ -8,6 +8,7 @@
 class AuthProvider;
 
 class AuthProvider;
+class QLabel;
 class QProgressBar;
 class QVariantAnimation;
 class RoleButton;
@@ -36,6 +37,7 @@ private:
     AuthProvider *m_auth;
     RoleButton *m_cashier;
     RoleButton *m_owner;
+    QLabel *m_serverNotice;
     QProgressBar *m_busyBar;
     QWidget *m_veil;
     QVariantAnimation *m_enter;

@@ -7,9 +7,11 @@
 #include "core/utils/posmoney.h"
 #include "features/customers/customerrecord.h"
 #include "shared/widgets/poschip.h"
+#include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posmoneyfield.h"
+#include "shared/widgets/posresendcheck.h"
 
 #include <QButtonGroup>
 #include <QFontMetrics>
@@ -122,6 +124,11 @@ std::optional<QString> CustomerPaymentDialog::amountProblem(double amount, doubl
     return std::nullopt;
 }
 
+QString CustomerPaymentDialog::recordedText()
+{
+    return QStringLiteral("تم تسجيل الدفعة");
+}
+
 void CustomerPaymentDialog::confirm()
 {
     if (isBusy() || !isOpen() || !m_amount->validate())
@@ -129,19 +136,69 @@ void CustomerPaymentDialog::confirm()
     const std::optional<double> amount = m_amount->value();
     if (!amount)
         return;
+    PosResendCheck::beforeSend(
+        this,
+        &m_intent,
+        [this](const PosResendCheck::Found &found) { readBack(found); },
+        [this, amount = *amount] { send(amount); },
+        [this] { recorded(); });
+}
+
+void CustomerPaymentDialog::send(double amount)
+{
     setBusy(true);
+    m_attemptAmount = amount;
     m_api
         ->recordCustomerPayment(
-            m_customerId, CustomerRecord::paymentBody(*amount, method(), m_notes->toPlainText()))
+            m_customerId,
+            CustomerRecord::paymentBody(amount, method(), m_notes->toPlainText()),
+            m_intent.key())
         .then(
             this,
             PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر تسجيل الدفعة")),
             [this](const QJsonObject &) {
+                m_intent.answered();
                 setBusy(false);
                 emit paid();
                 accept();
             },
-            [this](const PosApiError &error) { failed(PosErrorText::ofMessageFirst(error)); });
+            [this](const PosApiError &error) {
+                m_intent.failed(error);
+                failed(PosErrorText::ofMessageFirst(error));
+            });
+}
+
+void CustomerPaymentDialog::readBack(const std::function<void(std::optional<bool>)> &found)
+{
+    setBusy(true);
+    m_api->receivableShow(m_customerId)
+        .then(
+            this,
+            PosAccept::only(PosAnswer::Data::object),
+            [this, found](const PosAnswer &answer) {
+                setBusy(false);
+                const QJsonValue customer = answer.dataObject()->value(QLatin1String("customer"));
+                if (!customer.isObject()
+                    || !customer.toObject().contains(QLatin1String("balance"))) {
+                    found(std::nullopt);
+                    return;
+                }
+                // The debt as it was when the dialog opened, less the amount that went out.
+                const double now = CustomerRecord::balance(customer.toObject());
+                found(now <= m_balance - m_attemptAmount + 0.005);
+            },
+            [this, found](const PosApiError &) {
+                setBusy(false);
+                found(std::nullopt);
+            });
+}
+
+void CustomerPaymentDialog::recorded()
+{
+    PosFeedback::show(
+        parentWidget() ? parentWidget() : this, recordedText(), PosToastKind::success);
+    emit paid();
+    accept();
 }
 
 void CustomerPaymentDialog::failed(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poswriteintent.h"
 #include "shared/widgets/posdialog.h"
 
 #include <QList>
@@ -16,6 +17,11 @@ class QPlainTextEdit;
 // dialog open and busy until the server answers, so it cannot be sent twice: it closes with
 // yes (and paid()) only when the server took it, and stays open with the server's words
 // otherwise. "إلغاء" answers no, Escape or a tap outside none (not while sending).
+//
+// Every attempt goes under the one key of the dialog's payment. When an attempt's answer was
+// lost after it went out, the next "تسجيل" first reads the customer's balance back: lowered by
+// that attempt's amount, the payment was recorded ("تم تسجيل الدفعة", and the dialog closes as
+// paid); otherwise it is sent again.
 class CustomerPaymentDialog : public PosDialog
 {
     Q_OBJECT
@@ -34,6 +40,7 @@ public:
     static QString prefill(double balance);
     // Why `amount` cannot be collected from a debt of `balance`; none when it can.
     static std::optional<QString> amountProblem(double amount, double balance);
+    static QString recordedText(); // "تم تسجيل الدفعة"
 
     void confirm() override;
 
@@ -41,6 +48,9 @@ signals:
     void paid();
 
 private:
+    void send(double amount);
+    void readBack(const std::function<void(std::optional<bool>)> &found);
+    void recorded();
     void failed(const QString &text);
 
     PosApi *m_api;
@@ -49,4 +59,6 @@ private:
     PosMoneyField *m_amount;
     QList<PosChip *> m_chips;
     QPlainTextEdit *m_notes;
+    PosWriteIntent m_intent;
+    double m_attemptAmount = 0; // of the last attempt sent
 };

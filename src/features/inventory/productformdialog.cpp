@@ -1,5 +1,8 @@
 #include "features/inventory/productformdialog.h"
 
+#include "core/utils/posrow.h"
+#include "shared/widgets/posresendcheck.h"
+
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
 #include "core/api/poserrortext.h"
@@ -636,7 +639,70 @@ void ProductFormDialog::save()
         saveImage(*m_productId);
         return;
     }
-    saveProduct(saveBody(entries(), m_isEdit), entriesNow);
+    const PosJsonObject request = saveBody(entries(), m_isEdit);
+    if (m_isEdit) {
+        saveProduct(request, entriesNow);
+        return;
+    }
+    // A new product whose last attempt may have reached the server is looked for first, by its
+    // barcode, else its name: found, this dialog goes on editing the product made then.
+    m_saving = false;
+    refreshBusy();
+    const QString barcode = field(QStringLiteral("barcode"))->text().trimmed();
+    const QString name = field(QStringLiteral("trade_name"))->text().trimmed();
+    PosResendCheck::beforeSend(
+        this,
+        &m_createIntent,
+        [this, barcode, name](const PosResendCheck::Found &found) {
+            findCreated(barcode, name, found);
+        },
+        [this, request, entriesNow] {
+            m_saving = true;
+            refreshBusy();
+            saveProduct(request, entriesNow);
+        },
+        [this, entriesNow] {
+            m_saving = true;
+            refreshBusy();
+            m_savedEntries = entriesNow;
+            saveImage(m_productId.value_or(0));
+        });
+}
+
+void ProductFormDialog::findCreated(const QString &barcode,
+                                    const QString &name,
+                                    const PosResendCheck::Found &found)
+{
+    const QString term = barcode.isEmpty() ? name : barcode;
+    m_api->searchProducts(term).then(
+        this,
+        PosAccept::only(PosAnswer::Data::any),
+        [this, barcode, name, found](const PosAnswer &answer) {
+            const std::optional<QList<QJsonObject>> rows = answer.rows();
+            if (!rows) {
+                found(std::nullopt);
+                return;
+            }
+            for (const QJsonObject &row : *rows) {
+                const QString rowBarcode
+                    = PosRow::text(row.value(QLatin1String("barcode"))).trimmed();
+                const QString rowName
+                    = PosRow::text(row.value(QLatin1String("trade_name"))).trimmed();
+                const bool same = barcode.isEmpty() ? rowName == name : rowBarcode == barcode;
+                const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id")));
+                if (same && id) {
+                    m_isEdit = true;
+                    m_productId = *id;
+                    m_product.insert(QStringLiteral("id"), *id);
+                    m_quantityAtStart = field(QStringLiteral("quantity"))->text();
+                    applyMode();
+                    found(true);
+                    return;
+                }
+            }
+            found(false);
+        },
+        [found](const PosApiError &) { found(std::nullopt); });
 }
 
 void ProductFormDialog::saveProduct(const PosJsonObject &request, const QString &entriesNow)
@@ -644,12 +710,13 @@ void ProductFormDialog::saveProduct(const PosJsonObject &request, const QString 
     const bool edit = m_isEdit;
     const QString quantityNow = field(QStringLiteral("quantity"))->text();
     const auto call = edit ? m_api->updateProduct(m_productId.value_or(0), request)
-                           : m_api->createProduct(request);
+                           : m_api->createProduct(request, m_createIntent.key());
     call.then(
         this,
         PosAccept::only(PosAnswer::Data::any, QStringLiteral("تعذر حفظ المنتج")),
         [this, edit, entriesNow, quantityNow](const QJsonObject &answer) {
             if (!edit) {
+                m_createIntent.answered();
                 const qint64 id = createdId(answer);
                 if (id > 0) {
                     // From now on this dialog edits the product it made.
@@ -665,7 +732,11 @@ void ProductFormDialog::saveProduct(const PosJsonObject &request, const QString 
             m_savedEntries = entriesNow;
             saveImage(m_productId.value_or(0));
         },
-        [this](const PosApiError &error) { fail(failureText(error)); });
+        [this, edit](const PosApiError &error) {
+            if (!edit)
+                m_createIntent.failed(error);
+            fail(failureText(error));
+        });
 }
 
 void ProductFormDialog::saveImage(qint64 id)

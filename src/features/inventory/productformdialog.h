@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/api/posjson.h"
+#include "core/api/poswriteintent.h"
 #include "shared/widgets/posdialog.h"
+#include "shared/widgets/posresendcheck.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -110,6 +112,8 @@ private:
     QString fingerprint() const;
 
     void saveProduct(const PosJsonObject &body, const QString &fingerprint);
+    void
+    findCreated(const QString &barcode, const QString &name, const PosResendCheck::Found &found);
     void saveImage(qint64 id);
     void fail(const QString &text);
     static QString failureText(const PosApiError &error);
@@ -118,6 +122,7 @@ private:
     PosImageLoader *m_images;
     QJsonObject m_product;
     bool m_isEdit = false;
+    PosWriteIntent m_createIntent; // the product this dialog creates, across its attempts
     std::optional<qint64> m_productId;
 
     bool m_saving = false;

@@ -20,6 +20,9 @@ SaleSubmission::SaleSubmission(PosApi *api,
 
 void SaleSubmission::start()
 {
+    // Written ahead: a window closed or a process killed before the answer comes leaves the
+    // sale queued with its key, not nowhere.
+    m_journaled = m_offline->journalSale(m_draft.body, m_draft.idempotencyKey);
     m_api->createSale(m_draft.body, m_draft.idempotencyKey)
         .then(
             this,
@@ -51,6 +54,8 @@ QString SaleSubmission::notStoredText()
 
 void SaleSubmission::answer(const QJsonObject &object)
 {
+    m_offline->settleSale(m_draft.idempotencyKey, true);
+    m_offline->confirmSignedIn();
     emit accepted(PosAnswer(object).dataObject().value_or(QJsonObject()));
     finish();
 }
@@ -59,6 +64,7 @@ void SaleSubmission::fail(const PosApiError &error)
 {
     // The server answered and did not take the sale: nothing is queued or shown.
     if (error.isRefusal()) {
+        m_offline->settleSale(m_draft.idempotencyKey, true);
         emit declined();
         finish();
         return;
@@ -67,6 +73,8 @@ void SaleSubmission::fail(const PosApiError &error)
         keepOffline();
         return;
     }
+    // Refused outright: the cashier is told, and the invoice stays on the screen to try again.
+    m_offline->settleSale(m_draft.idempotencyKey, true);
     const QString message = AuthProvider::extractError(error);
     if (m_page)
         PosFeedback::show(m_page, message, PosToastKind::error);
@@ -76,7 +84,9 @@ void SaleSubmission::fail(const PosApiError &error)
 
 void SaleSubmission::keepOffline()
 {
-    const bool stored = m_offline->enqueueSale(m_draft.body, m_draft.idempotencyKey);
+    // Already queued ahead of the post; the write is tried again when it failed then.
+    m_offline->settleSale(m_draft.idempotencyKey, false);
+    const bool stored = m_journaled || m_offline->enqueueSale(m_draft.body, m_draft.idempotencyKey);
     // The cashier is told this sale was kept nowhere and keeps the invoice to try again: it
     // must not also be replayed from memory.
     if (!stored)

@@ -23,6 +23,9 @@ class PosApiError;
 //   then queued(stored) where `stored` says whether the queue reached the disk. The toast that
 //   says so goes to the page, or to its window when the page is gone.
 // finished() follows each of them; the object then deletes itself.
+//
+// The sale is in the offline queue (on disk) before it is posted, held back from the replay
+// until its answer: an answer that settles it takes it out again, any other leaves it queued.
 class SaleSubmission : public QObject
 {
     Q_OBJECT
@@ -61,4 +64,5 @@ private:
     PosSaleDraft m_draft;
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_window;
+    bool m_journaled = false;
 };

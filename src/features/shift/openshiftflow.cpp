@@ -2,6 +2,7 @@
 
 #include "core/api/posanswer.h"
 #include "core/api/posapi.h"
+#include "core/api/poswriteintent.h"
 #include "core/utils/postext.h"
 #include "features/shift/openingbalance.h"
 #include "features/shift/openshiftdialog.h"
@@ -75,12 +76,17 @@ void OpenShiftFlow::submit(const std::optional<QString> &balanceText)
 
     const std::optional<qint64> branchId = m_pageContext->branches()->currentBranchId();
     m_pageContext->api()
-        ->openShift(branchId, balance)
+        ->openShift(branchId, balance, PosApi::newIdempotencyKey())
         .then(
             this,
             PosAccept::only(PosAnswer::Data::any),
             [this, balance](const QJsonObject &answer) { accept(answer, balance); },
-            [this](const PosApiError &error) { fail(error); });
+            [this, balance](const PosApiError &error) {
+                if (PosWriteIntent::mayHaveArrived(error))
+                    readBack(error, balance);
+                else
+                    fail(error);
+            });
 }
 
 void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
@@ -96,6 +102,11 @@ void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
         finish();
         return;
     }
+    celebrate(balance);
+}
+
+void OpenShiftFlow::celebrate(double balance)
+{
     BranchProvider *branches = m_pageContext->branches();
     const QString amount = posIsolateLtr(OpeningBalance::format(balance));
     const QString message
@@ -106,6 +117,24 @@ void OpenShiftFlow::accept(const QJsonObject &answer, double balance)
                         + QStringLiteral(" د.ع — يمكنك البيع الآن"));
     PosFeedback::celebrate(
         m_anchor, QStringLiteral("الوردية مفتوحة"), message, this, [this] { finish(); });
+}
+
+void OpenShiftFlow::readBack(const PosApiError &error, double balance)
+{
+    // The answer was lost after the request went out: the shift the server has open now says
+    // whether it was opened, before the cashier is asked to try again.
+    AuthProvider *auth = m_pageContext->auth();
+    auth->refreshOpenShift(this, [this, auth, error, balance] {
+        if (!auth->hasOpenShift()) {
+            fail(error);
+            return;
+        }
+        if (!anchorShown()) {
+            finish();
+            return;
+        }
+        celebrate(balance);
+    });
 }
 
 void OpenShiftFlow::fail(const PosApiError &error)

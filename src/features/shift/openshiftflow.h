@@ -38,6 +38,8 @@ private:
     void askBalance();
     void submit(const std::optional<QString> &balanceText);
     void accept(const QJsonObject &answer, double balance);
+    void readBack(const PosApiError &error, double balance);
+    void celebrate(double balance);
     void fail(const PosApiError &error);
     void finish();
 

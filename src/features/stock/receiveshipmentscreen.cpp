@@ -5,6 +5,7 @@
 #include "core/api/poserrortext.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/stock/receiptlinesmodel.h"
 #include "features/stock/stockicons.h"
@@ -12,6 +13,7 @@
 #include "shared/widgets/posfieldcelldelegate.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/posprimarybutton.h"
+#include "shared/widgets/posresendcheck.h"
 #include "shared/widgets/posspinnerpage.h"
 #include "shared/widgets/postextstyles.h"
 #include "shared/widgets/poswrapheaderview.h"
@@ -27,6 +29,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -332,29 +336,73 @@ void ReceiveShipmentScreen::submit()
         return;
     }
     setBusy(true);
-    m_branches->ensureLoaded(this, [this] { post(); });
+    m_branches->ensureLoaded(this, [this] {
+        setBusy(false);
+        PosResendCheck::beforeSend(
+            this,
+            &m_intent,
+            [this](const PosResendCheck::Found &found) { readBack(found); },
+            [this] {
+                setBusy(true);
+                post();
+            },
+            [this] { received(); });
+    });
 }
 
 void ReceiveShipmentScreen::post()
 {
-    m_api->receiveInvoice(m_invoiceId, m_model->items(), m_branches->currentBranchId())
+    m_api
+        ->receiveInvoice(
+            m_invoiceId, m_model->items(), m_branches->currentBranchId(), m_intent.key())
         .then(
             this,
             // A refusal receives no goods: it is told, and every typed value kept.
             PosAccept::only(PosAnswer::Data::any, refusedText()),
             [this](const QJsonObject &) {
+                m_intent.answered();
                 setBusy(false);
-                // The bar lies on the window, so it is still read over the list this page
-                // returns to.
-                PosMessageBar::show(this,
-                                    m_branches->multiBranchEnabled()
-                                        ? QStringLiteral("تم الاستلام في: ")
-                                              + m_branches->currentBranchName()
-                                        : QStringLiteral("تم استلام الشحنة وتحديث المخزون"));
-                emit finished();
+                received();
             },
             [this](const PosApiError &error) {
+                m_intent.failed(error);
                 setBusy(false);
                 PosMessageBar::show(this, BranchProvider::friendlyError(error));
             });
+}
+
+void ReceiveShipmentScreen::readBack(const std::function<void(std::optional<bool>)> &found)
+{
+    setBusy(true);
+    m_api->pendingInvoices().then(
+        this,
+        PosAccept::only(PosAnswer::Data::any),
+        [this, found](const PosAnswer &answer) {
+            setBusy(false);
+            const std::optional<QList<QJsonObject>> rows = answer.rows();
+            if (!rows) {
+                found(std::nullopt);
+                return;
+            }
+            // Received, the invoice leaves the pending list.
+            const bool pending
+                = std::any_of(rows->cbegin(), rows->cend(), [this](const QJsonObject &row) {
+                      return PosRow::id(row.value(QLatin1String("id"))) == m_invoiceId;
+                  });
+            found(!pending);
+        },
+        [this, found](const PosApiError &) {
+            setBusy(false);
+            found(std::nullopt);
+        });
+}
+
+void ReceiveShipmentScreen::received()
+{
+    // The bar lies on the window, so it is still read over the list this page returns to.
+    PosMessageBar::show(this,
+                        m_branches->multiBranchEnabled()
+                            ? QStringLiteral("تم الاستلام في: ") + m_branches->currentBranchName()
+                            : QStringLiteral("تم استلام الشحنة وتحديث المخزون"));
+    emit finished();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/api/poswriteintent.h"
+
 #include <QJsonObject>
 #include <QWidget>
+
+#include <functional>
 
 #include <optional>
 
@@ -18,6 +22,8 @@ class ReceiptLinesModel;
 // what actually arrived (unit, factor, price, received and damaged quantities, batch, expiry,
 // notes) and sees the base units each line adds. Confirming posts the receipt for the current
 // branch. The typed values live only as long as the page; finished() asks to close it.
+// Every attempt goes under one key; after an attempt whose answer was lost, the next confirm
+// first reads the pending invoices back: an invoice no longer pending was received.
 class ReceiveShipmentScreen : public QWidget
 {
     Q_OBJECT
@@ -57,6 +63,8 @@ private:
     void setBusy(bool busy);
     void followBranch();
     void post();
+    void readBack(const std::function<void(std::optional<bool>)> &found);
+    void received();
 
     PosApi *m_api;
     BranchProvider *m_branches;
@@ -64,6 +72,7 @@ private:
     std::optional<QJsonObject> m_invoice;
     State m_state = State::loading;
     bool m_busy = false;
+    PosWriteIntent m_intent;
 
     QToolButton *m_back;
     QLabel *m_title;

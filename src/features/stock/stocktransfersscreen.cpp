@@ -166,16 +166,66 @@ void StockTransfersScreen::create()
 
 void StockTransfersScreen::post(const TransferDraft &draft)
 {
-    m_api->createStockTransfer(draft.body())
+    const auto created = [this] {
+        PosFeedback::show(this, QStringLiteral("تم إنشاء مسودة التحويل"), PosToastKind::success);
+        load();
+    };
+    PosResendCheck::beforeSend(
+        this,
+        &m_createIntent,
+        [this](const PosResendCheck::Found &found) { readBack(found); },
+        [this, draft] { send(draft); },
+        created);
+}
+
+void StockTransfersScreen::send(const TransferDraft &draft)
+{
+    m_knownBeforeAttempt.clear();
+    for (const QJsonObject &row : transfers()) {
+        if (const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id"))))
+            m_knownBeforeAttempt.insert(*id);
+    }
+    m_attemptBranches = {draft.fromBranchId, draft.toBranchId};
+    m_api->createStockTransfer(draft.body(), m_createIntent.key())
         .then(
             this,
             PosAccept::only(PosAnswer::Data::any, QStringLiteral("فشل الإنشاء")),
             [this](const QJsonObject &) {
+                m_createIntent.answered();
                 PosFeedback::show(
                     this, QStringLiteral("تم إنشاء مسودة التحويل"), PosToastKind::success);
                 load();
             },
             [this](const PosApiError &error) {
+                m_createIntent.failed(error);
                 PosFeedback::show(this, BranchProvider::friendlyError(error), PosToastKind::error);
             });
+}
+
+void StockTransfersScreen::readBack(const PosResendCheck::Found &found)
+{
+    m_api->stockTransfers().then(
+        this,
+        PosAccept::only(PosAnswer::Data::any),
+        [this, found](const PosAnswer &answer) {
+            const std::optional<QList<QJsonObject>> rows = answer.rows();
+            if (!rows) {
+                found(std::nullopt);
+                return;
+            }
+            // A transfer between the same two branches that was not there before the attempt.
+            for (const QJsonObject &row : *rows) {
+                const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id")));
+                if (id && !m_knownBeforeAttempt.contains(*id)
+                    && PosRow::id(row.value(QLatin1String("from_branch_id")))
+                           == m_attemptBranches.first
+                    && PosRow::id(row.value(QLatin1String("to_branch_id")))
+                           == m_attemptBranches.second) {
+                    found(true);
+                    return;
+                }
+            }
+            found(false);
+        },
+        [found](const PosApiError &) { found(std::nullopt); });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/api/poswriteintent.h"
 #include "features/stock/transferdraft.h"
+#include "shared/widgets/posresendcheck.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -43,6 +45,14 @@ public:
 private:
     QSet<qint64> m_pendingIds; // records whose action is on its way: a second press waits
     void followScope();
+    void send(const TransferDraft &draft);
+    void readBack(const PosResendCheck::Found &found);
+
+    // The transfer being created, across its attempts; after a lost answer, the transfers
+    // known then and the branches it went between, to find it by when it is read back.
+    PosWriteIntent m_createIntent;
+    QSet<qint64> m_knownBeforeAttempt;
+    std::pair<qint64, qint64> m_attemptBranches{0, 0};
 
     PosApi *m_api;
     AuthProvider *m_auth;

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -378,5 +379,57 @@ void ManualPurchaseInvoiceScreen::save()
 
 void ManualPurchaseInvoiceScreen::post(const PosJsonObject &body)
 {
-    postSave(this, m_api->createPurchaseInvoice(body, attemptKey(body.toJson())), savedText());
+    postSave(
+        this,
+        [this, body](const QString &key) {
+            m_attempt = body;
+            return m_api->createPurchaseInvoice(body, key);
+        },
+        savedText(),
+        [this](const PosResendCheck::Found &found) { findAttempt(found); });
+}
+
+void ManualPurchaseInvoiceScreen::findAttempt(const PosResendCheck::Found &found)
+{
+    // The supplier's own invoice number tells the invoice apart; without one the user is asked.
+    const QJsonObject attempt = QJsonDocument::fromJson(m_attempt.toJson()).object();
+    const QString number = attempt.value(QLatin1String("invoice_number")).toString();
+    const std::optional<qint64> supplier
+        = PosRow::id(attempt.value(QLatin1String("pos_supplier_id")));
+    if (number.isEmpty() || !supplier) {
+        found(std::nullopt);
+        return;
+    }
+    setSaving(true);
+    m_api->supplierInvoices(*supplier).then(
+        this,
+        PosAccept::only(PosAnswer::Data::any),
+        [this, found, number](const PosAnswer &answer) {
+            setSaving(false);
+            const std::optional<QList<QJsonObject>> rows = answer.rows();
+            if (!rows) {
+                found(std::nullopt);
+                return;
+            }
+            for (const QJsonObject &row : *rows) {
+                if (PosRow::text(row.value(QLatin1String("invoice_number"))) == number) {
+                    found(true);
+                    return;
+                }
+            }
+            // Not on the first page of several: it may be on another.
+            const QJsonObject meta = answer.dataObject()
+                                         .value_or(QJsonObject())
+                                         .value(QLatin1String("meta"))
+                                         .toObject();
+            if (meta.value(QLatin1String("last_page")).toInt(1) > 1) {
+                found(std::nullopt);
+                return;
+            }
+            found(false);
+        },
+        [this, found](const PosApiError &) {
+            setSaving(false);
+            found(std::nullopt);
+        });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/posresendcheck.h"
+
 #include "core/api/posjson.h"
 #include "shared/widgets/posformdialog.h"
 
@@ -89,6 +91,7 @@ private:
     void refreshTotal();
     void refreshBranchLine();
     void post(const PosJsonObject &body);
+    void findAttempt(const PosResendCheck::Found &found);
 
     PosApi *m_api;
     BranchProvider *m_branches;
@@ -104,4 +107,5 @@ private:
     QVBoxLayout *m_lineColumn;
     QPlainTextEdit *m_notes;
     QLabel *m_total;
+    PosJsonObject m_attempt; // the invoice as last sent, to find it by after a lost answer
 };

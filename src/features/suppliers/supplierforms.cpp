@@ -49,20 +49,37 @@ PosFormDialog *openForm(QWidget *context,
     return form;
 }
 
-void postSave(PosFormDialog *form, const PosCall<QJsonObject> &call, const QString &savedText)
+void postSave(PosFormDialog *form,
+              const SaveCall &call,
+              const QString &savedText,
+              const PosResendCheck::Probe &probe)
 {
-    form->setSaving(true);
-    call.then(
+    PosWriteIntent *intent = form->writeIntent();
+    const auto saved = [form, savedText] {
+        form->notify(savedText, PosToastKind::success);
+        form->markSaved();
+    };
+    PosResendCheck::beforeSend(
         form,
-        PosAccept::only(PosAnswer::Data::any, saveFailedText()),
-        [form, savedText](const QJsonObject &) {
-            form->notify(savedText, PosToastKind::success);
-            form->markSaved();
+        intent,
+        probe,
+        [form, call, intent, saved] {
+            form->setSaving(true);
+            call(intent->key())
+                .then(
+                    form,
+                    PosAccept::only(PosAnswer::Data::any, saveFailedText()),
+                    [intent, saved](const QJsonObject &) {
+                        intent->answered();
+                        saved();
+                    },
+                    [form, intent](const PosApiError &error) {
+                        intent->failed(error);
+                        form->setSaving(false);
+                        form->notify(BranchProvider::friendlyError(error), PosToastKind::error);
+                    });
         },
-        [form](const PosApiError &error) {
-            form->setSaving(false);
-            form->notify(BranchProvider::friendlyError(error), PosToastKind::error);
-        });
+        saved);
 }
 
 PosShadowCard *newCard(QWidget *parent)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/posresendcheck.h"
+
 #include "core/api/poscall.h"
 
 #include <QJsonObject>
@@ -33,9 +35,15 @@ PosFormDialog *openForm(QWidget *context,
                         const QObject *receiver,
                         std::function<void(std::optional<bool>)> done,
                         const std::function<PosFormDialog *(QWidget *window)> &make);
-// Waits for the answer of the save `call` sent for `form`, busy meanwhile: a success ends the
-// form with `savedText`; a refusal or a failure leaves it open with the reason.
-void postSave(PosFormDialog *form, const PosCall<QJsonObject> &call, const QString &savedText);
+// Sends the save `call` makes under the key of the form's intent and waits for its answer,
+// busy meanwhile: a success ends the form with `savedText`; a refusal or a failure leaves it
+// open with the reason. After an attempt whose answer was lost, the next save asks first
+// (PosResendCheck; `probe` reads back what the attempt would have made, when it can).
+using SaveCall = std::function<PosCall<QJsonObject>(const QString &idempotencyKey)>;
+void postSave(PosFormDialog *form,
+              const SaveCall &call,
+              const QString &savedText,
+              const PosResendCheck::Probe &probe = {});
 
 // The white form card with the small shadow, following the theme.
 PosShadowCard *newCard(QWidget *parent);

@@ -23,6 +23,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -497,5 +498,52 @@ void SupplierPaymentScreen::save()
 
 void SupplierPaymentScreen::post(const PosJsonObject &body)
 {
-    postSave(this, m_api->createSupplierPayment(body, attemptKey(body.toJson())), savedText());
+    postSave(
+        this,
+        [this, body](const QString &key) {
+            m_attempt = body;
+            return m_api->createSupplierPayment(body, key);
+        },
+        savedText(),
+        [this](const PosResendCheck::Found &found) { findAttempt(found); });
+}
+
+void SupplierPaymentScreen::findAttempt(const PosResendCheck::Found &found)
+{
+    // Only a payment with a reference number can be told from another of the same amount on
+    // the same day: without one, the user is asked instead.
+    const QJsonObject attempt = QJsonDocument::fromJson(m_attempt.toJson()).object();
+    const QString reference = attempt.value(QLatin1String("reference_number")).toString();
+    const std::optional<qint64> supplier
+        = PosRow::id(attempt.value(QLatin1String("pos_supplier_id")));
+    if (reference.isEmpty() || !supplier) {
+        found(std::nullopt);
+        return;
+    }
+    const double amount = attempt.value(QLatin1String("amount")).toDouble();
+    setSaving(true);
+    m_api->supplierPayments(*supplier).then(
+        this,
+        PosAccept::only(PosAnswer::Data::any),
+        [this, found, reference, amount](const PosAnswer &answer) {
+            setSaving(false);
+            const std::optional<QList<QJsonObject>> rows = answer.rows();
+            if (!rows) {
+                found(std::nullopt);
+                return;
+            }
+            for (const QJsonObject &row : *rows) {
+                if (PosRow::text(row.value(QLatin1String("reference_number"))) == reference
+                    && std::abs(Rules::asDouble(row.value(QLatin1String("amount"))) - amount)
+                           < 0.005) {
+                    found(true);
+                    return;
+                }
+            }
+            found(false);
+        },
+        [this, found](const PosApiError &) {
+            setSaving(false);
+            found(std::nullopt);
+        });
 }

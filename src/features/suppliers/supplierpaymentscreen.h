@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/widgets/posresendcheck.h"
+
 #include "core/api/posjson.h"
 #include "features/suppliers/supplierinvoiceload.h"
 #include "shared/widgets/posformdialog.h"
@@ -105,6 +107,7 @@ private:
     void refreshSummary();
     void refuse(const QString &text);
     void post(const PosJsonObject &body);
+    void findAttempt(const PosResendCheck::Found &found);
 
     PosApi *m_api;
     std::optional<qint64> m_supplierId;
@@ -128,4 +131,5 @@ private:
     PosEmptyState *m_noInvoices;
     QWidget *m_invoicesWaiting;
     QWidget *m_invoicesFailedRow;
+    PosJsonObject m_attempt; // the payment as last sent, to find it by after a lost answer
 };

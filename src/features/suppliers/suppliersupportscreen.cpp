@@ -433,5 +433,8 @@ void SupplierSupportScreen::save()
 
 void SupplierSupportScreen::post(const PosJsonObject &body)
 {
-    postSave(this, m_api->createSupplierSupport(body, attemptKey(body.toJson())), savedText());
+    postSave(
+        this,
+        [api = m_api, body](const QString &key) { return api->createSupplierSupport(body, key); },
+        savedText());
 }

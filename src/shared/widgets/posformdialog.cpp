@@ -21,7 +21,6 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -286,15 +285,6 @@ void PosFormDialog::notify(const QString &message, PosToastKind kind)
             });
         }
     }
-}
-
-QString PosFormDialog::attemptKey(const QByteArray &body)
-{
-    if (m_attemptKey.isEmpty() || body != m_attemptBody) {
-        m_attemptBody = body;
-        m_attemptKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    }
-    return m_attemptKey;
 }
 
 void PosFormDialog::markSaved()

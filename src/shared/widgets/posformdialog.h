@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poswriteintent.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posmodaloverlay.h"
 
@@ -76,9 +77,9 @@ public:
     // under the dialog layer, behind the barrier).
     void notify(const QString &message, PosToastKind kind);
 
-    // The idempotency key of a save of `body`: the same body sent again (after a lost answer)
-    // goes under the same key, so the server records it once; a changed body gets a new one.
-    QString attemptKey(const QByteArray &body);
+    // The write this form means to make: one idempotency key for every attempt, edits between
+    // them included, until the server answers definitely (PosWriteIntent).
+    PosWriteIntent *writeIntent() { return &m_intent; }
 
     // Ends the form after a save: answered(true).
     void markSaved();
@@ -123,6 +124,5 @@ private:
     bool m_band = false;
     bool m_loading = false;
     bool m_answered = false;
-    QByteArray m_attemptBody;
-    QString m_attemptKey;
+    PosWriteIntent m_intent;
 };

@@ -21,9 +21,11 @@
 #include "state/systemstatusprovider.h"
 #include "testenvironment.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +55,8 @@ private slots:
     void statusChips();
     void serverChipByConnectionState();
     void bannerLookAndClose();
+    void refusedSalesAreSentAgainFromTheBanner_data();
+    void refusedSalesAreSentAgainFromTheBanner();
     void sideBarStoreCard();
     void avatarLogo_data();
     void avatarLogo();
@@ -382,6 +386,50 @@ void TestShellBars::bannerLookAndClose()
                 .contains(m_bench->registry->systemStatus()->storageNotice()));
     QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")->isOfflineLook());
     QVERIFY(PosFind::child<PosPulse>(shell, "statusBannerPulse")->isActive());
+}
+
+void TestShellBars::refusedSalesAreSentAgainFromTheBanner_data()
+{
+    QTest::addColumn<QStringList>("rights");
+    QTest::addColumn<bool>("offered");
+    QTest::addRow("cashier") << QStringList{QStringLiteral("pos")} << true;
+    QTest::addRow("without the pos right") << QStringList{QStringLiteral("inventory")} << false;
+}
+
+void TestShellBars::refusedSalesAreSentAgainFromTheBanner()
+{
+    QFETCH(QStringList, rights);
+    QFETCH(bool, offered);
+    PosShell *shell = start(DemoBench::permissions(false, rights));
+    QVERIFY(shell);
+    QVERIFY(poll());
+    OfflineSyncService *offline = m_bench->registry->offlineSync();
+    auto *banner = PosFind::child<StatusBanner>(shell, "statusBanner");
+    QCOMPARE(banner->actionLabel(), QString());
+
+    // The server refuses the queued sale's content: it is set aside, and the banner says so.
+    offline->enqueueSale(PosJsonObject{{QStringLiteral("total"), 10}});
+    offline->markOffline();
+    m_bench->server.enqueue(
+        "POST",
+        QStringLiteral("sales"),
+        FakeReply::error(422,
+                         QStringLiteral("الكمية غير متوفرة"),
+                         {{QStringLiteral("quantity"), QJsonArray{QStringLiteral("غير متوفرة")}}}));
+    QVERIFY(poll());
+    QTRY_COMPARE(offline->refusedCount(), 1);
+    QCOMPARE(banner->actionLabel(), offered ? PosShell::resendRefusedLabel() : QString());
+    if (!offered)
+        return;
+
+    m_bench->server.on(
+        "POST", QStringLiteral("sales"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 2}}));
+    QTest::mouseClick(PosFind::child<QAbstractButton>(banner, "statusBannerAction"),
+                      Qt::LeftButton);
+    QTRY_COMPARE(m_bench->server.count("POST", QStringLiteral("sales")), 2);
+    QTRY_VERIFY(offline->queue().isEmpty());
+    QCOMPARE(offline->refusedCount(), 0);
+    QCOMPARE(banner->actionLabel(), QString());
 }
 
 void TestShellBars::sideBarStoreCard()

@@ -86,6 +86,8 @@ private slots:
     void signOutIgnoresTheAnswerButNotFailures();
     void redirectsAreFollowedAtMostFiveTimes();
     void redirectsToAnotherOriginAreRefused();
+    void writesAreNeverRedirected_data();
+    void writesAreNeverRedirected();
     void refusedConnectionIsAConnectionFailure();
     void silentServerTimesOut_data();
     void silentServerTimesOut();
@@ -341,6 +343,33 @@ void TestPosApi::redirectsToAnotherOriginAreRefused()
     QVERIFY(!call->ok);
     QCOMPARE(call->error.kind(), PosErrorKind::unknown);
     QCOMPARE(elsewhere.requests().size(), 0); // the token never reached the other host
+}
+
+void TestPosApi::writesAreNeverRedirected_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addRow("302") << 302;
+    QTest::addRow("303") << 303;
+    QTest::addRow("307") << 307;
+    QTest::addRow("308") << 308;
+}
+
+void TestPosApi::writesAreNeverRedirected()
+{
+    QFETCH(int, status);
+    // The target answers a success envelope: followed, the sale would pass for recorded.
+    m_server->on("POST", QStringLiteral("sales"), FakeReply::redirect(status, "/api/v1/pos/moved"));
+    m_server->on(
+        "GET", QStringLiteral("moved"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 9}}));
+    m_server->on(
+        "POST", QStringLiteral("moved"), FakeReply::ok(QJsonObject{{QStringLiteral("id"), 9}}));
+
+    auto call = record(m_api->createSale(PosJsonObject{{QStringLiteral("discount"), 0.0}}), this);
+    QTRY_VERIFY(call->finished);
+    QVERIFY(!call->ok);
+    QCOMPARE(call->error.kind(), PosErrorKind::errorStatus);
+    QCOMPARE(call->error.statusCode(), status);
+    QCOMPARE(m_server->requests().size(), 1);
 }
 
 void TestPosApi::refusedConnectionIsAConnectionFailure()

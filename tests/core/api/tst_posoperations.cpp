@@ -730,9 +730,13 @@ void TestPosOperations::sendsExactlyWhatTheTableLists()
     QCOMPARE(request.path, QStringLiteral("/api/v1/pos/") + path);
     QCOMPARE(request.rawQuery, query);
     QCOMPARE(normalisedBody(request), body);
-    if (request.header("Content-Type").startsWith("multipart/form-data"))
-        QVERIFY(request.header("Content-Type").startsWith("multipart/form-data; boundary="));
-    else
+    if (request.header("Content-Type").startsWith("multipart/form-data")) {
+        // The boundary goes bare: some server parsers keep quotes as part of it.
+        const QByteArray type = request.header("Content-Type");
+        QVERIFY(type.startsWith("multipart/form-data; boundary="));
+        QVERIFY2(!type.contains('"'), type.constData());
+        QVERIFY(request.body.startsWith(QByteArray("--" + type.mid(type.indexOf('=') + 1))));
+    } else
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
 }
 

@@ -58,7 +58,7 @@ public:
     QList<bool> script; // one outcome per send; sends beyond it succeed
     bool held = false;
     QList<int> sentProducts; // every send, in order
-    QList<OfflineSyncService::SendDone> pending;
+    QList<std::function<void()>> pending;
 
     OfflineSyncService::Sender sender(QObject *context)
     {
@@ -67,7 +67,7 @@ public:
             const Outcome outcome
                 = script.isEmpty() || script.takeFirst() ? Outcome::sent : Outcome::failed;
             if (held) {
-                pending.append([done, outcome](Outcome) { done(outcome); });
+                pending.append([done, outcome] { done(outcome); });
                 return;
             }
             QTimer::singleShot(0, context, [done, outcome] { done(outcome); });
@@ -78,7 +78,7 @@ public:
     {
         const auto answers = std::exchange(pending, {});
         for (const auto &answer : answers)
-            answer(OfflineSyncService::SendOutcome::sent);
+            answer();
     }
 };
 
@@ -131,6 +131,9 @@ private slots:
     void refusedSaleIsSetAsideAndTheQueueGoesOn();
     void refusedSaleThatCannotBeSetAsideStaysQueued();
     void idempotencyKeysAreKept();
+    void changesAreAppendedAndFoldedIn();
+    void logCutMidLineKeepsTheChangesBefore();
+    void filesAreTheUsersOwn();
 
 private:
     QString queuePath() const { return m_dir->filePath(QStringLiteral("data/offline-sales.json")); }
@@ -440,14 +443,19 @@ void TestOfflineSyncService::fullDiskKeepsThePreviousQueue()
     OfflineSyncService service(queuePath());
     QVERIFY(service.enqueueSale(sale(1, longNote(1))));
     QVERIFY(service.enqueueSale(sale(2, longNote(2))));
-    const QByteArray before = contentOf(queuePath());
+    // What is on the disk: the snapshot and the log of changes beside it.
+    const auto stored = [this]() -> QByteArray {
+        return contentOf(queuePath()) + contentOf(queuePath() + QLatin1String(".log"));
+    };
+    const QByteArray before = stored();
     QVERIFY(before.size() > 8192);
 
     service.setWriter(writer);
-    QVERIFY(!service.enqueueSale(sale(3, longNote(3))));
+    // Longer than a block on its own, so the one change written is cut too.
+    QVERIFY(!service.enqueueSale(sale(3, longNote(3).repeated(3))));
     QVERIFY(service.storageFailing());
     QCOMPARE(productsOf(service.queue()), (QList<int>{1, 2, 3}));
-    QCOMPARE(contentOf(queuePath()), before);
+    QCOMPARE(stored(), before);
     QVERIFY(!QFile::exists(queuePath() + QLatin1String(".new")));
 
     OfflineSyncService reloaded(queuePath());
@@ -590,6 +598,92 @@ void TestOfflineSyncService::idempotencyKeysAreKept()
         QVERIFY(!given.isEmpty());
     }
     QCOMPARE(OfflineSyncService(older).queue().at(0).idempotencyKey, given);
+}
+
+void TestOfflineSyncService::changesAreAppendedAndFoldedIn()
+{
+    {
+        OfflineSyncService service(queuePath());
+        for (int product = 1; product <= 5; ++product)
+            QVERIFY(service.enqueueSale(sale(product)));
+        QVERIFY(service.withdrawSale(service.queue().at(1).idempotencyKey));
+        // Five sales and a withdrawal: six lines of the log, the snapshot not written at all.
+        QVERIFY(!QFile::exists(queuePath()));
+        QCOMPARE(contentOf(queuePath() + QLatin1String(".log")).count('\n'), 6);
+    }
+    {
+        OfflineSyncService reloaded(queuePath());
+        QCOMPARE(productsOf(reloaded.queue()), (QList<int>{1, 3, 4, 5}));
+        QVERIFY(!reloaded.loadedDamagedFile());
+        // Emptied, the queue is written whole: an empty snapshot, and no log.
+        ScriptedSender sender;
+        bool finished = false;
+        reloaded.markOffline();
+        reloaded.synchronize(sender.sender(&reloaded), [&] { finished = true; });
+        QTRY_VERIFY(finished);
+        QVERIFY(reloaded.queue().isEmpty());
+        QVERIFY(!QFile::exists(queuePath() + QLatin1String(".log")));
+    }
+    QVERIFY(OfflineSyncService(queuePath()).queue().isEmpty());
+    QVERIFY(capturedWarnings.isEmpty());
+}
+
+void TestOfflineSyncService::logCutMidLineKeepsTheChangesBefore()
+{
+    {
+        OfflineSyncService service(queuePath());
+        QVERIFY(service.enqueueSale(sale(1)));
+        QVERIFY(service.enqueueSale(sale(2)));
+    }
+    // The process died while writing the third change.
+    QFile log(queuePath() + QLatin1String(".log"));
+    QVERIFY(log.open(QIODevice::Append));
+    log.write(R"({"add":{"kind":"sale","payload":"{\"items)");
+    log.close();
+    {
+        OfflineSyncService reloaded(queuePath());
+        QCOMPARE(productsOf(reloaded.queue()), (QList<int>{1, 2}));
+        QVERIFY(!reloaded.loadedDamagedFile());
+        // The next change starts on a line of its own.
+        QVERIFY(reloaded.enqueueSale(sale(3)));
+    }
+    QCOMPARE(productsOf(OfflineSyncService(queuePath()).queue()), (QList<int>{1, 2, 3}));
+}
+
+void TestOfflineSyncService::filesAreTheUsersOwn()
+{
+#ifdef Q_OS_UNIX
+    OfflineSyncService service(queuePath());
+    QVERIFY(service.enqueueSale(sale(1)));
+    QVERIFY(service.enqueueSale(sale(2)));
+    service.markOffline();
+    // The first is sent, the second refused and set aside.
+    int sends = 0;
+    bool finished = false;
+    service.synchronize(
+        [&sends, &service](const OfflineQueueItem &, OfflineSyncService::SendDone done) {
+            const bool first = sends++ == 0;
+            QTimer::singleShot(0, &service, [done, first] {
+                if (first)
+                    done(OfflineSyncService::SendOutcome::sent);
+                else
+                    done(OfflineSyncService::SendOutcome::refused, 422, QStringLiteral("لا"));
+            });
+        },
+        [&] { finished = true; });
+    QTRY_VERIFY(finished);
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                               | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    QVERIFY(service.enqueueSale(sale(3)));
+    const QStringList files{
+        queuePath(), queuePath() + QLatin1String(".log"), service.refusedFilePath()};
+    for (const QString &path : files) {
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QCOMPARE(QFile::permissions(path), ownerOnly);
+    }
+#else
+    QSKIP("The per-user data folder is private on this system.");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestOfflineSyncService)

@@ -112,6 +112,12 @@ void TestPosSession::tokensNeverReachThePreferences()
     QVERIFY(!stored.contains(bindToken.toUtf8()));
     QVERIFY(!stored.contains("pos_token"));
     QVERIFY(!stored.contains("pos_bind_token"));
+#ifdef Q_OS_UNIX
+    // Readable by this user alone, also once the recent lists were written after it.
+    QTRY_COMPARE(QFile::permissions(platform.fileName()),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                     | QFileDevice::WriteUser);
+#endif
 #endif
 }
 

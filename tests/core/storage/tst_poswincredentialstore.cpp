@@ -8,8 +8,9 @@
 #include <QSettings>
 #include <QTest>
 
-#include <wincred.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincred.h>
 
 #include <optional>
 

@@ -40,6 +40,10 @@ void DemoBackOffice::installShifts()
             if (branch.isDouble())
                 shift.insert(QStringLiteral("pos_pharmacy_branch_id"), branch);
             state->recordOpened(employee, shift);
+            // A balance of 777 opens the shift and loses the answer, as a connection cut just
+            // after the server acted would: the road that checks the client finds it open.
+            if (balance.toDouble() == 777)
+                return FakeReply::dropped();
             return FakeReply::ok(shift, QStringLiteral("تم فتح الوردية"));
         });
 }

@@ -1,3 +1,5 @@
+#include "authtestkit.h"
+#include "core/api/poserrortext.h"
 #include "demobench.h"
 #include "features/customers/customerdetaildialog.h"
 #include "features/customers/customerdetailpanel.h"
@@ -102,6 +104,8 @@ private slots:
     void editsTheCustomer();
     void paymentPrefillsAndRefusesAboveTheDebt();
     void paymentIsSentOnceWhileItRuns();
+    void lostPaymentAnswerIsReadBack_data();
+    void lostPaymentAnswerIsReadBack();
     void paymentRefusedKeepsTheDebt_data();
     void paymentRefusedKeepsTheDebt();
     void closingReloadsOnlyAfterAChange();
@@ -524,6 +528,64 @@ void TestCustomersScreen::paymentIsSentOnceWhileItRuns()
     QTest::qWait(300);
     QCOMPARE(bench.server.count("POST", QStringLiteral("receivables/customers/44/pay")), 1);
     QVERIFY(detail->hasChanged());
+}
+
+void TestCustomersScreen::lostPaymentAnswerIsReadBack_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<QString>("amountAgain");
+    QTest::addRow("recorded, pressed again") << true << QString();
+    QTest::addRow("recorded, edited then pressed") << true << QStringLiteral("800");
+    QTest::addRow("not recorded, pressed again") << false << QString();
+}
+
+void TestCustomersScreen::lostPaymentAnswerIsReadBack()
+{
+    QFETCH(bool, recorded);
+    QFETCH(QString, amountAgain);
+    const QString route = QStringLiteral("receivables/customers/*/pay");
+    DemoBench bench;
+    if (recorded)
+        bench.server.actThenDrop("POST", route);
+    else
+        bench.server.enqueue("POST", route, FakeReply::dropped());
+    Page page(bench);
+    QVERIFY(page.settled());
+    CustomerDetailDialog *detail = page.open(41);
+    QVERIFY(detail);
+    detail->pay();
+    auto *pay = openDialog<CustomerPaymentDialog>(page.screen.get());
+    QVERIFY(pay);
+    PosFind::child<PosMoneyField>(pay, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("700"));
+    pay->confirm();
+    QVERIFY(QTest::qWaitFor([&] { return !pay->isSending(); }, 5000));
+    QCOMPARE(TestReading::messageBarText(pay), PosErrorText::resetAfterSendText());
+    QVERIFY(pay->isOpen());
+
+    if (!amountAgain.isEmpty())
+        PosFind::child<PosMoneyField>(pay, "paymentAmountField")->lineEdit()->setText(amountAgain);
+    pay->confirm();
+    QVERIFY(QTest::qWaitFor([&] { return !pay->isOpen() && !detail->isLoading(); }, 5000));
+    const QString posted = QStringLiteral("receivables/customers/41/pay");
+    QCOMPARE(bench.server.keptCount("POST", posted), 1);
+    QVERIFY(detail->hasChanged());
+    // 700 of 12,500.75 collected once, whichever way it went.
+    QCOMPARE(PosFind::child<QLabel>(detail, "customerBalance")->text(),
+             QStringLiteral("11,800.75 د.ع"));
+    if (recorded) {
+        // Found on the server: told so, and nothing sent again.
+        QCOMPARE(bench.server.count("POST", posted), 1);
+        QCOMPARE(AuthTestKit::toastText(page.screen->window()),
+                 CustomerPaymentDialog::recordedText());
+    } else {
+        // Not there: sent again under the key it first went with.
+        const QList<RecordedRequest> posts = bench.server.requests("POST", posted);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
+        QVERIFY(!posts.at(0).header("Idempotency-Key").isEmpty());
+    }
 }
 
 void TestCustomersScreen::paymentRefusedKeepsTheDebt_data()

@@ -124,6 +124,8 @@ private slots:
     void refusedSaveShowsTheBox();
     void retryAfterAFailedImageDoesNotCreateAgain();
     void createWithoutIdStillCloses();
+    void lostCreateAnswerIsReadBack_data();
+    void lostCreateAnswerIsReadBack();
 };
 
 void TestProductFormDialog::sellPreview_data()
@@ -579,6 +581,64 @@ void TestProductFormDialog::createWithoutIdStillCloses()
     const QList<RecordedRequest> all = bench.server.requests();
     for (const RecordedRequest &request : all)
         QVERIFY(!request.route.endsWith(QLatin1String("/image")));
+}
+
+void TestProductFormDialog::lostCreateAnswerIsReadBack_data()
+{
+    QTest::addColumn<QString>("barcode");
+    QTest::addColumn<bool>("recorded");
+    QTest::addRow("made, found by its barcode") << QStringLiteral("6221234567890") << true;
+    QTest::addRow("made, found by its name") << QString() << true;
+    QTest::addRow("not made") << QStringLiteral("6221234567890") << false;
+}
+
+void TestProductFormDialog::lostCreateAnswerIsReadBack()
+{
+    QFETCH(QString, barcode);
+    QFETCH(bool, recorded);
+    InventoryTestBench bench;
+    // The catalogue keeps every product made, and the search finds them.
+    auto made = std::make_shared<QJsonArray>();
+    bench.server.on("POST", QStringLiteral("inventory"), [made](const RecordedRequest &request) {
+        QJsonObject product = request.jsonBody();
+        product.insert(QStringLiteral("id"), 321 + made->size());
+        made->append(product);
+        return FakeReply::ok(QJsonObject{{QStringLiteral("product"), product}});
+    });
+    bench.server.on(
+        "GET", QStringLiteral("inventory/search"), [made](const RecordedRequest &request) {
+            const QString term = request.queryValue(QStringLiteral("q"));
+            QJsonArray found;
+            for (const QJsonValue &product : std::as_const(*made)) {
+                if (product[QLatin1String("barcode")].toString() == term
+                    || product[QLatin1String("trade_name")].toString().contains(term))
+                    found.append(product);
+            }
+            return FakeReply::ok(found);
+        });
+    if (recorded)
+        bench.server.actThenDrop("POST", QStringLiteral("inventory"));
+    else
+        bench.server.enqueue("POST", QStringLiteral("inventory"), FakeReply::dropped());
+    Form form(bench, std::nullopt);
+    form.edit("trade_name")->setText(QStringLiteral("شراب السعال"));
+    form.edit("barcode")->setText(barcode);
+    form.edit("average_cost")->setText(QStringLiteral("100"));
+    form.edit("quantity")->setText(QStringLiteral("12"));
+    form.dialog->save();
+    QVERIFY(QTest::qWaitFor([&] { return !form.dialog->message().isEmpty(); }, 5000));
+    QCOMPARE(form.dialog->message(), PosErrorText::resetAfterSendText());
+
+    // Edited, then saved again: the product made by the lost attempt is found, not made twice.
+    form.edit("average_cost")->setText(QStringLiteral("110"));
+    form.dialog->save();
+    QVERIFY(form.waitClosed());
+    QCOMPARE(form.results->first().first().toBool(), true);
+    QCOMPARE(made->size(), 1);
+    const QList<RecordedRequest> posts = bench.server.requests("POST", QStringLiteral("inventory"));
+    QCOMPARE(posts.size(), recorded ? 1 : 2);
+    if (!recorded)
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
 }
 
 QTEST_MAIN(TestProductFormDialog)

@@ -615,8 +615,12 @@ void TestPosSale::failedPostIsQueuedAfterThePageIsGone()
     delete bench.screen;
     bench.screen = nullptr;
     OfflineSyncService *offline = bench.registry->offlineSync();
-    QTRY_COMPARE(offline->queue().size(), 1);
-    QCOMPARE(offline->state(), SyncState::offline);
+    // Queued ahead of its post, and held back from the replay while the post runs.
+    QCOMPARE(offline->queue().size(), 1);
+    QVERIFY(offline->hasSaleInFlight());
+    QTRY_COMPARE(offline->state(), SyncState::offline);
+    QCOMPARE(offline->queue().size(), 1);
+    QVERIFY(!offline->hasSaleInFlight());
     QCOMPARE(toastText(bench.window.get()), SaleSubmission::queuedText());
 }
 

@@ -1,4 +1,5 @@
 #include "app/posregistry.h"
+#include "core/api/poserrortext.h"
 #include "core/api/tessalapiconfig.h"
 #include "features/shift/openshiftdialog.h"
 #include "features/shift/openshiftflow.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +58,8 @@ private slots:
     void severalBranches();
     void serverRefusal_data();
     void serverRefusal();
+    void lostAnswerIsReadBack_data();
+    void lostAnswerIsReadBack();
     void cancelSendsNothing();
     void callerGoneWhileAsked();
     void callerGoneWhilePending();
@@ -246,6 +250,50 @@ void TestOpenShiftFlow::serverRefusal()
     QCOMPARE(toastText(), toast);
     QVERIFY(!m_bench->registry->auth()->hasOpenShift());
     QVERIFY(!m_window->findChild<PosCelebrationDialog *>());
+}
+
+void TestOpenShiftFlow::lostAnswerIsReadBack_data()
+{
+    QTest::addColumn<bool>("opened");
+    QTest::addRow("opened, answer lost") << true;
+    QTest::addRow("not opened, connection lost") << false;
+}
+
+void TestOpenShiftFlow::lostAnswerIsReadBack()
+{
+    QFETCH(bool, opened);
+    signIn(QJsonArray{branch(4, u"الفرع الرئيسي"_s)}, false);
+    // The server keeps the shift it opened, and says so when asked for the current one.
+    auto open = std::make_shared<std::optional<QJsonObject>>();
+    const QJsonObject shift{{u"id"_s, 77}, {u"opening_balance"_s, 100.0}};
+    m_bench->server.on("POST", u"shifts/open"_s, [open, shift](const RecordedRequest &) {
+        *open = shift;
+        return FakeReply::ok(shift);
+    });
+    m_bench->server.on("GET", u"shifts/current"_s, [open](const RecordedRequest &) {
+        return FakeReply::ok(open->has_value() ? QJsonValue(**open) : QJsonValue());
+    });
+    if (opened)
+        m_bench->server.actThenDrop("POST", u"shifts/open"_s);
+    else
+        m_bench->server.enqueue("POST", u"shifts/open"_s, FakeReply::dropped());
+    confirm(openDialog(), u"100"_s);
+
+    if (opened) {
+        // The shift the server has open says the opening went through: it is celebrated, and
+        // the cashier is not sent to open another.
+        QTRY_VERIFY(m_window->findChild<PosCelebrationDialog *>());
+        QVERIFY(m_bench->registry->auth()->hasOpenShift());
+    } else {
+        QTRY_COMPARE(m_done, 1);
+        QCOMPARE(toastText(), PosErrorText::resetAfterSendText());
+        QVERIFY(!m_bench->registry->auth()->hasOpenShift());
+    }
+    QCOMPARE(m_bench->server.count("POST", u"shifts/open"_s), 1);
+    QVERIFY(!m_bench->server.requests("POST", u"shifts/open"_s)
+                 .first()
+                 .header("Idempotency-Key")
+                 .isEmpty());
 }
 
 void TestOpenShiftFlow::cancelSendsNothing()

@@ -1,3 +1,4 @@
+#include "core/api/poserrortext.h"
 #include "core/utils/posmoney.h"
 #include "features/stock/pendingreceivingscreen.h"
 #include "features/stock/receiptline.h"
@@ -122,6 +123,8 @@ private slots:
     void refusedReceiptSaysSoAndKeepsThePage_data();
     void refusedReceiptSaysSoAndKeepsThePage();
     void failedReceiptShowsTheFriendlyError();
+    void lostReceiptAnswerIsReadBack_data();
+    void lostReceiptAnswerIsReadBack();
     void failedDetailsLoadIsFinal_data();
     void failedDetailsLoadIsFinal();
 };
@@ -630,6 +633,62 @@ void TestReceiving::failedReceiptShowsTheFriendlyError()
     QCOMPARE(StockBench::messageBar(receipt.page.get()), QStringLiteral("تاريخ الانتهاء غير صالح"));
     QCOMPARE(receipt.model()->lines().at(0).text[ReceiptLine::expiry], QStringLiteral("2020"));
     QVERIFY(PosFind::child<PosPrimaryButton>(receipt.page, "receiveConfirm")->isEnabled());
+}
+
+void TestReceiving::lostReceiptAnswerIsReadBack_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<QString>("quantityAgain");
+    QTest::addRow("received, pressed again") << true << QString();
+    QTest::addRow("received, edited then pressed") << true << QStringLiteral("3");
+    QTest::addRow("not received, pressed again") << false << QString();
+}
+
+void TestReceiving::lostReceiptAnswerIsReadBack()
+{
+    QFETCH(bool, recorded);
+    QFETCH(QString, quantityAgain);
+    StockBench bench;
+    QVERIFY(bench.signInAndLoad());
+    // The invoice stays pending until a receipt is taken; every one taken adds the stock.
+    int receipts = 0;
+    bench.server.on("POST", receiveRoute, [&receipts](const RecordedRequest &) {
+        ++receipts;
+        return FakeReply::ok(QJsonObject{}, QStringLiteral("ok"));
+    });
+    bench.server.on(
+        "GET", QStringLiteral("purchase-invoices/pending"), [&receipts](const RecordedRequest &) {
+            QJsonArray items;
+            if (receipts == 0)
+                items.append(QJsonObject{{QStringLiteral("id"), 900}});
+            return FakeReply::ok(QJsonObject{{QStringLiteral("items"), items}});
+        });
+    if (recorded)
+        bench.server.actThenDrop("POST", receiveRoute);
+    else
+        bench.server.enqueue("POST", receiveRoute, FakeReply::dropped());
+    Receipt receipt(bench, QJsonArray{line(1, QStringLiteral("أول"))});
+    QVERIFY(receipt.waitReady());
+    QSignalSpy finished(receipt.page.get(), &ReceiveShipmentScreen::finished);
+    receipt.confirm();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return bench.server.count("POST", receiveRoute) == 1 && !receipt.page->isBusy(); },
+        5000));
+    QCOMPARE(StockBench::messageBar(receipt.page.get()), PosErrorText::resetAfterSendText());
+    QCOMPARE(finished.count(), 0);
+
+    if (!quantityAgain.isEmpty())
+        receipt.type(0, ReceiptLine::received, quantityAgain);
+    receipt.confirm();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(receipts, 1);
+    // Told it was received, where.
+    QVERIFY(
+        StockBench::messageBar(receipt.page.get()).startsWith(QStringLiteral("تم الاستلام في: ")));
+    const QList<RecordedRequest> posts = bench.server.requests("POST", receiveRoute);
+    QCOMPARE(posts.size(), recorded ? 1 : 2);
+    if (!recorded)
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
 }
 
 void TestReceiving::failedDetailsLoadIsFinal_data()

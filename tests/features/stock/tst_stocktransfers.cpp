@@ -1,3 +1,4 @@
+#include "core/api/poserrortext.h"
 #include "features/stock/createtransferdialog.h"
 #include "features/stock/stocktransfersscreen.h"
 #include "features/stock/transfercard.h"
@@ -129,6 +130,8 @@ private slots:
     void dialogRefusesABadDraft_data();
     void dialogRefusesABadDraft();
     void pagePostsTheDraft();
+    void lostCreateAnswerIsReadBack_data();
+    void lostCreateAnswerIsReadBack();
 };
 
 void TestStockTransfers::statusesHaveTheirLabelsColoursAndActions_data()
@@ -523,6 +526,55 @@ void TestStockTransfers::pagePostsTheDraft()
         },
         5000));
     QVERIFY(QTest::qWaitFor([&] { return page.screen->transfers().size() == 6; }, 5000));
+}
+
+void TestStockTransfers::lostCreateAnswerIsReadBack_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::addRow("created, asked again") << true;
+    QTest::addRow("not created, asked again") << false;
+}
+
+void TestStockTransfers::lostCreateAnswerIsReadBack()
+{
+    QFETCH(bool, recorded);
+    const QString route = QStringLiteral("stock-transfers");
+    StockBench bench;
+    QVERIFY(bench.signInAndLoad());
+    if (recorded)
+        bench.server.actThenDrop("POST", route);
+    else
+        bench.server.enqueue("POST", route, FakeReply::dropped());
+    Page page(bench);
+    QVERIFY(page.waitLoaded());
+    const auto askFor = [&page](const QString &quantity) {
+        CreateTransferDialog *dialog = page.openDialog();
+        if (!waitProducts(dialog))
+            return false;
+        auto *products = PosFind::child<TransferProductsModel>(dialog, "transferProductsModel");
+        products->setSelected(0, true);
+        products->setData(products->index(0, TransferProductsModel::quantityColumn), quantity);
+        dialog->confirm();
+        return true;
+    };
+    QVERIFY(askFor(QStringLiteral("1")));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return StockBench::toast(page.screen.get()) == PosErrorText::resetAfterSendText(); },
+        5000));
+
+    // Asked for again (another quantity typed): the list read back says whether it was made.
+    QVERIFY(askFor(QStringLiteral("3")));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return StockBench::toast(page.screen.get()) == QStringLiteral("تم إنشاء مسودة التحويل");
+        },
+        5000));
+    QVERIFY(QTest::qWaitFor([&] { return page.screen->transfers().size() == 6; }, 5000));
+    QCOMPARE(bench.server.keptCount("POST", route), 1);
+    const QList<RecordedRequest> posts = bench.server.requests("POST", route);
+    QCOMPARE(posts.size(), recorded ? 1 : 2);
+    if (!recorded)
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
 }
 
 QTEST_MAIN(TestStockTransfers)

@@ -1,3 +1,5 @@
+#include "core/api/poserrortext.h"
+#include "core/api/poswriteintent.h"
 #include "core/utils/posdate.h"
 #include "features/suppliers/manualinvoiceline.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
@@ -5,6 +7,7 @@
 #include "features/suppliers/supplierproductsearch.h"
 #include "posfind.h"
 #include "shared/widgets/posbusybutton.h"
+#include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posformfield.h"
 #include "shared/widgets/posiconbutton.h"
@@ -14,6 +17,7 @@
 #include "supplierformbench.h"
 #include "testenvironment.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -87,6 +91,8 @@ private slots:
     void answersTheOpener();
     void savingCannotBeDismissed();
     void refusedSaveKeepsTheForm();
+    void lostAnswerIsReadBack_data();
+    void lostAnswerIsReadBack();
 };
 
 void TestManualPurchaseInvoiceScreen::savesTheBodyInOrder()
@@ -467,6 +473,52 @@ void TestManualPurchaseInvoiceScreen::refusedSaveKeepsTheForm()
     QCOMPARE(PosFind::child<QLineEdit>(form.screen, "invoiceNumber")->text(),
              QStringLiteral("NH-1"));
     QCOMPARE(form.line(0)->nameField()->text(), QStringLiteral("أ"));
+}
+
+void TestManualPurchaseInvoiceScreen::lostAnswerIsReadBack_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("recorded");
+    QTest::addRow("recorded, found by its number") << QStringLiteral("NH-7791") << true;
+    QTest::addRow("not recorded, not found") << QStringLiteral("NH-7791") << false;
+    QTest::addRow("no number, the user is asked") << QString() << true;
+}
+
+void TestManualPurchaseInvoiceScreen::lostAnswerIsReadBack()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, recorded);
+    SupplierFormBench bench;
+    if (recorded)
+        bench.server.actThenDrop("POST", route);
+    else
+        bench.server.enqueue("POST", route, FakeReply::dropped());
+    Form form(bench, 22);
+    QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    PosFind::child<QLineEdit>(form.screen, "invoiceNumber")->setText(number);
+    ManualInvoiceLine *line = form.line(0);
+    line->nameField()->setText(QStringLiteral("شاش"));
+    line->priceField()->setText(QStringLiteral("250"));
+    form.screen->save();
+    QTRY_VERIFY(!form.screen->isSaving());
+    QCOMPARE(bench.toast(), PosErrorText::resetAfterSendText());
+
+    // A line edited, then saved again.
+    line->quantityField()->setText(QStringLiteral("4"));
+    form.screen->save();
+    if (number.isEmpty()) {
+        PosConfirmDialog *ask = nullptr;
+        QTRY_VERIFY((ask = bench.window->findChild<PosConfirmDialog *>()) != nullptr);
+        QCOMPARE(ask->message(), PosWriteIntent::resendRiskText());
+        QTest::mouseClick(PosFind::child<QAbstractButton>(ask, "posDialogConfirm"), Qt::LeftButton);
+    }
+    QTRY_COMPARE(bench.answer, std::optional<bool>(true));
+    QCOMPARE(bench.toast(), ManualPurchaseInvoiceScreen::savedText());
+    QCOMPARE(bench.server.keptCount("POST", route), 1);
+    const QList<RecordedRequest> posts = bench.server.requests("POST", route);
+    QCOMPARE(posts.size(), recorded && !number.isEmpty() ? 1 : 2);
+    if (posts.size() == 2)
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), posts.at(0).header("Idempotency-Key"));
 }
 
 QTEST_MAIN(TestManualPurchaseInvoiceScreen)

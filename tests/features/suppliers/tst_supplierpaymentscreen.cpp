@@ -1,4 +1,5 @@
 #include "core/api/poserrortext.h"
+#include "core/api/poswriteintent.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posmoney.h"
@@ -8,6 +9,7 @@
 #include "posfind.h"
 #include "refusedreads.h"
 #include "shared/widgets/posbusybutton.h"
+#include "shared/widgets/posconfirmdialog.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posiconbutton.h"
@@ -17,6 +19,7 @@
 #include "supplierformbench.h"
 #include "testenvironment.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -76,8 +79,10 @@ private slots:
     void savingCannotBeDismissed();
     void refusedSaveKeepsTheForm_data();
     void refusedSaveKeepsTheForm();
+    void retryAfterALostAnswerIsRecordedOnce_data();
     void retryAfterALostAnswerIsRecordedOnce();
-    void changedPaymentGetsANewKey();
+    void recordedPaymentWithAReferenceIsFound();
+    void refusedPaymentGetsANewKey();
     void demoFailsWhenAsked_data();
     void demoFailsWhenAsked();
 };
@@ -540,8 +545,20 @@ void TestSupplierPaymentScreen::refusedSaveKeepsTheForm()
     QVERIFY(PosFind::child<PosBusyButton>(form, "posFormSave")->isEnabled());
 }
 
+void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce_data()
+{
+    QTest::addColumn<QString>("amountAgain");
+    QTest::addColumn<QString>("referenceAgain");
+    QTest::addRow("pressed again") << QStringLiteral("1000") << QString();
+    // The payment taken as it was first sent, whatever was edited after the lost answer.
+    QTest::addRow("edited, then pressed") << QStringLiteral("1000") << QStringLiteral("R-7");
+    QTest::addRow("amount edited, then pressed") << QStringLiteral("2000") << QString();
+}
+
 void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce()
 {
+    QFETCH(QString, amountAgain);
+    QFETCH(QString, referenceAgain);
     SupplierFormBench bench;
     const QString route = QStringLiteral("supplier-payments");
     bench.server.enqueue("POST", route, FakeReply::dropped());
@@ -555,21 +572,57 @@ void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce()
     QTRY_VERIFY(!form->isSaving());
     QCOMPARE(bench.toast(), PosErrorText::resetAfterSendText());
 
-    // The same payment again goes under the same key: the server records it once.
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")->lineEdit()->setText(amountAgain);
+    PosFind::child<QLineEdit>(form, "paymentReference")->setText(referenceAgain);
+    // Nothing goes before the cashier has been told what a resend risks.
     form->save();
+    PosConfirmDialog *ask = nullptr;
+    QTRY_VERIFY((ask = bench.window->findChild<PosConfirmDialog *>()) != nullptr);
+    QCOMPARE(ask->message(), PosWriteIntent::resendRiskText());
+    QCOMPARE(bench.server.count("POST", route), 1);
+    QTest::mouseClick(PosFind::child<QAbstractButton>(ask, "posDialogConfirm"), Qt::LeftButton);
+
+    // The same intent goes under the same key: the server records it once, and says so.
     QTRY_COMPARE(bench.answer, std::optional<bool>(true));
     const QList<RecordedRequest> sent = bench.server.requests("POST", route);
     QCOMPARE(sent.size(), 2);
     QVERIFY(!sent.at(0).header("Idempotency-Key").isEmpty());
     QCOMPARE(sent.at(1).header("Idempotency-Key"), sent.at(0).header("Idempotency-Key"));
     QCOMPARE(bench.server.keptCount("POST", route), 1);
+    QCOMPARE(bench.toast(), SupplierPaymentScreen::savedText());
 }
 
-void TestSupplierPaymentScreen::changedPaymentGetsANewKey()
+void TestSupplierPaymentScreen::recordedPaymentWithAReferenceIsFound()
 {
     SupplierFormBench bench;
     const QString route = QStringLiteral("supplier-payments");
-    bench.server.enqueue("POST", route, FakeReply::dropped());
+    bench.server.actThenDrop("POST", route);
+    auto *form = SupplierPaymentScreen::open(
+        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    QVERIFY(SupplierFormBench::waitLoaded(form));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("5000"));
+    PosFind::child<QLineEdit>(form, "paymentReference")->setText(QStringLiteral("R-5000"));
+    form->save();
+    QTRY_VERIFY(!form->isSaving());
+    QCOMPARE(bench.toast(), PosErrorText::resetAfterSendText());
+
+    // Notes added, then saved again: the supplier's payments say it was recorded already.
+    PosFind::child<QLineEdit>(form, "paymentNotes")->setText(QStringLiteral("نقداً"));
+    form->save();
+    QTRY_COMPARE(bench.answer, std::optional<bool>(true));
+    QCOMPARE(bench.server.count("POST", route), 1);
+    QCOMPARE(bench.server.count("GET", route), 1);
+    QCOMPARE(bench.toast(), SupplierPaymentScreen::savedText());
+    QVERIFY(!bench.window->findChild<PosConfirmDialog *>());
+}
+
+void TestSupplierPaymentScreen::refusedPaymentGetsANewKey()
+{
+    SupplierFormBench bench;
+    const QString route = QStringLiteral("supplier-payments");
+    bench.server.enqueue("POST", route, FakeReply::error(422, QStringLiteral("المبلغ غير صالح")));
     auto *form = SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22);
     QVERIFY(SupplierFormBench::waitLoaded(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
@@ -577,10 +630,10 @@ void TestSupplierPaymentScreen::changedPaymentGetsANewKey()
         ->setText(QStringLiteral("1000"));
     form->save();
     QTRY_VERIFY(!form->isSaving());
-    // Another amount is another payment.
+    // Refused, nothing was recorded: the corrected payment is a new write, sent at once.
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()
-        ->setText(QStringLiteral("2000"));
+        ->setText(QStringLiteral("900"));
     form->save();
     QTRY_COMPARE(bench.server.count("POST", route), 2);
     const QList<RecordedRequest> sent = bench.server.requests("POST", route);
