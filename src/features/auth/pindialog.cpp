@@ -2,6 +2,7 @@
 
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posnum.h"
 #include "features/auth/authlook.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr char pinIcon[] = "pin";
 
-// Keeps the ASCII digits of what is typed or pasted and drops everything else (letters,
-// signs, and the Arabic-Indic digits, which QChar::isDigit would let through).
+// Keeps the digits of what is typed or pasted, an Arabic keyboard's as their Western digits,
+// and drops everything else (letters, signs, other scripts' digits).
 class PinDigitsValidator final : public QValidator
 {
 public:
@@ -26,6 +27,7 @@ public:
 
     State validate(QString &input, int &position) const override
     {
+        input = posWesternDigits(input);
         QString digits;
         digits.reserve(input.size());
         int keptBeforeCursor = 0;

@@ -262,6 +262,11 @@ double PosScreenState::paidAmount() const
     return PosMoney::parseAmount(m_paidText).value_or(total());
 }
 
+bool PosScreenState::paidReadable() const
+{
+    return m_paidText.trimmed().isEmpty() || PosMoney::parseAmount(m_paidText).has_value();
+}
+
 double PosScreenState::remaining() const
 {
     return std::max(0.0, total() - paidAmount());

@@ -2,6 +2,7 @@
 
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
+#include "core/utils/posnum.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posdatefield.h"
@@ -115,11 +116,7 @@ namespace {
 
 std::optional<double> readNumber(const QString &text)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return posTypedNumber(text);
 }
 
 } // namespace
