@@ -106,7 +106,8 @@ SaleUnitDialog::SaleUnitDialog(QWidget *window, const PosProductOffer &offer)
                                 : base ? UnitRow::Tone::secondary
                                        : UnitRow::Tone::accent,
                                 choice.label,
-                                PosMoney::format(choice.price),
+                                offer.priceRefusal(choice.key) ? QStringLiteral("سعر غير صالح")
+                                                               : PosMoney::format(choice.price),
                                 card());
         const QString key = choice.key;
         connect(row, &QAbstractButton::clicked, this, [this, key] {
