@@ -74,6 +74,7 @@ private slots:
     void scanRightAfterTappingTheCheckoutReachesIt();
     void saleIsPostedOncePrintedAndCelebrated();
     void heldInvoiceIsResumedWithF6();
+    void probeHeld();
     void saleQueuedOfflineIsRecordedOnce();
 
 private:
@@ -248,6 +249,22 @@ void TestCashierRoads::heldInvoiceIsResumedWithF6()
     QVERIFY2(resumed, "Return in the held list resumed no invoice");
     QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
              "the resumed invoice shows no line in the cart");
+}
+
+void TestCashierRoads::probeHeld()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
+    QVERIFY(XTestInput::key(u"F6"_s));
+    QVERIFY2(waitForBarrier(true), "F6 opened no list of held invoices");
+    QTest::qWait(800);
+    ScreenGrab::root().save(u"/tmp/wt52-probe1.png"_s);
+    QVERIFY(XTestInput::key(u"Tab"_s));
+    QTest::qWait(500);
+    ScreenGrab::root().save(u"/tmp/wt52-probe2.png"_s);
+    QVERIFY(XTestInput::key(u"Tab"_s));
+    QTest::qWait(500);
+    ScreenGrab::root().save(u"/tmp/wt52-probe3.png"_s);
 }
 
 void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()

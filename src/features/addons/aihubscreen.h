@@ -86,6 +86,8 @@ public:
 private:
     void readSettings();
     void render();
+    // After an answer: the focus back in the question field.
+    void askNext();
     void appendMessage(const QJsonObject &message);
     void appendFailure(const QString &text);
 

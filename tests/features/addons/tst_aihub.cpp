@@ -198,13 +198,23 @@ void TestAiHub::asksInTheBranchScopeAndKeepsTheConversation()
     QTest::keyClick(PosFind::child<QLineEdit>(hub.hub, "aiQuestion"), Qt::Key_Return);
     QVERIFY(hub.hub->isSending());
     QVERIFY(!PosFind::child<PosFilledButton>(hub.hub, "aiSend")->isEnabled());
-    QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->isEnabled());
+    // The field waits read-only and keeps the focus: a Return meanwhile sends nothing more and
+    // closes nothing.
+    QLineEdit *question = PosFind::child<QLineEdit>(hub.hub, "aiQuestion");
+    QVERIFY(question->isReadOnly());
+    QCOMPARE(hub.window.focusWidget(), question);
+    QTest::keyClick(question, Qt::Key_Return);
+    QVERIFY(hub.hub->isOpen());
     QVERIFY(hub.settled());
     QCOMPARE(hub.hub->messages().size(), 2);
     QCOMPARE(hub.hub->conversationId(), std::optional<qint64>(71));
-    PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->setText(QStringLiteral("والمبيعات؟"));
-    hub.hub->send();
+    // Answered: the next question is typed into the same field, and its Return sends it.
+    QVERIFY(!question->isReadOnly());
+    QCOMPARE(hub.window.focusWidget(), question);
+    question->setText(QStringLiteral("والمبيعات؟"));
+    QTest::keyClick(question, Qt::Key_Return);
     QVERIFY(hub.settled());
+    QVERIFY(hub.hub->isOpen());
     const QList<RecordedRequest> sent = bench.server.requests("POST", QStringLiteral("ai/chat"));
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.at(0).body,

@@ -120,6 +120,7 @@ private slots:
     void priceThatIsNoPriceIsNotAdded_data();
     void priceThatIsNoPriceIsNotAdded();
     void saleUnitDialogChoosesTheUnit();
+    void saleUnitDialogWorksByKeys();
     void cancelledDialogAddsNothing();
     void pinsAndRecentSalesAreKeptPerStore();
     void paidFieldFollowsTheTotal();
@@ -432,6 +433,34 @@ void TestPosScreen::saleUnitDialogChoosesTheUnit()
     QTest::mouseClick(dialog->choiceButtons().at(0), Qt::LeftButton);
     QTRY_COMPARE(state->cart().size(), 2);
     QCOMPARE(state->cart().at(1).unitPrice, 6000.0);
+}
+
+// The dialog by keys alone: it opens on its first choice, Down and Up move along the choices
+// (stopping at the ends) and Return takes the focused one.
+void TestPosScreen::saleUnitDialogWorksByKeys()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    bench.screen->addProduct(row(R"({"id":78,"units_per_storage":10,"packs_per_carton":5,
+                                     "selling_price":6000})"));
+    SaleUnitDialog *dialog = openDialog(bench.window.get());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->choiceKeys(),
+             (QStringList{QStringLiteral("carton"), QStringLiteral("storage"), u"base"_s}));
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->choiceButtons().at(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), dialog->choiceButtons().at(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), dialog->choiceButtons().at(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), dialog->choiceButtons().at(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(state->cart().size(), 1);
+    QCOMPARE(state->cart().first().saleUnit, QStringLiteral("storage"));
+    QCOMPARE(state->cart().first().unitPrice, 6000.0);
 }
 
 void TestPosScreen::cancelledDialogAddsNothing()
