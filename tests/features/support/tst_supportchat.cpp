@@ -88,6 +88,7 @@ private slots:
     void firstOpeningWithServerUnreachable();
     void listShowsFirstPageOnce();
     void backdropTakesClicksOnlyWhileOpen();
+    void escapeClosesThePanel();
     void categoryFromContext_data();
     void categoryFromContext();
     void newTicketIsValidatedSentAndShown();
@@ -125,6 +126,41 @@ private:
     QPushButton *m_underneath = nullptr;
     SupportChatOverlay *m_overlay = nullptr;
 };
+
+// Escape closes the panel wherever its focus is, and never reaches the page under it; the
+// focus goes back to the page's control that had it.
+void TestSupportChat::escapeClosesThePanel()
+{
+    m_underneath->setFocus();
+    QSignalSpy underneathKeys(m_underneath, &QPushButton::clicked);
+    open();
+    if (QTest::currentTestFailed())
+        return;
+    // The window's own focus: an offscreen window may lose its activation to a tool tip.
+    QWidget *focus = m_host->focusWidget();
+    QVERIFY(focus == panel() || panel()->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!state()->isOpen());
+    QCOMPARE(m_host->focusWidget(), m_underneath);
+
+    // Opened again, the focus moved into the compose form: Escape there closes it too.
+    open();
+    if (QTest::currentTestFailed())
+        return;
+    state()->newTicket();
+    QPlainTextEdit *field = nullptr;
+    QTRY_VERIFY([&] {
+        for (QPlainTextEdit *edit : panel()->findChildren<QPlainTextEdit *>()) {
+            if (edit->isVisible())
+                field = edit;
+        }
+        return field != nullptr;
+    }());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!state()->isOpen());
+    QCOMPARE(underneathKeys.count(), 0);
+}
 
 void TestSupportChat::initTestCase()
 {
