@@ -86,6 +86,25 @@ const SnapshotRegistration pinDialog{SnapshotEntry{
                    : QStringLiteral("no PIN dialog holding two digits");
     }}};
 
+// The longest PIN: a dot for each of its ten digits.
+const SnapshotRegistration pinDialogFull{SnapshotEntry{
+    QStringLiteral("auth-pin-dialog-full"),
+    compact,
+    [](SnapshotContext &context) {
+        return lockWindow(context, [](LockScreen *screen) {
+            typePin(screen, QStringLiteral("1234567890"), PinEntry::wait);
+        });
+    },
+    1000,
+    [](QWidget *window) -> QString {
+        LockScreen *lock = lockOf(window);
+        return lock && lock->pinDialog()
+                       && PosFind::child<QLineEdit>(lock->pinDialog(), "pinField")->text().size()
+                              == 10
+                   ? QString()
+                   : QStringLiteral("no PIN dialog holding ten digits");
+    }}};
+
 const SnapshotRegistration pinDialogError{
     SnapshotEntry{QStringLiteral("auth-pin-dialog-error"),
                   compact,

@@ -79,8 +79,9 @@ PinDialog::PinDialog(const QString &title, const QColor &confirmColor, QWidget *
     m_field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData
                                  | Qt::ImhNoPredictiveText);
     m_field->setContextMenuPolicy(Qt::NoContextMenu);
-    QFont pinFont = AuthLook::font(24, QFont::Black);
-    pinFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+    // Sized so the ten dots of the longest PIN fit the field, none of them scrolled away.
+    QFont pinFont = AuthLook::font(20, QFont::Black);
+    pinFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     m_field->setFont(pinFont);
     m_field->setMinimumHeight(56);
     // The mask only: fill, line and focus come from the theme's field style.
