@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
@@ -31,6 +32,8 @@ constexpr int stepLimitMs = AcceptanceRun::stepLimitMs;
 // Paracetamol 500 mg of the demo catalogue, 1,500 a box.
 const QString paracetamolBarcode = u"6291041500213"_s;
 const QString paracetamolTotal = u"1,500"_s;
+// Mineral water, by the bottle or the carton of 12.
+const QString waterBarcode = u"6253010004410"_s;
 // The queue the demo store's settings name as the receipt printer.
 const QString receiptQueue = u"POS-80_Demo"_s;
 
@@ -39,6 +42,12 @@ const QString receiptQueue = u"POS-80_Demo"_s;
 QRect cartArea(AcceptanceRun &run)
 {
     return QRect(run.at(350, 270), run.at(-270, 640));
+}
+
+// The paid amount's field in the payment column.
+QPoint paidField(AcceptanceRun &run)
+{
+    return run.at(170, 540);
 }
 
 // A top strip of the window, where no dialog's card lies: a dialog's barrier dims it.
@@ -74,7 +83,9 @@ private slots:
     void scanRightAfterTappingTheCheckoutReachesIt();
     void saleIsPostedOncePrintedAndCelebrated();
     void heldInvoiceIsResumedWithF6();
-    void probeHeld();
+    void scanIntoTheFocusedPaidFieldKeepsItsAmount();
+    void saleUnitIsChosenByArrowsAndReturn();
+    void keysComeBackAfterTheSecondStartIsRefused();
     void saleQueuedOfflineIsRecordedOnce();
 
 private:
@@ -251,20 +262,89 @@ void TestCashierRoads::heldInvoiceIsResumedWithF6()
              "the resumed invoice shows no line in the cart");
 }
 
-void TestCashierRoads::probeHeld()
+// The cashier has typed what the customer handed over into the paid field and scans one more
+// box: the box is added and the paid amount stays as typed, so F12 posts both boxes (with the
+// code's digits appended, the paid amount could not be read and F12 would post nothing).
+void TestCashierRoads::scanIntoTheFocusedPaidFieldKeepsItsAmount()
+{
+    signInAndScan();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(XTestInput::clickAt(paidField(*m_run)));
+    QTest::qWait(300);
+    QVERIFY(XTestInput::key(u"ctrl+a"_s));
+    QVERIFY(XTestInput::type(u"5000"_s, 150));
+    QTest::qWait(300);
+    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(m_run->server().waitFor(
+                 [this](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); },
+                 stepLimitMs),
+             "the scan into the paid field sent no search");
+    QTest::qWait(1000);
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 after the scan into the paid field posted no sale");
+    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).toObject().value("quantity"_L1).toDouble(), 2.0);
+}
+
+// The water comes by the bottle or the carton: the dialog opens on its first choice (the
+// carton), Down moves to the bottle and Return takes it; the next scan's Return takes the
+// carton at once.
+void TestCashierRoads::saleUnitIsChosenByArrowsAndReturn()
 {
     QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
     m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
-    QVERIFY(XTestInput::key(u"F6"_s));
-    QVERIFY2(waitForBarrier(true), "F6 opened no list of held invoices");
-    QTest::qWait(800);
-    ScreenGrab::root().save(u"/tmp/wt52-probe1.png"_s);
-    QVERIFY(XTestInput::key(u"Tab"_s));
+    const auto chooseBy = [this](const QStringList &keys) {
+        if (!XTestInput::type(waterBarcode, 10) || !XTestInput::key(u"Return"_s))
+            return false;
+        if (!waitForBarrier(true))
+            return false;
+        for (const QString &key : keys) {
+            if (!XTestInput::key(key))
+                return false;
+        }
+        return waitForBarrier(false);
+    };
+    QVERIFY2(chooseBy({u"Down"_s, u"Return"_s}), "Down and Return did not close the unit dialog");
+    QVERIFY2(chooseBy({u"Return"_s}), "Return did not close the unit dialog");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "the units chosen by keys show no line in the cart");
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 posted no sale");
+    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).toObject().value("sale_unit"_L1).toString(), u"storage"_s);
+    QCOMPARE(items.at(1).toObject().value("sale_unit"_L1).toString(), u"carton"_s);
+}
+
+// Started again while it runs, the application refuses and says so; once the cashier has
+// closed that notice with Return, the open window has the keys again: a scan reaches the
+// checkout without a click.
+void TestCashierRoads::keysComeBackAfterTheSecondStartIsRefused()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    std::unique_ptr<QProcess> second = m_run->startSecondCopy();
+    QVERIFY(second);
+    // The refusal takes the keys when it shows; Return closes it and the copy ends.
+    QTest::qWait(2500);
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(second->waitForFinished(stepLimitMs), "the refused copy did not end");
+    QCOMPARE(second->exitCode(), 3);
     QTest::qWait(500);
-    ScreenGrab::root().save(u"/tmp/wt52-probe2.png"_s);
-    QVERIFY(XTestInput::key(u"Tab"_s));
-    QTest::qWait(500);
-    ScreenGrab::root().save(u"/tmp/wt52-probe3.png"_s);
+    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(
+        m_run->server().waitFor(
+            [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
+        "after the refused second start a scan did not reach the checkout");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "after the refused second start the scanned box shows no line");
 }
 
 void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()
