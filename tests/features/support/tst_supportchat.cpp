@@ -89,6 +89,7 @@ private slots:
     void listShowsFirstPageOnce();
     void backdropTakesClicksOnlyWhileOpen();
     void escapeClosesThePanel();
+    void replyFieldGrowsWithWrappedLines();
     void categoryFromContext_data();
     void categoryFromContext();
     void newTicketIsValidatedSentAndShown();
@@ -160,6 +161,39 @@ void TestSupportChat::escapeClosesThePanel()
     QTest::keyClick(field, Qt::Key_Escape);
     QVERIFY(!state()->isOpen());
     QCOMPARE(underneathKeys.count(), 0);
+}
+
+// A reply typed as one long line grows the field as it wraps, up to three lines, so all of
+// it stays in view rather than its last line alone.
+void TestSupportChat::replyFieldGrowsWithWrappedLines()
+{
+    // With the application's look: its field style takes room of its own.
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    open();
+    if (QTest::currentTestFailed())
+        return;
+    openTicket(0);
+    auto *reply = PosFind::child<QPlainTextEdit>(panel(), "supportReply");
+    QTRY_VERIFY(reply->isVisible());
+    const int line = QFontMetrics(reply->font()).lineSpacing();
+    const int oneLine = reply->height();
+    reply->setFocus();
+    QTest::keyClicks(reply, QStringLiteral("word "));
+    QCOMPARE(reply->height(), oneLine);
+    QCOMPARE(reply->verticalScrollBar()->maximum(), 0);
+    // Some three lines of words with no line break between them.
+    QString words;
+    while (QFontMetrics(reply->font()).horizontalAdvance(words) < 3 * reply->width())
+        words += QStringLiteral("word ");
+    reply->setPlainText(words);
+    QTRY_VERIFY2(
+        reply->height() >= oneLine + 2 * line - 1,
+        qPrintable(QStringLiteral("%1 px for %2 px lines").arg(reply->height()).arg(line)));
+    // Every line of it in view: nothing to scroll to.
+    QTRY_COMPARE(reply->verticalScrollBar()->maximum(), 0);
+    // A short text again: one line.
+    reply->setPlainText(QStringLiteral("ok"));
+    QTRY_COMPARE(reply->height(), oneLine);
 }
 
 void TestSupportChat::initTestCase()
