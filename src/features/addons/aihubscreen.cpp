@@ -7,6 +7,7 @@
 #include "core/utils/postext.h"
 #include "features/addons/addonhubparts.h"
 #include "features/addons/aimessagedelegate.h"
+#include "shared/widgets/posfiledialog.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posmessagebar.h"
@@ -18,7 +19,6 @@
 #include "state/branchprovider.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -461,14 +461,18 @@ void AiHubScreen::pickImage()
 {
     if (m_sending)
         return;
-    auto *dialog = new QFileDialog(hostWindow(),
-                                   QStringLiteral("إرفاق صورة"),
-                                   QString(),
-                                   QStringLiteral("الصور (*.bmp *.gif *.jpeg *.jpg *.png *.webp)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, &AiHubScreen::attachFile);
-    dialog->open();
+    // The application's one file dialog: Arabic labels that fit their buttons, right to left.
+    PosFileDialog::openFile(
+        hostWindow(), imageDialogOptions(), this, [this](const std::optional<QString> &path) {
+            if (path)
+                attachFile(*path);
+        });
+}
+
+PosFileDialog::Options AiHubScreen::imageDialogOptions()
+{
+    return {QStringLiteral("إرفاق صورة"),
+            QStringLiteral("الصور (*.bmp *.gif *.jpeg *.jpg *.png *.webp)")};
 }
 
 void AiHubScreen::attachFile(const QString &path)

@@ -11,10 +11,12 @@
 #include "testreading.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +68,7 @@ private slots:
     void opensOnTheTabAsked();
     void overviewDefaults();
     void asksInTheBranchScopeAndKeepsTheConversation();
+    void photoPickerIsTheApplicationsFileDialog();
     void imageAloneSendsAnEmptyMessage();
     void photoAboveTheLimitIsRefused();
     void photoIsReadOffTheEventLoop();
@@ -230,6 +233,30 @@ void TestAiHub::asksInTheBranchScopeAndKeepsTheConversation()
              QStringLiteral("user"));
     QCOMPARE(hub.hub->messages().at(1).value(QLatin1String("source_label_ar")).toString(),
              QStringLiteral("المخزون"));
+}
+
+// The photo is picked in the application's file dialog: Arabic labels without mnemonics,
+// each button as wide as its label needs.
+void TestAiHub::photoPickerIsTheApplicationsFileDialog()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    hub.hub->pickImage();
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = hub.window.findChild<QFileDialog *>()) && dialog->isVisible());
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+    QStringList labels;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        labels.append(button->text());
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
+    labels.sort();
+    QCOMPARE(labels, (QStringList{QStringLiteral("إلغاء"), QStringLiteral("فتح")}));
+    dialog->reject();
 }
 
 void TestAiHub::imageAloneSendsAnEmptyMessage()
