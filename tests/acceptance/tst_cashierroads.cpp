@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -86,6 +87,7 @@ private slots:
     void scanIntoTheFocusedPaidFieldKeepsItsAmount();
     void saleUnitIsChosenByArrowsAndReturn();
     void keysComeBackAfterTheSecondStartIsRefused();
+    void signInWindowIsCentredAfterEverySignOut();
     void saleQueuedOfflineIsRecordedOnce();
 
 private:
@@ -345,6 +347,28 @@ void TestCashierRoads::keysComeBackAfterTheSecondStartIsRefused()
         "after the refused second start a scan did not reach the checkout");
     QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
              "after the refused second start the scanned box shows no line");
+}
+
+// Signed out three times in a row, the compact sign-in window comes back centred each time:
+// its client area on the display's middle, not a title bar's height below it.
+void TestCashierRoads::signInWindowIsCentredAfterEverySignOut()
+{
+    for (int round = 1; round <= 3; ++round) {
+        QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+        // The side bar's "تسجيل الخروج", once the greeting toast no longer lies over it.
+        QTest::qWait(4500);
+        QVERIFY(XTestInput::clickAt(m_run->at(-91, -37)));
+        QVERIFY2(QTest::qWaitFor([this] { return m_run->window().width() < 900; }, stepLimitMs),
+                 qPrintable(u"sign-out %1 did not bring the compact window back"_s.arg(round)));
+        // The window manager has framed and placed it.
+        QTest::qWait(1500);
+        const QPoint offset = m_run->window().center() - AcceptanceRun::screenCentre();
+        QVERIFY2(
+            std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+            qPrintable(u"after sign-out %1 the window lies %2, %3 px off the centre"_s.arg(round)
+                           .arg(offset.x())
+                           .arg(offset.y())));
+    }
 }
 
 void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()
