@@ -67,6 +67,10 @@ int PosScreenState::addLine(const PosCartLine &line)
 {
     if (m_cartLocked)
         return -1;
+    // The last guard of the sale body: a price that is no price never enters the cart.
+    if (!std::isfinite(line.unitPrice) || line.unitPrice < 0
+        || line.unitPrice >= PosMoney::maxAmount)
+        return -1;
     for (int i = 0; i < m_cart.size(); ++i) {
         PosCartLine &existing = m_cart[i];
         if (existing.productId == line.productId && existing.saleUnit == line.saleUnit) {
