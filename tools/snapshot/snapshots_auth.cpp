@@ -11,6 +11,8 @@
 #include "pinentry.h"
 #include "shared/widgets/posfilledbutton.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -67,6 +69,27 @@ const SnapshotRegistration lock{
                   compact,
                   [](SnapshotContext &context) { return lockWindow(context); },
                   900}};
+
+// The cashier's button reached by the keys, ringed.
+const SnapshotRegistration lockKeyboardFocus{
+    SnapshotEntry{QStringLiteral("auth-lock-keyboard-focus"),
+                  compact,
+                  [](SnapshotContext &context) {
+                      return lockWindow(context, [](LockScreen *screen) {
+                          auto *cashier = PosFind::child<RoleButton>(screen, "cashierButton");
+                          cashier->setFocus(Qt::TabFocusReason);
+                          // A key reaching the button, as after Tab once the window is active.
+                          QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+                          QCoreApplication::sendEvent(cashier, &shift);
+                      });
+                  },
+                  1000,
+                  [](QWidget *window) -> QString {
+                      LockScreen *lock = lockOf(window);
+                      return lock && PosFind::child<RoleButton>(lock, "cashierButton")->hasFocus()
+                                 ? QString()
+                                 : QStringLiteral("the cashier's button has no focus");
+                  }}};
 
 const SnapshotRegistration pinDialog{SnapshotEntry{
     QStringLiteral("auth-pin-dialog"),

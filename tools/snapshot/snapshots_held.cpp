@@ -49,6 +49,13 @@ const SnapshotRegistration discountRefused{
         dialog->confirm();
     })};
 
+const SnapshotRegistration discountAboveSubtotal{
+    entry("pos-discount-dialog-above-subtotal", [](QWidget *window, auto &) {
+        auto *dialog = new DiscountDialog(window, QStringLiteral("7,000"), 6500);
+        dialog->open();
+        dialog->confirm();
+    })};
+
 const SnapshotRegistration notes{entry("pos-notes-dialog", [](QWidget *window, auto &) {
     (new NotesDialog(window, QStringLiteral("مريض سكري، يعود بعد الظهر لأخذ الباقي")))->open();
 })};

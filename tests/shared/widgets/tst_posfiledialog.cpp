@@ -51,8 +51,8 @@ void TestPosFileDialog::arabicFilterStillFiltersAndReadsInOrder()
     QFileDialog *dialog = PosFileDialog::openFile(
         &window, {.filter = QStringLiteral("الصور (*.png *.jpg)")}, &window, {});
     dialog->setDirectory(folder.path());
-    QTRY_COMPARE(shownNames(dialog), (QStringList{QStringLiteral("box.jpg"),
-                                                  QStringLiteral("scan.png")}));
+    QTRY_COMPARE(shownNames(dialog),
+                 (QStringList{QStringLiteral("box.jpg"), QStringLiteral("scan.png")}));
     // The patterns stand in one left-to-right isolate after the Arabic caption.
     QCOMPARE(dialog->nameFilters().size(), 1);
     QVERIFY(dialog->nameFilters().constFirst().contains(QStringLiteral("\u2066(*.png *.jpg)")));
