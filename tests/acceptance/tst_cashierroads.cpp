@@ -33,6 +33,8 @@ constexpr int stepLimitMs = AcceptanceRun::stepLimitMs;
 // Paracetamol 500 mg of the demo catalogue, 1,500 a box.
 const QString paracetamolBarcode = u"6291041500213"_s;
 const QString paracetamolTotal = u"1,500"_s;
+// The mouthwash: a best seller of the store that the checkout's first products do not hold.
+const QString mouthwashBarcode = u"3574661011837"_s;
 // Mineral water, by the bottle or the carton of 12.
 const QString waterBarcode = u"6253010004410"_s;
 // The queue the demo store's settings name as the receipt printer.
@@ -84,6 +86,8 @@ private slots:
     void scanRightAfterTappingTheCheckoutReachesIt();
     void saleIsPostedOncePrintedAndCelebrated();
     void heldInvoiceIsResumedWithF6();
+    void bestSellerIsSoldAtItsOwnPrice();
+    void discountAboveTheSubtotalIsRefused();
     void scanIntoTheFocusedPaidFieldKeepsItsAmount();
     void saleUnitIsChosenByArrowsAndReturn();
     void keysComeBackAfterTheSecondStartIsRefused();
@@ -262,6 +266,58 @@ void TestCashierRoads::heldInvoiceIsResumedWithF6()
     QVERIFY2(resumed, "Return in the held list resumed no invoice");
     QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
              "the resumed invoice shows no line in the cart");
+}
+
+// A discount of 9,000 on a cart of 1,500 is refused under the field: Return leaves the dialog
+// open, and the sale F12 posts afterwards carries no discount and is paid in full.
+void TestCashierRoads::discountAboveTheSubtotalIsRefused()
+{
+    signInAndScan();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(XTestInput::key(u"F4"_s));
+    QVERIFY2(waitForBarrier(true), "F4 opened no discount dialog");
+    QTest::qWait(300);
+    QVERIFY(XTestInput::key(u"ctrl+a"_s));
+    QVERIFY(XTestInput::type(u"9000"_s, 60));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QTest::qWait(1200);
+    QVERIFY2(ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run))) < m_undimmed - 12,
+             "Return took a discount of 9,000 on a cart of 1,500");
+    QVERIFY(XTestInput::key(u"Escape"_s));
+    QVERIFY2(waitForBarrier(false), "Escape did not close the discount dialog");
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 posted no sale");
+    const QJsonObject body = DemoServerProcess::body(*sale);
+    QCOMPARE(body.value("discount"_L1).toDouble(), 0.0);
+    QCOMPARE(body.value("amount_paid"_L1).toDouble(), 1500.0);
+}
+
+// The mouthwash is among the best sellers but not among the products the checkout loaded, and
+// its best-seller row carries its revenue, not its price: tapped, its own row is fetched by its
+// barcode and it is sold at 8,500, not at the 255,000 it brought in.
+void TestCashierRoads::bestSellerIsSoldAtItsOwnPrice()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    QVERIFY2(!showsALine(ScreenGrab::root(cartArea(*m_run))), "the cart is not empty at start");
+    // The fourth best seller's card, on its picture (the heart beside it pins).
+    QVERIFY(XTestInput::clickAt(m_run->at(-888, -295)));
+    QVERIFY2(
+        m_run->server().waitFor(
+            [](const QJsonObject &r) { return isSearchFor(r, mouthwashBarcode); }, stepLimitMs),
+        "the tapped best seller's own row was not fetched");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "the tapped best seller shows no line in the cart");
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 posted no sale");
+    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).toObject().value("pos_product_id"_L1).toInteger(), 140);
+    QCOMPARE(items.at(0).toObject().value("unit_price"_L1).toDouble(), 8500.0);
 }
 
 // The cashier has typed what the customer handed over into the paid field and scans one more
