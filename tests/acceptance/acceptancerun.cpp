@@ -61,6 +61,12 @@ QPoint AcceptanceRun::screenCentre()
     return QGuiApplication::primaryScreen()->geometry().center();
 }
 
+std::unique_ptr<QProcess> AcceptanceRun::startSecondCopy()
+{
+    return m_app.startSecondCopy(
+        {qEnvironmentVariable("DISPLAY"), m_server.origin(), m_colorScheme});
+}
+
 bool AcceptanceRun::start()
 {
     if (!m_server.start())

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // One road through the application from the outside: the demo back-office and the real
 // application on the test's X display, signed in by a click and a PIN typed through the X
 // server. Places to click come from the X server (where the window is) and the workspace's
@@ -31,6 +33,8 @@ public:
     QString why() const { return m_why; }
 
     DemoServerProcess &server() { return m_server; }
+    // The application started a second time on the same data folder (PosProcess).
+    std::unique_ptr<QProcess> startSecondCopy();
     PosProcess &app() { return m_app; }
 
     // The application's main window on screen (its client area, without a frame), as the X

@@ -1,5 +1,6 @@
 #include "posprocess.h"
 
+#include <QDir>
 #include <QProcessEnvironment>
 
 #include <csignal>
@@ -46,6 +47,34 @@ bool PosProcess::start(const Options &options)
                       QStringLiteral(LUNETH_POS_EXECUTABLE),
                       QStringLiteral("--api-host=") + options.origin});
     return m_process->waitForStarted(10000);
+}
+
+std::unique_ptr<QProcess> PosProcess::startSecondCopy(const Options &options)
+{
+    // The keyring script made the running copy's home in our scratch folder.
+    const QStringList homes = QDir(m_scratch.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    if (homes.size() != 1)
+        return nullptr;
+    const QString home = m_scratch.path() + QLatin1Char('/') + homes.first();
+    auto second = std::make_unique<QProcess>();
+    second->setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), m_scratch.path());
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("DISPLAY"), options.display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("LUNETH_COLOR_SCHEME"), options.colorScheme);
+    second->setProcessEnvironment(environment);
+    second->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    second->start(QStringLiteral(LUNETH_POS_EXECUTABLE),
+                  {QStringLiteral("--api-host=") + options.origin});
+    if (!second->waitForStarted(10000))
+        return nullptr;
+    return second;
 }
 
 bool PosProcess::isRunning() const

@@ -32,6 +32,9 @@ public:
     // What it wrote to its standard output and error so far, for failure messages.
     QString output();
     void stop();
+    // A second copy on the same home and data folder as the running one, as a cashier who
+    // starts the application again would: it is refused and shows why. Its process, started.
+    std::unique_ptr<QProcess> startSecondCopy(const Options &options);
 
 private:
     QTemporaryDir m_scratch;

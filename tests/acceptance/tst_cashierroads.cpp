@@ -15,9 +15,11 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -31,6 +33,10 @@ constexpr int stepLimitMs = AcceptanceRun::stepLimitMs;
 // Paracetamol 500 mg of the demo catalogue, 1,500 a box.
 const QString paracetamolBarcode = u"6291041500213"_s;
 const QString paracetamolTotal = u"1,500"_s;
+// The mouthwash: a best seller of the store that the checkout's first products do not hold.
+const QString mouthwashBarcode = u"3574661011837"_s;
+// Mineral water, by the bottle or the carton of 12.
+const QString waterBarcode = u"6253010004410"_s;
 // The queue the demo store's settings name as the receipt printer.
 const QString receiptQueue = u"POS-80_Demo"_s;
 
@@ -39,6 +45,12 @@ const QString receiptQueue = u"POS-80_Demo"_s;
 QRect cartArea(AcceptanceRun &run)
 {
     return QRect(run.at(350, 270), run.at(-270, 640));
+}
+
+// The paid amount's field in the payment column.
+QPoint paidField(AcceptanceRun &run)
+{
+    return run.at(170, 540);
 }
 
 // A top strip of the window, where no dialog's card lies: a dialog's barrier dims it.
@@ -74,6 +86,12 @@ private slots:
     void scanRightAfterTappingTheCheckoutReachesIt();
     void saleIsPostedOncePrintedAndCelebrated();
     void heldInvoiceIsResumedWithF6();
+    void bestSellerIsSoldAtItsOwnPrice();
+    void discountAboveTheSubtotalIsRefused();
+    void scanIntoTheFocusedPaidFieldKeepsItsAmount();
+    void saleUnitIsChosenByArrowsAndReturn();
+    void keysComeBackAfterTheSecondStartIsRefused();
+    void signInWindowIsCentredAfterEverySignOut();
     void saleQueuedOfflineIsRecordedOnce();
 
 private:
@@ -248,6 +266,165 @@ void TestCashierRoads::heldInvoiceIsResumedWithF6()
     QVERIFY2(resumed, "Return in the held list resumed no invoice");
     QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
              "the resumed invoice shows no line in the cart");
+}
+
+// A discount of 9,000 on a cart of 1,500 is refused under the field: Return leaves the dialog
+// open, and the sale F12 posts afterwards carries no discount and is paid in full.
+void TestCashierRoads::discountAboveTheSubtotalIsRefused()
+{
+    signInAndScan();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(XTestInput::key(u"F4"_s));
+    QVERIFY2(waitForBarrier(true), "F4 opened no discount dialog");
+    QTest::qWait(300);
+    QVERIFY(XTestInput::key(u"ctrl+a"_s));
+    QVERIFY(XTestInput::type(u"9000"_s, 60));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QTest::qWait(1200);
+    QVERIFY2(ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run))) < m_undimmed - 12,
+             "Return took a discount of 9,000 on a cart of 1,500");
+    QVERIFY(XTestInput::key(u"Escape"_s));
+    QVERIFY2(waitForBarrier(false), "Escape did not close the discount dialog");
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 posted no sale");
+    const QJsonObject body = DemoServerProcess::body(*sale);
+    QCOMPARE(body.value("discount"_L1).toDouble(), 0.0);
+    QCOMPARE(body.value("amount_paid"_L1).toDouble(), 1500.0);
+}
+
+// The mouthwash is among the best sellers but not among the products the checkout loaded, and
+// its best-seller row carries its revenue, not its price: tapped, its own row is fetched by its
+// barcode and it is sold at 8,500, not at the 255,000 it brought in.
+void TestCashierRoads::bestSellerIsSoldAtItsOwnPrice()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    QVERIFY2(!showsALine(ScreenGrab::root(cartArea(*m_run))), "the cart is not empty at start");
+    // The fourth best seller's card, on its picture (the heart beside it pins).
+    QVERIFY(XTestInput::clickAt(m_run->at(-888, -295)));
+    QVERIFY2(
+        m_run->server().waitFor(
+            [](const QJsonObject &r) { return isSearchFor(r, mouthwashBarcode); }, stepLimitMs),
+        "the tapped best seller's own row was not fetched");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "the tapped best seller shows no line in the cart");
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 posted no sale");
+    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).toObject().value("pos_product_id"_L1).toInteger(), 140);
+    QCOMPARE(items.at(0).toObject().value("unit_price"_L1).toDouble(), 8500.0);
+}
+
+// The cashier has typed what the customer handed over into the paid field and scans one more
+// box: the box is added and the paid amount stays as typed, so F12 posts both boxes (with the
+// code's digits appended, the paid amount could not be read and F12 would post nothing).
+void TestCashierRoads::scanIntoTheFocusedPaidFieldKeepsItsAmount()
+{
+    signInAndScan();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(XTestInput::clickAt(paidField(*m_run)));
+    QTest::qWait(300);
+    QVERIFY(XTestInput::key(u"ctrl+a"_s));
+    QVERIFY(XTestInput::type(u"5000"_s, 150));
+    QTest::qWait(300);
+    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(m_run->server().waitFor(
+                 [this](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); },
+                 stepLimitMs),
+             "the scan into the paid field sent no search");
+    QTest::qWait(1000);
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 after the scan into the paid field posted no sale");
+    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.at(0).toObject().value("quantity"_L1).toDouble(), 2.0);
+}
+
+// The water comes by the bottle or the carton: the dialog opens on its first choice (the
+// carton), Down moves to the bottle and Return takes it; the next scan's Return takes the
+// carton at once.
+void TestCashierRoads::saleUnitIsChosenByArrowsAndReturn()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
+    const auto chooseBy = [this](const QStringList &keys) {
+        if (!XTestInput::type(waterBarcode, 10) || !XTestInput::key(u"Return"_s))
+            return false;
+        if (!waitForBarrier(true))
+            return false;
+        for (const QString &key : keys) {
+            if (!XTestInput::key(key))
+                return false;
+        }
+        return waitForBarrier(false);
+    };
+    QVERIFY2(chooseBy({u"Down"_s, u"Return"_s}), "Down and Return did not close the unit dialog");
+    QVERIFY2(chooseBy({u"Return"_s}), "Return did not close the unit dialog");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "the units chosen by keys show no line in the cart");
+    QVERIFY(XTestInput::key(u"F12"_s));
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(sale, "F12 posted no sale");
+    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).toObject().value("sale_unit"_L1).toString(), u"storage"_s);
+    QCOMPARE(items.at(1).toObject().value("sale_unit"_L1).toString(), u"carton"_s);
+}
+
+// Started again while it runs, the application refuses and says so; once the cashier has
+// closed that notice with Return, the open window has the keys again: a scan reaches the
+// checkout without a click.
+void TestCashierRoads::keysComeBackAfterTheSecondStartIsRefused()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    std::unique_ptr<QProcess> second = m_run->startSecondCopy();
+    QVERIFY(second);
+    // The refusal takes the keys when it shows; Return closes it and the copy ends.
+    QTest::qWait(2500);
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(second->waitForFinished(stepLimitMs), "the refused copy did not end");
+    QCOMPARE(second->exitCode(), 3);
+    QTest::qWait(500);
+    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(
+        m_run->server().waitFor(
+            [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
+        "after the refused second start a scan did not reach the checkout");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "after the refused second start the scanned box shows no line");
+}
+
+// Signed out three times in a row, the compact sign-in window comes back centred each time:
+// its client area on the display's middle, not a title bar's height below it.
+void TestCashierRoads::signInWindowIsCentredAfterEverySignOut()
+{
+    for (int round = 1; round <= 3; ++round) {
+        QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+        // The side bar's "تسجيل الخروج", once the greeting toast no longer lies over it.
+        QTest::qWait(4500);
+        QVERIFY(XTestInput::clickAt(m_run->at(-91, -37)));
+        QVERIFY2(QTest::qWaitFor([this] { return m_run->window().width() < 900; }, stepLimitMs),
+                 qPrintable(u"sign-out %1 did not bring the compact window back"_s.arg(round)));
+        // The window manager has framed and placed it.
+        QTest::qWait(1500);
+        const QPoint offset = m_run->window().center() - AcceptanceRun::screenCentre();
+        QVERIFY2(
+            std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+            qPrintable(u"after sign-out %1 the window lies %2, %3 px off the centre"_s.arg(round)
+                           .arg(offset.x())
+                           .arg(offset.y())));
+    }
 }
 
 void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()

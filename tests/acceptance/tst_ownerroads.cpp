@@ -45,6 +45,7 @@ const char *const pageLabels[] = {
 };
 constexpr int pageCount = int(std::size(pageLabels));
 constexpr int settingsPage = 16;
+constexpr int addOnsPage = 11;
 
 // A frame shows both pages at once when this share of the changing pixels is mixed, and a
 // page enters with a transition when one of its frames does. Measured on a loaded machine:
@@ -102,6 +103,7 @@ private slots:
     void everyPageEntersWithATransition();
     void recentSearchChipCanBeTapped();
     void settingsSaveSendsTheForm();
+    void aiHubTakesASecondQuestionByKeys();
     void branchSwitchFromTheTopBar();
     void shiftOpenedWithItsAnswerLostIsFoundOpen();
 
@@ -293,6 +295,44 @@ void TestOwnerRoads::recentSearchChipCanBeTapped()
 }
 
 // The store's data saved from the settings page: what the server received is the form.
+// The owner asks the AI assistant two questions by keys alone: the hub opens on its question
+// field, and after the first answer the field has the keys again, so the second question's
+// Return sends it and leaves the hub and its conversation open.
+void TestOwnerRoads::aiHubTakesASecondQuestionByKeys()
+{
+    startSignedIn(u"light"_s);
+    if (QTest::currentTestFailed())
+        return;
+    const QRect strip(m_run->at(0, 0), m_run->at(-1, 12));
+    const int undimmed = ScreenWait::lightness(ScreenGrab::root(strip));
+    const auto dimmed = [&strip, undimmed] {
+        return ScreenWait::lightness(ScreenGrab::root(strip)) < undimmed - 12;
+    };
+    QVERIFY(XTestInput::clickAt(m_run->sideBarEntry(addOnsPage)));
+    ScreenWait::settled(m_run->pageArea(), stepLimitMs);
+    // The AI card's "مساعد الذكاء الاصطناعي" button, first of the cards.
+    QVERIFY(XTestInput::clickAt(m_run->at(-426, 663)));
+    const auto chat = DemoServerProcess::route(u"POST"_s, u"ai/chat"_s);
+    QVERIFY2(
+        m_run->server().waitFor(DemoServerProcess::route(u"GET"_s, u"ai/overview"_s), stepLimitMs)
+            || QTest::qWaitFor(dimmed, stepLimitMs),
+        "the AI card's button opened no hub");
+    QVERIFY2(QTest::qWaitFor(dimmed, stepLimitMs), "the hub does not dim the window");
+    QTest::qWait(800);
+
+    for (int question = 1; question <= 2; ++question) {
+        QVERIFY(XTestInput::type(question == 1 ? u"stock"_s : u"sales"_s, 40));
+        QVERIFY(XTestInput::key(u"Return"_s));
+        QVERIFY2(QTest::qWaitFor([&] { return m_run->server().requests(chat).size() == question; },
+                                 stepLimitMs),
+                 qPrintable(u"question %1 typed with no click was not sent"_s.arg(question)));
+        QTest::qWait(1000);
+        QVERIFY2(dimmed(), qPrintable(u"the hub closed after question %1"_s.arg(question)));
+    }
+    const QList<QJsonObject> sent = m_run->server().requests(chat);
+    QVERIFY(DemoServerProcess::body(sent.at(1)).contains("conversation_id"_L1));
+}
+
 void TestOwnerRoads::settingsSaveSendsTheForm()
 {
     startSignedIn(u"light"_s);

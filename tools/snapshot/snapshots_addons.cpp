@@ -8,13 +8,16 @@
 #include "features/addons/aihubscreen.h"
 #include "features/addons/backuphubscreen.h"
 #include "shared/widgets/posconfirmdialog.h"
+#include "shared/widgets/posfiledialog.h"
 #include "shared/widgets/posoutlinedbutton.h"
 #include "state/authprovider.h"
 #include "state/branchprovider.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -164,6 +167,17 @@ const SnapshotRegistration aiAttachment{entry(
         });
     }),
     1500)};
+
+const SnapshotRegistration aiFileDialog{SnapshotEntry{
+    QStringLiteral("addons-ai-file-dialog"),
+    QSize(760, 520),
+    [](SnapshotContext &) -> QWidget * {
+        QFileDialog *dialog
+            = PosFileDialog::openFile(nullptr, AiHubScreen::imageDialogOptions(), qApp, {});
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        return dialog;
+    },
+    600}};
 
 const SnapshotRegistration aiSettings{
     entry("addons-ai-settings", hub([](QWidget *window, PosRegistry *registry) {

@@ -11,6 +11,8 @@
 #include "pinentry.h"
 #include "shared/widgets/posfilledbutton.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -80,6 +82,27 @@ const SnapshotRegistration lockUnreachable{
                   },
                   1000}};
 
+// The cashier's button reached by the keys, ringed.
+const SnapshotRegistration lockKeyboardFocus{
+    SnapshotEntry{QStringLiteral("auth-lock-keyboard-focus"),
+                  compact,
+                  [](SnapshotContext &context) {
+                      return lockWindow(context, [](LockScreen *screen) {
+                          auto *cashier = PosFind::child<RoleButton>(screen, "cashierButton");
+                          cashier->setFocus(Qt::TabFocusReason);
+                          // A key reaching the button, as after Tab once the window is active.
+                          QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+                          QCoreApplication::sendEvent(cashier, &shift);
+                      });
+                  },
+                  1000,
+                  [](QWidget *window) -> QString {
+                      LockScreen *lock = lockOf(window);
+                      return lock && PosFind::child<RoleButton>(lock, "cashierButton")->hasFocus()
+                                 ? QString()
+                                 : QStringLiteral("the cashier's button has no focus");
+                  }}};
+
 const SnapshotRegistration pinDialog{SnapshotEntry{
     QStringLiteral("auth-pin-dialog"),
     compact,
@@ -96,6 +119,25 @@ const SnapshotRegistration pinDialog{SnapshotEntry{
                               == 2
                    ? QString()
                    : QStringLiteral("no PIN dialog holding two digits");
+    }}};
+
+// The longest PIN: a dot for each of its ten digits.
+const SnapshotRegistration pinDialogFull{SnapshotEntry{
+    QStringLiteral("auth-pin-dialog-full"),
+    compact,
+    [](SnapshotContext &context) {
+        return lockWindow(context, [](LockScreen *screen) {
+            typePin(screen, QStringLiteral("1234567890"), PinEntry::wait);
+        });
+    },
+    1000,
+    [](QWidget *window) -> QString {
+        LockScreen *lock = lockOf(window);
+        return lock && lock->pinDialog()
+                       && PosFind::child<QLineEdit>(lock->pinDialog(), "pinField")->text().size()
+                              == 10
+                   ? QString()
+                   : QStringLiteral("no PIN dialog holding ten digits");
     }}};
 
 const SnapshotRegistration pinDialogError{

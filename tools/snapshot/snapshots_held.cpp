@@ -39,12 +39,19 @@ SnapshotEntry entry(const char *name, std::function<void(QWidget *, SnapshotCont
 }
 
 const SnapshotRegistration discount{entry("pos-discount-dialog", [](QWidget *window, auto &) {
-    (new DiscountDialog(window, QStringLiteral("1,500")))->open();
+    (new DiscountDialog(window, QStringLiteral("1,500"), 6500))->open();
 })};
 
 const SnapshotRegistration discountRefused{
     entry("pos-discount-dialog-negative", [](QWidget *window, auto &) {
-        auto *dialog = new DiscountDialog(window, QStringLiteral("-500"));
+        auto *dialog = new DiscountDialog(window, QStringLiteral("-500"), 6500);
+        dialog->open();
+        dialog->confirm();
+    })};
+
+const SnapshotRegistration discountAboveSubtotal{
+    entry("pos-discount-dialog-above-subtotal", [](QWidget *window, auto &) {
+        auto *dialog = new DiscountDialog(window, QStringLiteral("7,000"), 6500);
         dialog->open();
         dialog->confirm();
     })};

@@ -263,11 +263,12 @@ void PosShell::renderBanner()
 {
     const SystemStatusProvider *status = m_registry->systemStatus();
     const QString banner = status->banner();
-    // A problem with the stored sales stays in sight until its cause is gone.
+    // A problem with the stored sales stays in sight until its cause is gone, and is said
+    // first: a banner that opens on "synced" reads as all is well.
     const QString notice = status->storageNotice();
     const QString text = banner.isEmpty() || notice.isEmpty()
-                             ? QString(banner + notice)
-                             : QString(banner + QStringLiteral(" • ") + notice);
+                             ? QString(notice + banner)
+                             : QString(notice + QStringLiteral(" • ") + banner);
     const bool warning = StatusBanner::isOfflineText(banner) || !notice.isEmpty();
     if (!text.isEmpty())
         m_banner->setText(text, warning);

@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -18,6 +19,40 @@
 namespace {
 
 constexpr qreal unitsPerPoint = PosPdfRenderer::resolution / 72.0;
+
+// Paper is printed in the document's fonts, which hold no pictographs: an emoji in a product
+// name would come out as an empty box (or as a colour bitmap a thermal head cannot print).
+// It is left off, with the joiners, variation selectors and modifiers that belong to it.
+QString withoutPictographs(const QString &text)
+{
+    const auto pictograph = [](char32_t c) {
+        return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF)
+               || (c >= 0x2B00 && c <= 0x2BFF) || c == 0x231A || c == 0x231B
+               || (c >= 0x23E9 && c <= 0x23FA);
+    };
+    const auto attached = [](char32_t c) {
+        return c == 0xFE0E || c == 0xFE0F || c == 0x200D || c == 0x20E3
+               || (c >= 0xE0020 && c <= 0xE007F);
+    };
+    bool any = false;
+    for (const char32_t c : text.toUcs4())
+        any = any || pictograph(c);
+    if (!any)
+        return text;
+    QString out;
+    bool dropping = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (pictograph(c) || (dropping && attached(c))) {
+            dropping = true;
+            continue;
+        }
+        dropping = false;
+        out.append(QString::fromUcs4(&c, 1));
+    }
+    // The space that stood beside the emoji goes with it.
+    static const QRegularExpression spaces(QStringLiteral(" {2,}"));
+    return out.replace(spaces, QStringLiteral(" ")).trimmed();
+}
 
 // Noto Naskh Arabic draws lam-alef as two glyphs that no character of its character map
 // reaches, and the PDF writer names each glyph of the text layer by a character that the font
@@ -80,7 +115,7 @@ Paragraph layOut(const QString &source,
                  Qt::Alignment alignment)
 {
     Paragraph paragraph;
-    const QString text = withLamAlefForms(source);
+    const QString text = withLamAlefForms(withoutPictographs(source));
     // Each left-to-right run is isolated and set in the Latin font first, so "x3.0" or a
     // phone number is one run of one font; Arabic stays in the Arabic font.
     QString isolated;

@@ -1,5 +1,6 @@
 #include "core/utils/posmoney.h"
 
+#include "core/utils/posnum.h"
 #include "core/utils/postext.h"
 
 #include <QLocale>
@@ -97,17 +98,10 @@ QString plainAmount(double amount)
 
 std::optional<double> parseAmount(const QString &text)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    // A pasted amount may carry the marks its display had around it.
-    static const QRegularExpression marks(
-        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-    plain.remove(marks);
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
-    if (!ok || !isHoldable(value))
+    const std::optional<double> value = posTypedNumber(text);
+    if (!value || !isHoldable(*value))
         return std::nullopt;
-    return value == 0 ? 0.0 : value; // "-0" is 0
+    return value;
 }
 
 double towardZeroFils(double amount)
@@ -130,11 +124,7 @@ std::optional<QString> amountRefusal(const QString &text)
 {
     if (text.trimmed().isEmpty() || parseAmount(text))
         return std::nullopt;
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
-    if (ok && std::isfinite(value))
+    if (posTypedNumber(text))
         return tooLargeText();
     return QStringLiteral("أدخل مبلغاً صالحاً");
 }

@@ -31,9 +31,8 @@ inline constexpr double maxAmount = 1e13;
 // Finite and below maxAmount either way.
 bool isHoldable(double amount);
 
-// A typed amount: every "," and direction mark removed, white space around ignored, read as a
-// decimal number with English digits; none when it cannot be read (an empty text included), is
-// not finite or is not holdable.
+// A typed amount, read by posTypedNumber() (digits of either script, separators and direction
+// marks as it says); none when it cannot be read (an empty text included) or is not holdable.
 std::optional<double> parseAmount(const QString &text);
 // The line under a field holding `text` as an amount: none for a blank text or a holdable
 // amount, "أدخل مبلغاً صالحاً" for anything unreadable, tooLargeText() beyond maxAmount.

@@ -1,5 +1,7 @@
 #include "core/utils/posnum.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cctype>
@@ -116,4 +118,57 @@ qint64 posInt(const QJsonValue &value)
     if (real <= -9.2233720368547758e18)
         return std::numeric_limits<qint64>::min();
     return qint64(std::trunc(real));
+}
+
+QString posWesternDigits(const QString &text)
+{
+    QString western = text;
+    for (QChar &c : western) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0660 && u <= 0x0669) // Arabic-Indic
+            c = QChar(char16_t(u'0' + (u - 0x0660)));
+        else if (u >= 0x06F0 && u <= 0x06F9) // Eastern Arabic-Indic
+            c = QChar(char16_t(u'0' + (u - 0x06F0)));
+    }
+    return western;
+}
+
+std::optional<double> posTypedNumber(const QString &text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (const QChar c : posWesternDigits(text)) {
+        switch (c.unicode()) {
+        case 0x066B: // Arabic decimal separator
+            plain += QLatin1Char('.');
+            break;
+        case 0x066C: // Arabic thousands separator
+        case u',':
+        // Marks a figure copied from a display carries around it.
+        case 0x200E:
+        case 0x200F:
+        case 0x202A:
+        case 0x202B:
+        case 0x202C:
+        case 0x202D:
+        case 0x202E:
+        case 0x2066:
+        case 0x2067:
+        case 0x2068:
+        case 0x2069:
+            break;
+        default:
+            plain += c;
+        }
+    }
+    static const QRegularExpression decimal(
+        QStringLiteral(R"(^[+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?$)"));
+    const QString trimmed = plain.trimmed();
+    if (!decimal.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value == 0 ? 0.0 : value; // "-0" is 0
 }

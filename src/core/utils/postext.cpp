@@ -94,6 +94,38 @@ bool breaksRun(QChar::Direction direction)
     }
 }
 
+// The length of the digits opening the run [start, end) when they are a word of their own
+// that follows Arabic and is followed, after a space, by more than digits; else 0.
+qsizetype bareCountAfterArabic(const QString &text, qsizetype start, qsizetype end)
+{
+    qsizetype before = start;
+    while (before > 0) {
+        const QChar::Direction direction = text.at(before - 1).direction();
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            break;
+        if (direction != QChar::DirWS && direction != QChar::DirON && direction != QChar::DirCS)
+            return 0;
+        --before;
+    }
+    if (before == 0)
+        return 0;
+    qsizetype digits = start;
+    while (digits < end && text.at(digits).direction() == QChar::DirEN)
+        ++digits;
+    if (digits == start || digits >= end || text.at(digits).direction() != QChar::DirWS)
+        return 0;
+    qsizetype next = digits;
+    while (next < end && text.at(next).direction() == QChar::DirWS)
+        ++next;
+    if (next >= end)
+        return 0;
+    const QChar::Direction following = text.at(next).direction();
+    if (following == QChar::DirEN || following == QChar::DirES || following == QChar::DirET
+        || following == QChar::DirCS)
+        return 0;
+    return digits - start;
+}
+
 } // namespace
 
 QList<std::pair<qsizetype, qsizetype>> posLtrRuns(const QString &text)
@@ -117,6 +149,14 @@ QList<std::pair<qsizetype, qsizetype>> posLtrRuns(const QString &text)
         qsizetype end = i + 1;
         while (end < n && !breaksRun(text.at(end).direction()))
             ++end;
+        // A bare count right after Arabic words belongs to them ("جهاز الكاشير 2 (Windows)"):
+        // it stands in its own isolate, beside its noun, and the Latin after it in another.
+        const qsizetype count = bareCountAfterArabic(text, i, end);
+        if (count > 0) {
+            runs.append({i, count});
+            i += count;
+            continue;
+        }
         // End the run on its last letter or digit; a closing bracket is kept when the run
         // opened it.
         qsizetype last = end;

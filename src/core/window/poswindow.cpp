@@ -212,8 +212,11 @@ void PosWindow::centreOnCursorDisplay(QWidget *window)
         return;
     const auto &source = displayLayoutSource();
     const PosDisplayLayout layout = source ? source() : PosDisplayLayout::current();
+    // The client area is placed, not the frame: under a window manager that has not framed
+    // the window yet, a move() would put the frame's corner there and leave the window a
+    // title bar's height low.
     if (const std::optional<QPoint> origin = centredOrigin(window->size(), layout))
-        window->move(*origin);
+        window->setGeometry(QRect(*origin, window->size()));
 }
 
 std::optional<QPoint> PosWindow::centredOrigin(const QSize &size, const PosDisplayLayout &layout)

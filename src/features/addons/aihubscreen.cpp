@@ -7,6 +7,7 @@
 #include "core/utils/postext.h"
 #include "features/addons/addonhubparts.h"
 #include "features/addons/aimessagedelegate.h"
+#include "shared/widgets/posfiledialog.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posmessagebar.h"
@@ -18,7 +19,6 @@
 #include "state/branchprovider.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -224,6 +224,9 @@ AiHubScreen::AiHubScreen(QWidget *window,
     QScrollArea *scroll = scrollable(settings);
     m_tabs->addTab(scroll, QStringLiteral("الإعدادات"));
     m_tabs->setCurrentIndex(startOnSettings ? 1 : 0);
+    // Opened on the conversation, the hub takes the question at once.
+    if (!startOnSettings)
+        setFocusTarget(m_question);
 
     m_stack->addWidget(m_errorLabel);
     m_stack->addWidget(m_tabs);
@@ -327,6 +330,11 @@ void AiHubScreen::load()
             readSettings();
             m_loading = false;
             render();
+            // The question field appears with the answer: it takes the focus the hub held
+            // while it loaded, unless the user has moved it meanwhile.
+            const QWidget *focus = hostWindow() ? hostWindow()->focusWidget() : nullptr;
+            if (m_tabs->currentIndex() == 0 && (!focus || focus == this))
+                askNext();
         },
         [this](const PosApiError &error) {
             m_error = PosErrorText::ofMessageFirst(error);
@@ -402,12 +410,21 @@ void AiHubScreen::send()
             appendMessage(objectOrEmpty(data.value(QLatin1String("message"))));
             m_sending = false;
             render();
+            askNext();
         },
         [this](const PosApiError &error) {
             appendFailure(PosErrorText::ofMessageFirst(error));
             m_sending = false;
             render();
+            askNext();
         });
+}
+
+void AiHubScreen::askNext()
+{
+    // The next question is typed where the last one was.
+    if (isOpen() && m_question->isVisible())
+        m_question->setFocus(Qt::OtherFocusReason);
 }
 
 void AiHubScreen::appendMessage(const QJsonObject &message)
@@ -444,14 +461,18 @@ void AiHubScreen::pickImage()
 {
     if (m_sending)
         return;
-    auto *dialog = new QFileDialog(hostWindow(),
-                                   QStringLiteral("إرفاق صورة"),
-                                   QString(),
-                                   QStringLiteral("الصور (*.bmp *.gif *.jpeg *.jpg *.png *.webp)"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, &AiHubScreen::attachFile);
-    dialog->open();
+    // The application's one file dialog: Arabic labels that fit their buttons, right to left.
+    PosFileDialog::openFile(
+        hostWindow(), imageDialogOptions(), this, [this](const std::optional<QString> &path) {
+            if (path)
+                attachFile(*path);
+        });
+}
+
+PosFileDialog::Options AiHubScreen::imageDialogOptions()
+{
+    return {QStringLiteral("إرفاق صورة"),
+            QStringLiteral("الصور (*.bmp *.gif *.jpeg *.jpg *.png *.webp)")};
 }
 
 void AiHubScreen::attachFile(const QString &path)
@@ -502,7 +523,9 @@ void AiHubScreen::render()
     m_clear->setEnabled(!m_messages.isEmpty());
     const bool busy = m_sending || isReadingImage();
     m_image->setEnabled(!busy);
-    m_question->setEnabled(!m_sending);
+    // Held read-only, not disabled, while a question is on its way: the field keeps the focus,
+    // so a Return typed meanwhile reaches it (and does nothing) instead of a button of the hub.
+    m_question->setReadOnly(m_sending);
     m_send->setEnabled(!busy);
     m_send->setText(m_sending ? QString() : QStringLiteral("إرسال"));
     m_sendSpinner->setVisible(m_sending);

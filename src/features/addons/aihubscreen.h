@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/api/posjson.h"
+#include "shared/widgets/posfiledialog.h"
 #include "shared/widgets/pospaneldialog.h"
 
 #include <QJsonObject>
@@ -79,6 +80,8 @@ public:
     void saveSettings();
     // Opens the file dialog for one image.
     void pickImage();
+    // The picker of a product photo, as pickImage() opens it.
+    static PosFileDialog::Options imageDialogOptions();
     // Attaches the image at `path`: refused above maxImageBytes, read off the event loop.
     void attachFile(const QString &path);
     void dropAttachment();
@@ -86,6 +89,8 @@ public:
 private:
     void readSettings();
     void render();
+    // After an answer: the focus back in the question field.
+    void askNext();
     void appendMessage(const QJsonObject &message);
     void appendFailure(const QString &text);
 

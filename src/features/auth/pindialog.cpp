@@ -2,6 +2,7 @@
 
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/posnum.h"
 #include "features/auth/authlook.h"
 #include "shared/widgets/posfilledbutton.h"
 #include "shared/widgets/postextbutton.h"
@@ -17,8 +18,8 @@ namespace {
 
 constexpr char pinIcon[] = "pin";
 
-// Keeps the ASCII digits of what is typed or pasted and drops everything else (letters,
-// signs, and the Arabic-Indic digits, which QChar::isDigit would let through).
+// Keeps the digits of what is typed or pasted, an Arabic keyboard's as their Western digits,
+// and drops everything else (letters, signs, other scripts' digits).
 class PinDigitsValidator final : public QValidator
 {
 public:
@@ -26,6 +27,7 @@ public:
 
     State validate(QString &input, int &position) const override
     {
+        input = posWesternDigits(input);
         QString digits;
         digits.reserve(input.size());
         int keptBeforeCursor = 0;
@@ -77,8 +79,9 @@ PinDialog::PinDialog(const QString &title, const QColor &confirmColor, QWidget *
     m_field->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhSensitiveData
                                  | Qt::ImhNoPredictiveText);
     m_field->setContextMenuPolicy(Qt::NoContextMenu);
-    QFont pinFont = AuthLook::font(24, QFont::Black);
-    pinFont.setLetterSpacing(QFont::AbsoluteSpacing, 8);
+    // Sized so the ten dots of the longest PIN fit the field, none of them scrolled away.
+    QFont pinFont = AuthLook::font(20, QFont::Black);
+    pinFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
     m_field->setFont(pinFont);
     m_field->setMinimumHeight(56);
     // The mask only: fill, line and focus come from the theme's field style.

@@ -6,6 +6,7 @@
 #include "shared/widgets/posshadowpainter.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -82,6 +83,39 @@ void RoleButton::setHover(bool hover)
     m_grow->start();
 }
 
+void RoleButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return and keypad Enter choose the role, as Space and a click do.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+    if (!m_focusShown) {
+        m_focusShown = true;
+        update();
+    }
+}
+
+void RoleButton::focusInEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusInEvent(event);
+    // Shown when the keys brought the focus here; not after a click, nor for the focus a
+    // window gives its first control as it becomes active.
+    const Qt::FocusReason reason = event->reason();
+    m_focusShown = reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
+                   && reason != Qt::PopupFocusReason;
+    update();
+}
+
+void RoleButton::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractButton::focusOutEvent(event);
+    update();
+}
+
 void RoleButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -104,6 +138,14 @@ void RoleButton::paintEvent(QPaintEvent *)
     painter.fillPath(path, m_color);
     if (isDown())
         painter.fillPath(path, PosTheme::withOpacity(PosTheme::colors().onBrand, 30 / 255.0));
+    // The button the keys act on is ringed, a little apart from its fill.
+    if (hasFocus() && m_focusShown) {
+        painter.setPen(QPen(PosTheme::colors().ink, 2));
+        painter.setBrush(Qt::NoBrush);
+        const qreal gap = 3;
+        painter.drawRoundedRect(
+            body.adjusted(-gap, -gap, gap, gap), radius * scale + gap, radius * scale + gap);
+    }
 
     // Laid out in reading order, then mirrored for right-to-left.
     painter.translate(body.topLeft());

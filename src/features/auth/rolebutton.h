@@ -30,6 +30,9 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void setHover(bool hover);
@@ -38,5 +41,6 @@ private:
     QColor m_color;
     QString m_iconName;
     bool m_hover = false;
+    bool m_focusShown = false; // the focus ring, while the keys are what moved the focus
     QVariantAnimation *m_grow;
 };

@@ -45,6 +45,9 @@ CustomerFormDialog::CustomerFormDialog(QWidget *window,
 
     addCancelButton(QStringLiteral("إلغاء"));
     addConfirmButton(QStringLiteral("حفظ"));
+    // Return in a one-line field saves, as "حفظ" does; in the notes it starts a new line.
+    for (PosFormField *field : {m_name, m_phone, m_address})
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &PosDialog::confirm);
 }
 
 CustomerRecord::Entry CustomerFormDialog::entry() const

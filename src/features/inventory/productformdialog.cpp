@@ -427,6 +427,9 @@ ProductFormDialog::sellPreview(const QString &costText, const QString &unitsText
         return std::nullopt;
     const double factor = units < 0.001 ? 1 : units;
     const double sell = cost * (margin / 100 + 1) * factor;
+    // A figure no amount holds is no price: the field is emptied rather than left stale.
+    if (!PosMoney::isHoldable(sell))
+        return QString();
     if (sell == std::floor(sell) && std::abs(sell) < 1e15)
         return QString::number(qint64(sell));
     return QString::number(sell, 'f', 2);
@@ -439,10 +442,17 @@ void ProductFormDialog::recalcSellPreview()
     const double margin = m_isEdit && m_product.contains(QLatin1String("profit_margin"))
                               ? posDouble(m_product.value(QLatin1String("profit_margin")), 10)
                               : 10;
-    const std::optional<QString> sell
-        = sellPreview(field(QStringLiteral("average_cost"))->text(),
-                      field(QStringLiteral("units_per_storage"))->text(),
-                      margin);
+    const QString costText = field(QStringLiteral("average_cost"))->text();
+    const QString unitsText = field(QStringLiteral("units_per_storage"))->text();
+    const auto unreadable
+        = [](const QString &text) { return !text.trimmed().isEmpty() && !decimal(text); };
+    // While the cost cannot be read, no price is previewed from it: the price is emptied, not
+    // left at what an earlier cost gave.
+    if (unreadable(costText)) {
+        field(QStringLiteral("selling_price"))->lineEdit()->clear();
+        return;
+    }
+    const std::optional<QString> sell = sellPreview(costText, unitsText, margin);
     if (sell)
         field(QStringLiteral("selling_price"))->lineEdit()->setText(*sell);
 }

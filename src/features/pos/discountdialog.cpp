@@ -2,6 +2,7 @@
 
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
+#include "core/utils/posnum.h"
 #include "shared/widgets/posformfield.h"
 
 #include <QHBoxLayout>
@@ -9,7 +10,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
-DiscountDialog::DiscountDialog(QWidget *window, const QString &current)
+DiscountDialog::DiscountDialog(QWidget *window, const QString &current, double subtotal)
     : PosDialog(window, QStringLiteral("الخصم"))
     , m_field(new PosFormField(QStringLiteral("مبلغ الخصم"), card()))
 {
@@ -32,7 +33,7 @@ DiscountDialog::DiscountDialog(QWidget *window, const QString &current)
         edit->setTextMargins(room, 0, 0, 0);
     else
         edit->setTextMargins(0, 0, room, 0);
-    m_field->setValidator(&DiscountDialog::refusal);
+    m_field->setValidator([subtotal](const QString &text) { return refusal(text, subtotal); });
     body()->addWidget(m_field);
     setFocusTarget(edit);
     connect(edit, &QLineEdit::returnPressed, this, &DiscountDialog::confirm);
@@ -44,7 +45,7 @@ DiscountDialog::DiscountDialog(QWidget *window, const QString &current)
     });
 }
 
-std::optional<QString> DiscountDialog::refusal(const QString &text)
+std::optional<QString> DiscountDialog::refusal(const QString &text, double subtotal)
 {
     // A text that is no number at all is kept and read as no discount; a number the amount
     // cannot hold (inf, nan, 1e13 and more) is refused.
@@ -52,14 +53,22 @@ std::optional<QString> DiscountDialog::refusal(const QString &text)
     plain.remove(QLatin1Char(','));
     bool number = false;
     QLocale::c().toDouble(plain.trimmed(), &number);
-    if (number) {
+    if (number || posTypedNumber(text)) {
         if (const std::optional<QString> refusal = PosMoney::amountRefusal(text))
             return refusal;
     }
     const std::optional<double> amount = PosMoney::parseAmount(text);
     if (amount && *amount < 0)
         return QStringLiteral("لا يمكن أن يكون الخصم سالباً");
+    // A discount beyond the cart would post a sale paid 0 with a discount larger than it.
+    if (amount && *amount > subtotal)
+        return aboveSubtotalText();
     return std::nullopt;
+}
+
+QString DiscountDialog::aboveSubtotalText()
+{
+    return QStringLiteral("لا يمكن أن يتجاوز الخصم الإجمالي");
 }
 
 void DiscountDialog::confirm()

@@ -1,5 +1,6 @@
 #include "features/pos/heldinvoice.h"
 
+#include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
 #include "features/pos/posscreenstate.h"
@@ -91,6 +92,9 @@ std::optional<PosCartLine> HeldInvoice::readLine(const QJsonValue &item)
     line.name = textOr(row.value(QLatin1String("name")), QString());
     line.qty = posDouble(row.value(QLatin1String("quantity")), 1);
     line.unitPrice = posDouble(row.value(QLatin1String("unit_price")), 0);
+    // A held line whose price is no price is not resumed as one ("NaN", below 0, too large).
+    if (!PosMoney::isHoldable(line.unitPrice) || line.unitPrice < 0)
+        return std::nullopt;
     const QString unit = textOr(row.value(QLatin1String("sale_unit")), QString());
     line.saleUnit
         = unit == QLatin1String(PosSaleUnit::base) || unit == QLatin1String(PosSaleUnit::carton)

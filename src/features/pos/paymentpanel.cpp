@@ -79,6 +79,8 @@ BoxColors boxColors(const QString &state)
         return over(c.blueTint, c.secondary);
     if (state == QLatin1String("remaining"))
         return over(c.orangeTint, c.accentText);
+    if (state == QLatin1String("unread"))
+        return over(c.chip, c.muted);
     return over(c.greenTint, c.brand);
 }
 
@@ -277,6 +279,10 @@ void PaymentPanel::render(const PosScreenState &state, bool locked)
     if (method == QLatin1String("credit")) {
         m_balanceState = QStringLiteral("credit");
         m_balance->setText(QStringLiteral("بيع آجل — كامل المبلغ على ذمة العميل"));
+    } else if (!state.paidReadable()) {
+        // No figure from a paid amount that cannot be read: its field says why.
+        m_balanceState = QStringLiteral("unread");
+        m_balance->clear();
     } else if (state.remaining() > 0) {
         m_balanceState = QStringLiteral("remaining");
         m_balance->setText(QStringLiteral("المتبقي: ") + amount(state.remaining()));

@@ -1,9 +1,13 @@
 #include "features/pos/posproductoffer.h"
 
+#include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,7 +29,39 @@ std::optional<QString> optionalText(const QJsonValue &value)
     return std::nullopt;
 }
 
+// A price as the row gives it; NaN when it is not one. An absent key is `absent`; for the base
+// and carton prices a null is absent too (not set, derived from the storage price), while a
+// storage price of null is no price.
+double readPrice(const QJsonValue &value, double absent, bool nullIsAbsent)
+{
+    constexpr double notAPrice = std::numeric_limits<double>::quiet_NaN();
+    if (value.isUndefined() || (value.isNull() && nullIsAbsent))
+        return absent;
+    if (!value.isDouble() && !value.isString())
+        return notAPrice;
+    const QVariant number = posNum(value, QVariant());
+    if (!number.isValid())
+        return notAPrice;
+    const double price = number.toDouble();
+    return PosMoney::isHoldable(price) && price >= 0 ? price : notAPrice;
+}
+
 } // namespace
+
+bool PosProductOffer::priceUnknown(const QJsonObject &row)
+{
+    return row.value(priceUnknownKey()) == QJsonValue(true);
+}
+
+std::optional<QString> PosProductOffer::priceRefusal(const QString &unit) const
+{
+    const double price = priceOf(unit);
+    if (PosMoney::isHoldable(price) && price >= 0)
+        return std::nullopt;
+    const QString product = name.isEmpty() ? QStringLiteral("المنتج") : name;
+    return QStringLiteral("لم يُضف ") + product
+           + QStringLiteral(": سعر بيعه غير صالح، صحّحه في بطاقة المنتج");
+}
 
 std::optional<PosProductOffer> PosProductOffer::fromRow(const QJsonObject &row)
 {
@@ -59,13 +95,16 @@ std::optional<PosProductOffer> PosProductOffer::fromRow(const QJsonObject &row)
     offer.storageUnit = label(row, "storage_unit", QStringLiteral("باكيت"));
     offer.baseUnit = label(row, "base_unit", QStringLiteral("شريط"));
     offer.cartonUnit = label(row, "carton_unit", QStringLiteral("كارتون"));
-    offer.storagePrice = posDouble(row.value(QLatin1String("selling_price")), 0);
+    // A price that is no price is kept as NaN, not read as 0: the line is refused, not sold
+    // for nothing (and a derived price of a refused storage price is refused with it).
+    offer.storagePrice = readPrice(row.value(QLatin1String("selling_price")), 0, false);
     const double baseDefault = offer.unitsPerStorage > 0
                                    ? offer.storagePrice / offer.unitsPerStorage
                                    : offer.storagePrice;
-    offer.basePrice = posDouble(row.value(QLatin1String("base_unit_price")), baseDefault);
-    offer.cartonPrice = posDouble(row.value(QLatin1String("carton_unit_price")),
-                                  offer.storagePrice * offer.packsPerCarton);
+    offer.basePrice = readPrice(row.value(QLatin1String("base_unit_price")), baseDefault, true);
+    offer.cartonPrice = readPrice(row.value(QLatin1String("carton_unit_price")),
+                                  offer.storagePrice * offer.packsPerCarton,
+                                  true);
     offer.availableUnitCount = unitCount;
     offer.availableQuantity = posDouble(row.value(QLatin1String("available_quantity")), 0);
     const QJsonValue purchase = row.value(QLatin1String("unit_purchase_price"));

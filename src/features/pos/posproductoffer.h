@@ -27,6 +27,7 @@ struct PosProductOffer
     std::optional<QString> image;
     double unitsPerStorage = 1;
     double packsPerCarton = 1;
+    // NaN where the row's price of that unit is not a price (see priceRefusal).
     double storagePrice = 0;
     double basePrice = 0;
     double cartonPrice = 0;
@@ -42,6 +43,16 @@ struct PosProductOffer
     // None for a row that cannot be sold: no numeric `id`, or `available_units` that is not a
     // list of objects.
     static std::optional<PosProductOffer> fromRow(const QJsonObject &row);
+
+    // A row the checkout made itself (a best seller that is not among the loaded products and
+    // came without its price) carries this key as true: its price is not known until the
+    // product's own row is fetched, and its card shows none.
+    static QString priceUnknownKey() { return QStringLiteral("pos_price_unknown"); }
+    static bool priceUnknown(const QJsonObject &row);
+
+    // Why one unit of the product cannot be sold at the price the row gives for `unit` (not a
+    // finite number, below 0, or beyond what an amount holds); none when it can.
+    std::optional<QString> priceRefusal(const QString &unit) const;
 
     // Whether the cashier is asked for the unit before the product is added.
     bool needsChoice() const;

@@ -6,6 +6,7 @@
 #include "core/storage/possession.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/pos/carttable.h"
 #include "features/pos/customerpickerdialog.h"
@@ -25,6 +26,7 @@
 #include "features/pos/topactions.h"
 #include "features/shift/openshiftflow.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posformfield.h"
 #include "shared/widgets/posmessagebar.h"
 #include "shared/widgets/possteps.h"
 #include "state/authprovider.h"
@@ -316,6 +318,11 @@ void PosScreen::renderGrid()
 
 void PosScreen::addProduct(const QJsonObject &row)
 {
+    if (PosProductOffer::priceUnknown(row)) {
+        if (!refuseWhileLocked())
+            fetchAndAdd(row);
+        return;
+    }
     const std::optional<PosProductOffer> offer = PosProductOffer::fromRow(row);
     if (!offer || refuseWhileLocked())
         return;
@@ -334,10 +341,58 @@ void PosScreen::addProduct(const QJsonObject &row)
     openDialog(dialog);
 }
 
+void PosScreen::fetchAndAdd(const QJsonObject &row)
+{
+    // The product's own row, found by its barcode (else its name) and its id: a best seller's
+    // figure is what it earned, not what one unit costs.
+    const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id")));
+    const QString barcode = PosRow::text(row.value(QLatin1String("barcode"))).trimmed();
+    const QString name = PosRow::text(row.value(QLatin1String("trade_name"))).trimmed();
+    const QString query = barcode.isEmpty() ? name : barcode;
+    const auto failed
+        = [this] { PosFeedback::show(this, priceFetchFailedText(), PosToastKind::error); };
+    if (!id || query.isEmpty())
+        return failed();
+    const QJsonObject params = m_branches->readQueryParams();
+    const bool allBranches = params.value(QLatin1String("all_branches")).toInt() == 1;
+    std::optional<qint64> branchId;
+    const QJsonValue branch = params.value(QLatin1String("pos_pharmacy_branch_id"));
+    if (branch.isDouble())
+        branchId = branch.toInteger();
+    m_api->searchProducts(query, allBranches, branchId)
+        .then(
+            this,
+            PosAccept::asIs(),
+            [this, id, failed](const QJsonObject &answer) {
+                const std::optional<QList<QJsonObject>> rows = itemRows(answer);
+                if (rows) {
+                    for (const QJsonObject &product : *rows) {
+                        if (PosRow::id(product.value(QLatin1String("id"))) == id
+                            && !PosProductOffer::priceUnknown(product)) {
+                            if (isVisible())
+                                addProduct(product);
+                            return;
+                        }
+                    }
+                }
+                failed();
+            },
+            [failed](const PosApiError &) { failed(); });
+}
+
+QString PosScreen::priceFetchFailedText()
+{
+    return QStringLiteral("تعذر جلب سعر المنتج — ابحث عنه بالاسم أو الباركود");
+}
+
 void PosScreen::commitAdd(const PosProductOffer &offer, const QString &unit)
 {
     if (refuseWhileLocked())
         return;
+    if (const std::optional<QString> refusal = offer.priceRefusal(unit)) {
+        PosFeedback::show(this, *refusal, PosToastKind::error);
+        return;
+    }
     const PosCartLine line = offer.lineFor(unit);
     int position = -1;
     {
@@ -624,7 +679,19 @@ QWidget *PosScreen::keyTarget() const
 
 bool PosScreen::handleKey(QKeyEvent *event)
 {
-    if (const std::optional<QString> code = m_scanner.feed(*event)) {
+    // The field as it was before this key: if the key starts what turns out to be a scan, the
+    // code typed into a field other than the search is taken out of it again.
+    auto *field = qobject_cast<QLineEdit *>(keyTarget());
+    BeforeScan before{field,
+                      field ? field->text() : QString(),
+                      field ? field->cursorPosition() : 0,
+                      m_state->paidText(),
+                      m_state->paidEdited()};
+    const std::optional<QString> code = m_scanner.feed(*event);
+    if (m_scanner.buffer().size() == 1)
+        m_beforeScan = std::move(before);
+    if (code) {
+        restoreBeforeScan();
         scanned(*code);
         return true;
     }
@@ -641,6 +708,23 @@ bool PosScreen::handleKey(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+void PosScreen::restoreBeforeScan()
+{
+    const BeforeScan before = std::exchange(m_beforeScan, BeforeScan{});
+    QLineEdit *field = before.field;
+    if (!field || field != keyTarget() || field == m_top->searchEdit())
+        return;
+    if (m_payment && field == m_payment->paidField()->lineEdit()) {
+        // The paid field shows the state: the amount and whether it was typed come back.
+        const RenderBatch batch(this);
+        m_state->setPaidText(before.paidText);
+        m_state->setPaidEdited(before.paidEdited);
+        return;
+    }
+    field->setText(before.text);
+    field->setCursorPosition(before.cursor);
 }
 
 void PosScreen::scanned(const QString &code)
@@ -700,7 +784,7 @@ void PosScreen::pickCustomer()
 
 void PosScreen::editDiscount()
 {
-    auto *dialog = new DiscountDialog(window(), m_state->discountText());
+    auto *dialog = new DiscountDialog(window(), m_state->discountText(), m_state->subtotal());
     connect(dialog, &DiscountDialog::submitted, this, [this](const std::optional<QString> &text) {
         if (!text)
             return;

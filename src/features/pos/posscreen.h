@@ -24,6 +24,7 @@ class PosScreenState;
 class PosSession;
 class PosSteps;
 class ProductBrowser;
+class QLineEdit;
 class QTimer;
 class ThumbImages;
 class TopActions;
@@ -98,6 +99,8 @@ public:
     // The sale being posted now, if any (the cart is locked until its answer).
     // Shown when the cart is touched while a sale is on its way.
     static QString lockedText(); // "جارٍ إتمام البيع — انتظر لحظة"
+    // A best seller's own row could not be found.
+    static QString priceFetchFailedText();
 
 signals:
     // A product line was added or merged (after the dialog, when there was one).
@@ -141,6 +144,8 @@ private:
     void render();
     void renderGrid();
     void commitAdd(const PosProductOffer &offer, const QString &unit);
+    // A row whose price is not known: the product's own row is fetched, then added.
+    void fetchAndAdd(const QJsonObject &row);
     void finishSearch(quint64 serial,
                       const QString &trimmed,
                       const QList<QJsonObject> &rows,
@@ -150,6 +155,8 @@ private:
     void escapePressed();
     void deletePressed();
     void scanned(const QString &code);
+    // Takes a scan's characters out of the field they were typed into (not the search).
+    void restoreBeforeScan();
     std::optional<qint64> storeId() const;
     // Held invoices: the chosen entry resumed, all of its lines or none.
     void resume(const QJsonObject &entry);
@@ -191,6 +198,16 @@ private:
     QWidget *m_paymentPlace = nullptr;
     QWidget *m_browserPlace = nullptr;
     PosScanDetector m_scanner;
+    // The focused field and the paid amount as they were when the scanner's buffer began.
+    struct BeforeScan
+    {
+        QPointer<QLineEdit> field;
+        QString text;
+        int cursor = 0;
+        QString paidText;
+        bool paidEdited = false;
+    };
+    BeforeScan m_beforeScan;
     QTimer *m_debounce;
     QString m_pendingQuery;
     quint64 m_searchSerial = 0;

@@ -7,6 +7,7 @@
 
 #include "core/services/offlinesyncservice.h"
 #include "core/utils/postext.h"
+#include "features/pos/discountdialog.h"
 #include "features/pos/paymentpanel.h"
 #include "features/pos/possaledraft.h"
 #include "features/pos/posscreenstate.h"
@@ -54,6 +55,12 @@ void PosScreen::checkout()
     // posted as the total.
     if (!m_payment->paidField()->validate())
         return;
+    // A discount saved on a larger cart (lines removed since, a held invoice resumed) is never
+    // posted beyond what it discounts.
+    if (m_state->discount() > m_state->subtotal()) {
+        PosFeedback::show(this, DiscountDialog::aboveSubtotalText(), PosToastKind::warning);
+        return;
+    }
     m_checkoutRunning = true;
     if (m_auth->hasOpenShift()) {
         checkoutWithShift();

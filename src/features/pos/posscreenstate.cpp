@@ -2,6 +2,7 @@
 
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "features/pos/posproductoffer.h"
 
 #include <QJsonValue>
 
@@ -65,6 +66,10 @@ void PosScreenState::setNotesText(const QString &text)
 int PosScreenState::addLine(const PosCartLine &line)
 {
     if (m_cartLocked)
+        return -1;
+    // The last guard of the sale body: a price that is no price never enters the cart.
+    if (!std::isfinite(line.unitPrice) || line.unitPrice < 0
+        || line.unitPrice >= PosMoney::maxAmount)
         return -1;
     for (int i = 0; i < m_cart.size(); ++i) {
         PosCartLine &existing = m_cart[i];
@@ -262,6 +267,11 @@ double PosScreenState::paidAmount() const
     return PosMoney::parseAmount(m_paidText).value_or(total());
 }
 
+bool PosScreenState::paidReadable() const
+{
+    return m_paidText.trimmed().isEmpty() || PosMoney::parseAmount(m_paidText).has_value();
+}
+
 double PosScreenState::remaining() const
 {
     return std::max(0.0, total() - paidAmount());
@@ -328,18 +338,20 @@ QList<QJsonObject> PosScreenState::gridProducts() const
                 rows.append(*row);
                 continue;
             }
-            // Not on the first page: a row made from the best seller itself.
-            QJsonValue price = seller.value(QLatin1String("selling_price"));
-            if (price.isUndefined() || price.isNull())
-                price = seller.value(QLatin1String("revenue"));
-            if (price.isUndefined() || price.isNull())
-                price = 0;
-            rows.append(QJsonObject{
+            // Not on the first page: a row made from the best seller itself. Its `revenue` is
+            // what it earned, never the price of a unit: without its own price the row says
+            // so, and the product's row is fetched when it is tapped.
+            QJsonObject made{
                 {QStringLiteral("id"), *id},
                 {QStringLiteral("trade_name"), seller.value(QLatin1String("trade_name"))},
                 {QStringLiteral("image"), seller.value(QLatin1String("image"))},
-                {QStringLiteral("barcode"), seller.value(QLatin1String("barcode"))},
-                {QStringLiteral("selling_price"), price}});
+                {QStringLiteral("barcode"), seller.value(QLatin1String("barcode"))}};
+            const QJsonValue price = seller.value(QLatin1String("selling_price"));
+            if (price.isUndefined() || price.isNull())
+                made.insert(PosProductOffer::priceUnknownKey(), true);
+            else
+                made.insert(QStringLiteral("selling_price"), price);
+            rows.append(made);
         }
         return rows.isEmpty() ? m_quickProducts : rows;
     }

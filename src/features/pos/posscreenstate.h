@@ -111,9 +111,11 @@ public:
     double discount() const;   // the discount text read leniently; 0 when unreadable
     double total() const;      // subtotal − discount, never below 0
     double paidAmount() const; // the paid text read leniently; the total when unreadable
-    double remaining() const;  // total − paid, never below 0
-    double change() const;     // paid − total, never below 0
-    int itemCount() const;     // quantities rounded half away from zero, summed
+    // The paid field is empty (it follows the total) or holds an amount that can be read.
+    bool paidReadable() const;
+    double remaining() const; // total − paid, never below 0
+    double change() const;    // paid − total, never below 0
+    int itemCount() const;    // quantities rounded half away from zero, summed
 
     // Makes the paid field follow the total: emptied (and no longer typed) on an empty cart;
     // otherwise, when forced or not typed by the cashier, the total without separators.

@@ -5,6 +5,7 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "features/pos/checkouticons.h"
+#include "features/pos/posproductoffer.h"
 #include "features/pos/thumb.h"
 #include "features/pos/thumbimages.h"
 #include "shared/widgets/highlightmatch.h"
@@ -270,7 +271,11 @@ void ProductGrid::paintPrice(QPainter *painter, const QRect &rect, int card) con
 {
     painter->setPen(PosTheme::colors().accentText);
     painter->setFont(PosTheme::font(13, QFont::ExtraBold));
-    const double price = posDouble(m_rows.at(card).value(QLatin1String("selling_price")), 0);
+    const QJsonObject &row = m_rows.at(card);
+    // A price not known yet is not shown as one.
+    if (PosProductOffer::priceUnknown(row))
+        return;
+    const double price = posDouble(row.value(QLatin1String("selling_price")), 0);
     painter->drawText(rect, Qt::AlignCenter, PosMoney::format(price));
 }
 

@@ -6,11 +6,14 @@
 #include "features/pos/checkouticons.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +33,7 @@ public:
         setText(title);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(64);
+        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(title + QLatin1Char(' ') + subtitle);
     }
 
@@ -45,7 +49,12 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
         painter.fillPath(path, isDown() || underMouse() || hasFocus() ? colors.chip : colors.card);
-        painter.setPen(QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
+        // The choice Return takes is ringed.
+        if (hasFocus())
+            painter.setPen(QPen(colors.brand, 2));
+        else
+            painter.setPen(
+                QPen(PosTheme::withOpacity(colors.line, PosTheme::isDark() ? 0.2 : 0.8), 1));
         painter.drawPath(path);
 
         const QRect content = rect().adjusted(12, 0, -12, 0);
@@ -106,7 +115,8 @@ SaleUnitDialog::SaleUnitDialog(QWidget *window, const PosProductOffer &offer)
                                 : base ? UnitRow::Tone::secondary
                                        : UnitRow::Tone::accent,
                                 choice.label,
-                                PosMoney::format(choice.price),
+                                offer.priceRefusal(choice.key) ? QStringLiteral("سعر غير صالح")
+                                                               : PosMoney::format(choice.price),
                                 card());
         const QString key = choice.key;
         connect(row, &QAbstractButton::clicked, this, [this, key] {
@@ -117,13 +127,32 @@ SaleUnitDialog::SaleUnitDialog(QWidget *window, const PosProductOffer &offer)
         body()->addSpacing(8);
         m_buttons.append(row);
         m_keys.append(key);
+        row->installEventFilter(this);
     }
     addCancelButton(QStringLiteral("إلغاء"));
+    // By keys alone: the first choice has the focus, the arrows move it, Return chooses.
+    if (!m_buttons.isEmpty())
+        setFocusTarget(m_buttons.first());
     connect(this, &PosModalOverlay::finished, this, [this](PosModalOverlay::Result result) {
         emit chosen(result == PosModalOverlay::Result::yes && !m_choice.isEmpty()
                         ? std::optional<QString>(m_choice)
                         : std::nullopt);
     });
+}
+
+bool SaleUnitDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int at = int(m_buttons.indexOf(static_cast<QAbstractButton *>(watched)));
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const int step = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+        if (at >= 0 && step != 0) {
+            const int next = std::clamp(at + step, 0, int(m_buttons.size()) - 1);
+            m_buttons.at(next)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return PosDialog::eventFilter(watched, event);
 }
 
 QString SaleUnitDialog::availableLine(const PosProductOffer &offer)

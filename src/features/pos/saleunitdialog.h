@@ -30,6 +30,10 @@ public:
 signals:
     void chosen(const std::optional<QString> &unit);
 
+protected:
+    // Up and Down move the focus from one choice to the next.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QList<QAbstractButton *> m_buttons;
     QStringList m_keys;

@@ -1,5 +1,6 @@
 #include "features/settings/storesettingsrecord.h"
 
+#include "core/utils/posnum.h"
 #include "core/utils/postext.h"
 
 #include <QJsonValue>
@@ -99,21 +100,22 @@ QJsonObject StoreSettingsRecord::printerKeys() const
 int StoreSettingsRecord::sessionTimeoutMinutes(const QString &text)
 {
     bool ok = false;
-    const int minutes = text.trimmed().toInt(&ok);
+    const int minutes = posWesternDigits(text).trimmed().toInt(&ok);
     return ok ? minutes : 30;
 }
 
 bool StoreSettingsRecord::isTimeoutTooShort(const QString &text)
 {
     bool ok = false;
-    const int minutes = text.trimmed().toInt(&ok);
+    const int minutes = posWesternDigits(text).trimmed().toInt(&ok);
     return ok && minutes < 1;
 }
 
 double StoreSettingsRecord::profitMargin(const QString &text)
 {
-    QString decimal = text.trimmed();
+    QString decimal = posWesternDigits(text).trimmed();
     decimal.replace(QLatin1Char(','), QLatin1Char('.'));
+    decimal.replace(QChar(0x066B), QLatin1Char('.')); // the Arabic decimal separator
     bool ok = false;
     const double margin = decimal.toDouble(&ok);
     return ok && std::isfinite(margin) ? margin : 10.0;

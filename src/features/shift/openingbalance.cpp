@@ -1,6 +1,7 @@
 #include "features/shift/openingbalance.h"
 
 #include "core/utils/posmoney.h"
+#include "core/utils/posnum.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -12,6 +13,8 @@ namespace OpeningBalance {
 
 double parse(const QString &text)
 {
+    if (const std::optional<double> typed = posTypedNumber(text))
+        return *typed;
     const QString cleaned = QString(text).remove(QLatin1Char(',')).trimmed();
 
     static const QRegularExpression decimal(

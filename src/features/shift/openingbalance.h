@@ -5,7 +5,7 @@
 // The opening cash of a shift as the cashier types it and as the celebration writes it back.
 namespace OpeningBalance {
 
-// Thousands commas removed, white space around ignored, "." as the decimal point. A text that
+// Read as every typed number is (posTypedNumber: digits of either script). A text that
 // is not a number gives -1, so every invalid entry reads as negative. "NaN" and "Infinity"
 // parse to the values they name: no JSON body can carry them, and the caller refuses them
 // before anything is sent.

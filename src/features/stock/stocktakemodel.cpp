@@ -39,19 +39,24 @@ void StocktakeModel::setProducts(const QList<QJsonObject> &products)
     endResetModel();
 }
 
-double StocktakeModel::difference(int row) const
+std::optional<double> StocktakeModel::difference(int row) const
 {
     const Row &line = m_rows.at(row);
-    const double counted = StockNumbers::typed(m_counts.value(line.id)).value_or(0.0);
-    return counted - line.system;
+    const std::optional<double> counted = StockNumbers::typed(m_counts.value(line.id));
+    if (!counted)
+        return std::nullopt;
+    return *counted - line.system;
 }
 
 QString StocktakeModel::summary(int row) const
 {
-    return QStringLiteral("النظام: ")
-           + posIsolateLtr(StockNumbers::withDecimal(m_rows.at(row).system))
-           + QStringLiteral(" | الفرق: ")
-           + posIsolateLtr(StockNumbers::withDecimal(difference(row)));
+    const QString system = QStringLiteral("النظام: ")
+                           + posIsolateLtr(StockNumbers::withDecimal(m_rows.at(row).system));
+    const std::optional<double> differs = difference(row);
+    if (!differs)
+        return system + QStringLiteral(" | لم يُعدّ");
+    return system + QStringLiteral(" | الفرق: ")
+           + posIsolateLtr(StockNumbers::withDecimal(*differs));
 }
 
 int StocktakeModel::rowCount(const QModelIndex &parent) const
@@ -74,8 +79,10 @@ QVariant StocktakeModel::data(const QModelIndex &index, int role) const
             return line.name;
         if (role == SummaryRole)
             return summary(index.row());
-        if (role == DifferenceRole)
-            return difference(index.row());
+        if (role == DifferenceRole) {
+            const std::optional<double> differs = difference(index.row());
+            return differs ? QVariant(*differs) : QVariant();
+        }
         return {};
     }
     if (role == Qt::DisplayRole || role == Qt::EditRole)

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <optional>
+
 // The stocktake: one line per product with the quantity the system holds, the quantity
 // counted (typed, starting at the system's) and the difference between them. Products that
 // share an id share one count.
@@ -23,9 +25,10 @@ public:
     qint64 idAt(int row) const { return m_rows.value(row).id; }
     double systemAt(int row) const { return m_rows.value(row).system; }
     QString countText(qint64 id) const { return m_counts.value(id); }
-    // counted − system; a count that does not read as a number counts as 0.
-    double difference(int row) const;
-    // "النظام: 5.0 | الفرق: -2.0"
+    // counted − system; none while the count does not read as a number (empty, letters): a
+    // count not made is no shortfall.
+    std::optional<double> difference(int row) const;
+    // "النظام: 5.0 | الفرق: -2.0", or "النظام: 5.0 | لم يُعدّ" without a count.
     QString summary(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;

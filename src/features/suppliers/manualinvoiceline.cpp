@@ -2,6 +2,7 @@
 
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
+#include "core/utils/posnum.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posdatefield.h"
@@ -110,11 +111,7 @@ namespace {
 
 std::optional<double> readNumber(const QString &text)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain.trimmed(), &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return posTypedNumber(text);
 }
 
 } // namespace
@@ -127,12 +124,22 @@ double ManualInvoiceLine::readFigure(const QString &text)
 
 std::optional<QString> ManualInvoiceLine::figureRefusal(const QString &text)
 {
-    const std::optional<double> value = readNumber(text);
-    if (!value || PosMoney::isHoldable(*value))
+    if (text.trimmed().isEmpty())
         return std::nullopt;
-    if (std::isnan(*value))
+    const std::optional<double> value = readNumber(text);
+    if (value)
+        return PosMoney::isHoldable(*value) ? std::nullopt
+                                            : std::optional<QString>(PosMoney::tooLargeText());
+    // An infinity is a figure too large and NaN no figure: neither is ever taken for 0. Other
+    // text the reader cannot read counts as 0, as it always has.
+    QString word = text.trimmed().toLower();
+    if (word.startsWith(QLatin1Char('-')) || word.startsWith(QLatin1Char('+')))
+        word.remove(0, 1);
+    if (word == QLatin1String("inf") || word == QLatin1String("infinity"))
+        return PosMoney::tooLargeText();
+    if (word == QLatin1String("nan"))
         return QStringLiteral("أدخل رقماً صالحاً");
-    return PosMoney::tooLargeText();
+    return std::nullopt;
 }
 
 std::optional<QString> ManualInvoiceLine::validateFigures()

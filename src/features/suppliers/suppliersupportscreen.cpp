@@ -234,16 +234,7 @@ QString SupplierSupportScreen::invoiceText(const QJsonObject &invoice)
 
 std::optional<double> SupplierSupportScreen::readFigure(const QString &text)
 {
-    QString plain = text;
-    plain.remove(QLatin1Char(','));
-    plain = plain.trimmed();
-    if (plain.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return posTypedNumber(text);
 }
 
 PosJsonObject SupplierSupportScreen::supportBody(const Entry &entry)

@@ -5,9 +5,12 @@
 #include "features/support/supportchatstate.h"
 #include "features/support/supportlook.h"
 #include "shared/widgets/posiconbutton.h"
+#include "shared/widgets/posmodaloverlay.h"
 #include "shared/widgets/posshadowpainter.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -70,6 +73,7 @@ SupportChatOverlay::~SupportChatOverlay()
 {
     if (QWidget *host = parentWidget())
         host->removeEventFilter(this);
+    qApp->removeEventFilter(this);
 }
 
 void SupportChatOverlay::render()
@@ -86,6 +90,21 @@ void SupportChatOverlay::render()
             makePanel();
         m_panel->setVisible(open);
         place();
+        // While open the panel has the keys: Escape closes it, and nothing typed reaches the
+        // page under the backdrop (the checkout would take Escape as clearing its cart). The
+        // focus goes back where it was once it closes.
+        if (open) {
+            qApp->installEventFilter(this);
+            QWidget *focus = window()->focusWidget();
+            m_focusBefore = focus;
+            if (!focus || !m_panel->isAncestorOf(focus))
+                m_panel->setFocus(Qt::OtherFocusReason);
+        } else {
+            qApp->removeEventFilter(this);
+            if (m_focusBefore && m_focusBefore->isVisible())
+                m_focusBefore->setFocus(Qt::OtherFocusReason);
+            m_focusBefore.clear();
+        }
         // Narrowing the mask to the button does not repaint what the backdrop covered: the
         // shell below paints that area again itself, or the dimming stays behind.
         if (!open)
@@ -105,6 +124,8 @@ void SupportChatOverlay::makePanel()
     m_panel = new SupportChatPanel(m_state, this);
     m_panel->setObjectName(QStringLiteral("supportPanel"));
     m_panel->stackUnder(m_fab);
+    // It holds the focus while open when none of its controls has it.
+    m_panel->setFocusPolicy(Qt::ClickFocus);
 }
 
 void SupportChatOverlay::place()
@@ -146,6 +167,21 @@ void SupportChatOverlay::scheduleRaise()
 
 bool SupportChatOverlay::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_state->isOpen()) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        // A dialog over the window (one the panel opened) closes first, with its own Escape.
+        bool inDialog = false;
+        for (QWidget *w = widget; w && !inDialog; w = w->parentWidget())
+            inDialog = qobject_cast<PosModalOverlay *>(w) != nullptr;
+        if (widget && widget->window() == window() && !inDialog
+            && widget == (window()->focusWidget() ? window()->focusWidget() : window())) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_state->toggle();
+            return true;
+        }
+    }
     if (watched == parentWidget()) {
         if (event->type() == QEvent::Resize)
             place();

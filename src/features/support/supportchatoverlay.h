@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class PosIconButton;
@@ -24,6 +25,7 @@ public:
 
     SupportChatOverlay(PosApi *api, QWidget *parent);
     ~SupportChatOverlay() override;
+    // Escape closes the open panel, wherever the focus is in the window.
 
     SupportChatState *state() const { return m_state; }
 
@@ -43,6 +45,7 @@ private:
     SupportChatPanel *m_panel = nullptr;
     PosIconButton *m_fab;
     QVariantAnimation *m_fabColor;
+    QPointer<QWidget> m_focusBefore;
     bool m_renderedOpen = false;
     bool m_raisePending = false;
 };

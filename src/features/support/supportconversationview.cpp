@@ -10,6 +10,7 @@
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/posspinnerpage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -21,9 +22,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
 #include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -223,8 +229,10 @@ SupportConversationView::SupportConversationView(SupportChatState *state, QWidge
     m_send->setToolTip(QStringLiteral("إرسال"));
     replyLayout->addWidget(m_send, 0, Qt::AlignBottom);
     connect(m_send, &PosIconButton::clicked, this, [this] { m_state->sendReply(); });
-    connect(state->replyDocument(),
-            &QTextDocument::contentsChanged,
+    // Its lines are counted once the field has laid them out at its width: a long line that
+    // wraps counts as the lines it shows, and a wider or narrower field counts again.
+    connect(state->replyDocument()->documentLayout(),
+            &QAbstractTextDocumentLayout::documentSizeChanged,
             this,
             &SupportConversationView::fitReplyHeight);
     fitReplyHeight();
@@ -246,12 +254,20 @@ bool SupportConversationView::showsSpinner() const
 
 void SupportConversationView::fitReplyHeight()
 {
-    // One line, growing to three as the text does.
-    const int lines
-        = qBound(1, int(m_reply->document()->documentLayout()->documentSize().height()), 3);
+    // One line, growing to three as the text does: the lines shown, wrapped ones included.
+    int shown = 0;
+    for (QTextBlock block = m_reply->document()->begin(); block.isValid(); block = block.next())
+        shown
+            += block.layout() && block.layout()->lineCount() > 0 ? block.layout()->lineCount() : 1;
+    const int lines = qBound(1, shown, 3);
     const int lineHeight = QFontMetrics(m_reply->font()).lineSpacing();
-    m_reply->setFixedHeight(lines * lineHeight + 2 * int(m_reply->document()->documentMargin())
-                            + 8);
+    const int text = lines * lineHeight + 2 * int(std::ceil(m_reply->document()->documentMargin()));
+    // Around the text: the field's frame and its style's padding, as they stand between the
+    // field's edge and its viewport.
+    m_reply->ensurePolished();
+    const int chrome
+        = std::max(m_reply->height() - m_reply->viewport()->height(), 2 * m_reply->frameWidth());
+    m_reply->setFixedHeight(text + chrome);
 }
 
 void SupportConversationView::render()

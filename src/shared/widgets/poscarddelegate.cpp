@@ -327,6 +327,12 @@ void PosCardDelegate::paint(QPainter *painter,
         painter,
         box,
         {qreal(card.radius), fill.color(), card.border.isValid() ? card.border.color() : QColor()});
+    // The card the keys act on shows it: Return opens what a tap would.
+    if (card.clickable && (option.state & QStyle::State_HasFocus)) {
+        painter->setPen(QPen(PosTheme::colors().brand, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), card.radius, card.radius);
+    }
     if (card.divider && index.row() + 1 < index.model()->rowCount()) {
         painter->fillRect(QRect(box.left(), option.rect.bottom(), box.width(), 1),
                           PosTheme::withOpacity(PosTheme::colors().line, 0.5));

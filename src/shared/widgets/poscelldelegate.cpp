@@ -5,6 +5,45 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+namespace {
+
+// A cut text ends its isolates before its ellipsis (the eliding leaves the ellipsis inside the
+// isolate it cut): the ellipsis then stands at the cell's far end, not in the middle where a
+// left-to-right run inside Arabic was cut.
+QString withIsolatesClosed(const QString &elided)
+{
+    qsizetype mark = elided.lastIndexOf(QChar(0x2026));
+    qsizetype markLength = 1;
+    if (mark < 0) {
+        mark = elided.lastIndexOf(QStringLiteral("..."));
+        markLength = 3;
+    }
+    if (mark < 0)
+        return elided;
+    for (qsizetype i = mark + markLength; i < elided.size(); ++i) {
+        if (elided.at(i).unicode() != 0x2069)
+            return elided;
+    }
+    int open = 0;
+    for (qsizetype i = 0; i < mark; ++i) {
+        const char16_t c = elided.at(i).unicode();
+        if (c >= 0x2066 && c <= 0x2068)
+            ++open;
+        else if (c == 0x2069 && open > 0)
+            --open;
+    }
+    if (open == 0)
+        return elided;
+    // A space the cut left at the isolate's end would stand between its last word and the
+    // bracket or word before it.
+    qsizetype kept = mark;
+    while (kept > 0 && elided.at(kept - 1).isSpace())
+        --kept;
+    return elided.left(kept) + QString(open, QChar(0x2069)) + elided.mid(mark, markLength);
+}
+
+} // namespace
+
 PosCellDelegate::PosCellDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {}
@@ -40,12 +79,15 @@ void PosCellDelegate::paint(QPainter *painter,
         cell.text = text;
         cell.width = width;
         const QString shown = shownText(text, option.font, width);
-        cell.shown = layOut(shown, option.font, option.direction);
+        cell.shown = layOut(
+            shown == text ? shown : withIsolatesClosed(shown), option.font, option.direction);
         // The estimate said it fits, but shaping may join letters wider than they stand alone.
         if (shown == text && cell.shown.size().width() > width) {
-            cell.shown = layOut(QFontMetrics(option.font).elidedText(text, Qt::ElideRight, width),
-                                option.font,
-                                option.direction);
+            cell.shown
+                = layOut(withIsolatesClosed(
+                             QFontMetrics(option.font).elidedText(text, Qt::ElideRight, width)),
+                         option.font,
+                         option.direction);
         }
     }
     const QSizeF size = cell.shown.size();

@@ -8,8 +8,10 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+
 #include <QPainterPath>
 #include <QStyle>
+#include <algorithm>
 
 #include <cmath>
 
@@ -179,6 +181,15 @@ void PosFilledButton::paintEvent(QPaintEvent *)
             veil = 0.08;
         if (veil > 0)
             painter.fillPath(shape, PosTheme::withOpacity(m_foreground, veil));
+        // Focus reached by the keys: a ring in the label's colour just inside the edge.
+        if (m_keyboardFocus) {
+            const qreal inset = 3;
+            painter.setPen(QPen(PosTheme::withOpacity(m_foreground, 0.9), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                    std::max<qreal>(0, m_radius - inset),
+                                    std::max<qreal>(0, m_radius - inset));
+        }
     }
     const Geometry geometry = contentGeometry();
     const QColor foreground = currentForeground();

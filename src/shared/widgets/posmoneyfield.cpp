@@ -48,32 +48,7 @@ std::optional<double> PosMoneyField::parse(const QString &text)
 
 std::optional<double> PosMoneyField::readFinite(const QString &text)
 {
-    QString normalized;
-    normalized.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x0660 && u <= 0x0669) // Arabic-Indic digits
-            normalized += QChar(u'0' + (u - 0x0660));
-        else if (u >= 0x06F0 && u <= 0x06F9) // Eastern Arabic-Indic digits
-            normalized += QChar(u'0' + (u - 0x06F0));
-        else if (u == 0x066B) // Arabic decimal separator
-            normalized += QLatin1Char('.');
-        else if (u == 0x066C) // Arabic thousands separator
-            normalized += QLatin1Char(',');
-        else
-            normalized += c;
-    }
-    // Hexadecimal forms are for server values, not for amounts a person types.
-    if (normalized.contains(QLatin1Char('x'), Qt::CaseInsensitive))
-        return std::nullopt;
-    // The server's own lenient reading: commas removed, spaces around ignored.
-    const QVariant number = posNum(QJsonValue(normalized), QVariant());
-    if (!number.isValid())
-        return std::nullopt;
-    const double amount = number.toDouble();
-    if (!std::isfinite(amount))
-        return std::nullopt;
-    return amount;
+    return posTypedNumber(text);
 }
 
 std::optional<QString> PosMoneyField::judge(const QString &text) const

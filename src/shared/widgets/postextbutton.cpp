@@ -54,6 +54,13 @@ void PosTextButton::paintEvent(QPaintEvent *)
         painter.setBrush(PosTheme::withOpacity(ink, veil));
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
+    // Focus reached by the keys: a ring in the text's colour.
+    if (m_keyboardFocus) {
+        painter.setPen(QPen(ink, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(
+            QRectF(rect()).adjusted(1, 1, -1, -1), height() / 2.0 - 1, height() / 2.0 - 1);
+    }
     painter.setPen(ink);
     painter.setFont(m_font);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());

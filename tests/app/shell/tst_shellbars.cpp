@@ -378,12 +378,13 @@ void TestShellBars::bannerLookAndClose()
     OfflineSyncService *offline = m_bench->registry->offlineSync();
     offline->setWriter([](QFile &, const QByteArray &) { return false; });
     QVERIFY(!offline->enqueueSale(PosJsonObject{{QStringLiteral("total"), 11}}));
+    // The problem is said first, the sync after it.
     QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")
                 ->text()
-                .startsWith(SystemStatusProvider::syncedBannerText()));
+                .startsWith(m_bench->registry->systemStatus()->storageNotice()));
     QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")
                 ->text()
-                .contains(m_bench->registry->systemStatus()->storageNotice()));
+                .endsWith(SystemStatusProvider::syncedBannerText()));
     QVERIFY(PosFind::child<StatusBanner>(shell, "statusBanner")->isOfflineLook());
     QVERIFY(PosFind::child<PosPulse>(shell, "statusBannerPulse")->isActive());
 }

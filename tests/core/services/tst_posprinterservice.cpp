@@ -46,8 +46,9 @@ ReceiptJob sampleReceipt()
 {
     ReceiptJob job;
     job.invoiceNumber = QStringLiteral("INV-1042");
-    job.lines
-        = {QStringLiteral("Panadol 500mg (باكيت) x3.0"), QStringLiteral("شراب السعال (شريط) x1.5")};
+    // A product named with an emoji, as some stores name theirs.
+    job.lines = {QStringLiteral("Panadol 500mg (باكيت) x3.0"),
+                 QStringLiteral("\U0001F48A شراب السعال (شريط) x1.5")};
     job.total = 12500;
     job.pharmacyName = QStringLiteral("صيدلية الشفاء");
     job.phone = QStringLiteral("0770 123 4567");
@@ -328,6 +329,9 @@ void TestPosPrinterService::printedReceiptReadsBack()
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in:\n") + text));
     }
 
+    // The emoji is left off the paper (no printing font draws it), not printed as a box or in
+    // a colour font.
+    QVERIFY2(!text.contains(QStringLiteral("\U0001F48A")), qPrintable(text));
     // Only the bundled fonts are embedded: Naskh for Arabic, Noto Sans for the Latin letters.
     const QStringList fonts = PdfTools::fonts(pdf);
     const QStringList bundled{QStringLiteral("NotoNaskhArabic-Regular"),

@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
@@ -48,6 +50,7 @@ class TestPosTheme : public QObject
 private slots:
     void initTestCase() { TestEnvironment::prepare(QStringLiteral("tst_postheme")); }
 
+    void emojiDrawsInColour();
     void opacityRoundsHalfAwayFromZero_data();
     void opacityRoundsHalfAwayFromZero();
     void tonesAreLightnessAndKeepHue();
@@ -426,6 +429,32 @@ void TestPosTheme::modeChangeFadesOutTheOldLook()
     QVERIFY(covers.first()->testAttribute(Qt::WA_TransparentForMouseEvents));
     QTRY_VERIFY(window.findChildren<QLabel *>(Qt::FindDirectChildrenOnly).isEmpty());
     QCOMPARE(PosTheme::current(), PosTheme::Mode::dark);
+}
+
+// An emoji in a product name is drawn on screen in the platform's colour emoji font (on
+// Linux the one scripts/setup installs), not as an empty box.
+void TestPosTheme::emojiDrawsInColour()
+{
+#ifdef Q_OS_WIN
+    // The colour comes from the system's emoji font, which the Windows tests (under Wine) do
+    // not have; the setup installs it for Linux.
+    QSKIP("no colour emoji font is given to the Windows tests");
+#endif
+    QImage image(64, 48, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(PosTheme::font(28));
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("\U0001F48A"));
+    painter.end();
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += std::abs(c.red() - c.green()) > 40 || std::abs(c.red() - c.blue()) > 40;
+        }
+    }
+    QVERIFY2(coloured > 50, qPrintable(QString::number(coloured)));
 }
 
 QTEST_MAIN(TestPosTheme)

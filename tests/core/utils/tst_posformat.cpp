@@ -134,7 +134,8 @@ void TestPosFormat::parseAmount_data()
     QTest::addRow("empty") << QString() << false << 0.0;
     QTest::addRow("only spaces") << QStringLiteral("   ") << false << 0.0;
     QTest::addRow("not a number") << QStringLiteral("abc") << false << 0.0;
-    QTest::addRow("arabic digits are not read") << QStringLiteral("١٥٠٠") << false << 0.0;
+    QTest::addRow("Arabic digits") << QStringLiteral("١٬٥٠٠") << true << 1500.0;
+    QTest::addRow("beyond what an amount holds") << QStringLiteral("1e308") << false << 0.0;
     QTest::addRow("nan is unreadable") << QStringLiteral("nan") << false << 0.0;
     QTest::addRow("infinity is unreadable") << QStringLiteral("inf") << false << 0.0;
     QTest::addRow("as shown, isolated") << isolated(QStringLiteral("-1,234.5")) << true << -1234.5;

@@ -7,6 +7,12 @@
 
 #include <cmath>
 
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
 class TestPosNum : public QObject
 {
     Q_OBJECT
@@ -17,6 +23,9 @@ private slots:
     void keepsKindOfJsonNumbers();
     void posDoubleAndInt_data();
     void posDoubleAndInt();
+    void typedNumbers_data();
+    void typedNumbers();
+    void westernDigits();
 };
 
 void TestPosNum::posNumValues_data()
@@ -102,6 +111,60 @@ void TestPosNum::posDoubleAndInt()
         QCOMPARE(posDouble(value), asDouble);
     QCOMPARE(posInt(value), asInt);
     QCOMPARE(posDouble(QJsonValue(QStringLiteral("x")), 3.5), 3.5);
+}
+
+// What a cashier types, on a Western or an Arabic keyboard, read the one way.
+void TestPosNum::typedNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::optional<double>>("read");
+    const auto none = std::optional<double>();
+    const auto is = [](double v) { return std::optional<double>(v); };
+
+    QTest::addRow("western") << u"1000"_s << is(1000);
+    QTest::addRow("Arabic-Indic") << u"١٠٠٠"_s << is(1000);
+    QTest::addRow("Eastern Arabic-Indic") << u"۱۰۰۰"_s << is(1000);
+    QTest::addRow("mixed scripts") << u"1٠۰0"_s << is(1000);
+    QTest::addRow("every Arabic-Indic digit") << u"٠١٢٣٤٥٦٧٨٩"_s << is(123456789);
+    QTest::addRow("every Eastern digit") << u"۰۱۲۳۴۵۶۷۸۹"_s << is(123456789);
+    QTest::addRow("Arabic decimal separator") << u"١٢٫٥"_s << is(12.5);
+    QTest::addRow("Arabic thousands separator") << u"١٬٢٥٠٫٧٥"_s << is(1250.75);
+    QTest::addRow("western thousands and decimal") << u"1,250.75"_s << is(1250.75);
+    QTest::addRow("spaces around") << u"  ٧٠ "_s << is(70);
+    QTest::addRow("negative") << u"-٥"_s << is(-5);
+    QTest::addRow("minus zero is zero") << u"-0"_s << is(0);
+    QTest::addRow("leading point") << u".5"_s << is(0.5);
+    QTest::addRow("exponent") << u"1e3"_s << is(1000);
+    QTest::addRow("huge but finite") << u"1e308"_s << is(1e308);
+    QTest::addRow("direction marks of a copied figure") << u"\u2066-1,234.5\u2069"_s << is(-1234.5);
+    QTest::addRow("empty") << QString() << none;
+    QTest::addRow("spaces") << u"   "_s << none;
+    QTest::addRow("word") << u"abc"_s << none;
+    QTest::addRow("digits then a word") << u"12abc"_s << none;
+    QTest::addRow("two points") << u"1.2.3"_s << none;
+    QTest::addRow("two Arabic points") << u"١٫٢٫٣"_s << none;
+    QTest::addRow("inner space") << u"1 000"_s << none;
+    QTest::addRow("hexadecimal") << u"0x10"_s << none;
+    QTest::addRow("NaN") << u"NaN"_s << none;
+    QTest::addRow("nan") << u"nan"_s << none;
+    QTest::addRow("Infinity") << u"Infinity"_s << none;
+    QTest::addRow("inf") << u"inf"_s << none;
+    QTest::addRow("beyond a double") << u"1e400"_s << none;
+    QTest::addRow("other digits (Devanagari)") << u"\u0967\u0968"_s << none;
+    QTest::addRow("a lone sign") << u"-"_s << none;
+}
+
+void TestPosNum::typedNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(std::optional<double>, read);
+    QCOMPARE(posTypedNumber(typed), read);
+}
+
+void TestPosNum::westernDigits()
+{
+    QCOMPARE(posWesternDigits(u"٠١٢٣٤٥٦٧٨٩ ۰۱۲۳۴۵۶۷۸۹ 0123 ab٫"_s),
+             u"0123456789 0123456789 0123 ab٫"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPosNum)

@@ -84,6 +84,16 @@ void TestPosText::isolatesLatinRuns_data()
         << QStringLiteral("هاتف +964 770") << QStringLiteral("هاتف [+964 770]");
     QTest::addRow("bracket it opened")
         << QStringLiteral("دواء Amoxil (250mg)") << QStringLiteral("دواء [Amoxil (250mg)]");
+    QTest::addRow("count beside its noun")
+        << QStringLiteral("جهاز الكاشير 2 (Windows 10 Pro, POS-02)")
+        << QStringLiteral("جهاز الكاشير [2] ([Windows 10 Pro, POS-02])");
+    QTest::addRow("phone after a caption")
+        << QStringLiteral("هاتف 0770 123 4567") << QStringLiteral("هاتف [0770 123 4567]");
+    QTest::addRow("date and time after a caption")
+        << QStringLiteral("آخر اختبار: 2026-12-15 09:42:10")
+        << QStringLiteral("آخر اختبار: [2026-12-15 09:42:10]");
+    QTest::addRow("Latin name with a count")
+        << QStringLiteral("5 items") << QStringLiteral("[5 items]");
     QTest::addRow("Arabic only") << QStringLiteral("نتمنى لكم الشفاء")
                                  << QStringLiteral("نتمنى لكم الشفاء");
     QTest::addRow("already isolated")

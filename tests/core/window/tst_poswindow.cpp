@@ -138,7 +138,7 @@ void TestPosWindow::startupLeavesFullScreenForTheCompactShape()
     QCOMPARE(window.size(), QSize(480, 640));
     QCOMPARE(window.minimumSize(), QSize(480, 640));
     QCOMPARE(window.maximumSize(), QSize(480, 640));
-    QCOMPARE(window.pos(), QPoint(2350, 192));
+    QCOMPARE(window.geometry().topLeft(), QPoint(2350, 192)); // the client area, not the frame
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(window.windowType(), Qt::Window); // a tool window would leave the task bar
     // Opaque: a translucent window shows black wherever a page paints no background.
@@ -180,7 +180,7 @@ void TestPosWindow::switchesBetweenCompactAndWorkspace()
     QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
     QCOMPARE(window.size(), QSize(480, 640));
     QCOMPARE(window.minimumSize(), window.maximumSize());
-    QCOMPARE(window.pos(), QPoint(2350, 192));
+    QCOMPARE(window.geometry().topLeft(), QPoint(2350, 192)); // the client area, not the frame
 
     // Running a mode twice (the gate and the lock screen both start it) changes nothing.
     PosWindow::showCompactAuth(&window);

@@ -85,7 +85,14 @@ void DemoBackOffice::installProducts()
                 QJsonObject{{QStringLiteral("items"), items}, {QStringLiteral("meta"), meta}});
         });
 
-    const auto searchable = std::make_shared<const QList<Listed>>(listed(products));
+    // The search also finds what page 1 of the branch does not hold (a best seller of the
+    // store kept in another branch).
+    QJsonArray findable = products;
+    if (!generated) {
+        for (const QJsonValue &row : catalogue.value(QLatin1String("other_branch_items")).toArray())
+            findable.append(row);
+    }
+    const auto searchable = std::make_shared<const QList<Listed>>(listed(findable));
     m_server.on(
         "GET", QStringLiteral("inventory/search"), [searchable](const RecordedRequest &request) {
             const QString query = request.queryValue(QStringLiteral("q")).trimmed();

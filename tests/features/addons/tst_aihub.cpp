@@ -11,10 +11,12 @@
 #include "testreading.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +68,7 @@ private slots:
     void opensOnTheTabAsked();
     void overviewDefaults();
     void asksInTheBranchScopeAndKeepsTheConversation();
+    void photoPickerIsTheApplicationsFileDialog();
     void imageAloneSendsAnEmptyMessage();
     void photoAboveTheLimitIsRefused();
     void photoIsReadOffTheEventLoop();
@@ -198,13 +201,23 @@ void TestAiHub::asksInTheBranchScopeAndKeepsTheConversation()
     QTest::keyClick(PosFind::child<QLineEdit>(hub.hub, "aiQuestion"), Qt::Key_Return);
     QVERIFY(hub.hub->isSending());
     QVERIFY(!PosFind::child<PosFilledButton>(hub.hub, "aiSend")->isEnabled());
-    QVERIFY(!PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->isEnabled());
+    // The field waits read-only and keeps the focus: a Return meanwhile sends nothing more and
+    // closes nothing.
+    QLineEdit *question = PosFind::child<QLineEdit>(hub.hub, "aiQuestion");
+    QVERIFY(question->isReadOnly());
+    QCOMPARE(hub.window.focusWidget(), question);
+    QTest::keyClick(question, Qt::Key_Return);
+    QVERIFY(hub.hub->isOpen());
     QVERIFY(hub.settled());
     QCOMPARE(hub.hub->messages().size(), 2);
     QCOMPARE(hub.hub->conversationId(), std::optional<qint64>(71));
-    PosFind::child<QLineEdit>(hub.hub, "aiQuestion")->setText(QStringLiteral("والمبيعات؟"));
-    hub.hub->send();
+    // Answered: the next question is typed into the same field, and its Return sends it.
+    QVERIFY(!question->isReadOnly());
+    QCOMPARE(hub.window.focusWidget(), question);
+    question->setText(QStringLiteral("والمبيعات؟"));
+    QTest::keyClick(question, Qt::Key_Return);
     QVERIFY(hub.settled());
+    QVERIFY(hub.hub->isOpen());
     const QList<RecordedRequest> sent = bench.server.requests("POST", QStringLiteral("ai/chat"));
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent.at(0).body,
@@ -220,6 +233,30 @@ void TestAiHub::asksInTheBranchScopeAndKeepsTheConversation()
              QStringLiteral("user"));
     QCOMPARE(hub.hub->messages().at(1).value(QLatin1String("source_label_ar")).toString(),
              QStringLiteral("المخزون"));
+}
+
+// The photo is picked in the application's file dialog: Arabic labels without mnemonics,
+// each button as wide as its label needs.
+void TestAiHub::photoPickerIsTheApplicationsFileDialog()
+{
+    DemoBench bench;
+    Hub hub(bench);
+    QVERIFY(hub.settled());
+    hub.hub->pickImage();
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = hub.window.findChild<QFileDialog *>()) && dialog->isVisible());
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+    QStringList labels;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (!button->isVisible() || button->text().isEmpty())
+            continue;
+        labels.append(button->text());
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
+    labels.sort();
+    QCOMPARE(labels, (QStringList{QStringLiteral("إلغاء"), QStringLiteral("فتح")}));
+    dialog->reject();
 }
 
 void TestAiHub::imageAloneSendsAnEmptyMessage()

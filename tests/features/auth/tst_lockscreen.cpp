@@ -57,6 +57,8 @@ private slots:
     void pinFieldKeepsAsciiDigitsOnly_data();
     void pinFieldKeepsAsciiDigitsOnly();
     void fourDigitRule();
+    void returnOnARoleButtonOpensThePinDialog();
+    void longestPinShowsEveryDot();
     void refusalKeepsTheFieldsFocusAndReadsRightToLeft();
     void closingWithoutPinSendsNothing_data();
     void closingWithoutPinSendsNothing();
@@ -124,7 +126,12 @@ void TestLockScreen::pinFieldKeepsAsciiDigitsOnly_data()
     QTest::addRow("digits") << QStringLiteral("2580") << QStringLiteral("2580");
     QTest::addRow("letters and signs dropped")
         << QStringLiteral("1a2-3+ .4") << QStringLiteral("1234");
-    QTest::addRow("Arabic-Indic digits dropped") << QStringLiteral("١٢٣٤5") << QStringLiteral("5");
+    // An Arabic keyboard's digits are the same PIN.
+    QTest::addRow("Arabic-Indic digits") << QStringLiteral("١٢٣٤5") << QStringLiteral("12345");
+    QTest::addRow("Eastern Arabic-Indic digits")
+        << QStringLiteral("۰۹۸۷") << QStringLiteral("0987");
+    QTest::addRow("other scripts' digits dropped")
+        << QStringLiteral("\u0967\u09687") << QStringLiteral("7");
     QTest::addRow("no eleventh digit")
         << QStringLiteral("123456789012") << QStringLiteral("1234567890");
 }
@@ -138,6 +145,54 @@ void TestLockScreen::pinFieldKeepsAsciiDigitsOnly()
     type(PosFind::child<QLineEdit>(dialog, "pinField"), typed);
     QCOMPARE(PosFind::child<QLineEdit>(dialog, "pinField")->text(), kept);
     QCOMPARE(PosFind::child<QLineEdit>(dialog, "pinField")->echoMode(), QLineEdit::Password);
+}
+
+// By keys alone: Tab reaches a role button, which shows a ring, and Return on it opens the
+// PIN dialog.
+void TestLockScreen::returnOnARoleButtonOpensThePinDialog()
+{
+    auto *owner = PosFind::child<RoleButton>(m_lock, "ownerButton");
+    owner->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(owner->hasFocus());
+    const QImage ringed = owner->grab().toImage();
+    owner->clearFocus();
+    QVERIFY(owner->grab().toImage() != ringed);
+    owner->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(owner, Qt::Key_Return);
+    PinDialog *dialog = m_lock->pinDialog();
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitFor(
+        [dialog] { return PosFind::child<QLineEdit>(dialog, "pinField")->hasFocus(); }));
+}
+
+// The longest PIN shows a dot for every digit.
+void TestLockScreen::longestPinShowsEveryDot()
+{
+    // With the application's look: its field style takes room of its own.
+    PosTheme::apply(*static_cast<QApplication *>(QCoreApplication::instance()),
+                    PosTheme::Mode::light);
+    PinDialog *dialog = openDialog(PosFind::child<RoleButton>(m_lock, "cashierButton"));
+    QVERIFY(dialog);
+    auto *field = PosFind::child<QLineEdit>(dialog, "pinField");
+    QTest::keyClicks(field, QStringLiteral("1234567890"));
+    QCOMPARE(field->text().size(), PinDialog::maximumLength);
+    // Counted as painted: dark runs at least 4 pixels wide across the field's middle line (the
+    // cursor is thinner).
+    field->setCursorPosition(0);
+    const QImage shot = field->grab().toImage();
+    const int y = shot.height() / 2;
+    int dots = 0;
+    int run = 0;
+    for (int x = 0; x <= shot.width(); ++x) {
+        const bool ink = x < shot.width() && qGray(shot.pixel(x, y)) < 110;
+        if (ink) {
+            ++run;
+            continue;
+        }
+        dots += run >= 4 ? 1 : 0;
+        run = 0;
+    }
+    QCOMPARE(dots, PinDialog::maximumLength);
 }
 
 void TestLockScreen::fourDigitRule()

@@ -101,6 +101,7 @@ private slots:
 
     void sellPreview_data();
     void sellPreview();
+    void previewFollowsTheTypedCost();
     void numberText_data();
     void numberText();
     void newProductBody();
@@ -155,6 +156,30 @@ void TestProductFormDialog::sellPreview_data()
                                << "1" << 10.0 << "";
     QTest::addRow("negative cost") << "-5"
                                    << "1" << 10.0 << "";
+    QTest::addRow("Arabic-Indic digits") << "٣٣٣"
+                                         << "١" << 10.0 << "366.30";
+    QTest::addRow("Arabic separators") << "١٬٠٠٠"
+                                       << "۱۰" << 10.0 << "11000";
+}
+
+// The price follows the cost as it is typed, and shows nothing while the cost cannot be read:
+// never the figure an earlier cost gave.
+void TestProductFormDialog::previewFollowsTheTypedCost()
+{
+    InventoryTestBench bench;
+    Form fresh(bench, std::nullopt);
+    QLineEdit *cost = fresh.edit("average_cost");
+    QLineEdit *price = fresh.edit("selling_price");
+    cost->setText(QStringLiteral("100"));
+    QCOMPARE(price->text(), QStringLiteral("110.00"));
+    cost->setText(QStringLiteral("٣٣٣"));
+    QCOMPARE(price->text(), QStringLiteral("366.30"));
+    cost->setText(QStringLiteral("abc"));
+    QCOMPARE(price->text(), QString());
+    cost->setText(QStringLiteral("100"));
+    QCOMPARE(price->text(), QStringLiteral("110.00"));
+    cost->setText(QStringLiteral("1e308"));
+    QCOMPARE(price->text(), QString());
 }
 
 void TestProductFormDialog::sellPreview()

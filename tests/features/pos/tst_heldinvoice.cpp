@@ -51,8 +51,8 @@ private slots:
     void customerSubtitle_data();
     void customerSubtitle();
     void newCustomerBody();
-    void negativeDiscountIsRefused_data();
-    void negativeDiscountIsRefused();
+    void discountOutsideTheCartIsRefused_data();
+    void discountOutsideTheCartIsRefused();
 };
 
 void TestHeldInvoice::labelHasNoLeadingZeros_data()
@@ -170,6 +170,12 @@ void TestHeldInvoice::brokenPayloadsRestoreNothing_data()
     QTest::addRow("id as text") << QByteArray(R"({"items":[{"pos_product_id":"1"}]})");
     QTest::addRow("line not an object") << QByteArray(R"({"items":[{"pos_product_id":1},3]})");
     QTest::addRow("items not a list") << QByteArray(R"({"items":{"pos_product_id":1}})");
+    QTest::addRow("price NaN") << QByteArray(
+        R"({"items":[{"pos_product_id":1,"unit_price":"NaN"}]})");
+    QTest::addRow("price below 0")
+        << QByteArray(R"({"items":[{"pos_product_id":1,"unit_price":-1500}]})");
+    QTest::addRow("price too large")
+        << QByteArray(R"({"items":[{"pos_product_id":1,"unit_price":1e308}]})");
     QTest::addRow("customer id as text")
         << QByteArray(R"({"items":[{"pos_product_id":1}],"pos_customer_id":"42"})");
 }
@@ -230,25 +236,32 @@ void TestHeldInvoice::newCustomerBody()
         QByteArray(R"({"name":"سعد","phone":"0770","address":"الكرادة","notes":"مريض سكري"})"));
 }
 
-void TestHeldInvoice::negativeDiscountIsRefused_data()
+void TestHeldInvoice::discountOutsideTheCartIsRefused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("refused");
+    // On a cart of 6,500.
     QTest::addRow("negative") << QStringLiteral("-500") << true;
     QTest::addRow("negative with comma") << QStringLiteral("-1,500") << true;
     QTest::addRow("zero") << QStringLiteral("0") << false;
     QTest::addRow("thousands") << QStringLiteral("1,500") << false;
+    QTest::addRow("the whole subtotal") << QStringLiteral("6,500") << false;
+    QTest::addRow("above the subtotal") << QStringLiteral("9,000") << true;
+    QTest::addRow("a fils above") << QStringLiteral("6500.01") << true;
+    QTest::addRow("above, in Arabic digits") << QStringLiteral("٩٠٠٠") << true;
+    QTest::addRow("Arabic digits within") << QStringLiteral("١٬٥٠٠") << false;
+    QTest::addRow("negative in Arabic digits") << QStringLiteral("-٥٠٠") << true;
     QTest::addRow("empty") << QString() << false;
     QTest::addRow("not a number") << QStringLiteral("abc") << false;
     QTest::addRow("beyond what an amount holds") << QStringLiteral("1e308") << true;
     QTest::addRow("infinite") << QStringLiteral("inf") << true;
 }
 
-void TestHeldInvoice::negativeDiscountIsRefused()
+void TestHeldInvoice::discountOutsideTheCartIsRefused()
 {
     QFETCH(QString, text);
     QFETCH(bool, refused);
-    QCOMPARE(DiscountDialog::refusal(text).has_value(), refused);
+    QCOMPARE(DiscountDialog::refusal(text, 6500).has_value(), refused);
 }
 
 QTEST_MAIN(TestHeldInvoice)

@@ -414,7 +414,7 @@ void TestPosHeld::newCustomerBecomesTheInvoiceCustomer()
     CustomerPickerDialog *picker = openDialog<CustomerPickerDialog>(bench.window.get());
     QVERIFY(picker);
 
-    const auto saveForm = [&](const QString &name) {
+    const auto saveForm = [&](const QString &name, bool byReturn = false) {
         QTest::mouseClick(PosFind::child<PosTextButton>(picker, "newCustomerButton"),
                           Qt::LeftButton);
         NewCustomerDialog *form = openDialog<NewCustomerDialog>(bench.window.get());
@@ -424,8 +424,12 @@ void TestPosHeld::newCustomerBecomesTheInvoiceCustomer()
         if (QApplication::focusWidget()
             != PosFind::child<PosFormField>(form, "customerNameField")->lineEdit())
             return false;
-        PosFind::child<PosFormField>(form, "customerNameField")->lineEdit()->insert(name);
-        QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
+        QLineEdit *nameEdit = PosFind::child<PosFormField>(form, "customerNameField")->lineEdit();
+        nameEdit->insert(name);
+        if (byReturn)
+            QTest::keyClick(nameEdit, Qt::Key_Return);
+        else
+            QTest::mouseClick(form->confirmButton(), Qt::LeftButton);
         return QTest::qWaitFor([&] { return !form->isOpen(); }, 3000);
     };
 
@@ -447,7 +451,8 @@ void TestPosHeld::newCustomerBecomesTheInvoiceCustomer()
     QCOMPARE(state->customerId(), std::optional<qint64>(41));
 
     // A name alone: an empty telephone and address, no notes; the new customer is chosen.
-    QVERIFY(saveForm(QStringLiteral(" سعد ")));
+    // Return in the name field saves, as "حفظ" does.
+    QVERIFY(saveForm(QStringLiteral(" سعد "), true));
     QVERIFY(QTest::qWaitFor([&] { return !bench.screen->dialogOpen(); }, 5000));
     const QList<RecordedRequest> posts = bench.server.requests("POST", QStringLiteral("customers"));
     QCOMPARE(posts.size(), 2);

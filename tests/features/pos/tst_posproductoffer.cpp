@@ -31,6 +31,8 @@ private slots:
     void defaults();
     void unsellableRows_data();
     void unsellableRows();
+    void pricesOfEachUnit_data();
+    void pricesOfEachUnit();
 };
 
 void TestPosProductOffer::choices_data()
@@ -127,6 +129,58 @@ void TestPosProductOffer::unsellableRows()
 {
     QFETCH(QJsonObject, row);
     QVERIFY(!PosProductOffer::fromRow(row));
+}
+
+// Which units of a row may be sold: a unit whose price (given or derived) is not a finite
+// amount of 0 or more is refused, the others not.
+void TestPosProductOffer::pricesOfEachUnit_data()
+{
+    QTest::addColumn<QJsonObject>("row");
+    QTest::addColumn<QString>("refused"); // the refused units, in the order carton storage base
+
+    QTest::addRow("no price at all: 0, as the catalogue's default")
+        << json(R"({"id":1})") << QString();
+    QTest::addRow("a price of 0") << json(R"({"id":1,"selling_price":0})") << QString();
+    QTest::addRow("text with commas") << json(R"({"id":1,"selling_price":"1,500"})") << QString();
+    QTest::addRow("NaN refuses the derived units too")
+        << json(R"({"id":1,"selling_price":"NaN","units_per_storage":10,"packs_per_carton":2})")
+        << QStringLiteral("carton storage base");
+    QTest::addRow("negative storage, given base: the derived carton refused too")
+        << json(R"({"id":1,"selling_price":-1500,"units_per_storage":10,"base_unit_price":150})")
+        << QStringLiteral("carton storage");
+    QTest::addRow("a carton beyond the limit")
+        << json(R"({"id":1,"selling_price":5000000000000,"packs_per_carton":3})")
+        << QStringLiteral("carton");
+    QTest::addRow("a base price that is a word")
+        << json(R"({"id":1,"selling_price":900,"units_per_storage":3,"base_unit_price":"abc"})")
+        << QStringLiteral("base");
+    QTest::addRow("a null base price is derived")
+        << json(R"({"id":1,"selling_price":900,"units_per_storage":3,"base_unit_price":null})")
+        << QString();
+    QTest::addRow("a carton price that is a list")
+        << json(R"({"id":1,"selling_price":900,"packs_per_carton":3,"carton_unit_price":[1]})")
+        << QStringLiteral("carton");
+    QTest::addRow("null storage price")
+        << json(R"({"id":1,"selling_price":null})") << QStringLiteral("carton storage base");
+    QTest::addRow("true as a price")
+        << json(R"({"id":1,"selling_price":true})") << QStringLiteral("carton storage base");
+}
+
+void TestPosProductOffer::pricesOfEachUnit()
+{
+    QFETCH(QJsonObject, row);
+    QFETCH(QString, refused);
+    const std::optional<PosProductOffer> offer = PosProductOffer::fromRow(row);
+    QVERIFY(offer);
+    QStringList units;
+    for (const char *unit : {"carton", "storage", "base"}) {
+        const QString key = QString::fromLatin1(unit);
+        if (offer->priceRefusal(key))
+            units.append(key);
+        else
+            QVERIFY(offer->priceOf(key) >= 0 && offer->priceOf(key) < 1e13);
+    }
+    QCOMPARE(units.join(QLatin1Char(' ')), refused);
 }
 
 QTEST_GUILESS_MAIN(TestPosProductOffer)

@@ -5,6 +5,7 @@
 #include "features/pos/footerbar.h"
 #include "features/pos/paymentmethodchip.h"
 #include "features/pos/paymentpanel.h"
+#include "features/pos/posproductoffer.h"
 #include "features/pos/productbrowser.h"
 #include "features/pos/productgrid.h"
 #include "features/pos/saleunitdialog.h"
@@ -13,6 +14,7 @@
 #include "postestbench.h"
 #include "shared/widgets/poselevationeffect.h"
 #include "shared/widgets/posfeedback.h"
+#include "shared/widgets/posformfield.h"
 #include "shared/widgets/posprimarybutton.h"
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postoast.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
@@ -32,6 +35,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -110,16 +115,24 @@ private slots:
     void paymentAndGridComeAfterTheFirstPass();
     void addsWithoutDialogAndMerges();
     void addingPaintsOnlyWhatChanged();
+    void bestSellerIsAddedAtItsOwnPrice_data();
+    void bestSellerIsAddedAtItsOwnPrice();
+    void priceThatIsNoPriceIsNotAdded_data();
+    void priceThatIsNoPriceIsNotAdded();
     void saleUnitDialogChoosesTheUnit();
+    void saleUnitDialogWorksByKeys();
     void cancelledDialogAddsNothing();
     void pinsAndRecentSalesAreKeptPerStore();
     void paidFieldFollowsTheTotal();
+    void balanceLineFollowsThePaidText_data();
+    void balanceLineFollowsThePaidText();
     void cartStepperAndRemoveButton();
 
     void scannerAddsTheExactHit();
     void scanQueuedBehindABusyLoopIsOneScan();
     void handTypedCodeSearchesThroughTheField();
     void digitsInThePaidFieldAreAScan();
+    void scanIntoThePaidFieldLeavesItAsItWas();
     void exactHitRules_data();
     void exactHitRules();
     void scanCancelsThePendingTypingSearch();
@@ -292,6 +305,105 @@ void TestPosScreen::addingPaintsOnlyWhatChanged()
              PaymentPanel::amount(3000));
 }
 
+// A best seller's `revenue` is what it earned: the line is made at the product's own price,
+// from the loaded page, from the seller's own price, or from the product's row fetched first.
+void TestPosScreen::bestSellerIsAddedAtItsOwnPrice_data()
+{
+    QTest::addColumn<QJsonObject>("seller");
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<bool>("cardShowsAPrice");
+    QTest::addColumn<int>("searches");
+    QTest::addColumn<double>("price"); // -1: nothing added
+
+    QTest::addRow("loaded, without a price: the loaded row")
+        << row(R"({"pos_product_id":101,"revenue":1250000})") << qint64(101) << true << 0 << 1500.0;
+    QTest::addRow("loaded, with another price: the loaded row")
+        << row(R"({"pos_product_id":101,"selling_price":999,"revenue":1250000})") << qint64(101)
+        << true << 0 << 1500.0;
+    QTest::addRow("not loaded, with its price")
+        << row(R"({"product_id":140,"trade_name":"مضمضة فموية ليسترين","selling_price":8000,
+                   "revenue":255000})")
+        << qint64(140) << true << 0 << 8000.0;
+    QTest::addRow("not loaded, without a price: fetched by barcode")
+        << row(R"({"product_id":140,"trade_name":"مضمضة","revenue":255000,
+                   "barcode":"3574661011837"})")
+        << qint64(140) << false << 1 << 8500.0;
+    QTest::addRow("not loaded, without a price nor barcode: fetched by name")
+        << row(R"({"id":140,"trade_name":"مضمضة فموية ليسترين","revenue":255000})") << qint64(140)
+        << false << 1 << 8500.0;
+    QTest::addRow("not loaded, a null price: fetched")
+        << row(R"({"id":140,"trade_name":"ليسترين","selling_price":null,"revenue":255000})")
+        << qint64(140) << false << 1 << 8500.0;
+    QTest::addRow("not loaded and not found: nothing added")
+        << row(R"({"product_id":140,"trade_name":"ليس في الكتالوج","revenue":255000})")
+        << qint64(140) << false << 1 << -1.0;
+}
+
+void TestPosScreen::bestSellerIsAddedAtItsOwnPrice()
+{
+    QFETCH(QJsonObject, seller);
+    QFETCH(qint64, id);
+    QFETCH(bool, cardShowsAPrice);
+    QFETCH(int, searches);
+    QFETCH(double, price);
+
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    state->setQuickCategory(PosScreenState::categoryBest());
+    state->setBestSellers({seller});
+    const QList<QJsonObject> rows = state->gridProducts();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(QLatin1String("id")).toInteger(), id);
+    QCOMPARE(!PosProductOffer::priceUnknown(rows.first()), cardShowsAPrice);
+    // A card never shows the revenue as its price.
+    QVERIFY(rows.first().value(QLatin1String("selling_price")).toDouble() < 100000);
+
+    QSignalSpy added(bench.screen, &PosScreen::productAdded);
+    const int searchesBefore = bench.searches();
+    bench.screen->addProduct(rows.first());
+    if (price < 0) {
+        QTRY_COMPARE(toastText(bench.screen), PosScreen::priceFetchFailedText());
+        QVERIFY(state->cartEmpty());
+    } else {
+        QVERIFY(added.count() == 1 || added.wait(3000));
+        QCOMPARE(state->cart().size(), 1);
+        QCOMPARE(state->cart().first().productId, id);
+        QCOMPARE(state->cart().first().unitPrice, price);
+    }
+    QCOMPARE(bench.searches() - searchesBefore, searches);
+}
+
+// A row whose price is not a finite amount of 0 or more is not sold at some other figure: the
+// cashier is told why, and the cart does not change.
+void TestPosScreen::priceThatIsNoPriceIsNotAdded_data()
+{
+    QTest::addColumn<QJsonObject>("product");
+    QTest::addRow("NaN as text") << row(R"({"id":7,"trade_name":"دواء","selling_price":"NaN"})");
+    QTest::addRow("negative") << row(R"({"id":7,"trade_name":"دواء","selling_price":-1500})");
+    QTest::addRow("too large") << row(R"({"id":7,"trade_name":"دواء","selling_price":1e308})");
+    QTest::addRow("just past the limit")
+        << row(R"({"id":7,"trade_name":"دواء","selling_price":10000000000000})");
+    QTest::addRow("null") << row(R"({"id":7,"trade_name":"دواء","selling_price":null})");
+    QTest::addRow("an object") << row(R"({"id":7,"trade_name":"دواء","selling_price":{}})");
+    QTest::addRow("a word") << row(R"({"id":7,"trade_name":"دواء","selling_price":"abc"})");
+    QTest::addRow("Infinity as text")
+        << row(R"({"id":7,"trade_name":"دواء","selling_price":"Infinity"})");
+}
+
+void TestPosScreen::priceThatIsNoPriceIsNotAdded()
+{
+    QFETCH(QJsonObject, product);
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    QSignalSpy added(bench.screen, &PosScreen::productAdded);
+    bench.screen->addProduct(product);
+    QVERIFY(bench.screen->state()->cartEmpty());
+    QCOMPARE(added.count(), 0);
+    QCOMPARE(toastText(bench.screen),
+             QStringLiteral("لم يُضف دواء: سعر بيعه غير صالح، صحّحه في بطاقة المنتج"));
+}
+
 void TestPosScreen::saleUnitDialogChoosesTheUnit()
 {
     PosTestBench bench;
@@ -321,6 +433,34 @@ void TestPosScreen::saleUnitDialogChoosesTheUnit()
     QTest::mouseClick(dialog->choiceButtons().at(0), Qt::LeftButton);
     QTRY_COMPARE(state->cart().size(), 2);
     QCOMPARE(state->cart().at(1).unitPrice, 6000.0);
+}
+
+// The dialog by keys alone: it opens on its first choice, Down and Up move along the choices
+// (stopping at the ends) and Return takes the focused one.
+void TestPosScreen::saleUnitDialogWorksByKeys()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    PosScreenState *state = bench.screen->state();
+    bench.screen->addProduct(row(R"({"id":78,"units_per_storage":10,"packs_per_carton":5,
+                                     "selling_price":6000})"));
+    SaleUnitDialog *dialog = openDialog(bench.window.get());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->choiceKeys(),
+             (QStringList{QStringLiteral("carton"), QStringLiteral("storage"), u"base"_s}));
+    QTRY_COMPARE(QApplication::focusWidget(), dialog->choiceButtons().at(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), dialog->choiceButtons().at(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), dialog->choiceButtons().at(2));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), dialog->choiceButtons().at(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(state->cart().size(), 1);
+    QCOMPARE(state->cart().first().saleUnit, QStringLiteral("storage"));
+    QCOMPARE(state->cart().first().unitPrice, 6000.0);
 }
 
 void TestPosScreen::cancelledDialogAddsNothing()
@@ -384,6 +524,41 @@ void TestPosScreen::paidFieldFollowsTheTotal()
     bench.press(Qt::Key_F8);
     QCOMPARE(state->paidText(), QStringLiteral("35000"));
     QVERIFY(!state->paidEdited());
+}
+
+// The line under the paid amount, as the cashier types it on either keyboard: a figure only
+// from an amount that can be read, and nothing (not a change of 0) while it cannot.
+void TestPosScreen::balanceLineFollowsThePaidText_data()
+{
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("refusedAtCheckout");
+    // A cart of 6,500.
+    QTest::addRow("western change") << u"10000"_s << u"الباقي للزبون: 3,500 د.ع"_s << false;
+    QTest::addRow("Arabic-Indic change") << u"١٠٠٠٠"_s << u"الباقي للزبون: 3,500 د.ع"_s << false;
+    QTest::addRow("Eastern remaining") << u"۱۰۰۰"_s << u"المتبقي: 5,500 د.ع"_s << false;
+    QTest::addRow("Arabic separators") << u"٦٬٥٠٠٫٠"_s << u"الباقي للزبون: 0 د.ع"_s << false;
+    QTest::addRow("letters") << u"abc"_s << QString() << true;
+    QTest::addRow("beyond an amount") << u"1e308"_s << QString() << true;
+}
+
+void TestPosScreen::balanceLineFollowsThePaidText()
+{
+    QFETCH(QString, paid);
+    QFETCH(QString, line);
+    QFETCH(bool, refusedAtCheckout);
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    bench.screen->addProduct(row(R"({"id":1,"selling_price":6500})"));
+    auto *panel = qobject_cast<PaymentPanel *>(bench.screen->paymentColumn());
+    QLineEdit *edit = panel->paidField()->lineEdit();
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    edit->selectAll();
+    bench.type(paid, 200, false);
+    QCOMPARE(bench.screen->state()->paidText(), paid);
+    QCOMPARE(PosFind::child<QLabel>(panel, "paymentBalance")->text(), line);
+    QCOMPARE(!panel->paidField()->validate(), refusedAtCheckout);
 }
 
 void TestPosScreen::cartStepperAndRemoveButton()
@@ -513,6 +688,33 @@ void TestPosScreen::digitsInThePaidFieldAreAScan()
                  .first()
                  .queryValue(QStringLiteral("q")),
              QStringLiteral("6253010004410"));
+    // Only the Enter was kept from the field: the code's digits are taken out again.
+    QCOMPARE(paid->text(), QString());
+}
+
+// The cashier has typed what the customer handed over and scans one more product: the product
+// is added and the paid amount stays as typed, the code's digits not appended to it.
+void TestPosScreen::scanIntoThePaidFieldLeavesItAsItWas()
+{
+    PosTestBench bench;
+    QVERIFY(bench.open());
+    bench.screen->addProduct(row(R"({"id":1,"selling_price":1500})"));
+    QLineEdit *paid
+        = qobject_cast<PaymentPanel *>(bench.screen->paymentColumn())->paidField()->lineEdit();
+    paid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), paid);
+    paid->selectAll();
+    bench.now += 1000;
+    QTest::keyClicks(paid, QStringLiteral("10000"), Qt::NoModifier, 0);
+    QCOMPARE(bench.screen->state()->paidText(), QStringLiteral("10000"));
+    bench.now += 1000;
+    QSignalSpy added(bench.screen, &PosScreen::productAdded);
+    bench.type(QStringLiteral("6291041500213"), 10);
+    QVERIFY(added.wait(3000));
+    QCOMPARE(bench.screen->state()->cart().size(), 2);
+    QCOMPARE(bench.screen->state()->paidText(), QStringLiteral("10000"));
+    QVERIFY(bench.screen->state()->paidEdited());
+    QCOMPARE(paid->text(), QStringLiteral("10000"));
 }
 
 void TestPosScreen::exactHitRules_data()

@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 
 PosCartLine
@@ -58,6 +60,8 @@ private slots:
     void paidFollowsTotalUntilTyped();
     void quantityChangesAndRemoval();
     void mergesSameProductAndUnit();
+    void lineWithoutAPriceNeverEntersTheCart_data();
+    void lineWithoutAPriceNeverEntersTheCart();
     void cartSignalsNameTheRow();
     void pinsAndRecentSold();
     void gridProducts_data();
@@ -333,6 +337,27 @@ void TestPosScreenState::gridProducts()
     // Search results win over any category.
     state.setSearchResults({product(50)});
     QCOMPARE(idsOf(state.gridProducts()), QList<qint64>{50});
+}
+
+void TestPosScreenState::lineWithoutAPriceNeverEntersTheCart_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+    QTest::addRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::addRow("negative") << -1500.0;
+    QTest::addRow("beyond an amount") << 1e308;
+    QTest::addRow("at the money limit") << 1e13;
+}
+
+void TestPosScreenState::lineWithoutAPriceNeverEntersTheCart()
+{
+    QFETCH(double, price);
+    PosScreenState state;
+    QCOMPARE(state.addLine(line(1, PosSaleUnit::storage, price, 1)), -1);
+    QVERIFY(state.cart().isEmpty());
+    QCOMPARE(state.total(), 0.0);
+    // A free line is a price all the same.
+    QCOMPARE(state.addLine(line(2, PosSaleUnit::storage, 0, 1)), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPosScreenState)

@@ -61,6 +61,7 @@ private slots:
     void lostAnswerIsReadBack_data();
     void lostAnswerIsReadBack();
     void cancelSendsNothing();
+    void keyboardFocusShowsARing();
     void callerGoneWhileAsked();
     void callerGoneWhilePending();
 
@@ -308,6 +309,32 @@ void TestOpenShiftFlow::cancelSendsNothing()
     // The next opening starts from "0" again.
     dialog = openDialog();
     QCOMPARE(PosFind::child<QLineEdit>(dialog, "openShiftBalance")->text(), u"0"_s);
+}
+
+// Tabbing through the dialog, the control the keys reach is ringed: the filled button with a
+// ring of its label's colour inside its edge, the text button with a ring of its text's.
+void TestOpenShiftFlow::keyboardFocusShowsARing()
+{
+    signIn(QJsonArray{branch(4, u"الفرع الرئيسي"_s)}, false);
+    OpenShiftDialog *dialog = openDialog();
+    const auto edgeGray = [](QWidget *button, int x) {
+        return qGray(button->grab().toImage().pixel(x, button->height() / 2));
+    };
+    QWidget *confirm = dialog->confirmButton();
+    QWidget *cancel = dialog->cancelButton();
+    const int confirmEdge = edgeGray(confirm, 3);
+    const int cancelEdge = edgeGray(cancel, 1);
+    confirm->setFocus(Qt::TabFocusReason);
+    QVERIFY2(edgeGray(confirm, 3) > confirmEdge + 40,
+             qPrintable(u"%1 against %2"_s.arg(edgeGray(confirm, 3)).arg(confirmEdge)));
+    cancel->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edgeGray(confirm, 3), confirmEdge);
+    QVERIFY2(edgeGray(cancel, 1) < cancelEdge - 60,
+             qPrintable(u"%1 against %2"_s.arg(edgeGray(cancel, 1)).arg(cancelEdge)));
+    // A click shows no ring.
+    confirm->setFocus(Qt::MouseFocusReason);
+    cancel->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(edgeGray(cancel, 1), cancelEdge);
 }
 
 void TestOpenShiftFlow::callerGoneWhileAsked()

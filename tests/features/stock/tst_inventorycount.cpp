@@ -36,6 +36,12 @@ QString summary(const char *system, const char *difference)
     return summary(QString::fromLatin1(system), QString::fromLatin1(difference));
 }
 
+QString notCounted(const char *system)
+{
+    return QStringLiteral("النظام: ") + lri + QString::fromLatin1(system) + pdi
+           + QStringLiteral(" | لم يُعدّ");
+}
+
 } // namespace
 
 class TestInventoryCount : public QObject
@@ -80,8 +86,17 @@ void TestInventoryCount::differenceFollowsTheCount_data()
     QTest::addRow("untouched") << QJsonValue(5) << false << "" << summary("5.0", "0.0");
     QTest::addRow("fewer") << QJsonValue(5) << true << "3" << summary("5.0", "-2.0");
     QTest::addRow("more") << QJsonValue(5) << true << "7" << summary("5.0", "2.0");
-    QTest::addRow("emptied") << QJsonValue(5) << true << "" << summary("5.0", "-5.0");
-    QTest::addRow("letters") << QJsonValue(5) << true << "abc" << summary("5.0", "-5.0");
+    // A count that cannot be read is no count, not a shortfall of everything.
+    QTest::addRow("emptied") << QJsonValue(5) << true << "" << notCounted("5.0");
+    QTest::addRow("letters") << QJsonValue(5) << true << "abc" << notCounted("5.0");
+    QTest::addRow("beyond what a count holds")
+        << QJsonValue(5) << true << "1e308" << notCounted("5.0");
+    QTest::addRow("Arabic-Indic digits")
+        << QJsonValue(74) << true << "٧٠" << summary("74.0", "-4.0");
+    QTest::addRow("Eastern Arabic-Indic digits")
+        << QJsonValue(74) << true << "۷۶" << summary("74.0", "2.0");
+    QTest::addRow("Arabic decimal separator")
+        << QJsonValue(2.5) << true << "٣٫٥" << summary("2.5", "1.0");
     QTest::addRow("thousands comma")
         << QJsonValue(1200) << true << "1,250" << summary("1200.0", "50.0");
     QTest::addRow("quantity absent")
@@ -146,7 +161,7 @@ void TestInventoryCount::typingACountRedrawsItsLine()
     QVERIFY(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("100"));
-    QCOMPARE(screen.model()->difference(1), 100 - system);
+    QCOMPARE(screen.model()->difference(1), std::optional<double>(100 - system));
     QCOMPARE(bench.server.count("GET", QStringLiteral("inventory")), 1);
 }
 

@@ -88,6 +88,8 @@ private slots:
     void firstOpeningWithServerUnreachable();
     void listShowsFirstPageOnce();
     void backdropTakesClicksOnlyWhileOpen();
+    void escapeClosesThePanel();
+    void replyFieldGrowsWithWrappedLines();
     void categoryFromContext_data();
     void categoryFromContext();
     void newTicketIsValidatedSentAndShown();
@@ -125,6 +127,74 @@ private:
     QPushButton *m_underneath = nullptr;
     SupportChatOverlay *m_overlay = nullptr;
 };
+
+// Escape closes the panel wherever its focus is, and never reaches the page under it; the
+// focus goes back to the page's control that had it.
+void TestSupportChat::escapeClosesThePanel()
+{
+    m_underneath->setFocus();
+    QSignalSpy underneathKeys(m_underneath, &QPushButton::clicked);
+    open();
+    if (QTest::currentTestFailed())
+        return;
+    // The window's own focus: an offscreen window may lose its activation to a tool tip.
+    QWidget *focus = m_host->focusWidget();
+    QVERIFY(focus == panel() || panel()->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!state()->isOpen());
+    QCOMPARE(m_host->focusWidget(), m_underneath);
+
+    // Opened again, the focus moved into the compose form: Escape there closes it too.
+    open();
+    if (QTest::currentTestFailed())
+        return;
+    state()->newTicket();
+    QPlainTextEdit *field = nullptr;
+    QTRY_VERIFY([&] {
+        for (QPlainTextEdit *edit : panel()->findChildren<QPlainTextEdit *>()) {
+            if (edit->isVisible())
+                field = edit;
+        }
+        return field != nullptr;
+    }());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(!state()->isOpen());
+    QCOMPARE(underneathKeys.count(), 0);
+}
+
+// A reply typed as one long line grows the field as it wraps, up to three lines, so all of
+// it stays in view rather than its last line alone.
+void TestSupportChat::replyFieldGrowsWithWrappedLines()
+{
+    // With the application's look: its field style takes room of its own.
+    PosTheme::apply(*qApp, PosTheme::Mode::light);
+    open();
+    if (QTest::currentTestFailed())
+        return;
+    openTicket(0);
+    auto *reply = PosFind::child<QPlainTextEdit>(panel(), "supportReply");
+    QTRY_VERIFY(reply->isVisible());
+    const int line = QFontMetrics(reply->font()).lineSpacing();
+    const int oneLine = reply->height();
+    reply->setFocus();
+    QTest::keyClicks(reply, QStringLiteral("word "));
+    QCOMPARE(reply->height(), oneLine);
+    QCOMPARE(reply->verticalScrollBar()->maximum(), 0);
+    // Some three lines of words with no line break between them.
+    QString words;
+    while (QFontMetrics(reply->font()).horizontalAdvance(words) < 3 * reply->width())
+        words += QStringLiteral("word ");
+    reply->setPlainText(words);
+    QTRY_VERIFY2(
+        reply->height() >= oneLine + 2 * line - 1,
+        qPrintable(QStringLiteral("%1 px for %2 px lines").arg(reply->height()).arg(line)));
+    // Every line of it in view: nothing to scroll to.
+    QTRY_COMPARE(reply->verticalScrollBar()->maximum(), 0);
+    // A short text again: one line.
+    reply->setPlainText(QStringLiteral("ok"));
+    QTRY_COMPARE(reply->height(), oneLine);
+}
 
 void TestSupportChat::initTestCase()
 {

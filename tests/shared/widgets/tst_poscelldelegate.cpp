@@ -1,5 +1,7 @@
 #include "shared/widgets/poscelldelegate.h"
 
+#include "core/utils/postext.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -16,6 +18,7 @@ private slots:
     void textSitsAtTheLeadingEdgeInsideTheCell_data();
     void textSitsAtTheLeadingEdgeInsideTheCell();
     void selectedCellUsesThePalettesHighlight();
+    void cutMixedTextEndsWithItsEllipsis();
 };
 
 namespace {
@@ -27,7 +30,11 @@ struct Ink
 };
 
 // Paints one cell of `width` × 36 on white and finds the columns the black text touched.
-Ink paintCell(const QString &text, Qt::LayoutDirection direction, int width, bool selected = false)
+Ink paintCell(const QString &text,
+              Qt::LayoutDirection direction,
+              int width,
+              bool selected = false,
+              QImage *painted = nullptr)
 {
     QStandardItemModel model(1, 1);
     model.setData(model.index(0, 0), text);
@@ -58,6 +65,8 @@ Ink paintCell(const QString &text, Qt::LayoutDirection direction, int width, boo
                 break;
             }
         }
+    if (painted)
+        *painted = image;
     return ink;
 }
 
@@ -114,6 +123,30 @@ void TestPosCellDelegate::selectedCellUsesThePalettesHighlight()
         delegate.paint(&painter, option, model.index(0, 0));
     }
     QCOMPARE(image.pixelColor(20, 10), QColor(0, 0, 255));
+}
+
+void TestPosCellDelegate::cutMixedTextEndsWithItsEllipsis()
+{
+    // A device name of Arabic words, a count and a Latin part in brackets, its Latin isolated
+    // as the tables do: cut in a right-to-left cell, the ellipsis is the leftmost ink (three
+    // low dots), not a digit or a letter with the ellipsis somewhere in the middle.
+    const QString device
+        = posIsolateLtrRuns(QStringLiteral("جهاز الكاشير 2 (Windows 10 Pro, POS-02)"));
+    QImage image;
+    const Ink ink = paintCell(device, Qt::RightToLeft, 160, false, &image);
+    QVERIFY2(ink.left >= 0, "no text was painted");
+    int top = 36;
+    int bottom = -1;
+    for (int x = ink.left; x < ink.left + 3; ++x)
+        for (int y = 0; y < 36; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < 128 && c.green() < 128 && c.blue() < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    QVERIFY2(bottom - top <= 3,
+             qPrintable(QStringLiteral("leftmost ink is %1 px tall").arg(bottom - top + 1)));
 }
 
 QTEST_MAIN(TestPosCellDelegate)
