@@ -33,5 +33,6 @@ ThreadedBackOffice::~ThreadedBackOffice()
 
 void ThreadedBackOffice::call(const std::function<void(FakeBackOffice &)> &fn)
 {
-    QMetaObject::invokeMethod(m_server, [this, &fn] { fn(*m_server); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_server, [this, &fn] { fn(*m_server); }, Qt::BlockingQueuedConnection);
 }

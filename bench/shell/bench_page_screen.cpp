@@ -3,8 +3,8 @@
 // own) stands beside a plain window of the same size: a column of eighteen entries and a
 // QStackedWidget of eighteen pages (a label on a filled background), swapped at once on a click.
 // Each entry of each window is clicked through the X server (the pointer moved there and the
-// button pressed first, each left to settle), from a page at rest, the two windows in turn and their order changing every
-// round. From the moment the button's release reaches the application:
+// button pressed first, each left to settle), from a page at rest, the two windows in turn and
+// their order changing every round. From the moment the button's release reaches the application:
 // - first changed frame: the first changed pixels of the clicked window on the root window, as
 //   a probe on an X connection of the benchmark's own sees them; the shell's beside the plain
 //   swap's, and their ratio pair by pair (goal within 1.2);
@@ -124,9 +124,8 @@ public:
             palette.setColor(QPalette::Window, QColor::fromHsv((i * 37) % 360, 40, 250));
             page->setPalette(palette);
             pages->addWidget(page);
-            connect(entry, &QAbstractButton::clicked, pages, [pages, i] {
-                pages->setCurrentIndex(i);
-            });
+            connect(
+                entry, &QAbstractButton::clicked, pages, [pages, i] { pages->setCurrentIndex(i); });
         }
         column->addStretch(1);
         auto *row = new QHBoxLayout(this);
@@ -160,7 +159,8 @@ bool xdotool(const QStringList &arguments)
 void moveTo(const QWidget *widget)
 {
     const QPoint centre = widget->mapToGlobal(widget->rect().center());
-    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
+    xdotool(
+        {QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y())});
 }
 
 // Runs the loop until `done` holds and no frame came for `quietMs` (or `capMs`).
@@ -237,9 +237,8 @@ int main(int argc, char **argv)
     PlainWindow plain(labels);
     plain.setGeometry(QRect(QPoint(windowSize.width() + 40, 0), windowSize));
     plain.show();
-    if (!BenchLoop::waitFor([&] {
-            return shell.windowHandle()->isExposed() && plain.windowHandle()->isExposed();
-        }))
+    if (!BenchLoop::waitFor(
+            [&] { return shell.windowHandle()->isExposed() && plain.windowHandle()->isExposed(); }))
         return 1;
     BenchLoop::waitFor([] { return false; }, 800);
 
@@ -259,9 +258,8 @@ int main(int argc, char **argv)
 
     // Clicks entry `i` of `window` through the X server and runs the loop until the window is
     // still; returns the first changed pixels on screen after the release, in ms, or -1.
-    const auto pageArea = [](const QWidget *area) {
-        return QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
-    };
+    const auto pageArea
+        = [](const QWidget *area) { return QRect(area->mapToGlobal(QPoint(0, 0)), area->size()); };
     const auto clickAndWait = [&](QWidget *window, QWidget *entry, BenchFrames &watch) -> double {
         // The side bar scrolls: the entry is brought into view first.
         for (QWidget *up = entry->parentWidget(); up; up = up->parentWidget()) {
@@ -350,20 +348,22 @@ int main(int argc, char **argv)
         }
     }
 
-    out << "rounds: " << rounds << "; one grab of the probe: median " << grabs.median()
-        << " ms\n";
+    out << "rounds: " << rounds << "; one grab of the probe: median " << grabs.median() << " ms\n";
     for (const auto &[i, figure] : figures) {
         out << "== " << labels.at(i) << "\n";
         figure.shellChange.print(out, QStringLiteral("  shell: first changed frame on screen"));
-        figure.plainChange.print(out, QStringLiteral("  plain swap: first changed frame on screen"));
+        figure.plainChange.print(out,
+                                 QStringLiteral("  plain swap: first changed frame on screen"));
         figure.ratio.print(out,
                            QStringLiteral("  shell / plain swap, pair by pair (a ratio, not ms)"),
                            QStringLiteral("1.2"));
-        figure.shellFirstFrame.print(out, QStringLiteral("  shell: first frame of the change's layer"));
+        figure.shellFirstFrame.print(out,
+                                     QStringLiteral("  shell: first frame of the change's layer"));
         figure.shellPage.print(out, QStringLiteral("  shell: first frame showing the page"));
         figure.shellPageFrame.print(
             out,
-            QStringLiteral("  shell: number of that frame from the change's first (a count, not ms)"),
+            QStringLiteral(
+                "  shell: number of that frame from the change's first (a count, not ms)"),
             QStringLiteral("2"));
     }
     out << "== all pages\n";

@@ -75,7 +75,8 @@ void BenchXProbe::start(const QRect &area)
                                    unsigned(m_area.height()));
     const size_t bytes = size_t(m_shm->image->bytes_per_line) * size_t(m_area.height());
     m_shm->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    m_shm->info.shmaddr = m_shm->image->data = static_cast<char *>(shmat(m_shm->info.shmid, nullptr, 0));
+    m_shm->info.shmaddr = m_shm->image->data
+        = static_cast<char *>(shmat(m_shm->info.shmid, nullptr, 0));
     m_shm->info.readOnly = False;
     XShmAttach(x, &m_shm->info);
     XSync(x, False);
