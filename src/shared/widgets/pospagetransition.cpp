@@ -3,11 +3,13 @@
 #include "shared/widgets/poscurves.h"
 #include "shared/widgets/posdispose.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -89,11 +91,57 @@ public:
 
     // The page as it looks now.
     QPixmap picture() { return grab(); }
+    // The page as the window shows it, copied from the window's backing store: no painting,
+    // so a click answers at once however costly the page is to draw. Whatever lies over the
+    // page (a toast, a floating button) is painted again from the page itself there. Drawn
+    // afresh when the window keeps no picture of its own to copy from.
+    QPixmap shownPicture();
 
 private:
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_page;
 };
+
+QPixmap PosPageTransition::Holder::shownPicture()
+{
+    QBackingStore *store = backingStore();
+    QWidget *top = window();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!m_page || !device || device->devType() != QInternal::Image || !top->windowHandle()
+        || !top->windowHandle()->isExposed() || !isVisible())
+        return grab();
+    const QImage *shown = static_cast<const QImage *>(device);
+    const qreal ratio = shown->devicePixelRatio();
+    const QRect area(mapTo(top, QPoint(0, 0)), size());
+    const QRect pixels(QPointF(QPointF(area.topLeft()) * ratio).toPoint(),
+                       QSizeF(QSizeF(area.size()) * ratio).toSize());
+    if (!shown->rect().contains(pixels) || shown->size() != (QSizeF(top->size()) * ratio).toSize())
+        return grab();
+    // What is stacked over the page, in this holder's coordinates: its later siblings, and
+    // those of every widget it is in, each where it paints (its mask, when it has one).
+    QRegion covered;
+    for (const QWidget *at = this; at && !at->isWindow(); at = at->parentWidget()) {
+        const QObjectList &siblings = at->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(at) + 1; i < siblings.size(); ++i) {
+            const auto *over = qobject_cast<const QWidget *>(siblings.at(i));
+            if (!over || over->isWindow() || !over->isVisible())
+                continue;
+            QRegion region = over->mask().isEmpty() ? QRegion(over->rect()) : over->mask();
+            region.translate(over->mapTo(top, QPoint(0, 0)) - area.topLeft());
+            covered += region.intersected(rect());
+        }
+    }
+    QImage copy = shown->copy(pixels);
+    copy.setDevicePixelRatio(ratio);
+    if (!covered.isEmpty()) {
+        QPainter painter(&copy);
+        painter.setClipRegion(covered);
+        painter.fillRect(rect(), palette().window());
+        painter.end();
+        render(&copy, QPoint(), covered, QWidget::DrawChildren);
+    }
+    return QPixmap::fromImage(std::move(copy));
+}
 
 // The change itself: both pages as pictures, each with its opacity and slide, on the page
 // colour. Opaque, so the live pages under it are not painted while it runs; clicks go
@@ -169,8 +217,12 @@ PosPageTransition::Holder *PosPageTransition::wrap(QWidget *page)
 void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
 {
     if (m_current && pageKey == m_key) {
-        if (page != m_current->page())
-            m_current->setPage(page);
+        if (page == m_current->page())
+            return;
+        m_current->setPage(page);
+        // The page made for a change that has begun is in the change's next frame.
+        if (m_layer && page)
+            pictureArriving();
         return;
     }
     const bool first = !m_current;
@@ -194,7 +246,7 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
         m_layer->setLeaving(m_layer->arriving());
     } else {
         m_leavingFrom = 1;
-        m_layer->setLeaving(m_current->picture());
+        m_layer->setLeaving(m_current->page() ? m_current->shownPicture() : QPixmap());
     }
     delete m_leaving;
     m_leaving = m_current;
@@ -202,13 +254,15 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
     m_current->show();
     // The arriving page is pictured before the change is timed: a heavy page may take longer
     // to lay out and picture than the whole change, which would then run out unseen, in one
-    // step. It is not yet seen at the first frame.
+    // step. A page still to be made has no picture yet.
     pictureArriving();
-    m_layer->setShown(0, m_leavingFrom);
     m_layer->raise();
     m_layer->show();
     updateGeometry();
-    m_progress = 0;
+    // The first frame already shows the change one frame in, as a plain swap would show the
+    // new page: a frame that looks as the one before would answer the click a frame late.
+    m_progress = qreal(frameMs) / durationMs;
+    applyProgress(m_progress);
     m_sinceStep.start();
     m_ticker->start();
 }
@@ -243,6 +297,11 @@ void PosPageTransition::pictureArriving()
 {
     if (!m_current || !m_layer)
         return;
+    // Nothing to picture until the page is made.
+    if (!m_current->page()) {
+        m_layer->setArriving(QPixmap());
+        return;
+    }
     QElapsedTimer taking;
     taking.start();
     // Layouts still pending would be done before the page's first paint; so they are before
