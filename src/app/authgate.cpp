@@ -8,7 +8,6 @@
 #include "shared/widgets/poscurves.h"
 #include "state/authprovider.h"
 
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -16,8 +15,9 @@
 
 namespace {
 
-// However long a picture takes, the incoming page is pictured again at least this often.
-constexpr int longestPictureGapMs = 64;
+// The incoming page is pictured afresh in this many horizontal bands, one a frame: a whole
+// picture of the workspace costs several frames' time, a band a share of one.
+constexpr int pictureBands = 4;
 
 // What the gate shows while somebody is signed in.
 QWidget *createShell(PosRegistry *registry, QWidget *parent)
@@ -27,13 +27,15 @@ QWidget *createShell(PosRegistry *registry, QWidget *parent)
 
 // Plays one change of page over the gate: the old page (a still picture) fades out and the
 // new one fades in on top, each scaling from 0.98 to 1.0 with its fade. The new page keeps
-// living underneath and is pictured afresh on every frame, so its own motion shows.
+// living underneath and is pictured afresh as the change runs, so its own motion shows: a band
+// of it each frame, the whole shown once every band is new (the first picture band by band as
+// it comes, while the page is still faint).
 class PageSwitch final : public QWidget
 {
 public:
     PageSwitch(const QPixmap &outgoing, QWidget *incoming, int durationMs, QWidget *gate)
         : QWidget(gate)
-        , m_outgoing(outgoing)
+        , m_outgoing(outgoing.toImage())
         , m_incoming(incoming)
         , m_animation(new QVariantAnimation(this))
     {
@@ -46,11 +48,9 @@ public:
         m_animation->setDuration(durationMs);
         connect(m_animation, &QVariantAnimation::valueChanged, this, [this] {
             // Not yet seen at the start, it is first pictured on the first frame, not in the
-            // pass that made it. A page that takes long to picture (the whole workspace) is
-            // pictured less often, so the fade keeps its pace.
-            if (m_animation->currentTime() > 0
-                && (!m_sincePicture.isValid() || m_sincePicture.elapsed() >= m_pictureGapMs))
-                pictureIncoming();
+            // pass that made it.
+            if (m_animation->currentTime() > 0)
+                pictureNextBand();
             update();
         });
     }
@@ -65,23 +65,47 @@ protected:
         painter.fillRect(rect(), palette().window());
         const qreal t = m_animation->currentValue().toReal();
         paintLayer(&painter, m_outgoing, PosCurves::easeInCubic().valueForProgress(1.0 - t));
-        paintLayer(&painter, m_incomingPicture, PosCurves::easeOutCubic().valueForProgress(t));
+        paintLayer(&painter,
+                   m_incomingPicture.isNull() ? m_building : m_incomingPicture,
+                   PosCurves::easeOutCubic().valueForProgress(t));
     }
 
 private:
-    void pictureIncoming()
+    void pictureNextBand()
     {
         if (!m_incoming)
             return;
-        QElapsedTimer taking;
-        taking.start();
-        m_incomingPicture = m_incoming->grab();
-        // The first picture also lays the page out; later ones cost less than it did.
-        m_pictureGapMs = std::min(int(2 * taking.elapsed()), longestPictureGapMs);
-        m_sincePicture.start();
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(m_incoming->size()) * ratio).toSize();
+        if (pixels.isEmpty())
+            return;
+        // A new size (the window has changed its mode) starts a picture afresh; the last whole
+        // one is shown, fitted, until it is done.
+        if (m_building.size() != pixels) {
+            m_building = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_building.setDevicePixelRatio(ratio);
+            m_building.fill(Qt::transparent);
+            m_band = 0;
+        }
+        const int bandHeight = (m_incoming->height() + pictureBands - 1) / pictureBands;
+        const QRect band = QRect(0, m_band * bandHeight, m_incoming->width(), bandHeight)
+                               .intersected(m_incoming->rect());
+        {
+            QPainter clear(&m_building);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(band, Qt::transparent);
+        }
+        m_incoming->render(&m_building,
+                           band.topLeft(),
+                           QRegion(band),
+                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        if (++m_band == pictureBands) {
+            m_band = 0;
+            m_incomingPicture = m_building;
+        }
     }
 
-    void paintLayer(QPainter *painter, const QPixmap &picture, qreal shown) const
+    void paintLayer(QPainter *painter, const QImage &picture, qreal shown) const
     {
         if (picture.isNull() || shown <= 0)
             return;
@@ -93,14 +117,15 @@ private:
         QRectF target(QPointF(), size);
         target.moveCenter(QRectF(rect()).center());
         painter->setOpacity(shown);
-        painter->drawPixmap(target, picture, picture.rect());
+        painter->drawImage(target, picture, picture.rect());
     }
 
-    QPixmap m_outgoing;
+    QImage m_outgoing;
     QPointer<QWidget> m_incoming;
-    QPixmap m_incomingPicture;
-    QElapsedTimer m_sincePicture;
-    int m_pictureGapMs = 0;
+    // The picture shown, and the one being made band by band.
+    QImage m_incomingPicture;
+    QImage m_building;
+    int m_band = 0;
     QVariantAnimation *m_animation;
 };
 
