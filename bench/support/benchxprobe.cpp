@@ -132,8 +132,13 @@ void BenchXProbe::run()
     std::memcpy(previous.data(), m_shm->image->data, bytes);
     std::memcpy(first.data(), m_shm->image->data, bytes);
     m_referenced = true;
+    // A pause after each grab: an X server that always has a request of the probe's to serve
+    // gives it whole time slices (15-20 ms) while the application's drawing waits.
+    const char *gap = std::getenv("LUNETH_BENCH_PROBE_GAP_US");
+    const timespec pause{0, long(gap && *gap ? std::atoi(gap) : 1000) * 1000};
     std::vector<std::int64_t> grabs;
     while (m_running) {
+        nanosleep(&pause, nullptr);
         const std::int64_t sent = nowNs();
         XShmGetImage(x, root, m_shm->image, m_area.x(), m_area.y(), AllPlanes);
         grabs.push_back(nowNs() - sent);

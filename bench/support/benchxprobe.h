@@ -15,8 +15,10 @@
 // from the outside, whatever the application believes it painted.
 //
 // Times are on the monotonic clock (`nowNs`), the one QElapsedTimer reads on Linux; a change
-// is stamped when the grab that saw it was sent, so it was on screen by then at the latest
-// plus one grab. With LUNETH_BENCH_PROBE_CPU set, the thread runs on that processor only.
+// is stamped when the grab that saw it was sent, within one pause and one grab of its coming
+// on screen. The probe pauses 1 ms between grabs (LUNETH_BENCH_PROBE_GAP_US):
+// an X server kept busy by it serves the application late. With LUNETH_BENCH_PROBE_CPU set, the
+// thread runs on that processor only.
 class BenchXProbe
 {
 public:

@@ -238,7 +238,9 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
     const bool changing = m_layer != nullptr;
     m_ticker->stop();
     if (!m_layer) {
-        m_layer = new Layer(this);
+        // The last change's layer, kept hidden: a new widget would be made and polished in the
+        // click's own pass.
+        m_layer = m_spareLayer ? std::exchange(m_spareLayer, nullptr) : new Layer(this);
         m_layer->setGeometry(rect());
     }
     if (changing) {
@@ -314,8 +316,10 @@ void PosPageTransition::pictureArriving()
 
 void PosPageTransition::finishTransition()
 {
-    delete m_layer;
-    m_layer = nullptr;
+    m_layer->hide();
+    m_layer->setLeaving(QPixmap());
+    m_layer->setArriving(QPixmap());
+    m_spareLayer = std::exchange(m_layer, nullptr);
     delete m_leaving;
     m_leaving = nullptr;
 }

@@ -61,6 +61,7 @@ private:
     Holder *m_current = nullptr;
     Holder *m_leaving = nullptr;
     Layer *m_layer = nullptr;
+    Layer *m_spareLayer = nullptr;
     qreal m_leavingFrom = 1;
     QElapsedTimer m_sincePicture;
     int m_pictureGapMs = 0;
