@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cstring>
+
 namespace {
 
 constexpr QPointF slideFraction{0.02, 0.03};
@@ -91,32 +93,34 @@ public:
 
     // The page as it looks now.
     QPixmap picture() { return grab(); }
-    // The page as the window shows it, copied from the window's backing store: no painting,
-    // so a click answers at once however costly the page is to draw. Whatever lies over the
-    // page (a toast, a floating button) is painted again from the page itself there. Drawn
-    // afresh when the window keeps no picture of its own to copy from.
-    QPixmap shownPicture();
+    // The page as the window shows it, copied from the window's backing store into `into`
+    // (whose memory is used again when it fits): no painting, so a click answers at once
+    // however costly the page is to draw. Whatever lies over the page (a toast, a floating
+    // button) is painted again from the page itself there. False when the window keeps no
+    // picture of its own to copy from.
+    bool copyShown(QImage *into);
 
 private:
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_page;
 };
 
-QPixmap PosPageTransition::Holder::shownPicture()
+bool PosPageTransition::Holder::copyShown(QImage *into)
 {
     QBackingStore *store = backingStore();
     QWidget *top = window();
     QPaintDevice *device = store ? store->paintDevice() : nullptr;
     if (!m_page || !device || device->devType() != QInternal::Image || !top->windowHandle()
         || !top->windowHandle()->isExposed() || !isVisible())
-        return grab();
+        return false;
     const QImage *shown = static_cast<const QImage *>(device);
     const qreal ratio = shown->devicePixelRatio();
     const QRect area(mapTo(top, QPoint(0, 0)), size());
     const QRect pixels(QPointF(QPointF(area.topLeft()) * ratio).toPoint(),
                        QSizeF(QSizeF(area.size()) * ratio).toSize());
-    if (!shown->rect().contains(pixels) || shown->size() != (QSizeF(top->size()) * ratio).toSize())
-        return grab();
+    if (!shown->rect().contains(pixels) || shown->size() != (QSizeF(top->size()) * ratio).toSize()
+        || shown->depth() % 8 != 0)
+        return false;
     // What is stacked over the page, in this holder's coordinates: its later siblings, and
     // those of every widget it is in, each where it paints (its mask, when it has one).
     QRegion covered;
@@ -131,16 +135,23 @@ QPixmap PosPageTransition::Holder::shownPicture()
             covered += region.intersected(rect());
         }
     }
-    QImage copy = shown->copy(pixels);
-    copy.setDevicePixelRatio(ratio);
+    // Row by row into memory already in use: a fresh picture of the page's size costs more in
+    // page faults than in copying.
+    if (into->size() != pixels.size() || into->format() != shown->format())
+        *into = QImage(pixels.size(), shown->format());
+    const qsizetype bytes = qsizetype(pixels.width()) * (shown->depth() / 8);
+    const qsizetype from = qsizetype(pixels.x()) * (shown->depth() / 8);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(into->scanLine(y), shown->constScanLine(pixels.y() + y) + from, size_t(bytes));
+    into->setDevicePixelRatio(ratio);
     if (!covered.isEmpty()) {
-        QPainter painter(&copy);
+        QPainter painter(into);
         painter.setClipRegion(covered);
         painter.fillRect(rect(), palette().window());
         painter.end();
-        render(&copy, QPoint(), covered, QWidget::DrawChildren);
+        render(into, QPoint(), covered, QWidget::DrawChildren);
     }
-    return QPixmap::fromImage(std::move(copy));
+    return true;
 }
 
 // The change itself: both pages as pictures, each with its opacity and slide, on the page
@@ -157,7 +168,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    void setLeaving(const QPixmap &picture) { m_leaving = picture; }
+    void setLeaving(const QImage &picture) { m_leaving = picture; }
     void setArriving(const QPixmap &picture) { m_arriving = picture; }
     QPixmap arriving() const { return m_arriving; }
 
@@ -179,18 +190,28 @@ protected:
     }
 
 private:
+    QPoint slide(qreal shown) const
+    {
+        // Whole pixels: the picture is copied, not resampled, on every frame.
+        return (QPointF(width() * slideFraction.x(), height() * slideFraction.y()) * (1 - shown))
+            .toPoint();
+    }
     void paintPicture(QPainter *painter, const QPixmap &picture, qreal shown) const
     {
         if (picture.isNull() || shown <= 0)
             return;
-        // Whole pixels: the picture is copied, not resampled, on every frame.
-        const QPointF slide
-            = QPointF(width() * slideFraction.x(), height() * slideFraction.y()) * (1 - shown);
         painter->setOpacity(shown);
-        painter->drawPixmap(slide.toPoint(), picture);
+        painter->drawPixmap(slide(shown), picture);
+    }
+    void paintPicture(QPainter *painter, const QImage &picture, qreal shown) const
+    {
+        if (picture.isNull() || shown <= 0)
+            return;
+        painter->setOpacity(shown);
+        painter->drawImage(slide(shown), picture);
     }
 
-    QPixmap m_leaving;
+    QImage m_leaving;
     QPixmap m_arriving;
     qreal m_arrivingShown = 0;
     qreal m_leavingShown = 1;
@@ -245,10 +266,15 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
     }
     if (changing) {
         m_leavingFrom = m_layer->arrivingShown();
-        m_layer->setLeaving(m_layer->arriving());
+        m_layer->setLeaving(m_layer->arriving().toImage());
     } else {
         m_leavingFrom = 1;
-        m_layer->setLeaving(m_current->page() ? m_current->shownPicture() : QPixmap());
+        if (!m_current->page())
+            m_layer->setLeaving(QImage());
+        else if (m_current->copyShown(&m_leavingPicture))
+            m_layer->setLeaving(m_leavingPicture);
+        else
+            m_layer->setLeaving(m_current->picture().toImage());
     }
     delete m_leaving;
     m_leaving = m_current;
@@ -317,7 +343,7 @@ void PosPageTransition::pictureArriving()
 void PosPageTransition::finishTransition()
 {
     m_layer->hide();
-    m_layer->setLeaving(QPixmap());
+    m_layer->setLeaving(QImage());
     m_layer->setArriving(QPixmap());
     m_spareLayer = std::exchange(m_layer, nullptr);
     delete m_leaving;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -62,6 +63,8 @@ private:
     Holder *m_leaving = nullptr;
     Layer *m_layer = nullptr;
     Layer *m_spareLayer = nullptr;
+    // The leaving page's picture, its memory kept from one change to the next.
+    QImage m_leavingPicture;
     qreal m_leavingFrom = 1;
     QElapsedTimer m_sincePicture;
     int m_pictureGapMs = 0;
