@@ -149,7 +149,8 @@ bool PosPageTransition::Holder::copyShown(QImage *into)
         painter.setClipRegion(covered);
         painter.fillRect(rect(), palette().window());
         painter.end();
-        render(into, QPoint(), covered, QWidget::DrawChildren);
+        // The region's corner is drawn at the offset given.
+        render(into, covered.boundingRect().topLeft(), covered, QWidget::DrawChildren);
     }
     return true;
 }
