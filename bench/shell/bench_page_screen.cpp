@@ -96,7 +96,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), isChecked() ? QColor(0xd8, 0xe6, 0xff) : QColor(Qt::white));
+        painter.fillRect(rect(), isChecked() ? palette().highlight() : palette().base());
         painter.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignVCenter, text());
     }
 };
@@ -120,9 +120,7 @@ public:
             auto *page = new QLabel(labels.at(i));
             page->setAlignment(Qt::AlignCenter);
             page->setAutoFillBackground(true);
-            QPalette palette = page->palette();
-            palette.setColor(QPalette::Window, QColor::fromHsv((i * 37) % 360, 40, 250));
-            page->setPalette(palette);
+            page->setBackgroundRole(i % 2 == 0 ? QPalette::Base : QPalette::AlternateBase);
             pages->addWidget(page);
             connect(
                 entry, &QAbstractButton::clicked, pages, [pages, i] { pages->setCurrentIndex(i); });
