@@ -8,16 +8,21 @@
 #include "shared/widgets/poscurves.h"
 #include "state/authprovider.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// The incoming page is pictured afresh in this many horizontal bands, one a frame: a whole
-// picture of the workspace costs several frames' time, a band a share of one.
-constexpr int pictureBands = 4;
+// The incoming page is pictured afresh in horizontal bands, one a frame: a whole picture of the
+// workspace costs several frames' time, a band a share of one. After each whole picture the
+// bands are sized to take about this long each, within these counts.
+constexpr int bandMs = 6;
+constexpr int fewestBands = 2;
+constexpr int mostBands = 8;
 
 // What the gate shows while somebody is signed in.
 QWidget *createShell(PosRegistry *registry, QWidget *parent)
@@ -86,8 +91,11 @@ private:
             m_building.setDevicePixelRatio(ratio);
             m_building.fill(Qt::transparent);
             m_band = 0;
+            m_pictureMs = 0;
         }
-        const int bandHeight = (m_incoming->height() + pictureBands - 1) / pictureBands;
+        QElapsedTimer taking;
+        taking.start();
+        const int bandHeight = (m_incoming->height() + m_bands - 1) / m_bands;
         const QRect band = QRect(0, m_band * bandHeight, m_incoming->width(), bandHeight)
                                .intersected(m_incoming->rect());
         {
@@ -99,9 +107,12 @@ private:
                            band.topLeft(),
                            QRegion(band),
                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        if (++m_band == pictureBands) {
+        m_pictureMs += double(taking.nsecsElapsed()) / 1e6;
+        if (++m_band == m_bands) {
             m_band = 0;
             m_incomingPicture = m_building;
+            m_bands = std::clamp(int(std::ceil(m_pictureMs / bandMs)), fewestBands, mostBands);
+            m_pictureMs = 0;
         }
     }
 
@@ -126,6 +137,8 @@ private:
     QImage m_incomingPicture;
     QImage m_building;
     int m_band = 0;
+    int m_bands = 4;
+    double m_pictureMs = 0; // the whole picture being made, so far
     QVariantAnimation *m_animation;
 };
 
