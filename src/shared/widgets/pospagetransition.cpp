@@ -291,7 +291,7 @@ void PosPageTransition::setPage(QWidget *page, const QVariant &pageKey)
     // The first frame already shows the change one frame in, as a plain swap would show the
     // new page: a frame that looks as the one before would answer the click a frame late.
     m_progress = qreal(frameMs) / durationMs;
-    applyProgress(m_progress);
+    applyProgress(m_progress, false);
     m_sinceStep.start();
     m_ticker->start();
 }
@@ -310,13 +310,13 @@ void PosPageTransition::step()
     }
 }
 
-void PosPageTransition::applyProgress(qreal t)
+void PosPageTransition::applyProgress(qreal t, bool picture)
 {
     if (!m_layer)
         return;
     // The arriving page is pictured again as it goes: it may be loading, or entering itself.
     // A page that takes long to picture is pictured less often, so the fade keeps its pace.
-    if (t > 0 && m_sincePicture.elapsed() >= m_pictureGapMs)
+    if (picture && t > 0 && m_sincePicture.elapsed() >= m_pictureGapMs)
         pictureArriving();
     m_layer->setShown(PosCurves::easeOutCubic().valueForProgress(t),
                       m_leavingFrom * PosCurves::easeInCubic().valueForProgress(1 - t));

@@ -54,7 +54,8 @@ private:
     class Layer;
     Holder *wrap(QWidget *page);
     void step();
-    void applyProgress(qreal t);
+    // With `picture`, the arriving page is pictured afresh when it is due.
+    void applyProgress(qreal t, bool picture = true);
     void pictureArriving();
     void finishTransition();
 
