@@ -23,6 +23,11 @@ namespace {
 constexpr int bandMs = 6;
 constexpr int fewestBands = 2;
 constexpr int mostBands = 8;
+// From this share of the change on, the incoming page is shown all but whole (opacity above
+// 99.6 %, size within 0.01 % of its own): the live page is uncovered band by band from the top
+// instead, so that the end of the change does not paint the whole workspace in one frame.
+constexpr qreal uncoverFrom = 0.85;
+constexpr int uncoverBands = 4;
 
 // What the gate shows while somebody is signed in.
 QWidget *createShell(PosRegistry *registry, QWidget *parent)
@@ -34,7 +39,8 @@ QWidget *createShell(PosRegistry *registry, QWidget *parent)
 // new one fades in on top, each scaling from 0.98 to 1.0 with its fade. The new page keeps
 // living underneath and is pictured afresh as the change runs, so its own motion shows: a band
 // of it each frame, the whole shown once every band is new (the first picture band by band as
-// it comes, while the page is still faint).
+// it comes, while the page is still faint). Near the end, where the picture shows the page all
+// but as it is, the live page is uncovered a band a frame.
 class PageSwitch final : public QWidget
 {
 public:
@@ -51,23 +57,40 @@ public:
         m_animation->setStartValue(0.0);
         m_animation->setEndValue(1.0);
         m_animation->setDuration(durationMs);
-        connect(m_animation, &QVariantAnimation::valueChanged, this, [this] {
-            // Not yet seen at the start, it is first pictured on the first frame, not in the
-            // pass that made it.
-            if (m_animation->currentTime() > 0)
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            const qreal t = value.toReal();
+            if (t >= uncoverFrom) {
+                const int bands = 1 + int((t - uncoverFrom) / (1 - uncoverFrom) * uncoverBands);
+                if (bands != m_uncovered) {
+                    m_uncovered = std::min(bands, uncoverBands);
+                    place();
+                }
+            } else if (m_animation->currentTime() > 0) {
+                // Not yet seen at the start, it is first pictured on the first frame, not in
+                // the pass that made it.
                 pictureNextBand();
+            }
             update();
         });
     }
 
     QVariantAnimation *animation() const { return m_animation; }
 
+    // Over the gate, less the bands of the live page already uncovered.
+    void place()
+    {
+        const QRect gate = parentWidget()->rect();
+        setGeometry(gate.adjusted(0, gate.height() * m_uncovered / uncoverBands, 0, 0));
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.fillRect(rect(), palette().window());
+        // Laid out over the whole gate, whatever part of it is still covered.
+        painter.translate(0, -y());
+        painter.fillRect(parentWidget()->rect(), palette().window());
         const qreal t = m_animation->currentValue().toReal();
         paintLayer(&painter, m_outgoing, PosCurves::easeInCubic().valueForProgress(1.0 - t));
         paintLayer(&painter,
@@ -121,12 +144,13 @@ private:
         if (picture.isNull() || shown <= 0)
             return;
         // A picture taken in the other window mode is fitted into the gate, whole.
+        const QRect gate = parentWidget()->rect();
         QSizeF size = picture.deviceIndependentSize();
-        if (size.width() > width() || size.height() > height())
-            size.scale(QSizeF(rect().size()), Qt::KeepAspectRatio);
+        if (size.width() > gate.width() || size.height() > gate.height())
+            size.scale(QSizeF(gate.size()), Qt::KeepAspectRatio);
         size *= 0.98 + 0.02 * shown;
         QRectF target(QPointF(), size);
-        target.moveCenter(QRectF(rect()).center());
+        target.moveCenter(QRectF(gate).center());
         painter->setOpacity(shown);
         painter->drawImage(target, picture, picture.rect());
     }
@@ -138,6 +162,7 @@ private:
     QImage m_building;
     int m_band = 0;
     int m_bands = 4;
+    int m_uncovered = 0;    // bands of the live page uncovered at the end
     double m_pictureMs = 0; // the whole picture being made, so far
     QVariantAnimation *m_animation;
 };
@@ -182,7 +207,7 @@ void AuthGate::resizeEvent(QResizeEvent *event)
     if (m_current)
         m_current->setGeometry(rect());
     if (m_overlay)
-        m_overlay->setGeometry(rect());
+        static_cast<PageSwitch *>(m_overlay.data())->place();
 }
 
 void AuthGate::watchSignIn()
