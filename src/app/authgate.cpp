@@ -152,6 +152,16 @@ private:
         QRectF target(QPointF(), size);
         target.moveCenter(QRectF(gate).center());
         painter->setOpacity(shown);
+        // Within a pixel of its own size, the picture is copied whole, not resampled: a
+        // full-window resampling costs as much again as a band of the picture.
+        const QSizeF own = picture.deviceIndependentSize();
+        if (std::abs(size.width() - own.width()) <= 1
+            && std::abs(size.height() - own.height()) <= 1) {
+            QRectF whole(QPointF(), own);
+            whole.moveCenter(QRectF(gate).center());
+            painter->drawImage(whole.topLeft().toPoint(), picture);
+            return;
+        }
         painter->drawImage(target, picture, picture.rect());
     }
 
