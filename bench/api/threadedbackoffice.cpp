@@ -13,6 +13,7 @@ ThreadedBackOffice::ThreadedBackOffice(const std::function<void(FakeBackOffice &
         [this] {
             m_server->start();
             m_origin = m_server->origin();
+            m_port = m_server->port();
         },
         Qt::BlockingQueuedConnection);
 }
@@ -28,4 +29,10 @@ ThreadedBackOffice::~ThreadedBackOffice()
         Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+}
+
+void ThreadedBackOffice::call(const std::function<void(FakeBackOffice &)> &fn)
+{
+    QMetaObject::invokeMethod(
+        m_server, [this, &fn] { fn(*m_server); }, Qt::BlockingQueuedConnection);
 }

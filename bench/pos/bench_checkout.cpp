@@ -12,8 +12,11 @@
 //            longest pass while the dialog fades in over the page. Beside each sale, the same
 //            body posted by a plain QNetworkAccessManager and, as the floor, written to a socket
 //            of the benchmark's own in one piece with Nagle's rule off.
+// The back-office runs on a thread of its own, so its reading and answering of a request are
+// not counted in the checkout's event-loop passes.
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/pos/bench_checkout [add-runs]
+#include "../api/threadedbackoffice.h"
 #include "app/posregistry.h"
 #include "benchapp.h"
 #include "benchfigure.h"
@@ -46,6 +49,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -159,9 +163,11 @@ int main(int argc, char **argv)
     const int addRuns = BenchApp::runs(argc, argv, 100);
     QTextStream out(stdout);
 
-    FakeBackOffice server;
-    DemoBackOffice demo(server);
-    server.start();
+    // On a thread of its own: reading a request's body and answering it is not the checkout's
+    // time on the main event loop.
+    std::unique_ptr<DemoBackOffice> demo;
+    ThreadedBackOffice server(
+        [&demo](FakeBackOffice &office) { demo = std::make_unique<DemoBackOffice>(office); });
     TessalApiConfig::setHostOverride(server.origin());
 
     PosRegistry registry;
@@ -301,16 +307,21 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     scans.print(out, QStringLiteral("scan end to end (loopback)"), QStringLiteral("< 30 ms"));
-    out << "searches sent: " << server.count("GET", QStringLiteral("inventory/search"))
-        << " for 50 scans\n";
+    int searchesSent = 0;
+    server.call([&searchesSent](FakeBackOffice &office) {
+        searchesSent = office.count("GET", QStringLiteral("inventory/search"));
+    });
+    out << "searches sent: " << searchesSent << " for 50 scans\n";
 
     // 4. F12 on carts of 1, 100, 1,000 and 5,000 lines. After each sale the same body goes to
     // the same route twice more, side by side: through a plain QNetworkAccessManager POST (what
     // any Qt client pays), and over a socket of the benchmark's own that writes the request in
     // one piece with Nagle's rule off (the floor: the server's own time and the loopback).
-    server.on("GET",
-              QStringLiteral("settings"),
-              FakeReply::ok(QJsonObject{{QStringLiteral("auto_print_enabled"), false}}));
+    server.call([](FakeBackOffice &office) {
+        office.on("GET",
+                  QStringLiteral("settings"),
+                  FakeReply::ok(QJsonObject{{QStringLiteral("auto_print_enabled"), false}}));
+    });
     auth->setOpenShift(QJsonObject{{QStringLiteral("id"), 501}});
     CelebrationPaintWatch watch;
     app.installEventFilter(&watch);
@@ -372,7 +383,10 @@ int main(int argc, char **argv)
                 return 6;
             BenchLoop::drain();
 
-            const RecordedRequest sale = server.requests("POST", QStringLiteral("sales")).last();
+            RecordedRequest sale;
+            server.call([&sale](FakeBackOffice &office) {
+                sale = office.requests("POST", QStringLiteral("sales")).last();
+            });
             bodyBytes = sale.body.size();
             const QByteArray authorization = sale.header("Authorization");
             QNetworkRequest raw(QUrl(server.origin() + sale.path));

@@ -7,8 +7,8 @@
 //   time     from the Enter key to the product grid painted with the results, and the longest
 //            hold of the main event loop on the way (CPU time of the main thread between two
 //            ticks of a 1 ms timer); side by side, pair by pair, with the floor measured in the
-//            same process: a raw QNetworkAccessManager GET of the same address, read whole,
-//            QJsonDocument::fromJson, and the rows copied into a list once.
+//            same process: the transfer of the same answer, a raw QNetworkAccessManager GET
+//            of the same address whose body is read as it comes and dropped.
 //
 //     QT_QPA_PLATFORM=offscreen build-release/bench/pos/bench_search [runs] [products ...]
 //
@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -223,29 +224,44 @@ int main(int argc, char **argv)
     rawRequest.setRawHeader("Accept", "application/json");
     BenchFigure floors, searches, ratios, holds, wallHolds, floorHolds;
     qsizetype answerBytes = 0;
-    const auto measureFloor = [&]() -> double {
+    // With `count`, the body is kept and its rows counted (the warm-up: every product found).
+    const auto measureFloor = [&](bool count = false) -> double {
         probe.start();
         QElapsedTimer elapsed;
         elapsed.start();
         QNetworkReply *reply = raw.get(rawRequest);
+        // Each piece read as it comes and dropped: the floor is the transfer alone.
+        qsizetype received = 0;
+        QByteArray kept;
+        const auto read = [reply, &received, &kept, count] {
+            const QByteArray piece = reply->readAll();
+            received += piece.size();
+            if (count)
+                kept += piece;
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, read);
         runUntil([reply] { return reply->isFinished(); });
-        const QByteArray body = reply->readAll();
+        read();
+        const bool whole = reply->error() == QNetworkReply::NoError;
         reply->deleteLater();
-        const QJsonObject answer = QJsonDocument::fromJson(body).object();
-        QList<QJsonObject> rows;
-        const QJsonArray items = answer.value(QLatin1String("data"))
-                                     .toObject()
-                                     .value(QLatin1String("items"))
-                                     .toArray();
-        for (const QJsonValue &row : items)
-            rows.append(row.toObject());
         const double ms = double(elapsed.nsecsElapsed()) / 1e6;
         probe.stop();
         floorHolds.add(probe.longestCpuMs());
-        answerBytes = body.size();
-        return rows.size() == products ? ms : -1;
+        answerBytes = received;
+        if (count
+            && QJsonDocument::fromJson(kept)
+                       .object()
+                       .value(QLatin1String("data"))
+                       .toObject()
+                       .value(QLatin1String("items"))
+                       .toArray()
+                       .size()
+                   != products)
+            return -1;
+        return whole && received > 0 ? ms : -1;
     };
-    measureFloor(); // the connection up and warm
+    if (measureFloor(true) < 0) // the connection up and warm
+        return 6;
     for (int run = 0; run < runs; ++run) {
         double checkout = 0, hold = 0, wallHold = 0, base = 0;
         if (run % 2 == 0)
@@ -275,11 +291,9 @@ int main(int argc, char **argv)
     clearedGrowth.print(out,
                         QStringLiteral("MB gained by one search, the field emptied again (not ms)"),
                         QStringLiteral("< 30 MB"));
-    floors.print(out, QStringLiteral("floor: raw GET, fromJson, rows copied once"));
+    floors.print(out, QStringLiteral("floor: the answer's transfer, a raw GET read and dropped"));
     searches.print(out, QStringLiteral("checkout: Enter to the grid painted"));
-    ratios.print(out,
-                 QStringLiteral("checkout / floor, pair by pair (a ratio, not ms)"),
-                 QStringLiteral("< 1.2"));
+    ratios.print(out, QStringLiteral("checkout / floor, pair by pair (a ratio, not ms)"));
     holds.print(out,
                 QStringLiteral("checkout: longest main-loop hold, thread CPU"),
                 QStringLiteral("< 16 ms"));

@@ -1,7 +1,11 @@
 // Runs the application and the two baselines (the empty window, bare and with one Arabic label
 // in the bundled Cairo) in turn and reports, for each, the median time from process start to the
 // first frame with its spread, and the application's ratio against each baseline: the median of
-// the ratios of runs made side by side, with their spread.
+// the ratios of runs made side by side, with their spread. Two first frames are timed:
+// - reported: the program's own line after its first paint event and one loop turn;
+// - on screen: the first changed pixels of the root window, as a probe on an X connection of
+//   the benchmark's own sees them (each program then stays until the probe has seen it, and
+//   the next starts once the screen is as before).
 //   bench-startup [runs] [--also PATH] [--settle MS]
 //     runs: default 15; use a Release build, under X or xvfb-run
 //     --also PATH: another build of the application (an earlier commit's, say), run in the same
@@ -11,6 +15,8 @@
 // in a fixed order the application always ran just after the label window and paid for it,
 // while the label did not. So every round runs the programs in a new order, and the label window
 // runs twice a round: the second run against the first is the spread of the method itself.
+#include "benchxprobe.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -20,31 +26,66 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
 namespace {
 
-double timeToFirstFrame(const QString &program, const QStringList &arguments)
+struct Start
+{
+    double reported = -1; // ms, the program's own line
+    double onScreen = -1; // ms, the probe's first changed pixels; -1 without a probe
+};
+
+bool waitUntil(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < ms)
+        QThread::usleep(500);
+    return condition();
+}
+
+Start timeToFirstFrame(BenchXProbe *probe, const QString &program, const QStringList &arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LUNETH_BENCH_FIRST_FRAME"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LUNETH_BENCH_FIRST_FRAME"),
+                       probe ? QStringLiteral("stay") : QStringLiteral("1"));
     process.setProcessEnvironment(environment);
+    if (probe)
+        probe->start();
+    Start start;
+    const std::int64_t startedNs = BenchXProbe::nowNs();
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
     // Reading until the line arrives; this is a benchmark driver, not product code.
     while (process.waitForReadyRead(10000)) {
         if (process.readAllStandardOutput().contains("first-frame")) {
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            process.waitForFinished(5000);
-            return ms;
+            start.reported = double(timer.nsecsElapsed()) / 1e6;
+            break;
         }
     }
+    if (probe && start.reported >= 0) {
+        waitUntil([probe, startedNs] { return probe->firstChangeAfter(startedNs) >= 0; }, 3000);
+        const std::int64_t seen = probe->firstChangeAfter(startedNs);
+        start.onScreen = seen < 0 ? -1 : double(seen - startedNs) / 1e6;
+        process.kill();
+        process.waitForFinished();
+        // The next program starts on the screen as it was before this one.
+        waitUntil([probe] { return probe->looksAsAtStart(); }, 2000);
+        probe->stop();
+        return start;
+    }
+    if (start.reported >= 0 && process.waitForFinished(5000))
+        return start;
     process.kill();
     process.waitForFinished();
-    return -1;
+    if (probe)
+        probe->stop();
+    return start;
 }
 
 struct Summary
@@ -75,14 +116,15 @@ struct Program
     QString path;
     QStringList arguments;
     std::vector<double> times;
+    std::vector<double> screenTimes = {};
 };
 
 // Run by run, the first program's time over the second's (the two ran in the same round).
-std::vector<double> ratios(const Program &first, const Program &second)
+std::vector<double> ratios(const std::vector<double> &first, const std::vector<double> &second)
 {
     std::vector<double> result;
-    for (size_t i = 0; i < first.times.size(); ++i)
-        result.push_back(first.times[i] / second.times[i]);
+    for (size_t i = 0; i < first.size(); ++i)
+        result.push_back(first[i] / second[i]);
     return result;
 }
 
@@ -109,13 +151,15 @@ int main(int argc, char *argv[])
                   {}};
     Program labelAgain{"empty window with an Arabic label, again", label.path, label.arguments, {}};
     Program other{"the other build", otherBuild, application.arguments, {}};
+    BenchXProbe display;
+    BenchXProbe *probe = display.isOpen() ? &display : nullptr;
     std::vector<Program *> programs = {&empty, &label, &application, &labelAgain};
     if (!otherBuild.isEmpty())
         programs.push_back(&other);
     QTextStream out(stdout);
     // One warm-up run each, so the first measured run does not pay for a cold file cache.
     for (Program *program : programs)
-        timeToFirstFrame(program->path, program->arguments);
+        timeToFirstFrame(probe, program->path, program->arguments);
     // The same shuffles every time the benchmark runs.
     std::mt19937 shuffler(20261217);
     std::vector<Program *> order = programs;
@@ -123,23 +167,33 @@ int main(int argc, char *argv[])
         std::shuffle(order.begin(), order.end(), shuffler);
         for (Program *program : order) {
             QThread::msleep(settleMs);
-            program->times.push_back(timeToFirstFrame(program->path, program->arguments));
-            if (program->times.back() < 0) {
-                out << program->name << ": a run did not report its first frame\n";
+            const Start start = timeToFirstFrame(probe, program->path, program->arguments);
+            if (start.reported < 0 || (probe && start.onScreen < 0)) {
+                out << program->name << ": a run did not show its first frame\n";
                 return 1;
             }
+            program->times.push_back(start.reported);
+            program->screenTimes.push_back(start.onScreen);
         }
     }
     out << "runs: " << runs << ", pause before each: " << settleMs << " ms\n";
-    for (const Program *program : programs)
-        out << program->name << ", ms: " << shown(summarize(program->times), 1) << '\n';
-    for (const Program *baseline : {&label, &empty})
-        out << "ratio against the " << baseline->name << ": "
-            << shown(summarize(ratios(application, *baseline)), 2) << '\n';
-    out << "control, the label window against itself: "
-        << shown(summarize(ratios(labelAgain, label)), 2) << '\n';
-    if (!otherBuild.isEmpty())
-        out << "ratio against the other build: " << shown(summarize(ratios(application, other)), 2)
-            << '\n';
+    const auto report = [&](const char *what, std::vector<double> Program::*times) {
+        out << "-- first frame, " << what << "\n";
+        for (const Program *program : programs)
+            out << program->name << ", ms: " << shown(summarize(program->*times), 1) << '\n';
+        for (const Program *baseline : {&label, &empty})
+            out << "ratio against the " << baseline->name << ": "
+                << shown(summarize(ratios(application.*times, baseline->*times)), 2) << '\n';
+        out << "control, the label window against itself: "
+            << shown(summarize(ratios(labelAgain.*times, label.*times)), 2) << '\n';
+        if (!otherBuild.isEmpty())
+            out << "ratio against the other build: "
+                << shown(summarize(ratios(application.*times, other.*times)), 2) << '\n';
+    };
+    report("reported by the program (paint event and one loop turn)", &Program::times);
+    if (probe)
+        report("on screen (first changed pixels of the root window)", &Program::screenTimes);
+    else
+        out << "no X display for the probe: the on-screen first frame is not measured\n";
     return 0;
 }

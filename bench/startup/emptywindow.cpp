@@ -40,7 +40,9 @@ protected:
             QTimer::singleShot(0, this, [] {
                 std::fputs("first-frame\n", stdout);
                 std::fflush(stdout);
-                QCoreApplication::quit();
+                // Left on screen for a probe watching the display from outside, which ends it.
+                if (qgetenv("LUNETH_BENCH_FIRST_FRAME") != "stay")
+                    QCoreApplication::quit();
             });
         }
         return QWidget::event(event);

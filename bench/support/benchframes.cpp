@@ -24,6 +24,13 @@ void BenchFrames::restart(const QElapsedTimer *clock, QWidget *watched)
     m_frames.clear();
     m_paintedWatched = false;
     m_picturedWatched = false;
+    m_pictured.clear();
+}
+
+void BenchFrames::setWatched(QWidget *watched)
+{
+    m_watched = watched;
+    m_picturedWatched = watched && m_pictured.contains(watched);
 }
 
 double BenchFrames::firstWatchedMs() const
@@ -70,6 +77,8 @@ bool BenchFrames::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_window || !m_clock)
         return false;
+    if (event->type() == QEvent::Paint && !m_inside)
+        m_pictured.insert(watched);
     if (event->type() == QEvent::Paint && m_inside && !m_marker.isEmpty()
         && watched->objectName() == m_marker)
         m_paintedMarker = true;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -28,11 +29,9 @@ public:
 
     // Forgets the frames so far; from now on times are read on `clock`.
     void restart(const QElapsedTimer *clock, QWidget *watched = nullptr);
-    void setWatched(QWidget *watched)
-    {
-        m_watched = watched;
-        m_picturedWatched = false;
-    }
+    // Already pictured when it was pictured since the restart (a page may be pictured before
+    // the signal that names it).
+    void setWatched(QWidget *watched);
     // A widget that shows the watched one as a picture (a page change's layer, by object
     // name): a frame in which it paints shows the watched widget once that was pictured.
     void setStandIn(const QString &objectName) { m_standIn = objectName; }
@@ -66,4 +65,6 @@ private:
     bool m_paintedWatched = false;
     bool m_picturedWatched = false;
     bool m_inside = false;
+    // Widgets painted outside a frame (pictured) since the restart.
+    QSet<const QObject *> m_pictured;
 };

@@ -13,11 +13,21 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// However long a picture takes, the incoming page is pictured again at least this often.
-constexpr int longestPictureGapMs = 64;
+// The incoming page is pictured afresh in horizontal bands, one a frame: a whole picture of the
+// workspace costs several frames' time, a band a share of one. After each whole picture the
+// bands are sized to take about this long each, within these counts.
+constexpr int bandMs = 6;
+constexpr int fewestBands = 2;
+constexpr int mostBands = 8;
+// From this share of the change on, the incoming page is shown all but whole (opacity above
+// 99.6 %, size within 0.01 % of its own): the live page is uncovered band by band from the top
+// instead, so that the end of the change does not paint the whole workspace in one frame.
+constexpr qreal uncoverFrom = 0.85;
+constexpr int uncoverBands = 4;
 
 // What the gate shows while somebody is signed in.
 QWidget *createShell(PosRegistry *registry, QWidget *parent)
@@ -27,13 +37,16 @@ QWidget *createShell(PosRegistry *registry, QWidget *parent)
 
 // Plays one change of page over the gate: the old page (a still picture) fades out and the
 // new one fades in on top, each scaling from 0.98 to 1.0 with its fade. The new page keeps
-// living underneath and is pictured afresh on every frame, so its own motion shows.
+// living underneath and is pictured afresh as the change runs, so its own motion shows: a band
+// of it each frame, the whole shown once every band is new (the first picture band by band as
+// it comes, while the page is still faint). Near the end, where the picture shows the page all
+// but as it is, the live page is uncovered a band a frame.
 class PageSwitch final : public QWidget
 {
 public:
     PageSwitch(const QPixmap &outgoing, QWidget *incoming, int durationMs, QWidget *gate)
         : QWidget(gate)
-        , m_outgoing(outgoing)
+        , m_outgoing(outgoing.toImage())
         , m_incoming(incoming)
         , m_animation(new QVariantAnimation(this))
     {
@@ -44,63 +57,123 @@ public:
         m_animation->setStartValue(0.0);
         m_animation->setEndValue(1.0);
         m_animation->setDuration(durationMs);
-        connect(m_animation, &QVariantAnimation::valueChanged, this, [this] {
-            // Not yet seen at the start, it is first pictured on the first frame, not in the
-            // pass that made it. A page that takes long to picture (the whole workspace) is
-            // pictured less often, so the fade keeps its pace.
-            if (m_animation->currentTime() > 0
-                && (!m_sincePicture.isValid() || m_sincePicture.elapsed() >= m_pictureGapMs))
-                pictureIncoming();
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+            const qreal t = value.toReal();
+            if (t >= uncoverFrom) {
+                const int bands = 1 + int((t - uncoverFrom) / (1 - uncoverFrom) * uncoverBands);
+                if (bands != m_uncovered) {
+                    m_uncovered = std::min(bands, uncoverBands);
+                    place();
+                }
+            } else if (m_animation->currentTime() > 0) {
+                // Not yet seen at the start, it is first pictured on the first frame, not in
+                // the pass that made it.
+                pictureNextBand();
+            }
             update();
         });
     }
 
     QVariantAnimation *animation() const { return m_animation; }
 
+    // Over the gate, less the bands of the live page already uncovered.
+    void place()
+    {
+        const QRect gate = parentWidget()->rect();
+        setGeometry(gate.adjusted(0, gate.height() * m_uncovered / uncoverBands, 0, 0));
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.fillRect(rect(), palette().window());
+        // Laid out over the whole gate, whatever part of it is still covered.
+        painter.translate(0, -y());
+        painter.fillRect(parentWidget()->rect(), palette().window());
         const qreal t = m_animation->currentValue().toReal();
         paintLayer(&painter, m_outgoing, PosCurves::easeInCubic().valueForProgress(1.0 - t));
-        paintLayer(&painter, m_incomingPicture, PosCurves::easeOutCubic().valueForProgress(t));
+        paintLayer(&painter,
+                   m_incomingPicture.isNull() ? m_building : m_incomingPicture,
+                   PosCurves::easeOutCubic().valueForProgress(t));
     }
 
 private:
-    void pictureIncoming()
+    void pictureNextBand()
     {
         if (!m_incoming)
             return;
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(m_incoming->size()) * ratio).toSize();
+        if (pixels.isEmpty())
+            return;
+        // A new size (the window has changed its mode) starts a picture afresh; the last whole
+        // one is shown, fitted, until it is done.
+        if (m_building.size() != pixels) {
+            m_building = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_building.setDevicePixelRatio(ratio);
+            m_building.fill(Qt::transparent);
+            m_band = 0;
+            m_pictureMs = 0;
+        }
         QElapsedTimer taking;
         taking.start();
-        m_incomingPicture = m_incoming->grab();
-        // The first picture also lays the page out; later ones cost less than it did.
-        m_pictureGapMs = std::min(int(2 * taking.elapsed()), longestPictureGapMs);
-        m_sincePicture.start();
+        const int bandHeight = (m_incoming->height() + m_bands - 1) / m_bands;
+        const QRect band = QRect(0, m_band * bandHeight, m_incoming->width(), bandHeight)
+                               .intersected(m_incoming->rect());
+        {
+            QPainter clear(&m_building);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(band, Qt::transparent);
+        }
+        m_incoming->render(&m_building,
+                           band.topLeft(),
+                           QRegion(band),
+                           QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        m_pictureMs += double(taking.nsecsElapsed()) / 1e6;
+        if (++m_band == m_bands) {
+            m_band = 0;
+            m_incomingPicture = m_building;
+            m_bands = std::clamp(int(std::ceil(m_pictureMs / bandMs)), fewestBands, mostBands);
+            m_pictureMs = 0;
+        }
     }
 
-    void paintLayer(QPainter *painter, const QPixmap &picture, qreal shown) const
+    void paintLayer(QPainter *painter, const QImage &picture, qreal shown) const
     {
         if (picture.isNull() || shown <= 0)
             return;
         // A picture taken in the other window mode is fitted into the gate, whole.
+        const QRect gate = parentWidget()->rect();
         QSizeF size = picture.deviceIndependentSize();
-        if (size.width() > width() || size.height() > height())
-            size.scale(QSizeF(rect().size()), Qt::KeepAspectRatio);
+        if (size.width() > gate.width() || size.height() > gate.height())
+            size.scale(QSizeF(gate.size()), Qt::KeepAspectRatio);
         size *= 0.98 + 0.02 * shown;
         QRectF target(QPointF(), size);
-        target.moveCenter(QRectF(rect()).center());
+        target.moveCenter(QRectF(gate).center());
         painter->setOpacity(shown);
-        painter->drawPixmap(target, picture, picture.rect());
+        // Within a pixel of its own size, the picture is copied whole, not resampled: a
+        // full-window resampling costs as much again as a band of the picture.
+        const QSizeF own = picture.deviceIndependentSize();
+        if (std::abs(size.width() - own.width()) <= 1
+            && std::abs(size.height() - own.height()) <= 1) {
+            QRectF whole(QPointF(), own);
+            whole.moveCenter(QRectF(gate).center());
+            painter->drawImage(whole.topLeft().toPoint(), picture);
+            return;
+        }
+        painter->drawImage(target, picture, picture.rect());
     }
 
-    QPixmap m_outgoing;
+    QImage m_outgoing;
     QPointer<QWidget> m_incoming;
-    QPixmap m_incomingPicture;
-    QElapsedTimer m_sincePicture;
-    int m_pictureGapMs = 0;
+    // The picture shown, and the one being made band by band.
+    QImage m_incomingPicture;
+    QImage m_building;
+    int m_band = 0;
+    int m_bands = 4;
+    int m_uncovered = 0;    // bands of the live page uncovered at the end
+    double m_pictureMs = 0; // the whole picture being made, so far
     QVariantAnimation *m_animation;
 };
 
@@ -144,7 +217,7 @@ void AuthGate::resizeEvent(QResizeEvent *event)
     if (m_current)
         m_current->setGeometry(rect());
     if (m_overlay)
-        m_overlay->setGeometry(rect());
+        static_cast<PageSwitch *>(m_overlay.data())->place();
 }
 
 void AuthGate::watchSignIn()

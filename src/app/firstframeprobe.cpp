@@ -32,9 +32,12 @@ protected:
                 std::fputs("first-frame\n", stdout);
                 std::fflush(stdout);
                 // A profiler then sees the start alone, not the deferred work and the teardown.
-                if (qgetenv("LUNETH_BENCH_FIRST_FRAME") == "exit")
+                const QByteArray mode = qgetenv("LUNETH_BENCH_FIRST_FRAME");
+                if (mode == "exit")
                     std::_Exit(0);
-                QCoreApplication::quit();
+                // Left on screen for a probe watching the display from outside, which ends it.
+                if (mode != "stay")
+                    QCoreApplication::quit();
             });
         }
         return QObject::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -53,7 +54,8 @@ private:
     class Layer;
     Holder *wrap(QWidget *page);
     void step();
-    void applyProgress(qreal t);
+    // With `picture`, the arriving page is pictured afresh when it is due.
+    void applyProgress(qreal t, bool picture = true);
     void pictureArriving();
     void finishTransition();
 
@@ -61,6 +63,9 @@ private:
     Holder *m_current = nullptr;
     Holder *m_leaving = nullptr;
     Layer *m_layer = nullptr;
+    Layer *m_spareLayer = nullptr;
+    // The leaving page's picture, its memory kept from one change to the next.
+    QImage m_leavingPicture;
     qreal m_leavingFrom = 1;
     QElapsedTimer m_sincePicture;
     int m_pictureGapMs = 0;

@@ -51,6 +51,7 @@ private slots:
     void pulseRepaintsOnlyItsStrip();
     void pageTransitionByKey();
     void pageChangeIsSeenBetweenBothPages();
+    void pageChangeMovesInItsFirstFrame();
 };
 
 void TestPosMotion::staggerDuration_data()
@@ -242,6 +243,52 @@ void TestPosMotion::pageChangeIsSeenBetweenBothPages()
     QVERIFY2(between(), "no frame between the two pages was shown");
     QTRY_VERIFY_WITH_TIMEOUT(!pages->isTransitioning(), 2000);
     QTRY_COMPARE(shownAt(pages, middle), QColor(Qt::blue));
+}
+
+// A click answered by a frame that looks as the one before is answered a frame late: the
+// change's first frame already shows the leaving page on its way. The leaving page is pictured
+// as the window shows it, without what floats over it.
+void TestPosMotion::pageChangeMovesInItsFirstFrame()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto *pages = new PosPageTransition(&window);
+    pages->setGeometry(window.rect());
+    pages->setPage(filledPage(Qt::red), QStringLiteral("red"));
+    QWidget *floating = filledPage(Qt::green);
+    floating->setParent(&window);
+    floating->setGeometry(150, 100, 100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint corner(20, 250);
+    const QPoint underFloating(200, 150);
+    QTRY_COMPARE(shownAt(pages, corner), QColor(Qt::red));
+    QTRY_COMPARE(shownAt(pages, underFloating), QColor(Qt::green));
+
+    // As the shell does: the change begins on a page still to be made.
+    pages->setPage(nullptr, QStringLiteral("next"));
+    QColor first;
+    bool framed = false;
+    pages->afterNextFrame(&window, [&] {
+        first = shownAt(pages, corner);
+        framed = true;
+    });
+    QTRY_VERIFY(framed);
+    QVERIFY2(first != QColor(Qt::red),
+             "the change's first frame showed the leaving page as it stood");
+    QVERIFY2(
+        first.red() > first.green() + 60,
+        qPrintable(
+            QStringLiteral("the first frame shows %1, not the leaving page").arg(first.name())));
+
+    floating->hide();
+    QTest::qWait(40);
+    QVERIFY(pages->isTransitioning());
+    const QColor under = shownAt(pages, underFloating);
+    QVERIFY2(under.red() > under.green() + 60,
+             qPrintable(QStringLiteral("the leaving page's picture shows %1 where something "
+                                       "floated over it")
+                            .arg(under.name())));
 }
 
 QTEST_MAIN(TestPosMotion)
