@@ -185,15 +185,22 @@ void ProductFormDialog::buildForm()
     m_messageBox->hide();
     column->addWidget(m_messageBox);
 
-    const QJsonObject &p = m_product;
-    const auto text = [&p](const char *key, const QString &fallback = QString()) {
-        const QJsonValue value = p.value(QLatin1String(key));
-        if (value.isUndefined() || value.isNull())
-            return fallback;
-        return posText(value).value_or(fallback);
-    };
+    column->addWidget(buildIdentitySection());
+    column->addWidget(buildUnitsSection());
+    column->addWidget(buildPricingSection());
+    column->addWidget(buildStockSection());
+    column->addStretch(1);
+    m_scroll = new PosScrollColumn(m_form, card());
+    m_scroll->setObjectName(QStringLiteral("productFormScroll"));
+    body()->addWidget(m_scroll);
 
-    // Identity and picture.
+    fillStartValues();
+    connectFields();
+}
+
+// Identity and picture.
+PosFormSection *ProductFormDialog::buildIdentitySection()
+{
     auto *identity = new PosFormSection(
         QStringLiteral("هوية المنتج"),
         QStringLiteral("الاسم والباركود والصورة الظاهرة في المخزون ونقطة البيع"),
@@ -238,9 +245,12 @@ void ProductFormDialog::buildForm()
     PosFormField *sku
         = addField(QStringLiteral("sku"), QStringLiteral("رمز SKU"), QStringLiteral("اختياري"));
     identity->addRow({barcode, sku});
-    column->addWidget(identity);
+    return identity;
+}
 
-    // Packing units.
+// Packing units.
+PosFormSection *ProductFormDialog::buildUnitsSection()
+{
     auto *units = new PosFormSection(
         QStringLiteral("وحدات التعبئة"),
         QStringLiteral("حدد أسماء الوحدات ونِسَب التحويل بين الكرتون والباكيت والوحدة الأساسية"),
@@ -273,9 +283,12 @@ void ProductFormDialog::buildForm()
                                         true);
     perStorage->setValidator(above0);
     units->addRow({packs, perStorage});
-    column->addWidget(units);
+    return units;
+}
 
-    // Pricing.
+// Pricing.
+PosFormSection *ProductFormDialog::buildPricingSection()
+{
     auto *pricing = new PosFormSection(
         QStringLiteral("التسعير"),
         QStringLiteral("التكلفة وسعر البيع. يمكن حساب السعر تلقائياً من هامش المتجر"),
@@ -300,9 +313,12 @@ void ProductFormDialog::buildForm()
         return std::nullopt;
     });
     pricing->addRow({cost, price});
-    column->addWidget(pricing);
+    return pricing;
+}
 
-    // Stock.
+// Stock.
+PosFormSection *ProductFormDialog::buildStockSection()
+{
     auto *stock = new PosFormSection(QStringLiteral("المخزون"),
                                      QStringLiteral("الكمية الحالية وحد التنبيه وتاريخ الانتهاء"),
                                      m_form);
@@ -335,20 +351,37 @@ void ProductFormDialog::buildForm()
     m_activeSwitch->setBoxed(true);
     m_activeSwitch->setObjectName(QStringLiteral("productActive"));
     stock->addWidget(m_activeSwitch);
-    column->addWidget(stock);
-    column->addStretch(1);
-    m_scroll = new PosScrollColumn(m_form, card());
-    m_scroll->setObjectName(QStringLiteral("productFormScroll"));
-    body()->addWidget(m_scroll);
+    return stock;
+}
 
-    // Start values; the preview listens only after them, so opening runs no preview.
+// Start values; the preview listens only after them (connectFields), so opening runs no preview.
+void ProductFormDialog::fillStartValues()
+{
+    const QJsonObject &p = m_product;
+    const auto text = [&p](const char *key, const QString &fallback = QString()) {
+        const QJsonValue value = p.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return fallback;
+        return posText(value).value_or(fallback);
+    };
+    PosFormField *quantity = field(QStringLiteral("quantity"));
+    PosFormField *minStock = field(QStringLiteral("min_stock"));
+    PosFormField *storage = field(QStringLiteral("storage_unit"));
+    PosFormField *base = field(QStringLiteral("base_unit"));
+    PosFormField *carton = field(QStringLiteral("carton_unit"));
+    PosFormField *perStorage = field(QStringLiteral("units_per_storage"));
+    PosFormField *packs = field(QStringLiteral("packs_per_carton"));
     if (m_isEdit) {
-        tradeName->lineEdit()->setText(text("trade_name"));
+        field(QStringLiteral("trade_name"))->lineEdit()->setText(text("trade_name"));
         field(QStringLiteral("scientific_name"))->lineEdit()->setText(text("scientific_name"));
-        barcode->lineEdit()->setText(text("barcode"));
-        sku->lineEdit()->setText(text("sku"));
-        price->lineEdit()->setText(numberText(p.value(QLatin1String("selling_price"))));
-        cost->lineEdit()->setText(numberText(p.value(QLatin1String("average_cost"))));
+        field(QStringLiteral("barcode"))->lineEdit()->setText(text("barcode"));
+        field(QStringLiteral("sku"))->lineEdit()->setText(text("sku"));
+        field(QStringLiteral("selling_price"))
+            ->lineEdit()
+            ->setText(numberText(p.value(QLatin1String("selling_price"))));
+        field(QStringLiteral("average_cost"))
+            ->lineEdit()
+            ->setText(numberText(p.value(QLatin1String("average_cost"))));
         QJsonValue stockValue;
         for (const char *key : {"storage_quantity", "available_quantity", "quantity"}) {
             const QJsonValue value = p.value(QLatin1String(key));
@@ -376,9 +409,16 @@ void ProductFormDialog::buildForm()
     m_autoSwitch->setChecked(m_autoPricing);
     m_activeSwitch->setChecked(m_isActive);
     setAutoPricing(m_autoPricing);
+}
 
-    connect(cost->lineEdit(), &QLineEdit::textChanged, this, &ProductFormDialog::recalcSellPreview);
-    connect(perStorage->lineEdit(),
+// The sale-price preview follows the cost and the units; the switches keep their state.
+void ProductFormDialog::connectFields()
+{
+    connect(field(QStringLiteral("average_cost"))->lineEdit(),
+            &QLineEdit::textChanged,
+            this,
+            &ProductFormDialog::recalcSellPreview);
+    connect(field(QStringLiteral("units_per_storage"))->lineEdit(),
             &QLineEdit::textChanged,
             this,
             &ProductFormDialog::recalcSellPreview);
