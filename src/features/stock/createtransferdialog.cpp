@@ -81,7 +81,38 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
 
     QVBoxLayout *column = body();
     column->setSpacing(10);
+    buildBranchesRow(column);
+    PosFilledButton *searchButton = buildSearchRow(column);
+    buildHint(column);
+    buildProductBox(column);
+    buildPager(column);
+    buildFooter(column);
 
+    connect(
+        m_products, &TransferProductsModel::selectionChanged, this, &CreateTransferDialog::render);
+    const auto paintIcons = [this, searchButton] {
+        // The search button is tonal: the secondary container of the theme in force.
+        searchButton->setFillColor(PosTheme::colors().secondaryContainer);
+        searchButton->setForegroundColor(PosTheme::colors().onSecondaryContainer);
+        const QColor ink = PosTheme::colors().ink;
+        m_close->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::close), ink, 22));
+        m_previous->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::previousPage), ink, 22));
+        m_next->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::nextPage), ink, 22));
+    };
+    paintIcons();
+    PosTheme::whenChanged(this, paintIcons);
+
+    connect(this, &PosModalOverlay::finished, this, [this](Result result) {
+        emit submitted(result == Result::yes ? m_draft : std::nullopt);
+    });
+    setFocusTarget(m_search);
+    render();
+    QTimer::singleShot(0, this, [this] { loadProducts(1); });
+}
+
+// The source and destination branches, side by side.
+void CreateTransferDialog::buildBranchesRow(QVBoxLayout *column)
+{
     auto *branchesRow = new QHBoxLayout;
     branchesRow->setSpacing(12);
     auto *sourceField = new PosFormField(QStringLiteral("من الفرع (المصدر)"), m_source, card());
@@ -99,7 +130,11 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     connect(m_destination, &QComboBox::activated, this, [this](int index) {
         chooseDestination(m_destination->itemData(index).toLongLong());
     });
+}
 
+// The search among the source branch's products; returns its button for the theme's tint.
+PosFilledButton *CreateTransferDialog::buildSearchRow(QVBoxLayout *column)
+{
     auto *searchRow = new QHBoxLayout;
     m_search->setObjectName(QStringLiteral("transferSearch"));
     m_search->setPlaceholderText(QStringLiteral("بحث في منتجات فرع المصدر"));
@@ -116,7 +151,11 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
         if (text.isEmpty() && !m_searched.isEmpty())
             loadProducts(1);
     });
+    return searchButton;
+}
 
+void CreateTransferDialog::buildHint(QVBoxLayout *column)
+{
     auto *hint
         = new QLabel(QStringLiteral("اختر المنتجات الموجودة في مخزن فرع المصدر، ثم حدد الكمية "
                                     "المراد تحويلها إلى فرع الوجهة."),
@@ -125,13 +164,29 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     hint->setFont(PosTextStyles::smallBody());
     hint->setProperty("posVariant", QStringLiteral("muted"));
     column->addWidget(hint);
+}
 
+// The products' box: loading, failure, the list, or nothing to transfer.
+void CreateTransferDialog::buildProductBox(QVBoxLayout *column)
+{
     m_box->addWidget(new PosSpinnerPage);
     m_error->setObjectName(QStringLiteral("transferProductsError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setWordWrap(true);
     m_box->addWidget(m_error);
+    m_box->addWidget(buildListPage());
 
+    auto *empty = new QLabel(emptyText());
+    empty->setObjectName(QStringLiteral("transferProductsEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    m_box->addWidget(empty);
+    m_box->setMinimumHeight(300);
+    column->addWidget(m_box, 1);
+}
+
+// The list page: the select-all box over the column titles, then the table.
+QWidget *CreateTransferDialog::buildListPage()
+{
     auto *listPage = new QWidget;
     auto *listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -188,15 +243,11 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     columns->resizeSection(TransferProductsModel::availableColumn, availableWidth);
     columns->resizeSection(TransferProductsModel::quantityColumn, quantityWidth);
     listColumn->addWidget(m_table, 1);
-    m_box->addWidget(listPage);
+    return listPage;
+}
 
-    auto *empty = new QLabel(emptyText());
-    empty->setObjectName(QStringLiteral("transferProductsEmpty"));
-    empty->setAlignment(Qt::AlignCenter);
-    m_box->addWidget(empty);
-    m_box->setMinimumHeight(300);
-    column->addWidget(m_box, 1);
-
+void CreateTransferDialog::buildPager(QVBoxLayout *column)
+{
     auto *pagerRow = new QHBoxLayout(m_pager);
     pagerRow->setContentsMargins(0, 0, 0, 0);
     m_previous->setObjectName(QStringLiteral("transferPrevious"));
@@ -213,7 +264,11 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     column->addWidget(m_pager);
     connect(m_previous, &QToolButton::clicked, this, [this] { loadProducts(m_currentPage - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { loadProducts(m_currentPage + 1); });
+}
 
+// The notes, the selection's summary and the buttons.
+void CreateTransferDialog::buildFooter(QVBoxLayout *column)
+{
     m_notes->lineEdit()->setObjectName(QStringLiteral("transferNotes"));
     column->addWidget(m_notes);
     m_selection->setObjectName(QStringLiteral("transferSelection"));
@@ -223,27 +278,6 @@ CreateTransferDialog::CreateTransferDialog(QWidget *window,
     addCancelButton(QStringLiteral("إلغاء"))->setObjectName(QStringLiteral("transferCancel"));
     addConfirmButton(QStringLiteral("تحويل الكميات المختارة"), QLatin1String(StockIcons::swap))
         ->setObjectName(QStringLiteral("transferSubmit"));
-
-    connect(
-        m_products, &TransferProductsModel::selectionChanged, this, &CreateTransferDialog::render);
-    const auto paintIcons = [this, searchButton] {
-        // The search button is tonal: the secondary container of the theme in force.
-        searchButton->setFillColor(PosTheme::colors().secondaryContainer);
-        searchButton->setForegroundColor(PosTheme::colors().onSecondaryContainer);
-        const QColor ink = PosTheme::colors().ink;
-        m_close->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::close), ink, 22));
-        m_previous->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::previousPage), ink, 22));
-        m_next->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::nextPage), ink, 22));
-    };
-    paintIcons();
-    PosTheme::whenChanged(this, paintIcons);
-
-    connect(this, &PosModalOverlay::finished, this, [this](Result result) {
-        emit submitted(result == Result::yes ? m_draft : std::nullopt);
-    });
-    setFocusTarget(m_search);
-    render();
-    QTimer::singleShot(0, this, [this] { loadProducts(1); });
 }
 
 QLineEdit *CreateTransferDialog::notesField() const

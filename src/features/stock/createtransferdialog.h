@@ -10,6 +10,7 @@
 #include <optional>
 
 class PosApi;
+class PosFilledButton;
 class PosFormField;
 class QCheckBox;
 class QComboBox;
@@ -18,6 +19,8 @@ class QLineEdit;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
+class QVBoxLayout;
+class QWidget;
 class TransferProductsModel;
 
 // "إنشاء تحويل بين الفروع": the source and destination branches, the source's products in
@@ -62,6 +65,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildBranchesRow(QVBoxLayout *column);
+    PosFilledButton *buildSearchRow(QVBoxLayout *column);
+    void buildHint(QVBoxLayout *column);
+    void buildProductBox(QVBoxLayout *column);
+    QWidget *buildListPage();
+    void buildPager(QVBoxLayout *column);
+    void buildFooter(QVBoxLayout *column);
     std::optional<qint64> firstOtherThan(std::optional<qint64> id) const;
     void fillBranchBoxes();
     void render();
