@@ -400,46 +400,83 @@ QPalette PosTheme::palette(Mode mode)
     return palette;
 }
 
-QString PosTheme::styleSheet(Mode mode)
+namespace {
+
+// The colours the style sheet's rules share, as CSS values.
+struct SheetColours
 {
-    const PosColors &c = colors(mode);
-    const QString page = css(c.page);
-    const QString text = css(c.ink);
-    const QString field = css(c.inputFill);
-    const QString fieldLine = css(withOpacity(c.line, 0.8));
-    const QString divider = css(withOpacity(c.line, 0.7));
-    const QString brand = css(c.brand);
-    const QString accent = css(c.accent);
-    const QString accentHover = css(c.accent.darker(108));
-    const QString accentPressed = css(c.accent.darker(118));
-    const QString disabledFill = css(withOpacity(c.onSurface, 0.12));
-    const QString disabledText = css(withOpacity(c.onSurface, 0.38));
-    const QString brandLine = css(withOpacity(c.brand, 0.35));
-    const QString brandHover = css(withOpacity(c.brand, 0.08));
-    const QString brandPressed = css(withOpacity(c.brand, 0.14));
-    const QString card = css(c.card);
-    const QString cardLine = css(withOpacity(c.line, mode == Mode::dark ? 0.18 : 0.6));
-    const QString chipLine = css(withOpacity(c.line, 0.85));
-    const QString scrollHandle = css(withOpacity(c.onSurface, 0.22));
-    const QString scrollHandleHover = css(withOpacity(c.onSurface, 0.38));
+    QString page;
+    QString text;
+    QString field;
+    QString fieldLine;
+    QString divider;
+    QString brand;
+    QString accent;
+    QString accentHover;
+    QString accentPressed;
+    QString disabledFill;
+    QString disabledText;
+    QString brandHover;
+    QString brandPressed;
+    QString card;
+    QString cardLine;
+    QString chipLine;
+    QString scrollHandle;
+    QString scrollHandleHover;
+    QString textSelection;
+    QString selection;
+    QString onSelection;
+    QString dropDownArrow;
+};
+
+SheetColours sheetColours(const PosColors &c, PosTheme::Mode mode)
+{
+    SheetColours s;
+    s.page = css(c.page);
+    s.text = css(c.ink);
+    s.field = css(c.inputFill);
+    s.fieldLine = css(PosTheme::withOpacity(c.line, 0.8));
+    s.divider = css(PosTheme::withOpacity(c.line, 0.7));
+    s.brand = css(c.brand);
+    s.accent = css(c.accent);
+    s.accentHover = css(c.accent.darker(108));
+    s.accentPressed = css(c.accent.darker(118));
+    s.disabledFill = css(PosTheme::withOpacity(c.onSurface, 0.12));
+    s.disabledText = css(PosTheme::withOpacity(c.onSurface, 0.38));
+    s.brandHover = css(PosTheme::withOpacity(c.brand, 0.08));
+    s.brandPressed = css(PosTheme::withOpacity(c.brand, 0.14));
+    s.card = css(c.card);
+    s.cardLine = css(PosTheme::withOpacity(c.line, mode == PosTheme::Mode::dark ? 0.18 : 0.6));
+    s.chipLine = css(PosTheme::withOpacity(c.line, 0.85));
+    s.scrollHandle = css(PosTheme::withOpacity(c.onSurface, 0.22));
+    s.scrollHandleHover = css(PosTheme::withOpacity(c.onSurface, 0.38));
     // Selections are tints of the brand green under the ordinary text colour: stronger for
     // selected text in a field, lighter for the chosen row of a menu, list or table.
-    const QString textSelection = css(withOpacity(c.brand, 0.4));
-    const QString selection = css(withOpacity(c.brand, 0.14));
-    const QString onSelection = text;
-    const QString dropDownArrow = mode == Mode::dark
-                                      ? QStringLiteral(":/assets/images/drop_down_dark.png")
-                                      : QStringLiteral(":/assets/images/drop_down_light.png");
+    s.textSelection = css(PosTheme::withOpacity(c.brand, 0.4));
+    s.selection = css(PosTheme::withOpacity(c.brand, 0.14));
+    s.onSelection = s.text;
+    s.dropDownArrow = mode == PosTheme::Mode::dark
+                          ? QStringLiteral(":/assets/images/drop_down_dark.png")
+                          : QStringLiteral(":/assets/images/drop_down_light.png");
+    return s;
+}
 
+// Page backgrounds: the window itself and any widget marked as a page.
+QString pageRules(const PosColors &c, const SheetColours &s)
+{
     QString sheet;
-    // Page backgrounds: the window itself and any widget marked as a page.
     sheet += QStringLiteral("QWidget#posWindow, QWidget[posVariant=\"page\"] { background: %1; }\n")
-                 .arg(page);
+                 .arg(s.page);
     sheet += QStringLiteral("QLabel[posVariant=\"muted\"] { color: %1; }\n").arg(css(c.muted));
+    return sheet;
+}
 
-    // Text fields: filled, an outline of 1 px, rounded 14, green when focused. Style sheets
-    // draw whole-pixel borders, so the focused line is 2 px and the padding gives back the
-    // extra pixel so the text does not move.
+// Text fields: filled, an outline of 1 px, rounded 14, green when focused. Style sheets
+// draw whole-pixel borders, so the focused line is 2 px and the padding gives back the
+// extra pixel so the text does not move.
+QString fieldRules(const PosColors &c, const SheetColours &s)
+{
+    QString sheet;
     sheet += QStringLiteral(
                  "QLineEdit, QPlainTextEdit, QTextEdit, QAbstractSpinBox, QComboBox {"
                  " background: %1; color: %2; border: 1px solid %3; border-radius: 14px;"
@@ -462,16 +499,16 @@ QString PosTheme::styleSheet(Mode mode)
                  "QComboBox QAbstractItemView::item { min-height: 40px;"
                  " padding-left: 12px; padding-right: 12px; border-radius: 10px; }\n"
                  "QComboBox QAbstractItemView::item:selected { background: %10; color: %2; }\n")
-                 .arg(field,
-                      text,
-                      fieldLine,
-                      textSelection,
-                      text,
-                      brand,
-                      disabledText,
-                      card,
-                      dropDownArrow,
-                      selection);
+                 .arg(s.field,
+                      s.text,
+                      s.fieldLine,
+                      s.textSelection,
+                      s.text,
+                      s.brand,
+                      s.disabledText,
+                      s.card,
+                      s.dropDownArrow,
+                      s.selection);
     // A field whose entry was refused (PosFormField): its outline and its error line.
     sheet
         += QStringLiteral("QLineEdit[posInvalid=\"true\"], QPlainTextEdit[posInvalid=\"true\"],"
@@ -479,17 +516,26 @@ QString PosTheme::styleSheet(Mode mode)
                           " QComboBox[posInvalid=\"true\"] { border-color: %1; }\n"
                           "QLabel[posVariant=\"error\"] { color: %2; }\n"
                           "QLabel[posVariant=\"danger\"] { color: %3; }\n")
-               .arg(accent, css(c.accentText), css(c.danger));
+               .arg(s.accent, css(c.accentText), css(c.danger));
+    return sheet;
+}
 
-    // Buttons: filled orange by default; outlined green, text and chip variants.
-    sheet
-        += QStringLiteral("QPushButton {"
-                          " background: %1; color: %6; border: none; border-radius: 14px;"
-                          " padding: 14px 18px; min-height: 20px; min-width: 12px; }\n"
-                          "QPushButton:hover { background: %2; }\n"
-                          "QPushButton:pressed { background: %3; }\n"
-                          "QPushButton:disabled { background: %4; color: %5; }\n")
-               .arg(accent, accentHover, accentPressed, disabledFill, disabledText, css(c.onBrand));
+// Buttons: filled orange by default; outlined green, text and chip variants.
+QString buttonRules(const PosColors &c, const SheetColours &s)
+{
+    QString sheet;
+    sheet += QStringLiteral("QPushButton {"
+                            " background: %1; color: %6; border: none; border-radius: 14px;"
+                            " padding: 14px 18px; min-height: 20px; min-width: 12px; }\n"
+                            "QPushButton:hover { background: %2; }\n"
+                            "QPushButton:pressed { background: %3; }\n"
+                            "QPushButton:disabled { background: %4; color: %5; }\n")
+                 .arg(s.accent,
+                      s.accentHover,
+                      s.accentPressed,
+                      s.disabledFill,
+                      s.disabledText,
+                      css(c.onBrand));
     sheet += QStringLiteral(
                  "QPushButton[posVariant=\"outlined\"] {"
                  " background: transparent; color: %1; border: 1px solid %2;"
@@ -505,13 +551,19 @@ QString PosTheme::styleSheet(Mode mode)
                  "QPushButton[posVariant=\"text\"]:disabled { background: transparent; color: %5; "
                  "}\n")
                  .arg(css(c.brandText),
-                      css(withOpacity(c.brandText, 0.35)),
-                      brandHover,
-                      brandPressed,
-                      disabledText,
-                      disabledFill);
-    // Chips: the chip grey and the ink of the mode. A radius above half the height is drawn
-    // square, so the chip is kept at least 40 px high.
+                      css(PosTheme::withOpacity(c.brandText, 0.35)),
+                      s.brandHover,
+                      s.brandPressed,
+                      s.disabledText,
+                      s.disabledFill);
+    return sheet;
+}
+
+// Chips: the chip grey and the ink of the mode. A radius above half the height is drawn
+// square, so the chip is kept at least 40 px high.
+QString chipRules(const PosColors &c, const SheetColours &s, PosTheme::Mode mode)
+{
+    QString sheet;
     sheet += QStringLiteral(
                  "QPushButton[posVariant=\"chip\"] {"
                  " background: %1; color: %2; border: 1px solid %3; border-radius: 20px;"
@@ -522,28 +574,43 @@ QString PosTheme::styleSheet(Mode mode)
                  "QPushButton[posVariant=\"chip\"]:disabled { background: %1; color: %6; }\n")
                  .arg(css(c.chip),
                       css(c.ink),
-                      mode == Mode::dark ? cardLine : chipLine,
-                      css(mode == Mode::dark ? c.chip.lighter(115) : c.chip.darker(104)),
-                      accent,
-                      css(withOpacity(c.ink, 0.38)),
+                      mode == PosTheme::Mode::dark ? s.cardLine : s.chipLine,
+                      css(mode == PosTheme::Mode::dark ? c.chip.lighter(115) : c.chip.darker(104)),
+                      s.accent,
+                      css(PosTheme::withOpacity(c.ink, 0.38)),
                       css(c.onBrand));
+    return sheet;
+}
 
-    // Cards: no elevation, rounded 18; dividers one pixel of line grey at 0.7.
+// Cards: no elevation, rounded 18; dividers one pixel of line grey at 0.7.
+QString cardRules(const SheetColours &s)
+{
+    QString sheet;
     sheet += QStringLiteral("QFrame[posVariant=\"card\"] { background: %1; border: 1px solid %2;"
                             " border-radius: 18px; }\n"
                             "QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] {"
                             " background: %3; border: none; }\n"
                             "QFrame[frameShape=\"4\"] { max-height: 1px; min-height: 1px; }\n"
                             "QFrame[frameShape=\"5\"] { max-width: 1px; min-width: 1px; }\n")
-                 .arg(card, cardLine, divider);
+                 .arg(s.card, s.cardLine, s.divider);
+    return sheet;
+}
 
-    // Progress indicators are orange.
+// Progress indicators are orange.
+QString progressRules(const PosColors &c, const SheetColours &s)
+{
+    QString sheet;
     sheet += QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px;"
                             " max-height: 6px; min-height: 6px; color: transparent; }\n"
                             "QProgressBar::chunk { background: %2; border-radius: 3px; }\n")
-                 .arg(css(withOpacity(c.accent, 0.18)), accent);
+                 .arg(css(PosTheme::withOpacity(c.accent, 0.18)), s.accent);
+    return sheet;
+}
 
-    // Slim scroll bars that show only their handle.
+// Slim scroll bars that show only their handle.
+QString scrollBarRules(const SheetColours &s)
+{
+    QString sheet;
     sheet += QStringLiteral(
                  "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }\n"
                  "QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }\n"
@@ -553,9 +620,14 @@ QString PosTheme::styleSheet(Mode mode)
                  "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }\n"
                  "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }\n"
                  "QScrollBar::add-page, QScrollBar::sub-page { background: none; }\n")
-                 .arg(scrollHandle, scrollHandleHover);
+                 .arg(s.scrollHandle, s.scrollHandleHover);
+    return sheet;
+}
 
-    // Tables, menus and tool tips.
+// Tables, menus and tool tips.
+QString tableAndMenuRules(const PosColors &c, const SheetColours &s)
+{
+    QString sheet;
     sheet += QStringLiteral(
                  "QHeaderView::section { background: %1; color: %2; border: none;"
                  " border-bottom: 1px solid %3; padding: 8px 10px; font-weight: 700; }\n"
@@ -570,14 +642,24 @@ QString PosTheme::styleSheet(Mode mode)
                  "QMenu::separator { height: 1px; background: %3; margin: 4px 0; }\n"
                  "QToolTip { background: %7; color: %8; border: none; padding: 6px 10px; }\n")
                  .arg(css(c.surfaceContainer),
-                      text,
-                      divider,
-                      selection,
-                      onSelection,
-                      card,
+                      s.text,
+                      s.divider,
+                      s.selection,
+                      s.onSelection,
+                      s.card,
                       css(c.inverseSurface),
                       css(c.onInverseSurface));
     return sheet;
+}
+
+} // namespace
+
+QString PosTheme::styleSheet(Mode mode)
+{
+    const PosColors &c = colors(mode);
+    const SheetColours s = sheetColours(c, mode);
+    return pageRules(c, s) + fieldRules(c, s) + buttonRules(c, s) + chipRules(c, s, mode)
+           + cardRules(s) + progressRules(c, s) + scrollBarRules(s) + tableAndMenuRules(c, s);
 }
 
 QString PosTheme::cssColor(const QColor &color)
