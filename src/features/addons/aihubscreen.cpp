@@ -122,7 +122,32 @@ AiHubScreen::AiHubScreen(QWidget *window,
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setTextFormat(Qt::PlainText);
 
-    // The assistant tab.
+    m_tabs->addTab(buildChatTab(), QStringLiteral("المساعد"));
+    QScrollArea *scroll = scrollable(buildSettingsTab());
+    m_tabs->addTab(scroll, QStringLiteral("الإعدادات"));
+    m_tabs->setCurrentIndex(startOnSettings ? 1 : 0);
+    // Opened on the conversation, the hub takes the question at once.
+    if (!startOnSettings)
+        setFocusTarget(m_question);
+
+    m_stack->addWidget(m_errorLabel);
+    m_stack->addWidget(m_tabs);
+    body()->addWidget(m_stack, 1);
+
+    connect(m_clear, &QAbstractButton::clicked, this, &AiHubScreen::clear);
+    connect(m_image, &QAbstractButton::clicked, this, &AiHubScreen::pickImage);
+    connect(m_question, &QLineEdit::returnPressed, this, &AiHubScreen::send);
+    connect(m_send, &QAbstractButton::clicked, this, &AiHubScreen::send);
+    connect(m_save, &QAbstractButton::clicked, this, &AiHubScreen::saveSettings);
+    connect(m_network, &QAbstractButton::toggled, this, &AiHubScreen::render);
+    PosTheme::whenChanged(this, [this] { render(); });
+    render();
+    load();
+}
+
+// The assistant tab: the clear button, the key warning, the conversation, then the question.
+QWidget *AiHubScreen::buildChatTab()
+{
     auto *chat = new QWidget;
     auto *chatColumn = new QVBoxLayout(chat);
     chatColumn->setContentsMargins(0, 10, 0, 0);
@@ -153,6 +178,15 @@ AiHubScreen::AiHubScreen(QWidget *window,
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setStyleSheet(QStringLiteral("background: transparent;"));
     chatColumn->addWidget(m_list, 1);
+    buildAttachmentRow();
+    chatColumn->addWidget(m_attachmentRow);
+    chatColumn->addLayout(buildInputRow());
+    return chat;
+}
+
+// The chosen picture's name, with a button that drops it.
+void AiHubScreen::buildAttachmentRow()
+{
     auto *attachmentLayout = new QHBoxLayout(m_attachmentRow);
     attachmentLayout->setContentsMargins(0, 0, 0, 0);
     m_attachmentLabel->setObjectName(QStringLiteral("aiAttachment"));
@@ -165,7 +199,12 @@ AiHubScreen::AiHubScreen(QWidget *window,
     drop->setToolTip(QStringLiteral("إزالة المرفق"));
     attachmentLayout->addWidget(drop);
     attachmentLayout->addStretch(1);
-    chatColumn->addWidget(m_attachmentRow);
+    connect(drop, &QAbstractButton::clicked, this, &AiHubScreen::dropAttachment);
+}
+
+// The picture button, the question and the send button.
+QHBoxLayout *AiHubScreen::buildInputRow()
+{
     auto *inputRow = new QHBoxLayout;
     inputRow->setSpacing(8);
     m_image->setObjectName(QStringLiteral("aiAttach"));
@@ -182,10 +221,12 @@ AiHubScreen::AiHubScreen(QWidget *window,
     m_sendSpinner->setColor(PosTheme::colors().onBrand);
     m_sendSpinner->hide();
     inputRow->addWidget(m_send);
-    chatColumn->addLayout(inputRow);
-    m_tabs->addTab(chat, QStringLiteral("المساعد"));
+    return inputRow;
+}
 
-    // The settings tab.
+// The settings tab: the provider's figures, then the assistant's and the network's switches.
+QWidget *AiHubScreen::buildSettingsTab()
+{
     auto *settings = new QWidget;
     settings->setAutoFillBackground(false);
     auto *settingsColumn = new QVBoxLayout(settings);
@@ -221,27 +262,7 @@ AiHubScreen::AiHubScreen(QWidget *window,
     m_save->setObjectName(QStringLiteral("aiSave"));
     settingsColumn->addWidget(m_save);
     settingsColumn->addStretch(1);
-    QScrollArea *scroll = scrollable(settings);
-    m_tabs->addTab(scroll, QStringLiteral("الإعدادات"));
-    m_tabs->setCurrentIndex(startOnSettings ? 1 : 0);
-    // Opened on the conversation, the hub takes the question at once.
-    if (!startOnSettings)
-        setFocusTarget(m_question);
-
-    m_stack->addWidget(m_errorLabel);
-    m_stack->addWidget(m_tabs);
-    body()->addWidget(m_stack, 1);
-
-    connect(m_clear, &QAbstractButton::clicked, this, &AiHubScreen::clear);
-    connect(drop, &QAbstractButton::clicked, this, &AiHubScreen::dropAttachment);
-    connect(m_image, &QAbstractButton::clicked, this, &AiHubScreen::pickImage);
-    connect(m_question, &QLineEdit::returnPressed, this, &AiHubScreen::send);
-    connect(m_send, &QAbstractButton::clicked, this, &AiHubScreen::send);
-    connect(m_save, &QAbstractButton::clicked, this, &AiHubScreen::saveSettings);
-    connect(m_network, &QAbstractButton::toggled, this, &AiHubScreen::render);
-    PosTheme::whenChanged(this, [this] { render(); });
-    render();
-    load();
+    return settings;
 }
 
 int AiHubScreen::currentTab() const

@@ -18,11 +18,13 @@ class PosRowModel;
 class PosSpinner;
 class PosSwitch;
 class PosTextButton;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QStackedWidget;
 class QTabWidget;
+class QWidget;
 
 // "الذكاء الاصطناعي": questions to the store's AI assistant, typed and optionally with one
 // photo, asked in the workspace's branch scope; and the assistant's options, among them the
@@ -87,6 +89,10 @@ public:
     void dropAttachment();
 
 private:
+    QWidget *buildChatTab();
+    void buildAttachmentRow();
+    QHBoxLayout *buildInputRow();
+    QWidget *buildSettingsTab();
     void readSettings();
     void render();
     // After an answer: the focus back in the question field.
