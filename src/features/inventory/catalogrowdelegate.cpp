@@ -306,16 +306,6 @@ void CatalogRowDelegate::paint(QPainter *painter,
     const Qt::LayoutDirection direction = option.direction;
     const PosColors &colors = PosTheme::colors();
     const QColor ink = colors.ink;
-    const QColor muted = colors.muted;
-    // Fixed hues, darkened or lightened until they read on the card.
-    // Fixed hues, darkened or lightened until they read on the card; worked out once a mode.
-    const auto readable = [this, &colors](const QColor &color) {
-        const quint64 key = (quint64(color.rgba()) << 32) | colors.card.rgba();
-        auto found = m_readable.constFind(key);
-        if (found == m_readable.constEnd())
-            found = m_readable.insert(key, PosTheme::readableOn(color, colors.card));
-        return *found;
-    };
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -330,107 +320,166 @@ void CatalogRowDelegate::paint(QPainter *painter,
     const auto cell = [&](CatalogColumns::Column column) {
         return QStyle::visualRect(direction, rect, logical.at(column));
     };
-    const auto text = [&](const QRect &area,
-                          const QString &value,
-                          Font font,
-                          const QColor &color,
-                          Qt::Alignment align = Qt::AlignLeading) {
-        paintText(painter, area, value, font, color, align, direction);
-    };
 
-    // The availability box.
-    {
-        const bool on = CatalogRows::isAvailable(row);
-        const bool enabled = isToggleEnabled(row);
-        const QRectF box = squareIn(cell(CatalogColumns::toggle), boxSide);
-        painter->setOpacity(enabled ? 1.0 : 0.45);
-        if (on) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(readable(green()));
-            painter->drawRoundedRect(box, 5, 5);
-            QPen tick(PosTheme::colors().onBrand, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-            painter->setPen(tick);
-            const QPointF a(box.left() + 5, box.center().y() + 0.5);
-            const QPointF b(box.left() + 8.5, box.bottom() - 5.5);
-            const QPointF c(box.right() - 4.5, box.top() + 5.5);
-            painter->drawPolyline(QList<QPointF>{a, b, c});
-        } else {
-            painter->setPen(QPen(withAlpha(ink, 0.45), 1.6));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(box.adjusted(0.8, 0.8, -0.8, -0.8), 5, 5);
-        }
-        painter->setOpacity(1.0);
-    }
-
+    paintToggle(painter, cell(CatalogColumns::toggle), row);
     paintThumb(
         painter, cell(CatalogColumns::thumb).adjusted(0, 0, 0, 0), CatalogRows::imageUrl(row));
+    paintProduct(painter, cell(CatalogColumns::product).adjusted(6, 0, -6, 0), row, direction);
+    paintQuantity(painter, cell(CatalogColumns::quantity).adjusted(4, 0, -4, 0), row, direction);
+    paintText(painter,
+              cell(CatalogColumns::expiry).adjusted(4, 0, -4, 0),
+              CatalogRows::expiryText(row),
+              lineFont,
+              ink,
+              Qt::AlignLeading,
+              direction);
+    paintStatus(painter, rect, logical.at(CatalogColumns::status), row, direction);
+    paintText(painter,
+              cell(CatalogColumns::price).adjusted(4, 0, -4, 0),
+              CatalogRows::priceText(row),
+              figureFont,
+              ink,
+              Qt::AlignLeading,
+              direction);
+    paintChips(painter, rect, row, direction);
 
-    // The product cell: two lines, or three with the storage unit.
-    {
-        const QRect area = cell(CatalogColumns::product).adjusted(6, 0, -6, 0);
-        const QString units = CatalogRows::unitsLine(row);
-        const int lines = units.isEmpty() ? 2 : 3;
-        const int lineHeight = 18;
-        const int top = area.center().y() - lines * lineHeight / 2 + 1;
-        text(QRect(area.left(), top, area.width(), lineHeight),
-             CatalogRows::tradeName(row),
-             nameFont,
-             ink);
-        text(QRect(area.left(), top + lineHeight, area.width(), lineHeight),
-             CatalogRows::secondLine(row),
-             lineFont,
-             muted);
-        if (!units.isEmpty())
-            text(QRect(area.left(), top + 2 * lineHeight, area.width(), lineHeight),
-                 units,
-                 unitFont,
-                 colors.brandText);
-    }
+    painter->restore();
+}
 
-    // The stock, and the storage unit's name under it.
-    {
-        const QRect area = cell(CatalogColumns::quantity).adjusted(4, 0, -4, 0);
-        const QString unit = CatalogRows::storageUnit(row);
-        const QColor color = readable(CatalogRows::quantityColor(row));
-        if (unit.isEmpty()) {
-            text(area, CatalogRows::quantityText(row), figureFont, color);
-        } else {
-            text(QRect(area.left(), area.center().y() - 17, area.width(), 18),
-                 CatalogRows::quantityText(row),
-                 figureFont,
-                 color);
-            text(
-                QRect(area.left(), area.center().y() + 1, area.width(), 16), unit, lineFont, muted);
-        }
-    }
+// Fixed hues, darkened or lightened until they read on the card; worked out once a mode.
+QColor CatalogRowDelegate::readable(const QColor &color) const
+{
+    const PosColors &colors = PosTheme::colors();
+    const quint64 key = (quint64(color.rgba()) << 32) | colors.card.rgba();
+    auto found = m_readable.constFind(key);
+    if (found == m_readable.constEnd())
+        found = m_readable.insert(key, PosTheme::readableOn(color, colors.card));
+    return *found;
+}
 
-    text(cell(CatalogColumns::expiry).adjusted(4, 0, -4, 0),
-         CatalogRows::expiryText(row),
-         lineFont,
-         ink);
-
-    // The status pill, in the status colour on the same colour at 12 %.
-    {
-        const QString status = CatalogRows::statusText(row);
-        const QColor color = readable(CatalogRows::statusColor(status));
-        const QFontMetrics metrics(m_fonts[pillFont]);
-        const QRect area = cell(CatalogColumns::status).adjusted(4, 0, -4, 0);
-        const int width = qMin(area.width(), metrics.horizontalAdvance(status) + 26);
-        const QRect logicalPill(
-            logical.at(CatalogColumns::status).left() + 4, rect.center().y() - 12, width, 24);
-        const QRect pill = QStyle::visualRect(direction, rect, logicalPill);
+// The availability box.
+void CatalogRowDelegate::paintToggle(QPainter *painter,
+                                     const QRect &cell,
+                                     const QJsonObject &row) const
+{
+    const bool on = CatalogRows::isAvailable(row);
+    const bool enabled = isToggleEnabled(row);
+    const QRectF box = squareIn(cell, boxSide);
+    painter->setOpacity(enabled ? 1.0 : 0.45);
+    if (on) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(withAlpha(color, 0.12));
-        painter->drawRoundedRect(QRectF(pill), 12, 12);
-        text(pill.adjusted(8, 0, -8, 0), status, pillFont, color, Qt::AlignHCenter);
+        painter->setBrush(readable(green()));
+        painter->drawRoundedRect(box, 5, 5);
+        QPen tick(PosTheme::colors().onBrand, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter->setPen(tick);
+        const QPointF a(box.left() + 5, box.center().y() + 0.5);
+        const QPointF b(box.left() + 8.5, box.bottom() - 5.5);
+        const QPointF c(box.right() - 4.5, box.top() + 5.5);
+        painter->drawPolyline(QList<QPointF>{a, b, c});
+    } else {
+        painter->setPen(QPen(withAlpha(PosTheme::colors().ink, 0.45), 1.6));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(box.adjusted(0.8, 0.8, -0.8, -0.8), 5, 5);
     }
+    painter->setOpacity(1.0);
+}
 
-    text(cell(CatalogColumns::price).adjusted(4, 0, -4, 0),
-         CatalogRows::priceText(row),
-         figureFont,
-         ink);
+// The product cell: two lines, or three with the storage unit.
+void CatalogRowDelegate::paintProduct(QPainter *painter,
+                                      const QRect &area,
+                                      const QJsonObject &row,
+                                      Qt::LayoutDirection direction) const
+{
+    const PosColors &colors = PosTheme::colors();
+    const QString units = CatalogRows::unitsLine(row);
+    const int lines = units.isEmpty() ? 2 : 3;
+    const int lineHeight = 18;
+    const int top = area.center().y() - lines * lineHeight / 2 + 1;
+    paintText(painter,
+              QRect(area.left(), top, area.width(), lineHeight),
+              CatalogRows::tradeName(row),
+              nameFont,
+              colors.ink,
+              Qt::AlignLeading,
+              direction);
+    paintText(painter,
+              QRect(area.left(), top + lineHeight, area.width(), lineHeight),
+              CatalogRows::secondLine(row),
+              lineFont,
+              colors.muted,
+              Qt::AlignLeading,
+              direction);
+    if (!units.isEmpty())
+        paintText(painter,
+                  QRect(area.left(), top + 2 * lineHeight, area.width(), lineHeight),
+                  units,
+                  unitFont,
+                  colors.brandText,
+                  Qt::AlignLeading,
+                  direction);
+}
 
-    // The action chips: a tinted square with an icon each.
+// The stock, and the storage unit's name under it.
+void CatalogRowDelegate::paintQuantity(QPainter *painter,
+                                       const QRect &area,
+                                       const QJsonObject &row,
+                                       Qt::LayoutDirection direction) const
+{
+    const QString unit = CatalogRows::storageUnit(row);
+    const QColor color = readable(CatalogRows::quantityColor(row));
+    if (unit.isEmpty()) {
+        paintText(painter,
+                  area,
+                  CatalogRows::quantityText(row),
+                  figureFont,
+                  color,
+                  Qt::AlignLeading,
+                  direction);
+    } else {
+        paintText(painter,
+                  QRect(area.left(), area.center().y() - 17, area.width(), 18),
+                  CatalogRows::quantityText(row),
+                  figureFont,
+                  color,
+                  Qt::AlignLeading,
+                  direction);
+        paintText(painter,
+                  QRect(area.left(), area.center().y() + 1, area.width(), 16),
+                  unit,
+                  lineFont,
+                  PosTheme::colors().muted,
+                  Qt::AlignLeading,
+                  direction);
+    }
+}
+
+// The status pill, in the status colour on the same colour at 12 %.
+void CatalogRowDelegate::paintStatus(QPainter *painter,
+                                     const QRect &rect,
+                                     const QRect &logicalCell,
+                                     const QJsonObject &row,
+                                     Qt::LayoutDirection direction) const
+{
+    const QString status = CatalogRows::statusText(row);
+    const QColor color = readable(CatalogRows::statusColor(status));
+    const QFontMetrics metrics(m_fonts[pillFont]);
+    const QRect area = QStyle::visualRect(direction, rect, logicalCell).adjusted(4, 0, -4, 0);
+    const int width = qMin(area.width(), metrics.horizontalAdvance(status) + 26);
+    const QRect logicalPill(logicalCell.left() + 4, rect.center().y() - 12, width, 24);
+    const QRect pill = QStyle::visualRect(direction, rect, logicalPill);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(withAlpha(color, 0.12));
+    painter->drawRoundedRect(QRectF(pill), 12, 12);
+    paintText(
+        painter, pill.adjusted(8, 0, -8, 0), status, pillFont, color, Qt::AlignHCenter, direction);
+}
+
+// The action chips: a tinted square with an icon each.
+void CatalogRowDelegate::paintChips(QPainter *painter,
+                                    const QRect &rect,
+                                    const QJsonObject &row,
+                                    Qt::LayoutDirection direction) const
+{
     const auto chip
         = [&](const QRect &area, const QString &icon, const QColor &color, bool enabled) {
               if (area.isEmpty())
@@ -450,6 +499,4 @@ void CatalogRowDelegate::paint(QPainter *painter,
          readable(green()),
          !preparing);
     chip(removeRect(rect, direction), QStringLiteral("delete_outline"), readable(orange()), true);
-
-    painter->restore();
 }

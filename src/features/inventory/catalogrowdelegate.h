@@ -78,6 +78,26 @@ private:
     // A glyph drawn once per name, colour and size.
     const QPixmap &glyph(const QString &name, const QColor &color, int size, qreal dpr) const;
     void paintThumb(QPainter *painter, const QRect &cell, const QString &url) const;
+    // The steps of one row's paint, a cell each.
+    QColor readable(const QColor &color) const;
+    void paintToggle(QPainter *painter, const QRect &cell, const QJsonObject &row) const;
+    void paintProduct(QPainter *painter,
+                      const QRect &area,
+                      const QJsonObject &row,
+                      Qt::LayoutDirection direction) const;
+    void paintQuantity(QPainter *painter,
+                       const QRect &area,
+                       const QJsonObject &row,
+                       Qt::LayoutDirection direction) const;
+    void paintStatus(QPainter *painter,
+                     const QRect &rect,
+                     const QRect &logicalCell,
+                     const QJsonObject &row,
+                     Qt::LayoutDirection direction) const;
+    void paintChips(QPainter *painter,
+                    const QRect &rect,
+                    const QJsonObject &row,
+                    Qt::LayoutDirection direction) const;
     void fetch(const QString &url) const;
 
     PosImageLoader *m_images;
