@@ -137,158 +137,212 @@ void DashboardRows::paintEvent(QPaintEvent *event)
 
 void DashboardRows::paintRow(QPainter &painter, int row, const QRectF &box) const
 {
+    switch (m_kind) {
+    case Kind::bestSellers:
+        paintBestSeller(painter, row, box);
+        break;
+    case Kind::lowStock:
+        paintLowStock(painter, row, box);
+        break;
+    case Kind::invoices:
+        paintInvoice(painter, row, box);
+        break;
+    case Kind::alerts:
+        paintAlert(painter, row, box);
+        break;
+    }
+}
+
+Qt::Alignment DashboardRows::leading() const
+{
+    return layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+Qt::Alignment DashboardRows::trailing() const
+{
+    return leading() == Qt::AlignRight ? Qt::AlignLeft : Qt::AlignRight;
+}
+
+// One line of text in `r`, cut to its width.
+void DashboardRows::paintText(QPainter &painter,
+                              const QRectF &r,
+                              const QString &value,
+                              const QFont &font,
+                              const QColor &ink,
+                              Qt::Alignment align) const
+{
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(
+        place(r),
+        int(align | Qt::AlignVCenter),
+        posIsolateLtrRuns(QFontMetricsF(font).elidedText(value, Qt::ElideRight, r.width())));
+}
+
+// A glyph in `at`, on a tinted disc when `disc`.
+void DashboardRows::paintIcon(
+    QPainter &painter, const QString &name, const QColor &tone, const QRectF &at, bool disc) const
+{
+    const QRectF where = place(at);
+    if (disc) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(PosTheme::withOpacity(tone, 0.12));
+        painter.drawEllipse(where);
+    }
+    const qreal side = disc ? 20 : at.width();
+    const QPixmap glyph = PosIcons::pixmap(name, tone, int(side), devicePixelRatioF());
+    painter.drawPixmap(QRectF(where.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
+                       glyph,
+                       QRectF(glyph.rect()));
+}
+
+// A best seller: its disc, its name over its share of the sales, and the quantity sold.
+void DashboardRows::paintBestSeller(QPainter &painter, int row, const QRectF &box) const
+{
     const PosColors &colors = PosTheme::colors();
     const qreal w = box.width();
     const qreal top = box.top();
-    const qreal dpr = devicePixelRatioF();
-    const Qt::Alignment leading
-        = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    const Qt::Alignment trailing = leading == Qt::AlignRight ? Qt::AlignLeft : Qt::AlignRight;
     const QColor orange = DashboardTile::color(DashboardTone::orange);
     const QColor orangeText = DashboardTile::textColor(DashboardTone::orange);
+    const DashboardBestSeller &seller = m_sellers[row];
+    const qreal cy = top + (rowHeight() - circle) / 2;
+    paintIcon(painter, QStringLiteral("medication"), orange, QRectF(0, cy, circle, circle), true);
+    const qreal x = circle + 12;
+    const qreal quantityWidth = 52;
+    const qreal blockWidth = w - x - quantityWidth - 8;
+    paintText(painter,
+              QRectF(x, top + 6, blockWidth, 24),
+              seller.name,
+              PosTheme::font(14, QFont::Bold),
+              colors.ink,
+              leading());
+    const QRectF track = place(QRectF(x, top + 36, blockWidth, 6));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PosTheme::withOpacity(orange, 0.14));
+    painter.drawRoundedRect(track, 3, 3);
+    if (seller.fill > 0) {
+        const QRectF fill = place(QRectF(x, top + 36, blockWidth * seller.fill, 6));
+        painter.setBrush(orange);
+        painter.drawRoundedRect(fill, 3, 3);
+    }
+    paintText(painter,
+              QRectF(w - quantityWidth, top, quantityWidth, rowHeight()),
+              seller.quantity,
+              PosTheme::font(16, QFont::ExtraBold),
+              orangeText,
+              trailing());
+}
 
-    const auto text = [&](const QRectF &r,
-                          const QString &value,
-                          const QFont &font,
-                          const QColor &ink,
-                          Qt::Alignment align) {
-        painter.setFont(font);
-        painter.setPen(ink);
-        painter.drawText(
-            place(r),
-            int(align | Qt::AlignVCenter),
-            posIsolateLtrRuns(QFontMetricsF(font).elidedText(value, Qt::ElideRight, r.width())));
-    };
-    const auto icon = [&](const QString &name, const QColor &tone, const QRectF &at, bool disc) {
-        const QRectF where = place(at);
-        if (disc) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(PosTheme::withOpacity(tone, 0.12));
-            painter.drawEllipse(where);
-        }
-        const qreal side = disc ? 20 : at.width();
-        const QPixmap glyph = PosIcons::pixmap(name, tone, int(side), dpr);
-        painter.drawPixmap(QRectF(where.center() - QPointF(side / 2, side / 2), QSizeF(side, side)),
-                           glyph,
-                           QRectF(glyph.rect()));
-    };
+// A product running short: its disc, its name over its minimum, and the quantity left.
+void DashboardRows::paintLowStock(QPainter &painter, int row, const QRectF &box) const
+{
+    const PosColors &colors = PosTheme::colors();
+    const qreal w = box.width();
+    const qreal top = box.top();
+    const QColor orange = DashboardTile::color(DashboardTone::orange);
+    const QColor orangeText = DashboardTile::textColor(DashboardTone::orange);
+    const DashboardLowStock &item = m_lowStock[row];
+    const qreal cy = top + (rowHeight() - circle) / 2;
+    paintIcon(painter, QStringLiteral("inventory_2"), orange, QRectF(0, cy, circle, circle), true);
+    const qreal x = circle + 12;
+    const qreal quantityWidth = 64;
+    const qreal blockWidth = w - x - quantityWidth - 8;
+    paintText(painter,
+              QRectF(x, top + 8, blockWidth, 24),
+              item.name,
+              PosTheme::font(14, QFont::Bold),
+              colors.ink,
+              leading());
+    paintText(painter,
+              QRectF(x, top + 32, blockWidth, 20),
+              item.minimum,
+              PosTheme::font(12),
+              colors.muted,
+              leading());
+    paintText(painter,
+              QRectF(w - quantityWidth, top, quantityWidth, rowHeight()),
+              item.quantity,
+              PosTheme::font(20, QFont::ExtraBold),
+              orangeText,
+              trailing());
+}
 
-    switch (m_kind) {
-    case Kind::bestSellers: {
-        const DashboardBestSeller &seller = m_sellers[row];
-        const qreal cy = top + (rowHeight() - circle) / 2;
-        icon(QStringLiteral("medication"), orange, QRectF(0, cy, circle, circle), true);
-        const qreal x = circle + 12;
-        const qreal quantityWidth = 52;
-        const qreal blockWidth = w - x - quantityWidth - 8;
-        text(QRectF(x, top + 6, blockWidth, 24),
-             seller.name,
-             PosTheme::font(14, QFont::Bold),
-             colors.ink,
-             leading);
-        const QRectF track = place(QRectF(x, top + 36, blockWidth, 6));
+// An invoice: its title, amount, paid or pending pill and time, in aligned columns.
+void DashboardRows::paintInvoice(QPainter &painter, int row, const QRectF &box) const
+{
+    const PosColors &colors = PosTheme::colors();
+    const qreal w = box.width();
+    const qreal top = box.top();
+    const DashboardInvoice &invoice = m_invoices[row];
+    if (row == m_hovered && opens(row)) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(PosTheme::withOpacity(orange, 0.14));
-        painter.drawRoundedRect(track, 3, 3);
-        if (seller.fill > 0) {
-            const QRectF fill = place(QRectF(x, top + 36, blockWidth * seller.fill, 6));
-            painter.setBrush(orange);
-            painter.drawRoundedRect(fill, 3, 3);
-        }
-        text(QRectF(w - quantityWidth, top, quantityWidth, rowHeight()),
-             seller.quantity,
-             PosTheme::font(16, QFont::ExtraBold),
-             orangeText,
-             trailing);
-        break;
+        painter.setBrush(PosTheme::withOpacity(colors.ink, row == m_pressed ? 0.08 : 0.04));
+        painter.drawRoundedRect(box.adjusted(0, 2, 0, -2), 10, 10);
     }
-    case Kind::lowStock: {
-        const DashboardLowStock &item = m_lowStock[row];
-        const qreal cy = top + (rowHeight() - circle) / 2;
-        icon(QStringLiteral("inventory_2"), orange, QRectF(0, cy, circle, circle), true);
-        const qreal x = circle + 12;
-        const qreal quantityWidth = 64;
-        const qreal blockWidth = w - x - quantityWidth - 8;
-        text(QRectF(x, top + 8, blockWidth, 24),
-             item.name,
-             PosTheme::font(14, QFont::Bold),
-             colors.ink,
-             leading);
-        text(QRectF(x, top + 32, blockWidth, 20),
-             item.minimum,
-             PosTheme::font(12),
-             colors.muted,
-             leading);
-        text(QRectF(w - quantityWidth, top, quantityWidth, rowHeight()),
-             item.quantity,
-             PosTheme::font(20, QFont::ExtraBold),
-             orangeText,
-             trailing);
-        break;
-    }
-    case Kind::invoices: {
-        const DashboardInvoice &invoice = m_invoices[row];
-        if (row == m_hovered && opens(row)) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(PosTheme::withOpacity(colors.ink, row == m_pressed ? 0.08 : 0.04));
-            painter.drawRoundedRect(box.adjusted(0, 2, 0, -2), 10, 10);
-        }
-        const qreal pad = 8;
-        const qreal pillWidth = 64;
-        // Wide enough for every row's time, a whole date included ("2025-03-10"), and the same
-        // for all rows so the columns stay aligned.
-        const QFontMetricsF timeMetrics(PosTheme::font(12));
-        qreal timeWidth = 44;
-        for (const DashboardInvoice &each : m_invoices)
-            timeWidth
-                = std::max(timeWidth, std::ceil(timeMetrics.horizontalAdvance(each.time)) + 2);
-        const qreal gap = 10;
-        const qreal free = w - 2 * pad - pillWidth - timeWidth - 3 * gap;
-        qreal x = pad;
-        text(QRectF(x, top, free * 3 / 5, rowHeight()),
-             invoice.title,
-             PosTheme::font(14, QFont::ExtraBold),
-             colors.ink,
-             leading);
-        x += free * 3 / 5 + gap;
-        text(QRectF(x, top, free * 2 / 5, rowHeight()),
-             invoice.amount,
-             PosTheme::font(14, QFont::Bold),
-             colors.ink,
-             leading);
-        x += free * 2 / 5 + gap;
-        const DashboardTone tone = invoice.paid ? DashboardTone::green : DashboardTone::orange;
-        const QRectF pill = place(QRectF(x, top + (rowHeight() - 26) / 2, pillWidth, 26));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(PosTheme::withOpacity(DashboardTile::color(tone), 0.12));
-        painter.drawRoundedRect(pill, 13, 13);
-        painter.setFont(PosTheme::font(12, QFont::Bold));
-        painter.setPen(DashboardTile::textColor(tone));
-        painter.drawText(pill,
-                         Qt::AlignCenter,
-                         invoice.paid ? QStringLiteral("مدفوعة") : QStringLiteral("معلقة"));
-        x += pillWidth + gap;
-        painter.setFont(PosTheme::font(12));
-        painter.setPen(colors.muted);
-        painter.drawText(place(QRectF(x, top, timeWidth, rowHeight())),
-                         int(trailing | Qt::AlignVCenter | Qt::TextForceLeftToRight),
-                         invoice.time);
-        break;
-    }
-    case Kind::alerts: {
-        const DashboardAlert &alert = m_alerts[row];
-        const QColor tone = DashboardTile::color(alert.tone);
-        icon(alert.icon, tone, QRectF(4, top + 8, 24, 24), false);
-        const qreal x = 40;
-        text(QRectF(x, top + 4, w - x, 24),
-             alert.title,
-             PosTheme::font(13, QFont::ExtraBold),
-             DashboardTile::textColor(alert.tone),
-             leading);
-        text(QRectF(x, top + 28, w - x, 20), alert.body, PosTheme::font(12), colors.muted, leading);
-        break;
-    }
-    }
+    const qreal pad = 8;
+    const qreal pillWidth = 64;
+    // Wide enough for every row's time, a whole date included ("2025-03-10"), and the same
+    // for all rows so the columns stay aligned.
+    const QFontMetricsF timeMetrics(PosTheme::font(12));
+    qreal timeWidth = 44;
+    for (const DashboardInvoice &each : m_invoices)
+        timeWidth = std::max(timeWidth, std::ceil(timeMetrics.horizontalAdvance(each.time)) + 2);
+    const qreal gap = 10;
+    const qreal free = w - 2 * pad - pillWidth - timeWidth - 3 * gap;
+    qreal x = pad;
+    paintText(painter,
+              QRectF(x, top, free * 3 / 5, rowHeight()),
+              invoice.title,
+              PosTheme::font(14, QFont::ExtraBold),
+              colors.ink,
+              leading());
+    x += free * 3 / 5 + gap;
+    paintText(painter,
+              QRectF(x, top, free * 2 / 5, rowHeight()),
+              invoice.amount,
+              PosTheme::font(14, QFont::Bold),
+              colors.ink,
+              leading());
+    x += free * 2 / 5 + gap;
+    const DashboardTone tone = invoice.paid ? DashboardTone::green : DashboardTone::orange;
+    const QRectF pill = place(QRectF(x, top + (rowHeight() - 26) / 2, pillWidth, 26));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(PosTheme::withOpacity(DashboardTile::color(tone), 0.12));
+    painter.drawRoundedRect(pill, 13, 13);
+    painter.setFont(PosTheme::font(12, QFont::Bold));
+    painter.setPen(DashboardTile::textColor(tone));
+    painter.drawText(
+        pill, Qt::AlignCenter, invoice.paid ? QStringLiteral("مدفوعة") : QStringLiteral("معلقة"));
+    x += pillWidth + gap;
+    painter.setFont(PosTheme::font(12));
+    painter.setPen(colors.muted);
+    painter.drawText(place(QRectF(x, top, timeWidth, rowHeight())),
+                     int(trailing() | Qt::AlignVCenter | Qt::TextForceLeftToRight),
+                     invoice.time);
+}
+
+// An alert: its icon, its title in the tone's colour, and its text.
+void DashboardRows::paintAlert(QPainter &painter, int row, const QRectF &box) const
+{
+    const PosColors &colors = PosTheme::colors();
+    const qreal w = box.width();
+    const qreal top = box.top();
+    const DashboardAlert &alert = m_alerts[row];
+    const QColor tone = DashboardTile::color(alert.tone);
+    paintIcon(painter, alert.icon, tone, QRectF(4, top + 8, 24, 24), false);
+    const qreal x = 40;
+    paintText(painter,
+              QRectF(x, top + 4, w - x, 24),
+              alert.title,
+              PosTheme::font(13, QFont::ExtraBold),
+              DashboardTile::textColor(alert.tone),
+              leading());
+    paintText(painter,
+              QRectF(x, top + 28, w - x, 20),
+              alert.body,
+              PosTheme::font(12),
+              colors.muted,
+              leading());
 }
 
 void DashboardRows::mouseMoveEvent(QMouseEvent *event)

@@ -50,6 +50,23 @@ private:
     void setCount(qsizetype count);
     QRectF place(const QRectF &leftToRight) const;
     void paintRow(QPainter &painter, int row, const QRectF &box) const;
+    void paintBestSeller(QPainter &painter, int row, const QRectF &box) const;
+    void paintLowStock(QPainter &painter, int row, const QRectF &box) const;
+    void paintInvoice(QPainter &painter, int row, const QRectF &box) const;
+    void paintAlert(QPainter &painter, int row, const QRectF &box) const;
+    Qt::Alignment leading() const;
+    Qt::Alignment trailing() const;
+    void paintText(QPainter &painter,
+                   const QRectF &r,
+                   const QString &value,
+                   const QFont &font,
+                   const QColor &ink,
+                   Qt::Alignment align) const;
+    void paintIcon(QPainter &painter,
+                   const QString &name,
+                   const QColor &tone,
+                   const QRectF &at,
+                   bool disc) const;
 
     Kind m_kind;
     QString m_emptyText;
