@@ -103,7 +103,44 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(10);
+    column->addLayout(buildBar());
 
+    m_body->addWidget(new PosSpinnerPage);
+
+    m_failure->setObjectName(QStringLiteral("receiveFailure"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setFont(PosTextStyles::body(600));
+    m_body->addWidget(m_failure);
+
+    auto *content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(10);
+    QLabel *branchIcon = buildBranchCard();
+    contentColumn->addWidget(m_branchCard);
+    buildTable();
+    contentColumn->addWidget(m_table, 1);
+    contentColumn->addWidget(buildFooter(content));
+    m_body->addWidget(content);
+    column->addWidget(m_body, 1);
+
+    const auto paintIcons = [this, branchIcon] {
+        const PosColors &colors = PosTheme::colors();
+        m_back->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::back), colors.ink, 24));
+        branchIcon->setPixmap(
+            PosIcons::pixmap(QLatin1String(StockIcons::branch), colors.brandText, 26));
+    };
+    paintIcons();
+    PosTheme::whenChanged(this, paintIcons);
+
+    connect(m_branches, &BranchProvider::changed, this, &ReceiveShipmentScreen::followBranch);
+    setState(State::loading);
+    QTimer::singleShot(0, this, &ReceiveShipmentScreen::load);
+}
+
+// Back, the invoice's title and the confirm button.
+QHBoxLayout *ReceiveShipmentScreen::buildBar()
+{
     auto *bar = new QHBoxLayout;
     m_back->setObjectName(QStringLiteral("receiveBack"));
     m_back->setAutoRaise(true);
@@ -118,20 +155,12 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     bar->addWidget(m_back);
     bar->addWidget(m_title, 1);
     bar->addWidget(m_confirm);
-    column->addLayout(bar);
+    return bar;
+}
 
-    m_body->addWidget(new PosSpinnerPage);
-
-    m_failure->setObjectName(QStringLiteral("receiveFailure"));
-    m_failure->setAlignment(Qt::AlignCenter);
-    m_failure->setFont(PosTextStyles::body(600));
-    m_body->addWidget(m_failure);
-
-    auto *content = new QWidget;
-    auto *contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(10);
-
+// The receiving branch's card; returns its icon for the theme's tint.
+QLabel *ReceiveShipmentScreen::buildBranchCard()
+{
     m_branchCard->setObjectName(QStringLiteral("receiveBranchCard"));
     auto *branchRow = new QHBoxLayout(m_branchCard);
     branchRow->setContentsMargins(16, 10, 16, 10);
@@ -149,8 +178,11 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     branchTexts->addWidget(branchTitle);
     branchTexts->addWidget(m_branchName);
     branchRow->addLayout(branchTexts, 1);
-    contentColumn->addWidget(m_branchCard);
+    return branchIcon;
+}
 
+void ReceiveShipmentScreen::buildTable()
+{
     // One row per line, painted; only the cell being typed in holds an editor, so an
     // invoice of hundreds of lines opens and scrolls like a short one.
     m_table->setObjectName(QStringLiteral("receiveLines"));
@@ -204,8 +236,11 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     const int expiryColumn = ReceiptLinesModel::columnOf(ReceiptLine::expiry);
     header->resizeSection(expiryColumn, std::max(header->sectionSize(expiryColumn), expiryHint));
     m_table->setMinimumWidth(400);
-    contentColumn->addWidget(m_table, 1);
+}
 
+// The tinted box under the lines with what the confirmation will do.
+QWidget *ReceiveShipmentScreen::buildFooter(QWidget *content)
+{
     auto *footerBox = new TintBox(PosTheme::colors(PosTheme::Mode::light).greenTint, 0.10, content);
     auto *footerRow = new QHBoxLayout(footerBox);
     footerRow->setContentsMargins(16, 10, 16, 10);
@@ -213,22 +248,7 @@ ReceiveShipmentScreen::ReceiveShipmentScreen(PosApi *api,
     m_footer->setWordWrap(true);
     m_footer->setFont(PosTextStyles::smallBody(600));
     footerRow->addWidget(m_footer);
-    contentColumn->addWidget(footerBox);
-    m_body->addWidget(content);
-    column->addWidget(m_body, 1);
-
-    const auto paintIcons = [this, branchIcon] {
-        const PosColors &colors = PosTheme::colors();
-        m_back->setIcon(PosIcons::pixmap(QLatin1String(StockIcons::back), colors.ink, 24));
-        branchIcon->setPixmap(
-            PosIcons::pixmap(QLatin1String(StockIcons::branch), colors.brandText, 26));
-    };
-    paintIcons();
-    PosTheme::whenChanged(this, paintIcons);
-
-    connect(m_branches, &BranchProvider::changed, this, &ReceiveShipmentScreen::followBranch);
-    setState(State::loading);
-    QTimer::singleShot(0, this, &ReceiveShipmentScreen::load);
+    return footerBox;
 }
 
 QString ReceiveShipmentScreen::title() const

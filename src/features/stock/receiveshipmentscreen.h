@@ -12,6 +12,7 @@
 class BranchProvider;
 class PosApi;
 class PosPrimaryButton;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QTableView;
@@ -59,6 +60,10 @@ signals:
     void finished();
 
 private:
+    QHBoxLayout *buildBar();
+    QLabel *buildBranchCard();
+    void buildTable();
+    QWidget *buildFooter(QWidget *content);
     void setState(State state);
     void setBusy(bool busy);
     void followBranch();
