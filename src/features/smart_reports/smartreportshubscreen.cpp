@@ -110,7 +110,31 @@ SmartReportsHubScreen::SmartReportsHubScreen(PosPageContext *pageContext,
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(0);
+    column->addLayout(buildHeader());
+    buildFilters(column);
+    buildErrorPage();
+    m_body->addWidget(m_loadingPage);
+    m_body->addWidget(m_errorPage);
+    column->addWidget(m_body, 1);
+    m_root->addWidget(content);
 
+    connect(m_state, &SmartReportsProvider::changed, this, &SmartReportsHubScreen::render);
+    connect(m_auth, &AuthProvider::changed, this, &SmartReportsHubScreen::render);
+    connect(m_branches, &BranchProvider::changed, this, &SmartReportsHubScreen::render);
+    render();
+
+    // After the first frame: start the state, or reload only what the scope asks for.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_state->isActive())
+            m_state->activate();
+        else
+            m_state->refreshAll(false);
+    });
+}
+
+// The title and subtitle, then refresh, export and share.
+QHBoxLayout *SmartReportsHubScreen::buildHeader()
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
     auto *titles = new QVBoxLayout;
@@ -135,6 +159,14 @@ SmartReportsHubScreen::SmartReportsHubScreen(PosPageContext *pageContext,
     }
     m_exportWide->setObjectName(QStringLiteral("smartExport"));
     m_exportNarrow->setObjectName(QStringLiteral("smartExportIcon"));
+    buildShareButton();
+    header->addWidget(m_share);
+    return header;
+}
+
+// The share button and its menu of channels.
+void SmartReportsHubScreen::buildShareButton()
+{
     m_share->setObjectName(QStringLiteral("smartShare"));
     m_share->setToolTip(QStringLiteral("مشاركة"));
     m_share->setAutoRaise(true);
@@ -153,9 +185,11 @@ SmartReportsHubScreen::SmartReportsHubScreen(PosPageContext *pageContext,
     connect(m_shareMenu, &QMenu::triggered, this, [this](QAction *action) {
         share(action->data().toString());
     });
-    header->addWidget(m_share);
-    column->addLayout(header);
+}
 
+// The period bar, the all-branches chip and the section chips.
+void SmartReportsHubScreen::buildFilters(QVBoxLayout *column)
+{
     column->addSpacing(12);
     connect(m_periodBar, &SmartPeriodBar::periodChosen, this, [this](const QString &key) {
         m_state->setPeriod(key);
@@ -189,7 +223,11 @@ SmartReportsHubScreen::SmartReportsHubScreen(PosPageContext *pageContext,
     });
     column->addWidget(m_sections);
     column->addSpacing(12);
+}
 
+// The overview's failure: its text and a retry button.
+void SmartReportsHubScreen::buildErrorPage()
+{
     auto *errorColumn = new QVBoxLayout(m_errorPage);
     errorColumn->addStretch(1);
     m_errorText->setObjectName(QStringLiteral("smartOverviewError"));
@@ -203,23 +241,6 @@ SmartReportsHubScreen::SmartReportsHubScreen(PosPageContext *pageContext,
     connect(retry, &PosFilledButton::clicked, this, [this] { m_state->refreshAll(true); });
     errorColumn->addWidget(retry, 0, Qt::AlignCenter);
     errorColumn->addStretch(1);
-    m_body->addWidget(m_loadingPage);
-    m_body->addWidget(m_errorPage);
-    column->addWidget(m_body, 1);
-    m_root->addWidget(content);
-
-    connect(m_state, &SmartReportsProvider::changed, this, &SmartReportsHubScreen::render);
-    connect(m_auth, &AuthProvider::changed, this, &SmartReportsHubScreen::render);
-    connect(m_branches, &BranchProvider::changed, this, &SmartReportsHubScreen::render);
-    render();
-
-    // After the first frame: start the state, or reload only what the scope asks for.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_state->isActive())
-            m_state->activate();
-        else
-            m_state->refreshAll(false);
-    });
 }
 
 SmartReportsHubScreen::~SmartReportsHubScreen() = default;

@@ -16,10 +16,12 @@ class SmartReportsProvider;
 class PosIconButton;
 class PosPrimaryButton;
 class PosPageContext;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 class SmartPeriodBar;
 
 // "التقارير الذكية": the smart reports of the shared smart-report state. A period (four fixed
@@ -63,6 +65,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QHBoxLayout *buildHeader();
+    void buildShareButton();
+    void buildFilters(QVBoxLayout *column);
+    void buildErrorPage();
+
     struct CachedBody
     {
         QString key;
