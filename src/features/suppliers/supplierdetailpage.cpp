@@ -63,101 +63,13 @@ SupplierDetailPage::SupplierDetailPage(PosPageContext *pageContext,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
-
-    // The header and its buttons stay whatever the load did, so a form saved after a failure
-    // still reloads the page.
-    auto *header = new QHBoxLayout;
-    header->setSpacing(4);
-    m_title->setObjectName(QStringLiteral("supplierDetailTitle"));
-    m_title->setFont(PosTheme::font(20, QFont::ExtraBold));
-    m_title->setTextFormat(Qt::PlainText);
-    header->addWidget(m_title, 1);
-    m_invoiceButton = headerButton(SupplierIcons::receipt, QStringLiteral("فاتورة"), this);
-    m_paymentButton = headerButton(SupplierIcons::payments, QStringLiteral("دفعة"), this);
-    m_supportButton = headerButton(SupplierIcons::loyalty, QStringLiteral("دعم"), this);
-    m_closeButton = headerButton(SupplierIcons::close, QStringLiteral("إغلاق"), this);
-    m_invoiceButton->setObjectName(QStringLiteral("detailInvoiceButton"));
-    m_paymentButton->setObjectName(QStringLiteral("detailPaymentButton"));
-    m_supportButton->setObjectName(QStringLiteral("detailSupportButton"));
-    m_closeButton->setObjectName(QStringLiteral("detailCloseButton"));
-    for (PosIconButton *button : {m_invoiceButton, m_paymentButton, m_supportButton, m_closeButton})
-        header->addWidget(button);
-    column->addLayout(header);
+    column->addLayout(buildHeader());
     column->addWidget(m_states, 1);
 
     m_states->addWidget(SupplierPageLoad::spinnerPage(m_spinner));
     SupplierPageLoad::setUpErrorLabel(m_errorLabel, QStringLiteral("supplierDetailError"));
     m_states->addWidget(m_errorLabel);
-
-    auto *content = new QWidget;
-    auto *contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(10);
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(10);
-    for (const QString &label :
-         {QStringLiteral("المشتريات"), QStringLiteral("المدفوع"), QStringLiteral("المتبقي")}) {
-        // The account's totals: roomier than the reports tab's figures.
-        auto *chip = new SupplierFigureTile(label, 14, 17, 0.8, content);
-        chips->addWidget(chip, 1);
-        m_chipValues.append(chip->value());
-    }
-    contentColumn->addLayout(chips);
-    m_contact->setObjectName(QStringLiteral("supplierContact"));
-    m_contact->setProperty("posVariant", QStringLiteral("muted"));
-    m_contact->setFont(PosTheme::font(13));
-    contentColumn->addWidget(m_contact);
-
-    for (const QString &tab : {QStringLiteral("الفواتير"),
-                               QStringLiteral("المدفوعات"),
-                               QStringLiteral("الدعم"),
-                               QStringLiteral("التقارير")})
-        m_tabs->addTab(tab);
-    m_tabs->setObjectName(QStringLiteral("supplierDetailTabs"));
-    contentColumn->addWidget(m_tabs);
-    contentColumn->addWidget(m_tabBodies, 1);
-
-    m_invoices = new SupplierRowList(SupplierCards::invoiceCard, content);
-    m_invoices->setObjectName(QStringLiteral("detailInvoiceList"));
-    m_invoices->cards()->setMargins(QMargins(0, 4, 0, 4));
-    m_invoices->setEmpty(QString::fromLatin1(SupplierIcons::receipt),
-                         QStringLiteral("لا فواتير"),
-                         QStringLiteral("أنشئ فاتورة شراء يدوية لهذا المورد."),
-                         true);
-    m_payments = new SupplierRowList(SupplierCards::accountPaymentCard, content);
-    m_payments->setObjectName(QStringLiteral("detailPaymentsList"));
-    m_payments->setEmpty(QString::fromLatin1(SupplierIcons::payments),
-                         QStringLiteral("لا مدفوعات"),
-                         QStringLiteral("لم تُسجّل دفعات لهذا المورد بعد."),
-                         true);
-    m_supports = new SupplierRowList(SupplierCards::accountSupportCard, content);
-    m_supports->setObjectName(QStringLiteral("detailSupportsList"));
-    m_supports->setEmpty(QString::fromLatin1(SupplierIcons::loyalty),
-                         QStringLiteral("لا دعم"),
-                         QStringLiteral("سجّل خصماً أو كمية مجانية مرتبطة بفاتورة."),
-                         true);
-    auto *reports = new QWidget;
-    auto *reportsColumn = new QVBoxLayout(reports);
-    reportsColumn->setContentsMargins(0, 8, 0, 0);
-    reportsColumn->setSpacing(8);
-    m_costSummary = new QLabel(reports);
-    m_costSummary->setObjectName(QStringLiteral("supplierCostSummary"));
-    m_costSummary->setFont(PosTheme::font(13, QFont::Bold));
-    reportsColumn->addWidget(m_costSummary);
-    m_costs = new SupplierRowList(SupplierCards::costCard, reports);
-    m_costs->setObjectName(QStringLiteral("detailCostsList"));
-    m_costs->cards()->setMargins(QMargins(0, 3, 0, 3));
-    m_costs->setEmpty(QString::fromLatin1(SupplierIcons::insights),
-                      QStringLiteral("لا بيانات تكلفة"),
-                      QStringLiteral("ستظهر بعد تسجيل دعم مرتبط بمنتجات."),
-                      true);
-    reportsColumn->addWidget(m_costs, 1);
-    for (QWidget *body : {static_cast<QWidget *>(m_invoices),
-                          static_cast<QWidget *>(m_payments),
-                          static_cast<QWidget *>(m_supports),
-                          reports})
-        m_tabBodies->addWidget(body);
-    m_states->addWidget(content);
+    m_states->addWidget(buildContent());
 
     connect(m_tabs, &QTabBar::currentChanged, m_tabBodies, &QStackedWidget::setCurrentIndex);
     connect(m_invoiceButton, &QAbstractButton::clicked, this, &SupplierDetailPage::openInvoice);
@@ -186,6 +98,114 @@ SupplierDetailPage::SupplierDetailPage(PosPageContext *pageContext,
 
     render();
     load();
+}
+
+// The header and its buttons stay whatever the load did, so a form saved after a failure
+// still reloads the page.
+QHBoxLayout *SupplierDetailPage::buildHeader()
+{
+    auto *header = new QHBoxLayout;
+    header->setSpacing(4);
+    m_title->setObjectName(QStringLiteral("supplierDetailTitle"));
+    m_title->setFont(PosTheme::font(20, QFont::ExtraBold));
+    m_title->setTextFormat(Qt::PlainText);
+    header->addWidget(m_title, 1);
+    m_invoiceButton = headerButton(SupplierIcons::receipt, QStringLiteral("فاتورة"), this);
+    m_paymentButton = headerButton(SupplierIcons::payments, QStringLiteral("دفعة"), this);
+    m_supportButton = headerButton(SupplierIcons::loyalty, QStringLiteral("دعم"), this);
+    m_closeButton = headerButton(SupplierIcons::close, QStringLiteral("إغلاق"), this);
+    m_invoiceButton->setObjectName(QStringLiteral("detailInvoiceButton"));
+    m_paymentButton->setObjectName(QStringLiteral("detailPaymentButton"));
+    m_supportButton->setObjectName(QStringLiteral("detailSupportButton"));
+    m_closeButton->setObjectName(QStringLiteral("detailCloseButton"));
+    for (PosIconButton *button : {m_invoiceButton, m_paymentButton, m_supportButton, m_closeButton})
+        header->addWidget(button);
+    return header;
+}
+
+// The account's figures and contact over the tabs and their bodies.
+QWidget *SupplierDetailPage::buildContent()
+{
+    auto *content = new QWidget;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, 0, 0, 0);
+    contentColumn->setSpacing(10);
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(10);
+    for (const QString &label :
+         {QStringLiteral("المشتريات"), QStringLiteral("المدفوع"), QStringLiteral("المتبقي")}) {
+        // The account's totals: roomier than the reports tab's figures.
+        auto *chip = new SupplierFigureTile(label, 14, 17, 0.8, content);
+        chips->addWidget(chip, 1);
+        m_chipValues.append(chip->value());
+    }
+    contentColumn->addLayout(chips);
+    m_contact->setObjectName(QStringLiteral("supplierContact"));
+    m_contact->setProperty("posVariant", QStringLiteral("muted"));
+    m_contact->setFont(PosTheme::font(13));
+    contentColumn->addWidget(m_contact);
+
+    for (const QString &tab : {QStringLiteral("الفواتير"),
+                               QStringLiteral("المدفوعات"),
+                               QStringLiteral("الدعم"),
+                               QStringLiteral("التقارير")})
+        m_tabs->addTab(tab);
+    m_tabs->setObjectName(QStringLiteral("supplierDetailTabs"));
+    contentColumn->addWidget(m_tabs);
+    contentColumn->addWidget(m_tabBodies, 1);
+    buildTabBodies(content);
+    return content;
+}
+
+// One list per tab; the reports tab has the cost summary over its list.
+void SupplierDetailPage::buildTabBodies(QWidget *content)
+{
+    m_invoices = new SupplierRowList(SupplierCards::invoiceCard, content);
+    m_invoices->setObjectName(QStringLiteral("detailInvoiceList"));
+    m_invoices->cards()->setMargins(QMargins(0, 4, 0, 4));
+    m_invoices->setEmpty(QString::fromLatin1(SupplierIcons::receipt),
+                         QStringLiteral("لا فواتير"),
+                         QStringLiteral("أنشئ فاتورة شراء يدوية لهذا المورد."),
+                         true);
+    m_payments = new SupplierRowList(SupplierCards::accountPaymentCard, content);
+    m_payments->setObjectName(QStringLiteral("detailPaymentsList"));
+    m_payments->setEmpty(QString::fromLatin1(SupplierIcons::payments),
+                         QStringLiteral("لا مدفوعات"),
+                         QStringLiteral("لم تُسجّل دفعات لهذا المورد بعد."),
+                         true);
+    m_supports = new SupplierRowList(SupplierCards::accountSupportCard, content);
+    m_supports->setObjectName(QStringLiteral("detailSupportsList"));
+    m_supports->setEmpty(QString::fromLatin1(SupplierIcons::loyalty),
+                         QStringLiteral("لا دعم"),
+                         QStringLiteral("سجّل خصماً أو كمية مجانية مرتبطة بفاتورة."),
+                         true);
+    QWidget *reports = buildReportsTab();
+    for (QWidget *body : {static_cast<QWidget *>(m_invoices),
+                          static_cast<QWidget *>(m_payments),
+                          static_cast<QWidget *>(m_supports),
+                          reports})
+        m_tabBodies->addWidget(body);
+}
+
+QWidget *SupplierDetailPage::buildReportsTab()
+{
+    auto *reports = new QWidget;
+    auto *reportsColumn = new QVBoxLayout(reports);
+    reportsColumn->setContentsMargins(0, 8, 0, 0);
+    reportsColumn->setSpacing(8);
+    m_costSummary = new QLabel(reports);
+    m_costSummary->setObjectName(QStringLiteral("supplierCostSummary"));
+    m_costSummary->setFont(PosTheme::font(13, QFont::Bold));
+    reportsColumn->addWidget(m_costSummary);
+    m_costs = new SupplierRowList(SupplierCards::costCard, reports);
+    m_costs->setObjectName(QStringLiteral("detailCostsList"));
+    m_costs->cards()->setMargins(QMargins(0, 3, 0, 3));
+    m_costs->setEmpty(QString::fromLatin1(SupplierIcons::insights),
+                      QStringLiteral("لا بيانات تكلفة"),
+                      QStringLiteral("ستظهر بعد تسجيل دعم مرتبط بمنتجات."),
+                      true);
+    reportsColumn->addWidget(m_costs, 1);
+    return reports;
 }
 
 void SupplierDetailPage::load()

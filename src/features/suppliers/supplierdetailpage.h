@@ -13,6 +13,7 @@ class PosIconButton;
 class PosPageContext;
 class PosSpinner;
 class PosTabBar;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class SupplierRowList;
@@ -62,6 +63,10 @@ signals:
     void closeRequested(bool changed);
 
 private:
+    QHBoxLayout *buildHeader();
+    QWidget *buildContent();
+    void buildTabBodies(QWidget *content);
+    QWidget *buildReportsTab();
     void takeAccount(const QJsonObject &answer);
     void fail(const QString &text);
     void finish();
