@@ -191,6 +191,15 @@ QWidget *CreateTransferDialog::buildListPage()
     auto *listColumn = new QVBoxLayout(listPage);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
+    listColumn->addLayout(buildListHeader());
+    setUpTable();
+    listColumn->addWidget(m_table, 1);
+    return listPage;
+}
+
+// The select-all box and the titles over the table's columns.
+QHBoxLayout *CreateTransferDialog::buildListHeader()
+{
     auto *header = new QHBoxLayout;
     header->setContentsMargins(10, 4, 0, 4);
     m_all->setObjectName(QStringLiteral("transferSelectAll"));
@@ -218,7 +227,11 @@ QWidget *CreateTransferDialog::buildListPage()
         }
         header->addWidget(label, title.width > 0 ? 0 : 1);
     }
-    listColumn->addLayout(header);
+    return header;
+}
+
+void CreateTransferDialog::setUpTable()
+{
     m_table->setObjectName(QStringLiteral("transferProducts"));
     m_table->setModel(m_products);
     m_table->horizontalHeader()->hide();
@@ -242,8 +255,6 @@ QWidget *CreateTransferDialog::buildListPage()
     columns->setSectionResizeMode(TransferProductsModel::productColumn, QHeaderView::Stretch);
     columns->resizeSection(TransferProductsModel::availableColumn, availableWidth);
     columns->resizeSection(TransferProductsModel::quantityColumn, quantityWidth);
-    listColumn->addWidget(m_table, 1);
-    return listPage;
 }
 
 void CreateTransferDialog::buildPager(QVBoxLayout *column)

@@ -14,6 +14,7 @@ class PosFilledButton;
 class PosFormField;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -70,6 +71,8 @@ private:
     void buildHint(QVBoxLayout *column);
     void buildProductBox(QVBoxLayout *column);
     QWidget *buildListPage();
+    QHBoxLayout *buildListHeader();
+    void setUpTable();
     void buildPager(QVBoxLayout *column);
     void buildFooter(QVBoxLayout *column);
     std::optional<qint64> firstOtherThan(std::optional<qint64> id) const;
