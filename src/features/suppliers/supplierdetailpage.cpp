@@ -14,6 +14,7 @@
 #include "features/suppliers/supplierrowlist.h"
 #include "features/suppliers/suppliersupportscreen.h"
 #include "shared/widgets/posemptystate.h"
+#include "shared/widgets/posformdialog.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/postabbar.h"
@@ -239,26 +240,20 @@ void SupplierDetailPage::finish()
 
 void SupplierDetailPage::openInvoice()
 {
-    ManualPurchaseInvoiceScreen::open(
-        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
-            takeFormAnswer(saved);
-        });
+    if (PosFormDialog *form = ManualPurchaseInvoiceScreen::open(this, m_pageContext, m_supplierId))
+        connect(form, &PosFormDialog::answered, this, &SupplierDetailPage::takeFormAnswer);
 }
 
 void SupplierDetailPage::openPayment()
 {
-    SupplierPaymentScreen::open(
-        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
-            takeFormAnswer(saved);
-        });
+    if (PosFormDialog *form = SupplierPaymentScreen::open(this, m_pageContext, m_supplierId))
+        connect(form, &PosFormDialog::answered, this, &SupplierDetailPage::takeFormAnswer);
 }
 
 void SupplierDetailPage::openSupport()
 {
-    SupplierSupportScreen::open(
-        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
-            takeFormAnswer(saved);
-        });
+    if (PosFormDialog *form = SupplierSupportScreen::open(this, m_pageContext, m_supplierId))
+        connect(form, &PosFormDialog::answered, this, &SupplierDetailPage::takeFormAnswer);
 }
 
 void SupplierDetailPage::takeFormAnswer(std::optional<bool> saved)

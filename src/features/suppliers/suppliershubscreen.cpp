@@ -24,6 +24,7 @@
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posformdialog.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/posoutlinedbutton.h"
@@ -465,26 +466,20 @@ void SuppliersHubScreen::openDetail(const QJsonObject &balanceRow)
 
 void SuppliersHubScreen::openPayment(std::optional<qint64> supplierId)
 {
-    SupplierPaymentScreen::open(
-        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
-            takeAnswer(saved);
-        });
+    if (PosFormDialog *form = SupplierPaymentScreen::open(this, m_pageContext, supplierId))
+        connect(form, &PosFormDialog::answered, this, &SuppliersHubScreen::takeAnswer);
 }
 
 void SuppliersHubScreen::openInvoice(std::optional<qint64> supplierId)
 {
-    ManualPurchaseInvoiceScreen::open(
-        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
-            takeAnswer(saved);
-        });
+    if (PosFormDialog *form = ManualPurchaseInvoiceScreen::open(this, m_pageContext, supplierId))
+        connect(form, &PosFormDialog::answered, this, &SuppliersHubScreen::takeAnswer);
 }
 
 void SuppliersHubScreen::openSupport(std::optional<qint64> supplierId)
 {
-    SupplierSupportScreen::open(
-        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
-            takeAnswer(saved);
-        });
+    if (PosFormDialog *form = SupplierSupportScreen::open(this, m_pageContext, supplierId))
+        connect(form, &PosFormDialog::answered, this, &SuppliersHubScreen::takeAnswer);
 }
 
 void SuppliersHubScreen::runRowAction(const QJsonObject &balanceRow, const QString &key)
