@@ -3,6 +3,7 @@
 #include "core/services/posimageloader.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/productrecord.h"
 #include "features/inventory/catalogcolumns.h"
 #include "features/inventory/catalogrows.h"
 #include "shared/widgets/posrowmodel.h"
@@ -373,7 +374,7 @@ void CatalogRowDelegate::paint(QPainter *painter,
         const int lineHeight = 18;
         const int top = area.center().y() - lines * lineHeight / 2 + 1;
         text(QRect(area.left(), top, area.width(), lineHeight),
-             CatalogRows::tradeName(row),
+             ProductRecord::tradeName(row),
              nameFont,
              ink);
         text(QRect(area.left(), top + lineHeight, area.width(), lineHeight),

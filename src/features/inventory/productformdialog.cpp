@@ -10,6 +10,7 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/inventory/productimagebox.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posfiledialog.h"
@@ -343,7 +344,7 @@ void ProductFormDialog::buildForm()
 
     // Start values; the preview listens only after them, so opening runs no preview.
     if (m_isEdit) {
-        tradeName->lineEdit()->setText(text("trade_name"));
+        tradeName->lineEdit()->setText(ProductRecord::tradeName(m_product));
         field(QStringLiteral("scientific_name"))->lineEdit()->setText(text("scientific_name"));
         barcode->lineEdit()->setText(text("barcode"));
         sku->lineEdit()->setText(text("sku"));
@@ -696,8 +697,7 @@ void ProductFormDialog::findCreated(const QString &barcode,
             for (const QJsonObject &row : *rows) {
                 const QString rowBarcode
                     = PosRow::text(row.value(QLatin1String("barcode"))).trimmed();
-                const QString rowName
-                    = PosRow::text(row.value(QLatin1String("trade_name"))).trimmed();
+                const QString rowName = ProductRecord::tradeName(row).trimmed();
                 const bool same = barcode.isEmpty() ? rowName == name : rowBarcode == barcode;
                 const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id")));
                 if (same && id) {

@@ -7,6 +7,7 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/suppliers/manualinvoiceline.h"
 #include "features/suppliers/supplierchoice.h"
 #include "features/suppliers/supplierforms.h"
@@ -298,13 +299,7 @@ void ManualPurchaseInvoiceScreen::addProductToLine(const QJsonObject &product)
         id = PosRow::id(product.value(QLatin1String("pos_product_id")));
     std::optional<QString> barcode = posText(product.value(QLatin1String("barcode")));
     target->setProduct(id, barcode);
-    QString name;
-    for (const char *key : {"trade_name", "name"}) {
-        if (const std::optional<QString> text = posText(product.value(QLatin1String(key)))) {
-            name = *text;
-            break;
-        }
-    }
+    const QString name = ProductRecord::tradeNameOrName(product);
     target->nameField()->setText(name);
     for (const char *key : {"average_cost", "last_purchase_price", "cost"}) {
         const QJsonValue price = product.value(QLatin1String(key));

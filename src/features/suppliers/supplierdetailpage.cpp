@@ -266,7 +266,7 @@ void SupplierDetailPage::takeFormAnswer(std::optional<bool> saved)
 
 void SupplierDetailPage::render()
 {
-    const QString name = SupplierCards::text(m_supplier.value(QLatin1String("name")));
+    const QString name = PosRow::text(m_supplier.value(QLatin1String("name")));
     m_title->setText(name.isEmpty() ? QStringLiteral("تفاصيل المورد") : name);
     if (m_loading) {
         m_states->setCurrentIndex(0);
@@ -283,7 +283,7 @@ void SupplierDetailPage::render()
 
     QStringList contact;
     for (const char *key : {"phone", "address"}) {
-        const QString part = SupplierCards::text(m_supplier.value(QLatin1String(key)));
+        const QString part = PosRow::text(m_supplier.value(QLatin1String(key)));
         if (!part.isEmpty())
             contact.append(posIsolateLtrRuns(part));
     }

@@ -332,10 +332,8 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
         QList<QJsonObject> found;
         for (const QJsonObject &row : std::as_const(m_suppliers)) {
             const QJsonObject supplier = row.value(QLatin1String("supplier")).toObject();
-            if (SupplierCards::text(supplier.value(QLatin1String("name"))).toLower().contains(term)
-                || SupplierCards::text(supplier.value(QLatin1String("phone")))
-                       .toLower()
-                       .contains(term))
+            if (PosRow::text(supplier.value(QLatin1String("name"))).toLower().contains(term)
+                || PosRow::text(supplier.value(QLatin1String("phone"))).toLower().contains(term))
                 found.append(row);
         }
         m_suppliers = found;

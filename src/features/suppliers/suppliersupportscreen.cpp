@@ -7,6 +7,7 @@
 #include "core/utils/posnum.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/suppliers/supplieraccountinghelpers.h"
 #include "features/suppliers/supplierchoice.h"
 #include "features/suppliers/supplierforms.h"
@@ -371,7 +372,7 @@ void SupplierSupportScreen::refreshPreview()
 void SupplierSupportScreen::pickProduct(const QJsonObject &product)
 {
     m_productId = PosRow::id(product.value(QLatin1String("id")));
-    m_productName = posText(product.value(QLatin1String("trade_name")));
+    m_productName = ProductRecord::tradeNameIfSent(product);
     m_search->setCaption(m_productName ? QStringLiteral("المنتج: ") + *m_productName
                                        : QStringLiteral("بحث المنتج"));
     for (const char *key : {"last_purchase_price", "average_cost"}) {
