@@ -457,9 +457,8 @@ void SuppliersHubScreen::openDetail(const QJsonObject &balanceRow)
     const std::optional<qint64> id = supplierIdOf(balanceRow);
     if (!id)
         return;
-    SupplierDetailDialog::open(this, m_pageContext, *id, this, [this](std::optional<bool> changed) {
-        takeAnswer(changed);
-    });
+    if (SupplierDetailDialog *dialog = SupplierDetailDialog::open(this, m_pageContext, *id))
+        connect(dialog, &SupplierDetailDialog::answered, this, &SuppliersHubScreen::takeAnswer);
 }
 
 void SuppliersHubScreen::openPayment(std::optional<qint64> supplierId)

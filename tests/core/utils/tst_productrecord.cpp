@@ -26,9 +26,9 @@ void TestProductRecord::names_data()
     QTest::addRow("trade name") << QByteArray(R"({"trade_name":"بنادول","name":"x"})")
                                 << QStringLiteral("بنادول") << QStringLiteral("بنادول")
                                 << QStringLiteral("بنادول") << QStringLiteral("بنادول");
-    QTest::addRow("number as text") << QByteArray(R"({"trade_name":500})") << QStringLiteral("500")
-                                    << QStringLiteral("500") << QStringLiteral("500")
-                                    << QStringLiteral("500");
+    QTest::addRow("number as text")
+        << QByteArray(R"({"trade_name":500})") << QStringLiteral("500") << QStringLiteral("500")
+        << QStringLiteral("500") << QStringLiteral("500");
     QTest::addRow("empty trade name kept before the name")
         << QByteArray(R"({"trade_name":"","name":"x"})") << QString() << QString() << none
         << QString();
