@@ -142,8 +142,7 @@ SnapshotEntry detailEntry(const QString &name, int tab)
             signInOwner(context);
             auto *window = new QWidget;
             window->resize(1100, 800);
-            SupplierDetailDialog *dialog
-                = SupplierDetailDialog::open(window, context.registry, 21, nullptr, {});
+            SupplierDetailDialog *dialog = SupplierDetailDialog::open(window, context.registry, 21);
             if (dialog)
                 PosFind::child<PosTabBar>(
                     PosFind::child<SupplierDetailPage>(dialog, "supplierDetailPage"),

@@ -11,6 +11,7 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/posoneline.h"
+#include "core/utils/posrow.h"
 #include "features/branch/branchactivebanner.h"
 #include "features/support/supportchatoverlay.h"
 #include "shared/widgets/posfeedback.h"
@@ -28,18 +29,6 @@
 #include <QJsonObject>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// A non-empty text, or none.
-std::optional<QString> nonEmptyText(const QJsonValue &value)
-{
-    if (value.isString() && !value.toString().isEmpty())
-        return value.toString();
-    return std::nullopt;
-}
-
-} // namespace
 
 PosShell::PosShell(PosRegistry *registry, QWidget *parent)
     : PosShell(registry, PosShellOptions(), parent)
@@ -220,14 +209,13 @@ void PosShell::renderSidebar(const QList<NavItem> &entries)
     state.expanded = m_sidebarExpanded.value_or(window()->width() >= expandSidebarFrom);
     state.items = entries;
     state.current = m_position;
-    state.storeName = posOneLine(nonEmptyText(pharmacy.value(QStringLiteral("name")))
+    state.storeName = posOneLine(PosRow::filled(pharmacy.value(QStringLiteral("name")))
                                      .value_or(m_auth->pharmacyName().isEmpty()
                                                    ? QStringLiteral("لونيث للكاشير")
                                                    : m_auth->pharmacyName()));
     state.logoUrl
-        = nonEmptyText(pharmacy.value(QStringLiteral("logo"))).value_or(m_auth->pharmacyLogo());
-    const QJsonValue name = employee.value(QStringLiteral("name"));
-    state.employeeName = name.isString() ? posOneLine(name.toString()) : QString();
+        = PosRow::filled(pharmacy.value(QStringLiteral("logo"))).value_or(m_auth->pharmacyLogo());
+    state.employeeName = posOneLine(PosRow::string(employee.value(QStringLiteral("name"))));
     state.shiftOpen = m_auth->hasOpenShift();
     if (state.shiftOpen) {
         const QJsonObject shift = m_auth->openShift();

@@ -7,6 +7,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posdate.h"
 #include "core/utils/posoneline.h"
+#include "core/utils/posrow.h"
 #include "state/authprovider.h"
 #include "state/systemstatusprovider.h"
 
@@ -44,25 +45,12 @@ enum Chip {
 // The most of a server value a chip shows.
 constexpr qsizetype chipMaxChars = 60;
 
-// A status value as text; none when it is missing.
-std::optional<QString> textOf(const QJsonValue &value)
+// A status value as a chip shows it, "—" when it is missing. Cut before any chip lays it
+// out: a status of megabytes is no status to show.
+QString statusText(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        // Cut before any chip lays it out: a status of megabytes is no status to show.
-        return posOneLine(value.toString(), chipMaxChars);
-    case QJsonValue::Double:
-        return QString::number(value.toDouble());
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return std::nullopt;
-    }
-}
-
-QString orDash(const std::optional<QString> &text)
-{
-    return text ? *text : QStringLiteral("—");
+    const std::optional<QString> text = PosRow::single(value);
+    return text ? posOneLine(*text, chipMaxChars) : QStringLiteral("—");
 }
 
 } // namespace
@@ -115,7 +103,7 @@ void SystemStatusBar::setClock(std::function<QTime()> clock)
 
 bool SystemStatusBar::databaseHealthy(const QJsonValue &value)
 {
-    const std::optional<QString> text = textOf(value);
+    const std::optional<QString> text = PosRow::single(value);
     if (!text)
         return true;
     const QString lower = text->toLower();
@@ -154,12 +142,12 @@ void SystemStatusBar::render()
     const QJsonValue databaseStatus = data.value(QStringLiteral("database_status"));
     set(databaseChip,
         ShellIcons::storage,
-        QStringLiteral("قاعدة البيانات: ") + orDash(textOf(databaseStatus)),
+        QStringLiteral("قاعدة البيانات: ") + statusText(databaseStatus),
         databaseHealthy(databaseStatus) ? colors.brand : colors.accent);
     set(syncChip,
         ShellIcons::sync,
         QStringLiteral("المزامنة: ")
-            + orDash(textOf(data.value(QStringLiteral("synchronization_status")))),
+            + statusText(data.value(QStringLiteral("synchronization_status"))),
         offline ? colors.accent : colors.secondary);
     const QString lastSyncTime = localTimeOf(data.value(QStringLiteral("last_sync_at")));
     set(lastSyncChip,
@@ -180,8 +168,7 @@ void SystemStatusBar::render()
         shiftOpen ? colors.brand : colors.accent);
     set(backupChip,
         ShellIcons::backup,
-        QStringLiteral("نسخ احتياطي: ")
-            + orDash(textOf(data.value(QStringLiteral("backup_status")))),
+        QStringLiteral("نسخ احتياطي: ") + statusText(data.value(QStringLiteral("backup_status"))),
         colors.accent);
     set(timeChip,
         ShellIcons::clock,

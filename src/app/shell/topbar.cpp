@@ -7,6 +7,7 @@
 #include "app/shell/shellicons.h"
 #include "core/theme/postheme.h"
 #include "core/utils/posoneline.h"
+#include "core/utils/posrow.h"
 #include "features/branch/branchselectorchip.h"
 #include "shared/widgets/posdispose.h"
 #include "shared/widgets/posfilledbutton.h"
@@ -28,12 +29,6 @@ namespace {
 QColor kDarkGrey()
 {
     return PosTheme::colors().bodyInk;
-}
-
-// A server text for one of the bar's lines: cut before it is laid out.
-QString textOf(const QJsonValue &value)
-{
-    return value.isString() ? posOneLine(value.toString()) : QString();
 }
 
 // The employee's lines take at most this much of the first line, so a long name never pushes
@@ -263,7 +258,8 @@ void TopBar::render()
     const QJsonObject employee = m_auth->employee();
     for (const auto &[line, key] : {std::pair{m_employeeName, QStringLiteral("name")},
                                     std::pair{m_employeeRole, QStringLiteral("role_label")}}) {
-        const QString text = textOf(employee.value(key));
+        // A server text for one of the bar's lines: cut before it is laid out.
+        const QString text = posOneLine(PosRow::string(employee.value(key)));
         line->setText(line->fontMetrics().elidedText(text, Qt::ElideRight, employeeMaxWidth));
         line->setToolTip(text);
     }

@@ -1,6 +1,7 @@
 #include "core/services/medicationinstructionitem.h"
 
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 
 #include <QJsonArray>
 
@@ -31,7 +32,7 @@ MedicationInstructionItem::fromSaleMap(const QJsonObject &element)
     const QJsonObject instructions = usage.toObject();
 
     MedicationInstructionItem item;
-    item.tradeName = posText(element.value(QStringLiteral("trade_name"))).value_or(QString());
+    item.tradeName = ProductRecord::tradeName(element);
     item.dose = labelOrRaw(instructions, "dose_label", "dose");
     item.frequency = labelOrRaw(instructions, "frequency_label", "frequency");
     item.mealTiming = labelOrRaw(instructions, "meal_timing_label", "meal_timing");

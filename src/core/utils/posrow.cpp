@@ -19,6 +19,26 @@ std::optional<qint64> PosRow::id(const QJsonValue &value)
     return posWholeNumber(value);
 }
 
+std::optional<QString> PosRow::filled(const QJsonValue &value)
+{
+    std::optional<QString> text = posText(value);
+    if (text && text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> PosRow::single(const QJsonValue &value)
+{
+    if (value.isArray() || value.isObject())
+        return std::nullopt;
+    return posText(value);
+}
+
+QString PosRow::string(const QJsonValue &value)
+{
+    return value.isString() ? value.toString() : QString();
+}
+
 QList<QJsonObject> PosRow::objects(const QJsonValue &list)
 {
     QList<QJsonObject> rows;

@@ -4,6 +4,8 @@
 
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
+#include "core/utils/productrecord.h"
 
 #include <QJsonArray>
 
@@ -17,21 +19,11 @@ QLatin1String key(const char *name)
     return QLatin1String(name);
 }
 
-// A value "as text": a text unchanged, a number written out, nothing for anything else.
-std::optional<QString> textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return DashboardFigures::asSent(value);
-    return std::nullopt;
-}
-
-// The first of the values that is a non-empty text, else `fallback`.
+// The first of the values that is a non-empty line (PosRow::single), else `fallback`.
 QString firstText(std::initializer_list<QJsonValue> values, const QString &fallback)
 {
     for (const QJsonValue &value : values) {
-        const std::optional<QString> text = textOf(value);
+        const std::optional<QString> text = PosRow::single(value);
         if (text && !text->isEmpty())
             return *text;
     }
@@ -325,7 +317,7 @@ QList<DashboardChartPoint> DashboardFigures::chartPoints(DashboardPeriod period)
     const bool week = period == DashboardPeriod::week;
     const QLatin1String labelKey = week ? key("day") : key("month");
     for (const QJsonObject &entry : list(week ? key("weekly_revenue") : key("monthly_revenue")))
-        out.append({textOf(entry.value(labelKey)).value_or(QString()),
+        out.append({PosRow::single(entry.value(labelKey)).value_or(QString()),
                     posDouble(entry.value(key("total"))),
                     posInt(entry.value(key("orders")))});
     return out;
@@ -354,7 +346,7 @@ QList<DashboardBestSeller> DashboardFigures::bestSellers() const
         if (out.size() == shownBestSellers)
             break;
         const double quantity = quantityOf(seller);
-        out.append({textOf(seller.value(key("trade_name"))).value_or(QString()),
+        out.append({ProductRecord::tradeName(seller),
                     largest > 0 ? std::clamp(quantity / largest, 0.0, 1.0) : 0.0,
                     whole(quantity)});
     }
@@ -367,7 +359,7 @@ QList<DashboardLowStock> DashboardFigures::lowStock() const
     for (const QJsonObject &row : list(key("low_stock_list"))) {
         if (out.size() == shownRows)
             break;
-        out.append({textOf(row.value(key("trade_name"))).value_or(QString()),
+        out.append({ProductRecord::tradeName(row),
                     QStringLiteral("الحد: ") + asSent(row.value(key("min_stock"))),
                     asSent(row.value(key("quantity")))});
     }
@@ -381,9 +373,9 @@ QList<DashboardInvoice> DashboardFigures::recentInvoices() const
         if (out.size() == shownRows)
             break;
         DashboardInvoice invoice;
-        const QString status = textOf(sale.value(key("status"))).value_or(QString());
+        const QString status = PosRow::single(sale.value(key("status"))).value_or(QString());
         invoice.paid = status == QLatin1String("completed") || status == QLatin1String("paid");
-        const QString created = textOf(sale.value(key("created_at"))).value_or(QString());
+        const QString created = PosRow::single(sale.value(key("created_at"))).value_or(QString());
         invoice.time = created.size() >= 16 ? created.mid(11, 5) : created;
         const QJsonValue id = sale.value(key("id"));
         // Only an id that fits a whole number opens the sale; a larger one names no sale.
@@ -396,8 +388,9 @@ QList<DashboardInvoice> DashboardFigures::recentInvoices() const
             if (ok)
                 invoice.saleId = parsed;
         }
-        const std::optional<QString> number = textOf(sale.value(key("invoice_number")));
-        invoice.title = number && !number->isEmpty() ? *number : QStringLiteral("#") + asSent(id);
+        const QString number
+            = PosRow::single(sale.value(key("invoice_number"))).value_or(QString());
+        invoice.title = !number.isEmpty() ? number : QStringLiteral("#") + asSent(id);
         invoice.amount = moneyNumber(posDouble(sale.value(key("total"))));
         out.append(invoice);
     }
@@ -410,22 +403,22 @@ QList<DashboardAlert> DashboardFigures::joinedAlerts() const
     const auto first = [](const QList<QJsonObject> &rows, int n) { return rows.mid(0, n); };
     for (const QJsonObject &entry : first(list(key("near_expiry_list")), 3)) {
         const QJsonObject product = entry.value(key("product")).toObject();
-        const QString date = textOf(entry.value(key("expiry_date"))).value_or(QString());
+        const QString date = PosRow::single(entry.value(key("expiry_date"))).value_or(QString());
         out.append({QStringLiteral("قرب انتهاء صلاحية"),
-                    firstText({product.value(key("trade_name"))}, QStringLiteral("منتج"))
+                    ProductRecord::filledTradeName(product).value_or(QStringLiteral("منتج"))
                         + QStringLiteral(" — ") + date,
                     QStringLiteral("warning_amber"),
                     DashboardTone::orange});
     }
     for (const QJsonObject &entry : first(list(key("low_stock_list")), 3))
         out.append({QStringLiteral("مخزون منخفض"),
-                    asSent(entry.value(key("trade_name"))) + QStringLiteral(" — المتبقي ")
-                        + asSent(entry.value(key("quantity"))),
+                    ProductRecord::tradeNameIfSent(entry).value_or(QStringLiteral("—"))
+                        + QStringLiteral(" — المتبقي ") + asSent(entry.value(key("quantity"))),
                     QStringLiteral("inventory_2"),
                     DashboardTone::orange});
     for (const QJsonObject &entry : first(list(key("recent_alerts")), 3))
         out.append({firstText({entry.value(key("title"))}, QStringLiteral("تنبيه")),
-                    textOf(entry.value(key("body"))).value_or(QString()),
+                    PosRow::single(entry.value(key("body"))).value_or(QString()),
                     QStringLiteral("notifications_active"),
                     DashboardTone::blue});
     for (const QJsonObject &entry : first(list(key("recent_activities")), 2))

@@ -3,6 +3,7 @@
 #include "core/services/posimageloader.h"
 #include "core/theme/posicons.h"
 #include "core/theme/postheme.h"
+#include "core/utils/productrecord.h"
 #include "features/inventory/catalogcolumns.h"
 #include "features/inventory/catalogrows.h"
 #include "shared/widgets/posrowmodel.h"
@@ -397,7 +398,7 @@ void CatalogRowDelegate::paintProduct(QPainter *painter,
     const int top = area.center().y() - lines * lineHeight / 2 + 1;
     paintText(painter,
               QRect(area.left(), top, area.width(), lineHeight),
-              CatalogRows::tradeName(row),
+              ProductRecord::tradeName(row),
               nameFont,
               colors.ink,
               Qt::AlignLeading,

@@ -6,6 +6,7 @@
 #include "core/utils/posnum.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 
 #include <cmath>
 
@@ -53,11 +54,6 @@ bool isAvailable(const QJsonObject &row)
 {
     return row.value(QLatin1String("is_available")).toBool(false)
            && row.value(QLatin1String("is_available")).isBool();
-}
-
-QString tradeName(const QJsonObject &row)
-{
-    return PosRow::text(row, QLatin1String("trade_name"));
 }
 
 QString secondLine(const QJsonObject &row)
@@ -183,7 +179,7 @@ QString lookupTerm(const QJsonObject &row)
     if (const QString barcode = PosRow::text(row, QLatin1String("barcode")).trimmed();
         !barcode.isEmpty())
         return barcode;
-    return tradeName(row).trimmed();
+    return ProductRecord::tradeName(row).trimmed();
 }
 
 Match findStoreRecord(const QJsonArray &items, qint64 localId, QJsonObject *record)

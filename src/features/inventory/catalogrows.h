@@ -23,7 +23,6 @@ std::optional<qint64> editLocalId(const QJsonObject &row);
 // Only the boolean true is "activated in the store".
 bool isAvailable(const QJsonObject &row);
 
-QString tradeName(const QJsonObject &row);
 // The scientific name, else "SKU: " and the code, else "—".
 QString secondLine(const QJsonObject &row);
 // "كارتون × 10 شريط", the storage unit alone, or empty when the row has no storage unit.

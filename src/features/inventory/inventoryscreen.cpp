@@ -7,6 +7,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posfilewrite.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/inventory/businesstypedialog.h"
 #include "features/inventory/catalogpage.h"
 #include "features/inventory/catalogrowdelegate.h"
@@ -536,7 +537,7 @@ void InventoryScreen::deleteLocal(const QJsonObject &row)
     PosConfirmDialog::ask(
         this,
         QStringLiteral("حذف / تعطيل"),
-        QStringLiteral("هل تريد حذف «") + CatalogRows::tradeName(row)
+        QStringLiteral("هل تريد حذف «") + ProductRecord::tradeName(row)
             + QStringLiteral("» من مخزون المتجر؟"),
         QStringLiteral("تأكيد"),
         this,

@@ -10,6 +10,7 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/inventory/productimagebox.h"
 #include "shared/widgets/posbusybutton.h"
 #include "shared/widgets/posfiledialog.h"
@@ -372,7 +373,9 @@ void ProductFormDialog::fillStartValues()
     PosFormField *perStorage = field(QStringLiteral("units_per_storage"));
     PosFormField *packs = field(QStringLiteral("packs_per_carton"));
     if (m_isEdit) {
-        field(QStringLiteral("trade_name"))->lineEdit()->setText(text("trade_name"));
+        field(QStringLiteral("trade_name"))
+            ->lineEdit()
+            ->setText(ProductRecord::tradeName(m_product));
         field(QStringLiteral("scientific_name"))->lineEdit()->setText(text("scientific_name"));
         field(QStringLiteral("barcode"))->lineEdit()->setText(text("barcode"));
         field(QStringLiteral("sku"))->lineEdit()->setText(text("sku"));
@@ -736,8 +739,7 @@ void ProductFormDialog::findCreated(const QString &barcode,
             for (const QJsonObject &row : *rows) {
                 const QString rowBarcode
                     = PosRow::text(row.value(QLatin1String("barcode"))).trimmed();
-                const QString rowName
-                    = PosRow::text(row.value(QLatin1String("trade_name"))).trimmed();
+                const QString rowName = ProductRecord::tradeName(row).trimmed();
                 const bool same = barcode.isEmpty() ? rowName == name : rowBarcode == barcode;
                 const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id")));
                 if (same && id) {

@@ -2,6 +2,7 @@
 
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/productrecord.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -83,7 +84,7 @@ std::optional<PosProductOffer> PosProductOffer::fromRow(const QJsonObject &row)
 
     PosProductOffer offer;
     offer.id = posInt(id);
-    offer.name = row.value(QLatin1String("trade_name")).toString();
+    offer.name = ProductRecord::tradeName(row);
     offer.barcode = optionalText(row.value(QLatin1String("barcode")));
     offer.image = optionalText(row.value(QLatin1String("image")));
     offer.unitsPerStorage = posDouble(row.value(QLatin1String("units_per_storage")), 1);

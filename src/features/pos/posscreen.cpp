@@ -8,6 +8,7 @@
 #include "core/utils/posnum.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/pos/carttable.h"
 #include "features/pos/customerpickerdialog.h"
 #include "features/pos/discountdialog.h"
@@ -347,7 +348,7 @@ void PosScreen::fetchAndAdd(const QJsonObject &row)
     // figure is what it earned, not what one unit costs.
     const std::optional<qint64> id = PosRow::id(row.value(QLatin1String("id")));
     const QString barcode = PosRow::text(row.value(QLatin1String("barcode"))).trimmed();
-    const QString name = PosRow::text(row.value(QLatin1String("trade_name"))).trimmed();
+    const QString name = ProductRecord::tradeName(row).trimmed();
     const QString query = barcode.isEmpty() ? name : barcode;
     const auto failed
         = [this] { PosFeedback::show(this, priceFetchFailedText(), PosToastKind::error); };

@@ -4,6 +4,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/productrecord.h"
 #include "features/pos/checkouticons.h"
 #include "features/pos/posproductoffer.h"
 #include "features/pos/thumb.h"
@@ -87,7 +88,7 @@ void ProductGrid::setRows(const QList<QJsonObject> &rows,
 
 QString ProductGrid::cardName(int card) const
 {
-    return m_rows.at(card).value(QLatin1String("trade_name")).toString();
+    return ProductRecord::tradeName(m_rows.at(card));
 }
 
 int ProductGrid::columnsFor(int width)

@@ -4,6 +4,7 @@
 #include "core/utils/posnum.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -16,15 +17,6 @@ QColor PosColors::*const green = &PosColors::brand;
 QColor PosColors::*const blue = &PosColors::secondary;
 QColor PosColors::*const orange = &PosColors::accent;
 
-// The text of a value, or none when it is absent or empty.
-std::optional<QString> filled(const QJsonValue &value)
-{
-    std::optional<QString> text = posText(value);
-    if (text && text->isEmpty())
-        return std::nullopt;
-    return text;
-}
-
 QJsonValue field(const QJsonObject &row, const char *key)
 {
     return row.value(QLatin1String(key));
@@ -33,7 +25,7 @@ QJsonValue field(const QJsonObject &row, const char *key)
 // The raw value as the server sent it, or `fallback` when absent.
 QString asSent(const QJsonObject &row, const char *key, const QString &fallback)
 {
-    return posIsolateLtr(posText(field(row, key)).value_or(fallback));
+    return posIsolateLtr(PosRow::text(field(row, key), fallback));
 }
 
 std::optional<QDateTime> parseIsoDateTime(QString text)
@@ -208,7 +200,7 @@ QString nestedName(const QJsonObject &row, const QString &key)
     if (!map)
         return QStringLiteral("—");
     for (const char *name : {"name", "trade_name", "email"}) {
-        if (const std::optional<QString> text = filled(map->value(QLatin1String(name))))
+        if (const std::optional<QString> text = PosRow::filled(map->value(QLatin1String(name))))
             return *text;
     }
     return QStringLiteral("—");
@@ -230,7 +222,7 @@ Line line(Layout layout, const QJsonObject &row)
         out.icon = QStringLiteral("receipt_long");
         out.iconColor = blue;
         out.disc = &PosColors::blueTint;
-        out.title = filled(field(row, "invoice_number"))
+        out.title = PosRow::filled(field(row, "invoice_number"))
                         .value_or(QStringLiteral("فاتورة #") + PosRow::text(field(row, "id")));
         out.subtitle = paymentLabel(field(row, "payment_method")) + dot
                        + posIsolateLtr(date(field(row, "created_at")));
@@ -256,7 +248,7 @@ Line line(Layout layout, const QJsonObject &row)
     case Layout::product:
         out.icon = QStringLiteral("medication");
         out.iconColor = blue;
-        out.title = filled(field(row, "trade_name")).value_or(QStringLiteral("—"));
+        out.title = ProductRecord::filledTradeName(row).value_or(QStringLiteral("—"));
         out.subtitle = QStringLiteral("الكمية: ") + posIsolateLtr(number(field(row, "qty")));
         out.trailing = money(field(row, "revenue"));
         out.trailingColor = blue;
@@ -265,7 +257,7 @@ Line line(Layout layout, const QJsonObject &row)
         const bool lacking = isShort(row);
         out.icon = lacking ? QStringLiteral("warning") : QStringLiteral("inventory_2");
         out.iconColor = lacking ? orange : green;
-        out.title = filled(field(row, "trade_name")).value_or(QStringLiteral("—"));
+        out.title = ProductRecord::filledTradeName(row).value_or(QStringLiteral("—"));
         out.subtitle = QStringLiteral("الباركود: ") + asSent(row, "barcode", QStringLiteral("—"))
                        + QStringLiteral("  |  المتاح: ")
                        + posIsolateLtr(number(field(row, "quantity")))
@@ -278,7 +270,7 @@ Line line(Layout layout, const QJsonObject &row)
         out.iconColor = orange;
         out.title = nestedName(row, QStringLiteral("product"));
         if (out.title == QStringLiteral("—"))
-            out.title = filled(field(row, "batch_number")).value_or(QStringLiteral("دفعة"));
+            out.title = PosRow::filled(field(row, "batch_number")).value_or(QStringLiteral("دفعة"));
         out.subtitle = QStringLiteral("الانتهاء: ") + posIsolateLtr(date(field(row, "expiry_date")))
                        + QStringLiteral("  |  الكمية: ")
                        + asSent(row, "quantity", QStringLiteral("0"));
@@ -300,13 +292,14 @@ Line line(Layout layout, const QJsonObject &row)
     case Layout::receiving: {
         out.icon = QStringLiteral("local_shipping");
         out.iconColor = orange;
-        out.title = filled(field(row, "invoice_number"))
-                        .value_or(filled(field(row, "reference"))
+        out.title = PosRow::filled(field(row, "invoice_number"))
+                        .value_or(PosRow::filled(field(row, "reference"))
                                       .value_or(QStringLiteral("فاتورة #")
                                                 + PosRow::text(field(row, "id"))));
-        out.subtitle = filled(field(row, "receiving_status"))
-                           .value_or(filled(field(row, "status")).value_or(QStringLiteral("—")))
-                       + dot + posIsolateLtr(date(field(row, "created_at")));
+        out.subtitle
+            = PosRow::filled(field(row, "receiving_status"))
+                  .value_or(PosRow::filled(field(row, "status")).value_or(QStringLiteral("—")))
+              + dot + posIsolateLtr(date(field(row, "created_at")));
         const QJsonValue amount = field(row, "total_amount");
         out.trailing
             = money(amount.isUndefined() || amount.isNull() ? field(row, "total") : amount);
@@ -316,7 +309,7 @@ Line line(Layout layout, const QJsonObject &row)
     case Layout::returned:
         out.icon = QStringLiteral("assignment_return");
         out.iconColor = orange;
-        out.title = filled(field(row, "invoice_number")).value_or(QStringLiteral("—"));
+        out.title = PosRow::filled(field(row, "invoice_number")).value_or(QStringLiteral("—"));
         out.subtitle = posIsolateLtr(date(field(row, "created_at")));
         out.trailing = money(field(row, "total"));
         out.trailingColor = orange;

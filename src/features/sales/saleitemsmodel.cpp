@@ -3,6 +3,7 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 
 void SaleItemsModel::setItems(const QList<QJsonObject> &items)
 {
@@ -27,7 +28,7 @@ QVariant SaleItemsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case TitleRole:
     case Qt::DisplayRole:
-        return text("trade_name");
+        return ProductRecord::tradeName(item);
     case SubtitleRole: {
         const QJsonValue saleQuantity = item.value(QStringLiteral("sale_quantity"));
         const QString quantity = saleQuantity.isNull() || saleQuantity.isUndefined()

@@ -1,6 +1,8 @@
 #include "features/smart_reports/smartproducttable.h"
 
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/smart_reports/smartlabels.h"
 #include "shared/widgets/possurface.h"
 #include "shared/widgets/postextstyles.h"
@@ -9,18 +11,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-std::optional<QString> nonEmptyText(const QJsonValue &value)
-{
-    std::optional<QString> text = posText(value);
-    if (text && text->isEmpty())
-        return std::nullopt;
-    return text;
-}
-
-} // namespace
 
 SmartProductTable::SmartProductTable(const QString &title,
                                      const QList<QJsonObject> &rows,
@@ -71,9 +61,8 @@ SmartProductTable::SmartProductTable(const QString &title,
 
 QString SmartProductTable::rowTitle(const QJsonObject &row)
 {
-    return nonEmptyText(row.value(QStringLiteral("trade_name")))
-        .value_or(
-            nonEmptyText(row.value(QStringLiteral("supplier_name"))).value_or(QStringLiteral("—")));
+    return ProductRecord::filledTradeName(row).value_or(
+        PosRow::filled(row.value(QStringLiteral("supplier_name"))).value_or(QStringLiteral("—")));
 }
 
 QString SmartProductTable::rowDetail(const QJsonObject &row)
@@ -103,13 +92,13 @@ QString SmartProductTable::rowDetail(const QJsonObject &row)
         QString text;
         switch (part.kind) {
         case Part::asSent:
-            text = posIsolateLtr(posText(value).value_or(QString()));
+            text = posIsolateLtr(PosRow::text(value));
             break;
         case Part::money:
             text = smartMoneyLabel(value);
             break;
         case Part::percent:
-            text = posIsolateLtr(posText(value).value_or(QString()) + QLatin1Char('%'));
+            text = posIsolateLtr(PosRow::text(value) + QLatin1Char('%'));
             break;
         }
         shown.append(QString::fromUtf8(part.label) + text);

@@ -2,6 +2,7 @@
 
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/stock/stocknumbers.h"
 
 #include <QJsonArray>
@@ -59,7 +60,7 @@ std::optional<QList<ReceiptLine>> ReceiptLine::fromInvoice(const QJsonObject &in
             return std::nullopt;
         ReceiptLine line;
         line.id = posInt(id);
-        line.tradeName = posText(row.value(QStringLiteral("trade_name"))).value_or(QString());
+        line.tradeName = ProductRecord::tradeName(row);
         const QJsonValue expected = row.value(QStringLiteral("expected_qty"));
         line.expected = posDouble(expected);
         line.expectedText = posText(expected).value_or(QStringLiteral("0"));

@@ -2,6 +2,7 @@
 
 #include "core/utils/posnum.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/stock/stocknumbers.h"
 
 namespace {
@@ -30,9 +31,7 @@ void StocktakeModel::setProducts(const QList<QJsonObject> &products)
             continue;
         const QJsonValue quantity = product.value(QStringLiteral("quantity"));
         m_rowsOfId[*id].append(int(m_rows.size()));
-        m_rows.append({*id,
-                       posText(product.value(QStringLiteral("trade_name"))).value_or(QString()),
-                       posDouble(quantity)});
+        m_rows.append({*id, ProductRecord::tradeName(product), posDouble(quantity)});
         // A later row of the same id starts the shared count again.
         m_counts.insert(*id, posText(quantity).value_or(QStringLiteral("0")));
     }

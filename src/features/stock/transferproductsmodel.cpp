@@ -3,6 +3,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/stock/stocknumbers.h"
 #include "shared/widgets/posfieldcelldelegate.h"
 #include "state/branchprovider.h"
@@ -43,7 +44,7 @@ void TransferProductsModel::merge(const QList<QJsonObject> &products)
         const double stock = stockOf(product).value_or(0.0);
         if (!(stock > 0))
             continue;
-        const std::optional<QString> name = posText(product.value(QStringLiteral("trade_name")));
+        const std::optional<QString> name = ProductRecord::tradeNameIfSent(product);
         const std::optional<QString> barcode = posText(product.value(QStringLiteral("barcode")));
         Row row;
         row.productId = *id;

@@ -7,7 +7,9 @@
 #include "core/utils/posmoney.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/suppliers/manualinvoiceline.h"
+#include "features/suppliers/supplierchoice.h"
 #include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierproductsearch.h"
 #include "shared/widgets/posdatefield.h"
@@ -59,7 +61,7 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
                     QStringLiteral("حفظ الفاتورة"))
     , m_api(api)
     , m_branches(branches)
-    , m_supplierId(supplierId)
+    , m_supplier(new SupplierChoice(QStringLiteral("invoiceSupplier"), supplierId, this))
 {
     setObjectName(QStringLiteral("manualPurchaseInvoiceScreen"));
     setMaximumCardSize(QSize(maxWidth, maxHeight));
@@ -70,9 +72,7 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
     auto *metaRow = new QHBoxLayout(meta);
     metaRow->setContentsMargins(14, 12, 14, 12);
     metaRow->setSpacing(12);
-    m_supplierChoice = newChoice(QStringLiteral("اختر المورد"), meta);
-    m_supplierChoice->setObjectName(QStringLiteral("invoiceSupplier"));
-    metaRow->addWidget(new PosFormField(QStringLiteral("المورد"), m_supplierChoice, meta), 3);
+    metaRow->addWidget(m_supplier->field(), 3);
     auto *number = new PosFormField(QStringLiteral("رقم الفاتورة"), meta);
     m_invoiceNumber = number->lineEdit();
     m_invoiceNumber->setObjectName(QStringLiteral("invoiceNumber"));
@@ -134,7 +134,8 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
     m_total->setFont(PosTheme::font(17, QFont::Black));
     footerLead()->addWidget(m_total);
 
-    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
+    connect(
+        m_supplier, &SupplierChoice::picked, this, &ManualPurchaseInvoiceScreen::chooseSupplier);
     connect(addLineButton, &QAbstractButton::clicked, this, [this] { addLine(); });
     connect(m_search,
             &SupplierProductSearch::picked,
@@ -166,23 +167,15 @@ ManualPurchaseInvoiceScreen::ManualPurchaseInvoiceScreen(QWidget *window,
 
 ManualPurchaseInvoiceScreen::~ManualPurchaseInvoiceScreen() = default;
 
-ManualPurchaseInvoiceScreen *
-ManualPurchaseInvoiceScreen::open(QWidget *context,
-                                  PosPageContext *pageContext,
-                                  std::optional<qint64> supplierId,
-                                  const QObject *receiver,
-                                  std::function<void(std::optional<bool>)> done)
+ManualPurchaseInvoiceScreen *ManualPurchaseInvoiceScreen::open(QWidget *context,
+                                                               PosPageContext *pageContext,
+                                                               std::optional<qint64> supplierId)
 {
     return static_cast<ManualPurchaseInvoiceScreen *>(
-        openForm(context, pageContext, receiver, std::move(done), [&](QWidget *window) {
+        openForm(context, pageContext, [&](QWidget *window) {
             return new ManualPurchaseInvoiceScreen(
                 window, pageContext->api(), pageContext->branches(), supplierId);
         }));
-}
-
-QString ManualPurchaseInvoiceScreen::chooseSupplierText()
-{
-    return QStringLiteral("اختر المورد");
 }
 
 QString ManualPurchaseInvoiceScreen::nameRequiredText()
@@ -230,36 +223,20 @@ double ManualPurchaseInvoiceScreen::estimateTotal() const
 
 void ManualPurchaseInvoiceScreen::bootstrap()
 {
-    const auto loadSuppliers = [this] {
-        m_api->suppliers().then(
-            this,
-            PosAccept::asIs(),
-            [this](const QJsonObject &answer) {
-                m_suppliers = PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]);
-                showSuppliers();
-                setLoading(false);
-            },
-            [this](const PosApiError &error) {
-                notify(BranchProvider::friendlyError(error), PosToastKind::error);
-                showSuppliers();
-                setLoading(false);
-            });
-    };
+    connect(m_supplier, &SupplierChoice::loaded, this, [this] { setLoading(false); });
+    connect(m_supplier, &SupplierChoice::loadFailed, this, [this](const PosApiError &error) {
+        notify(BranchProvider::friendlyError(error), PosToastKind::error);
+        setLoading(false);
+    });
     if (m_branches)
-        m_branches->ensureLoaded(this, loadSuppliers);
+        m_branches->ensureLoaded(this, [this] { m_supplier->load(m_api); });
     else
-        loadSuppliers();
-}
-
-void ManualPurchaseInvoiceScreen::showSuppliers()
-{
-    fillSuppliers(m_supplierChoice, m_suppliers, m_supplierId);
+        m_supplier->load(m_api);
 }
 
 void ManualPurchaseInvoiceScreen::chooseSupplier(qint64 supplierId)
 {
-    m_supplierId = supplierId;
-    showChoice(m_supplierChoice, supplierId);
+    m_supplier->choose(supplierId);
 }
 
 void ManualPurchaseInvoiceScreen::refreshBranchLine()
@@ -322,13 +299,7 @@ void ManualPurchaseInvoiceScreen::addProductToLine(const QJsonObject &product)
         id = PosRow::id(product.value(QLatin1String("pos_product_id")));
     std::optional<QString> barcode = posText(product.value(QLatin1String("barcode")));
     target->setProduct(id, barcode);
-    QString name;
-    for (const char *key : {"trade_name", "name"}) {
-        if (const std::optional<QString> text = posText(product.value(QLatin1String(key)))) {
-            name = *text;
-            break;
-        }
-    }
+    const QString name = ProductRecord::tradeNameOrName(product);
     target->nameField()->setText(name);
     for (const char *key : {"average_cost", "last_purchase_price", "cost"}) {
         const QJsonValue price = product.value(QLatin1String(key));
@@ -345,8 +316,8 @@ void ManualPurchaseInvoiceScreen::save()
 {
     if (isSaving() || isClosing())
         return;
-    if (!m_supplierId) {
-        notify(chooseSupplierText(), PosToastKind::error);
+    if (!m_supplier->chosen()) {
+        notify(SupplierChoice::chooseText(), PosToastKind::error);
         return;
     }
     PosJsonArray items;
@@ -369,7 +340,7 @@ void ManualPurchaseInvoiceScreen::save()
         items.append(line->toPayload());
     }
     const QJsonObject branchFields = m_branches ? m_branches->writeBranchFields() : QJsonObject();
-    post(invoiceBody(*m_supplierId,
+    post(invoiceBody(*m_supplier->chosen(),
                      m_date->date(),
                      m_invoiceNumber->text(),
                      m_notes->toPlainText(),

@@ -3,13 +3,13 @@
 #include "shared/widgets/posresendcheck.h"
 
 #include "core/api/posjson.h"
+#include "features/suppliers/supplierchoice.h"
 #include "shared/widgets/posformdialog.h"
 
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
 
-#include <functional>
 #include <optional>
 
 class BranchProvider;
@@ -46,15 +46,11 @@ public:
     ~ManualPurchaseInvoiceScreen() override;
 
     // Opens the form over the window of `context` with `supplierId` chosen (kept, and saved,
-    // even when it is not among the active suppliers). `done` runs once, as the form closes,
-    // while `receiver` lives: true after a saved invoice, false after "إلغاء" or the close
-    // button, none when it was dismissed. Openers reload only on true. Also reported by
-    // answered().
-    static ManualPurchaseInvoiceScreen *open(QWidget *context,
-                                             PosPageContext *pageContext,
-                                             std::optional<qint64> supplierId,
-                                             const QObject *receiver = nullptr,
-                                             std::function<void(std::optional<bool>)> done = {});
+    // even when it is not among the active suppliers); none when there is nowhere to show it.
+    // It answers once, with answered(): true after a saved invoice, false after "إلغاء" or the
+    // close button, none when it was dismissed. Openers reload only on true.
+    static ManualPurchaseInvoiceScreen *
+    open(QWidget *context, PosPageContext *pageContext, std::optional<qint64> supplierId);
 
     // The request body: `pos_supplier_id`, `invoice_date`, `invoice_number` and `notes` when
     // not blank (trimmed), `items`, then the branch scope's write fields.
@@ -65,8 +61,8 @@ public:
                                      const PosJsonArray &items,
                                      const QJsonObject &branchFields);
 
-    std::optional<qint64> chosenSupplier() const { return m_supplierId; }
-    const QList<QJsonObject> &suppliers() const { return m_suppliers; }
+    std::optional<qint64> chosenSupplier() const { return m_supplier->chosen(); }
+    const QList<QJsonObject> &suppliers() const { return m_supplier->suppliers(); }
     QList<ManualInvoiceLine *> lines() const { return m_lines; }
     // quantity × price over the lines, each read leniently (0 when it does not read).
     double estimateTotal() const;
@@ -79,14 +75,12 @@ public:
     // What "حفظ الفاتورة" does: checks, then posts once.
     void save();
 
-    static QString chooseSupplierText(); // "اختر المورد"
-    static QString nameRequiredText();   // "اسم المنتج مطلوب لكل بند"
-    static QString quantityText();       // "الكمية يجب أن تكون أكبر من صفر"
+    static QString nameRequiredText(); // "اسم المنتج مطلوب لكل بند"
+    static QString quantityText();     // "الكمية يجب أن تكون أكبر من صفر"
     static QString savedText(); // "تم إنشاء الفاتورة — الاستلام يحدّث المخزون لاحقاً"
 
 private:
     void bootstrap();
-    void showSuppliers();
     void renumberLines();
     void refreshTotal();
     void refreshBranchLine();
@@ -95,11 +89,9 @@ private:
 
     PosApi *m_api;
     BranchProvider *m_branches;
-    std::optional<qint64> m_supplierId;
-    QList<QJsonObject> m_suppliers;
+    SupplierChoice *m_supplier;
     QList<ManualInvoiceLine *> m_lines;
 
-    QComboBox *m_supplierChoice;
     QLineEdit *m_invoiceNumber;
     PosDateField *m_date;
     SupplierProductSearch *m_search;

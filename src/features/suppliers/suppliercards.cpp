@@ -3,6 +3,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/posnum.h"
+#include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplieraccountinghelpers.h"
 #include "features/suppliers/suppliericons.h"
@@ -99,11 +100,6 @@ QString money(const QJsonValue &amount)
     return PosMoney::format(posDouble(amount));
 }
 
-QString text(const QJsonValue &value)
-{
-    return posText(value).value_or(QString());
-}
-
 QString supportTypeLabel(const QJsonValue &code)
 {
     return SupplierAccountingHelpers::supportTypeLabel(code);
@@ -112,7 +108,7 @@ QString supportTypeLabel(const QJsonValue &code)
 QString supplierSubtitle(const QJsonObject &balanceRow)
 {
     QStringList parts;
-    const QString phone = text(supplierOf(balanceRow).value(QLatin1String("phone")));
+    const QString phone = PosRow::text(supplierOf(balanceRow).value(QLatin1String("phone")));
     if (!phone.isEmpty())
         parts.append(ltr(phone));
     parts.append(QStringLiteral("مشتريات: ")
@@ -127,7 +123,7 @@ PosCard supplierCard(const QJsonObject &balanceRow)
     PosCard card = plainRow();
     card.icon = QString::fromLatin1(SupplierIcons::storefront);
     card.iconColor = &PosColors::brandText;
-    card.title = titleText(text(supplierOf(balanceRow).value(QLatin1String("name"))));
+    card.title = titleText(PosRow::text(supplierOf(balanceRow).value(QLatin1String("name"))));
     card.lines.append(subtitleText(supplierSubtitle(balanceRow)));
     const QJsonValue balance = balanceRow.value(QLatin1String("balance"));
     card.trailing.append(amountText(money(balance), owedTint(balance)));
@@ -143,10 +139,10 @@ PosCard supplierCard(const QJsonObject &balanceRow)
 QString paymentSubtitle(const QJsonObject &payment)
 {
     QStringList parts;
-    const QString date = text(payment.value(QLatin1String("payment_date")));
+    const QString date = PosRow::text(payment.value(QLatin1String("payment_date")));
     if (!date.isEmpty())
         parts.append(ltr(date));
-    const QString reference = text(payment.value(QLatin1String("reference_number")));
+    const QString reference = PosRow::text(payment.value(QLatin1String("reference_number")));
     if (!reference.isEmpty())
         parts.append(QStringLiteral("مرجع: ") + ltr(reference));
     parts.append(QStringLiteral("توزيع: ")
@@ -159,7 +155,7 @@ PosCard paymentCard(const QJsonObject &payment)
     PosCard card = plainRow();
     card.icon = QString::fromLatin1(SupplierIcons::payments);
     card.iconColor = &PosColors::brandText;
-    const QString supplier = text(payment.value(QLatin1String("supplier_name")));
+    const QString supplier = PosRow::text(payment.value(QLatin1String("supplier_name")));
     card.title = titleText(supplier.isEmpty() ? QStringLiteral("مورد") : supplier);
     card.lines.append(subtitleText(paymentSubtitle(payment)));
     card.trailing.append(amountText(money(payment.value(QLatin1String("amount")))));
@@ -168,16 +164,16 @@ PosCard paymentCard(const QJsonObject &payment)
 
 QString supportTitle(const QJsonObject &support)
 {
-    return text(support.value(QLatin1String("supplier_name"))) + dot
-           + text(support.value(QLatin1String("product_name")));
+    return PosRow::text(support.value(QLatin1String("supplier_name"))) + dot
+           + PosRow::text(support.value(QLatin1String("product_name")));
 }
 
 QString supportSubtitle(const QJsonObject &support)
 {
-    QString type = text(support.value(QLatin1String("support_type_label")));
+    QString type = PosRow::text(support.value(QLatin1String("support_type_label")));
     if (type.isEmpty())
-        type = text(support.value(QLatin1String("support_type")));
-    const QString invoice = text(support.value(QLatin1String("invoice_number")));
+        type = PosRow::text(support.value(QLatin1String("support_type")));
+    const QString invoice = PosRow::text(support.value(QLatin1String("invoice_number")));
     return type + QStringLiteral(" · فاتورة ")
            + (invoice.isEmpty() ? QStringLiteral("—") : ltr(invoice));
 }
@@ -195,17 +191,17 @@ PosCard supportCard(const QJsonObject &support)
 
 QString invoiceTitle(const QJsonObject &invoice)
 {
-    const QString number = text(invoice.value(QLatin1String("invoice_number")));
-    return number.isEmpty() ? QStringLiteral("#") + text(invoice.value(QLatin1String("id")))
+    const QString number = PosRow::text(invoice.value(QLatin1String("invoice_number")));
+    return number.isEmpty() ? QStringLiteral("#") + PosRow::text(invoice.value(QLatin1String("id")))
                             : number;
 }
 
 QString invoiceSubtitle(const QJsonObject &invoice)
 {
     const QJsonValue lines = invoice.value(QLatin1String("items_count"));
-    return ltr(text(invoice.value(QLatin1String("invoice_date")))) + dot
-           + text(invoice.value(QLatin1String("payment_status"))) + QStringLiteral(" · بنود ")
-           + ltr(QString::number(posInt(lines)));
+    return ltr(PosRow::text(invoice.value(QLatin1String("invoice_date")))) + dot
+           + PosRow::text(invoice.value(QLatin1String("payment_status")))
+           + QStringLiteral(" · بنود ") + ltr(QString::number(posInt(lines)));
 }
 
 PosCard invoiceCard(const QJsonObject &invoice)
@@ -224,7 +220,7 @@ PosCard invoiceCard(const QJsonObject &invoice)
 
 QString accountPaymentSubtitle(const QJsonObject &payment)
 {
-    return ltr(text(payment.value(QLatin1String("payment_date")))) + dot
+    return ltr(PosRow::text(payment.value(QLatin1String("payment_date")))) + dot
            + ltr(QString::number(countOf(payment.value(QLatin1String("allocations")))))
            + QStringLiteral(" توزيع");
 }
@@ -240,13 +236,13 @@ PosCard accountPaymentCard(const QJsonObject &payment)
 QString accountSupportSubtitle(const QJsonObject &support)
 {
     return supportTypeLabel(support.value(QLatin1String("support_type"))) + dot
-           + ltr(text(support.value(QLatin1String("invoice_number"))));
+           + ltr(PosRow::text(support.value(QLatin1String("invoice_number"))));
 }
 
 PosCard accountSupportCard(const QJsonObject &support)
 {
     PosCard card = plainRow();
-    const QString product = text(support.value(QLatin1String("product_name")));
+    const QString product = PosRow::text(support.value(QLatin1String("product_name")));
     card.title = titleText(product.isEmpty() ? QStringLiteral("منتج") : product);
     card.lines.append(subtitleText(accountSupportSubtitle(support)));
     card.trailing.append(amountText(money(support.value(QLatin1String("monetary_amount")))));
@@ -265,7 +261,7 @@ PosCard costCard(const QJsonObject &costRow)
 {
     PosCard card = boxedRow();
     card.padding = QMargins(12, 8, 12, 8);
-    card.title = titleText(text(costRow.value(QLatin1String("product_name"))), 13);
+    card.title = titleText(PosRow::text(costRow.value(QLatin1String("product_name"))), 13);
     card.lines.append(subtitleText(costSubtitle(costRow)));
     card.trailing.append(
         amountText(number(costRow.value(QLatin1String("actual_cost"))), &PosColors::brandText));
@@ -277,7 +273,7 @@ PosCard balanceCard(const QJsonObject &balanceRow)
     PosCard card = boxedRow();
     card.border = PosTint();
     card.fill = &PosColors::surfaceContainerHigh;
-    card.title = titleText(text(supplierOf(balanceRow).value(QLatin1String("name"))));
+    card.title = titleText(PosRow::text(supplierOf(balanceRow).value(QLatin1String("name"))));
     card.trailing.append(
         amountText(money(balanceRow.value(QLatin1String("balance"))), &PosColors::accent));
     return card;
@@ -288,9 +284,9 @@ PosCard supportTypeCard(const QJsonObject &typeRow)
     PosCard card = plainRow();
     card.divider = false;
     card.padding = QMargins(8, 6, 8, 6);
-    QString label = text(typeRow.value(QLatin1String("label")));
+    QString label = PosRow::text(typeRow.value(QLatin1String("label")));
     if (!typeRow.contains(QLatin1String("label")) || typeRow.value(QLatin1String("label")).isNull())
-        label = text(typeRow.value(QLatin1String("type")));
+        label = PosRow::text(typeRow.value(QLatin1String("type")));
     card.title = titleText(label, 13);
     // A row without a count shows 0, as the summary line does.
     const QString count
@@ -304,7 +300,7 @@ PosCard supportTypeCard(const QJsonObject &typeRow)
 
 QString reportCostSubtitle(const QJsonObject &costRow)
 {
-    return text(costRow.value(QLatin1String("supplier_name"))) + dot
+    return PosRow::text(costRow.value(QLatin1String("supplier_name"))) + dot
            + supportTypeLabel(costRow.value(QLatin1String("support_type")));
 }
 
@@ -314,7 +310,7 @@ PosCard reportCostCard(const QJsonObject &costRow)
     card.border = PosTint();
     card.fill = &PosColors::surfaceContainerHigh;
     card.padding = QMargins(12, 6, 12, 6);
-    card.title = titleText(text(costRow.value(QLatin1String("product_name"))), 13);
+    card.title = titleText(PosRow::text(costRow.value(QLatin1String("product_name"))), 13);
     card.lines.append(subtitleText(reportCostSubtitle(costRow), 11));
     card.trailing.append(
         amountText(number(costRow.value(QLatin1String("actual_cost"))), &PosColors::brandText));

@@ -14,8 +14,6 @@ namespace SupplierCards {
 // The amount alone, and followed by " د.ع".
 QString number(const QJsonValue &amount);
 QString money(const QJsonValue &amount);
-// A value's text form, empty when absent.
-QString text(const QJsonValue &value);
 // "خصم مبلغ" and the other three support types; another code as it is; "—" for none.
 QString supportTypeLabel(const QJsonValue &code);
 

@@ -68,18 +68,13 @@ SupplierDetailDialog::SupplierDetailDialog(QWidget *window,
 
 SupplierDetailDialog::~SupplierDetailDialog() = default;
 
-SupplierDetailDialog *SupplierDetailDialog::open(QWidget *context,
-                                                 PosPageContext *pageContext,
-                                                 qint64 supplierId,
-                                                 const QObject *receiver,
-                                                 std::function<void(std::optional<bool>)> done)
+SupplierDetailDialog *
+SupplierDetailDialog::open(QWidget *context, PosPageContext *pageContext, qint64 supplierId)
 {
     QWidget *window = context ? context->window() : nullptr;
     if (!window)
         return nullptr;
     auto *dialog = new SupplierDetailDialog(window, pageContext, supplierId);
-    if (receiver && done)
-        connect(dialog, &SupplierDetailDialog::answered, receiver, std::move(done));
     dialog->PosModalOverlay::open();
     return dialog;
 }

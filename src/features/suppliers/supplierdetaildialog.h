@@ -2,7 +2,6 @@
 
 #include "shared/widgets/posmodaloverlay.h"
 
-#include <functional>
 #include <optional>
 
 class PosElevationEffect;
@@ -27,15 +26,13 @@ public:
     SupplierDetailDialog(QWidget *window, PosPageContext *pageContext, qint64 supplierId);
     ~SupplierDetailDialog() override;
 
-    // Opens it over the window of `context`; `done` runs once as it closes, while `receiver`
-    // lives, with the answer (also given by answered()).
-    static SupplierDetailDialog *open(QWidget *context,
-                                      PosPageContext *pageContext,
-                                      qint64 supplierId,
-                                      const QObject *receiver,
-                                      std::function<void(std::optional<bool>)> done);
+    // Opens it over the window of `context`; none when there is no window.
+    static SupplierDetailDialog *
+    open(QWidget *context, PosPageContext *pageContext, qint64 supplierId);
 
 signals:
+    // Once, as it closes: true when a form opened from it saved, false from its close button,
+    // none when it was dismissed.
     void answered(std::optional<bool> changed);
 
 protected:

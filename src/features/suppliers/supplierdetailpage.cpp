@@ -14,6 +14,7 @@
 #include "features/suppliers/supplierrowlist.h"
 #include "features/suppliers/suppliersupportscreen.h"
 #include "shared/widgets/posemptystate.h"
+#include "shared/widgets/posformdialog.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/posspinner.h"
 #include "shared/widgets/postabbar.h"
@@ -259,26 +260,20 @@ void SupplierDetailPage::finish()
 
 void SupplierDetailPage::openInvoice()
 {
-    ManualPurchaseInvoiceScreen::open(
-        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
-            takeFormAnswer(saved);
-        });
+    if (PosFormDialog *form = ManualPurchaseInvoiceScreen::open(this, m_pageContext, m_supplierId))
+        connect(form, &PosFormDialog::answered, this, &SupplierDetailPage::takeFormAnswer);
 }
 
 void SupplierDetailPage::openPayment()
 {
-    SupplierPaymentScreen::open(
-        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
-            takeFormAnswer(saved);
-        });
+    if (PosFormDialog *form = SupplierPaymentScreen::open(this, m_pageContext, m_supplierId))
+        connect(form, &PosFormDialog::answered, this, &SupplierDetailPage::takeFormAnswer);
 }
 
 void SupplierDetailPage::openSupport()
 {
-    SupplierSupportScreen::open(
-        this, m_pageContext, m_supplierId, this, [this](std::optional<bool> saved) {
-            takeFormAnswer(saved);
-        });
+    if (PosFormDialog *form = SupplierSupportScreen::open(this, m_pageContext, m_supplierId))
+        connect(form, &PosFormDialog::answered, this, &SupplierDetailPage::takeFormAnswer);
 }
 
 void SupplierDetailPage::takeFormAnswer(std::optional<bool> saved)
@@ -291,7 +286,7 @@ void SupplierDetailPage::takeFormAnswer(std::optional<bool> saved)
 
 void SupplierDetailPage::render()
 {
-    const QString name = SupplierCards::text(m_supplier.value(QLatin1String("name")));
+    const QString name = PosRow::text(m_supplier.value(QLatin1String("name")));
     m_title->setText(name.isEmpty() ? QStringLiteral("تفاصيل المورد") : name);
     if (m_loading) {
         m_states->setCurrentIndex(0);
@@ -308,7 +303,7 @@ void SupplierDetailPage::render()
 
     QStringList contact;
     for (const char *key : {"phone", "address"}) {
-        const QString part = SupplierCards::text(m_supplier.value(QLatin1String(key)));
+        const QString part = PosRow::text(m_supplier.value(QLatin1String(key)));
         if (!part.isEmpty())
             contact.append(posIsolateLtrRuns(part));
     }

@@ -18,7 +18,6 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTimer>
 
 #include <cmath>
 
@@ -31,20 +30,11 @@ QString saveFailedText()
 
 PosFormDialog *openForm(QWidget *context,
                         PosPageContext *pageContext,
-                        const QObject *receiver,
-                        std::function<void(std::optional<bool>)> done,
                         const std::function<PosFormDialog *(QWidget *window)> &make)
 {
-    if (!context || !context->window() || !pageContext) {
-        // Nowhere to show it: the opener still hears, after the frame, that nothing was saved.
-        if (receiver && done)
-            QTimer::singleShot(0, receiver, [done = std::move(done)] { done(std::nullopt); });
+    if (!context || !context->window() || !pageContext)
         return nullptr;
-    }
     PosFormDialog *form = make(context->window());
-    if (receiver && done)
-        QObject::connect(
-            form, &PosFormDialog::answered, receiver, std::move(done), Qt::SingleShotConnection);
     form->PosModalOverlay::open();
     return form;
 }

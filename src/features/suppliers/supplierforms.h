@@ -27,13 +27,11 @@ namespace SupplierForms {
 // The line of a save that did not succeed and says nothing itself.
 QString saveFailedText();
 
-// Opens the form `make` builds over the window of `context`. `done` runs once, as the form
-// closes, while `receiver` lives, with the form's answer. With nowhere to show it (no window,
-// no page context) nothing is made and `done` still hears, after the frame, that nothing was saved.
+// Opens the form `make` builds over the window of `context` and hands it back; the opener
+// hears its answer from PosFormDialog::answered. With nowhere to show it (no window, no page
+// context) nothing is made and none is handed back.
 PosFormDialog *openForm(QWidget *context,
                         PosPageContext *pageContext,
-                        const QObject *receiver,
-                        std::function<void(std::optional<bool>)> done,
                         const std::function<PosFormDialog *(QWidget *window)> &make);
 // Sends the save `call` makes under the key of the form's intent and waits for its answer,
 // busy meanwhile: a success ends the form with `savedText`; a refusal or a failure leaves it
@@ -51,9 +49,6 @@ PosShadowCard *newCard(QWidget *parent);
 QComboBox *newChoice(const QString &placeholder, QWidget *parent);
 // Lists the suppliers by name, valued by id, and shows `chosen`; a chosen supplier that is
 // not listed (no longer active, say) gets an entry of its own so the choice stays visible.
-void fillSuppliers(QComboBox *choice,
-                   const QList<QJsonObject> &suppliers,
-                   std::optional<qint64> chosen);
 // Shows the entry valued `id`, or none.
 void showChoice(QComboBox *choice, std::optional<qint64> id);
 // Runs `chosen` with the id of each entry the user picks in `choice` (none for one without a

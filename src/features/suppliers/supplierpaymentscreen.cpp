@@ -9,6 +9,7 @@
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
 #include "features/suppliers/supplieraccountinghelpers.h"
+#include "features/suppliers/supplierchoice.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/posdatefield.h"
 #include "shared/widgets/posemptystate.h"
@@ -60,7 +61,7 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
                     QStringLiteral("payments"),
                     QStringLiteral("حفظ الدفعة"))
     , m_api(api)
-    , m_supplierId(supplierId)
+    , m_supplier(new SupplierChoice(QStringLiteral("paymentSupplier"), supplierId, this))
     , m_invoiceLoad(this, api, true, [this] {
         showInvoices();
         if (m_fifo)
@@ -70,15 +71,28 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
 {
     setObjectName(QStringLiteral("supplierPaymentScreen"));
     setMaximumCardSize(QSize(maxWidth, maxHeight));
+    content()->addWidget(buildEntryCard());
+    content()->addWidget(buildFifoCard());
+    content()->addWidget(buildSummary());
+    buildInvoiceList();
+    connectEdits();
+    setFocusTarget(m_amount->lineEdit());
 
-    // The form card: supplier, amount and date, reference and notes.
+    setFifo(true);
+    showInvoices();
+    refreshSummary();
+    setLoading(true);
+    bootstrap();
+}
+
+// The form card: supplier, amount and date, reference and notes.
+QWidget *SupplierPaymentScreen::buildEntryCard()
+{
     QWidget *form = newCard(this);
     auto *formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(16, 16, 16, 16);
     formColumn->setSpacing(12);
-    m_supplierChoice = newChoice(QStringLiteral("اختر المورد"), form);
-    m_supplierChoice->setObjectName(QStringLiteral("paymentSupplier"));
-    formColumn->addWidget(new PosFormField(QStringLiteral("المورد"), m_supplierChoice, form));
+    formColumn->addWidget(m_supplier->field());
 
     auto *amountRow = new QHBoxLayout;
     amountRow->setSpacing(12);
@@ -109,9 +123,12 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     m_notes->setObjectName(QStringLiteral("paymentNotes"));
     referenceRow->addWidget(notes, 1);
     formColumn->addLayout(referenceRow);
-    content()->addWidget(form);
+    return form;
+}
 
-    // The spread: automatic first in first out, or typed per invoice.
+// The spread: automatic first in first out, or typed per invoice.
+QWidget *SupplierPaymentScreen::buildFifoCard()
+{
     QWidget *fifo = newCard(this);
     auto *fifoRow = new QHBoxLayout(fifo);
     fifoRow->setContentsMargins(16, 10, 16, 10);
@@ -127,9 +144,11 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     m_fifoSwitch->setAccessibleName(QStringLiteral("توزيع FIFO تلقائي"));
     m_fifoSwitch->setChecked(true);
     fifoRow->addWidget(m_fifoSwitch);
-    content()->addWidget(fifo);
+    return fifo;
+}
 
-    // The summary bar.
+QWidget *SupplierPaymentScreen::buildSummary()
+{
     QWidget *summary = newCard(this);
     summary->setObjectName(QStringLiteral("paymentSummary"));
     auto *summaryRow = new QHBoxLayout(summary);
@@ -141,8 +160,13 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     summaryRow->addWidget(m_allocatedLabel);
     summaryRow->addStretch(1);
     summaryRow->addWidget(m_remainingLabel);
-    content()->addWidget(summary);
+    return summary;
+}
 
+// The chosen supplier's open invoices, with the lines shown while they load, after their
+// load failed, and when there are none.
+void SupplierPaymentScreen::buildInvoiceList()
+{
     content()->addWidget(newLabel(QStringLiteral("الفواتير المفتوحة"), 15, QFont::ExtraBold, this));
     m_invoiceList = new QWidget(this);
     m_invoiceRows = new QVBoxLayout(m_invoiceList);
@@ -180,45 +204,35 @@ SupplierPaymentScreen::SupplierPaymentScreen(QWidget *window,
     content()->addWidget(m_noInvoices);
     content()->addStretch(1);
 
-    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
+    connect(retry, &QAbstractButton::clicked, this, [this] { loadInvoices(false); });
+}
+
+void SupplierPaymentScreen::connectEdits()
+{
+    connect(m_supplier, &SupplierChoice::picked, this, &SupplierPaymentScreen::chooseSupplier);
     connect(m_amount->lineEdit(), &QLineEdit::textChanged, this, [this] {
         if (m_fifo)
             applyFifoPreview();
         refreshSummary();
     });
     connect(m_fifoSwitch, &QAbstractButton::toggled, this, &SupplierPaymentScreen::setFifo);
-    connect(retry, &QAbstractButton::clicked, this, [this] { loadInvoices(false); });
     connect(this, &PosFormDialog::saveRequested, this, &SupplierPaymentScreen::save);
     PosTheme::whenChanged(this, [this] {
         m_noInvoices->setColor(PosTheme::colors().brand);
         refreshSummary();
     });
-    setFocusTarget(m_amount->lineEdit());
-
-    setFifo(true);
-    showInvoices();
-    refreshSummary();
-    setLoading(true);
-    bootstrap();
 }
 
 SupplierPaymentScreen::~SupplierPaymentScreen() = default;
 
 SupplierPaymentScreen *SupplierPaymentScreen::open(QWidget *context,
                                                    PosPageContext *pageContext,
-                                                   std::optional<qint64> supplierId,
-                                                   const QObject *receiver,
-                                                   std::function<void(std::optional<bool>)> done)
+                                                   std::optional<qint64> supplierId)
 {
     return static_cast<SupplierPaymentScreen *>(
-        openForm(context, pageContext, receiver, std::move(done), [&](QWidget *window) {
+        openForm(context, pageContext, [&](QWidget *window) {
             return new SupplierPaymentScreen(window, pageContext->api(), supplierId);
         }));
-}
-
-QString SupplierPaymentScreen::chooseSupplierText()
-{
-    return QStringLiteral("اختر المورد");
 }
 
 QString SupplierPaymentScreen::invalidAmountText()
@@ -344,33 +358,22 @@ void SupplierPaymentScreen::setFifo(bool on)
 
 void SupplierPaymentScreen::bootstrap()
 {
-    m_api->suppliers().then(
-        this,
-        PosAccept::asIs(),
-        [this](const QJsonObject &answer) {
-            m_suppliers = PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]);
-            showSuppliers();
-            loadInvoices(true);
-        },
-        [this](const PosApiError &error) {
-            m_invoiceLoad.fail(error);
-            // The supplier the opener chose can still be paid: its invoices are asked for.
-            loadInvoices(true);
-        });
-}
-
-void SupplierPaymentScreen::showSuppliers()
-{
-    fillSuppliers(m_supplierChoice, m_suppliers, m_supplierId);
+    connect(m_supplier, &SupplierChoice::loaded, this, [this] { loadInvoices(true); });
+    connect(m_supplier, &SupplierChoice::loadFailed, this, [this](const PosApiError &error) {
+        m_invoiceLoad.fail(error);
+        // The supplier the opener chose can still be paid: its invoices are asked for.
+        loadInvoices(true);
+    });
+    m_supplier->load(m_api);
 }
 
 void SupplierPaymentScreen::chooseSupplier(qint64 supplierId)
 {
-    showChoice(m_supplierChoice, supplierId);
     // Choosing the same supplier again reloads only after a failed load.
-    if (m_supplierId == supplierId && m_invoiceLoad.holds(supplierId))
+    const bool same = m_supplier->chosen() == supplierId;
+    m_supplier->choose(supplierId);
+    if (same && m_invoiceLoad.holds(supplierId))
         return;
-    m_supplierId = supplierId;
     // The previous supplier's invoices and shares go at once: nothing typed for them can be
     // saved against this supplier.
     loadInvoices(false);
@@ -378,7 +381,7 @@ void SupplierPaymentScreen::chooseSupplier(qint64 supplierId)
 
 void SupplierPaymentScreen::loadInvoices(bool first)
 {
-    m_invoiceLoad.load(m_supplierId, first);
+    m_invoiceLoad.load(m_supplier->chosen(), first);
 }
 
 void SupplierPaymentScreen::showInvoices()
@@ -429,7 +432,7 @@ void SupplierPaymentScreen::showInvoices()
     }
     m_filling = false;
     const bool failed = m_invoiceLoad.hasFailed();
-    const bool waiting = m_supplierId && !m_invoiceLoad.isLoaded() && !failed;
+    const bool waiting = m_supplier->chosen() && !m_invoiceLoad.isLoaded() && !failed;
     m_invoicesWaiting->setVisible(waiting);
     m_invoicesFailedRow->setVisible(failed);
     m_noInvoices->setVisible(!waiting && !failed && m_allocationFields.isEmpty());
@@ -472,15 +475,15 @@ void SupplierPaymentScreen::save()
 {
     if (isSaving() || isClosing())
         return;
-    if (!m_supplierId)
-        return refuse(chooseSupplierText());
+    if (!m_supplier->chosen())
+        return refuse(SupplierChoice::chooseText());
     const double amount = paymentAmount();
     if (!(amount > 0)) {
         m_amount->setError(invalidAmountText());
         return refuse(invalidAmountText());
     }
     // Shares, previewed or typed, are only ever those of the chosen supplier's own invoices.
-    if (m_invoiceLoad.supplier() != m_supplierId || !m_invoiceLoad.isLoaded())
+    if (m_invoiceLoad.supplier() != m_supplier->chosen() || !m_invoiceLoad.isLoaded())
         return refuse(m_invoiceLoad.hasFailed() ? invoicesFailedText() : invoicesPendingText());
 
     std::optional<QList<QJsonObject>> allocations;
@@ -492,8 +495,12 @@ void SupplierPaymentScreen::save()
         if (std::abs(remaining) > 0.01)
             return refuse(unbalancedText(remaining));
     }
-    post(paymentBody(
-        *m_supplierId, amount, m_date->date(), m_reference->text(), m_notes->text(), allocations));
+    post(paymentBody(*m_supplier->chosen(),
+                     amount,
+                     m_date->date(),
+                     m_reference->text(),
+                     m_notes->text(),
+                     allocations));
 }
 
 void SupplierPaymentScreen::post(const PosJsonObject &body)

@@ -3,6 +3,7 @@
 #include "shared/widgets/posresendcheck.h"
 
 #include "core/api/posjson.h"
+#include "features/suppliers/supplierchoice.h"
 #include "features/suppliers/supplierinvoiceload.h"
 #include "shared/widgets/posformdialog.h"
 
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QList>
 
-#include <functional>
 #include <optional>
 
 class PosApi;
@@ -20,7 +20,6 @@ class PosEmptyState;
 class PosMoneyField;
 class PosPageContext;
 class PosSwitch;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -44,14 +43,11 @@ public:
     ~SupplierPaymentScreen() override;
 
     // Opens the form over the window of `context` with `supplierId` chosen (kept even when it
-    // is not among the active suppliers). `done` runs once, as the form closes, while
-    // `receiver` lives: true after a saved payment, false after "إلغاء" or the close button,
-    // none when it was dismissed. Openers reload only on true. Also reported by answered().
-    static SupplierPaymentScreen *open(QWidget *context,
-                                       PosPageContext *pageContext,
-                                       std::optional<qint64> supplierId,
-                                       const QObject *receiver = nullptr,
-                                       std::function<void(std::optional<bool>)> done = {});
+    // is not among the active suppliers); none when there is nowhere to show it. It answers
+    // once, with answered(): true after a saved payment, false after "إلغاء" or the close
+    // button, none when it was dismissed. Openers reload only on true.
+    static SupplierPaymentScreen *
+    open(QWidget *context, PosPageContext *pageContext, std::optional<qint64> supplierId);
 
     // The request body: `pos_supplier_id`, `amount`, `payment_date`, then `reference_number`
     // and `notes` when not blank (trimmed), then `allocations` ({`pos_purchase_invoice_id`,
@@ -63,8 +59,8 @@ public:
                                      const QString &notes,
                                      const std::optional<QList<QJsonObject>> &allocations);
 
-    std::optional<qint64> chosenSupplier() const { return m_supplierId; }
-    const QList<QJsonObject> &suppliers() const { return m_suppliers; }
+    std::optional<qint64> chosenSupplier() const { return m_supplier->chosen(); }
+    const QList<QJsonObject> &suppliers() const { return m_supplier->suppliers(); }
     const QList<QJsonObject> &invoices() const { return m_invoiceLoad.invoices(); }
     // The chosen supplier's open invoices have arrived (false while none is chosen).
     bool invoicesLoaded() const { return m_invoiceLoad.isLoaded(); }
@@ -84,7 +80,6 @@ public:
     QLineEdit *allocationField(qint64 invoiceId) const;
     // Shown while the chosen supplier's invoices load, and after their load failed.
 
-    static QString chooseSupplierText();  // "اختر المورد"
     static QString invalidAmountText();   // "أدخل مبلغاً صحيحاً"
     static QString noSharesText();        // "حدد توزيع الفواتير أو فعّل FIFO"
     static QString invoicesPendingText(); // the invoices are still on their way
@@ -99,9 +94,13 @@ public:
     void save();
 
 private:
+    QWidget *buildEntryCard();
+    QWidget *buildFifoCard();
+    QWidget *buildSummary();
+    void buildInvoiceList();
+    void connectEdits();
     void bootstrap();
     void loadInvoices(bool first);
-    void showSuppliers();
     void showInvoices();
     void applyFifoPreview();
     void refreshSummary();
@@ -110,14 +109,12 @@ private:
     void findAttempt(const PosResendCheck::Found &found);
 
     PosApi *m_api;
-    std::optional<qint64> m_supplierId;
-    QList<QJsonObject> m_suppliers;
+    SupplierChoice *m_supplier;
     SupplierInvoiceLoad m_invoiceLoad;
     QHash<qint64, QLineEdit *> m_allocationFields;
     bool m_fifo = true;
     bool m_filling = false; // the program writes the shares: not the user's edit
 
-    QComboBox *m_supplierChoice;
     PosMoneyField *m_amount;
     PosDateField *m_date;
     QLineEdit *m_reference;

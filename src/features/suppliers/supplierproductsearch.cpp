@@ -5,6 +5,7 @@
 #include "core/theme/postheme.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/suppliers/supplierforms.h"
 #include "shared/widgets/poscard.h"
 #include "shared/widgets/poscarddelegate.h"
@@ -18,19 +19,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
-
-namespace {
-
-QString nameOf(const QJsonObject &row)
-{
-    for (const char *key : {"trade_name", "name"}) {
-        if (const std::optional<QString> text = posText(row.value(QLatin1String(key))))
-            return *text;
-    }
-    return QString();
-}
-
-} // namespace
 
 SupplierProductSearch::SupplierProductSearch(PosApi *api,
                                              BranchProvider *branches,
@@ -83,7 +71,7 @@ SupplierProductSearch::SupplierProductSearch(PosApi *api,
         PosCard card;
         card.icon = QStringLiteral("medication");
         card.iconSize = 20;
-        card.title.text = nameOf(product);
+        card.title.text = ProductRecord::tradeNameOrName(product);
         card.title.font = PosTheme::font(13, QFont::Bold);
         if (showBarcode) {
             PosCard::Text barcode;

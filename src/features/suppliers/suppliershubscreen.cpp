@@ -24,6 +24,7 @@
 #include "shared/widgets/posemptystate.h"
 #include "shared/widgets/posfeedback.h"
 #include "shared/widgets/posfilledbutton.h"
+#include "shared/widgets/posformdialog.h"
 #include "shared/widgets/posiconbutton.h"
 #include "shared/widgets/poslistbody.h"
 #include "shared/widgets/posoutlinedbutton.h"
@@ -331,10 +332,8 @@ void SuppliersHubScreen::showAnswers(const QJsonObject &balances,
         QList<QJsonObject> found;
         for (const QJsonObject &row : std::as_const(m_suppliers)) {
             const QJsonObject supplier = row.value(QLatin1String("supplier")).toObject();
-            if (SupplierCards::text(supplier.value(QLatin1String("name"))).toLower().contains(term)
-                || SupplierCards::text(supplier.value(QLatin1String("phone")))
-                       .toLower()
-                       .contains(term))
+            if (PosRow::text(supplier.value(QLatin1String("name"))).toLower().contains(term)
+                || PosRow::text(supplier.value(QLatin1String("phone"))).toLower().contains(term))
                 found.append(row);
         }
         m_suppliers = found;
@@ -458,33 +457,26 @@ void SuppliersHubScreen::openDetail(const QJsonObject &balanceRow)
     const std::optional<qint64> id = supplierIdOf(balanceRow);
     if (!id)
         return;
-    SupplierDetailDialog::open(this, m_pageContext, *id, this, [this](std::optional<bool> changed) {
-        takeAnswer(changed);
-    });
+    if (SupplierDetailDialog *dialog = SupplierDetailDialog::open(this, m_pageContext, *id))
+        connect(dialog, &SupplierDetailDialog::answered, this, &SuppliersHubScreen::takeAnswer);
 }
 
 void SuppliersHubScreen::openPayment(std::optional<qint64> supplierId)
 {
-    SupplierPaymentScreen::open(
-        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
-            takeAnswer(saved);
-        });
+    if (PosFormDialog *form = SupplierPaymentScreen::open(this, m_pageContext, supplierId))
+        connect(form, &PosFormDialog::answered, this, &SuppliersHubScreen::takeAnswer);
 }
 
 void SuppliersHubScreen::openInvoice(std::optional<qint64> supplierId)
 {
-    ManualPurchaseInvoiceScreen::open(
-        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
-            takeAnswer(saved);
-        });
+    if (PosFormDialog *form = ManualPurchaseInvoiceScreen::open(this, m_pageContext, supplierId))
+        connect(form, &PosFormDialog::answered, this, &SuppliersHubScreen::takeAnswer);
 }
 
 void SuppliersHubScreen::openSupport(std::optional<qint64> supplierId)
 {
-    SupplierSupportScreen::open(
-        this, m_pageContext, supplierId, this, [this](std::optional<bool> saved) {
-            takeAnswer(saved);
-        });
+    if (PosFormDialog *form = SupplierSupportScreen::open(this, m_pageContext, supplierId))
+        connect(form, &PosFormDialog::answered, this, &SuppliersHubScreen::takeAnswer);
 }
 
 void SuppliersHubScreen::runRowAction(const QJsonObject &balanceRow, const QString &key)

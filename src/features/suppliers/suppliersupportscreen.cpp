@@ -7,7 +7,9 @@
 #include "core/utils/posnum.h"
 #include "core/utils/posrow.h"
 #include "core/utils/postext.h"
+#include "core/utils/productrecord.h"
 #include "features/suppliers/supplieraccountinghelpers.h"
+#include "features/suppliers/supplierchoice.h"
 #include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierproductsearch.h"
 #include "shared/widgets/posformfield.h"
@@ -82,7 +84,7 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
         window, QStringLiteral("دعم مورد"), QStringLiteral("loyalty"), QStringLiteral("حفظ الدعم"))
     , m_api(api)
     , m_branches(branches)
-    , m_supplierId(supplierId)
+    , m_supplier(new SupplierChoice(QStringLiteral("supportSupplier"), supplierId, this))
     , m_supportType(QStringLiteral("discount_amount"))
     , m_invoiceLoad(this, api, false, [this] { showInvoices(); })
 {
@@ -97,9 +99,7 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
 
     auto *choices = new QHBoxLayout;
     choices->setSpacing(12);
-    m_supplierChoice = newChoice(QStringLiteral("اختر المورد"), form);
-    m_supplierChoice->setObjectName(QStringLiteral("supportSupplier"));
-    choices->addWidget(new PosFormField(QStringLiteral("المورد"), m_supplierChoice, form), 1);
+    choices->addWidget(m_supplier->field(), 1);
     m_invoiceChoice = newChoice(QStringLiteral("اختر الفاتورة"), form);
     m_invoiceChoice->setObjectName(QStringLiteral("supportInvoice"));
     choices->addWidget(new PosFormField(QStringLiteral("فاتورة الشراء"), m_invoiceChoice, form), 1);
@@ -182,7 +182,7 @@ SupplierSupportScreen::SupplierSupportScreen(QWidget *window,
     content()->addWidget(preview);
     content()->addStretch(1);
 
-    whenChosen(m_supplierChoice, this, [this](qint64 id) { chooseSupplier(id); });
+    connect(m_supplier, &SupplierChoice::picked, this, &SupplierSupportScreen::chooseSupplier);
     whenChosen(m_invoiceChoice, this, [this](qint64 id) { chooseInvoice(id); });
     connect(m_typeChoice, &QComboBox::activated, this, [this](int index) {
         chooseType(m_typeChoice->itemData(index).toString());
@@ -201,12 +201,10 @@ SupplierSupportScreen::~SupplierSupportScreen() = default;
 
 SupplierSupportScreen *SupplierSupportScreen::open(QWidget *context,
                                                    PosPageContext *pageContext,
-                                                   std::optional<qint64> supplierId,
-                                                   const QObject *receiver,
-                                                   std::function<void(std::optional<bool>)> done)
+                                                   std::optional<qint64> supplierId)
 {
     return static_cast<SupplierSupportScreen *>(
-        openForm(context, pageContext, receiver, std::move(done), [&](QWidget *window) {
+        openForm(context, pageContext, [&](QWidget *window) {
             return new SupplierSupportScreen(
                 window, pageContext->api(), pageContext->branches(), supplierId);
         }));
@@ -281,34 +279,22 @@ double SupplierSupportScreen::actualPreview() const
 
 void SupplierSupportScreen::bootstrap()
 {
-    m_api->suppliers().then(
-        this,
-        PosAccept::asIs(),
-        [this](const QJsonObject &answer) {
-            m_suppliers = PosRow::objects(PosAnswer(answer).data()[QLatin1String("items")]);
-            showSuppliers();
-            loadInvoices(true);
-        },
-        [this](const PosApiError &error) {
-            m_invoiceLoad.fail(error);
-            showSuppliers();
-            // The supplier the opener chose still gets its invoices.
-            loadInvoices(true);
-        });
-}
-
-void SupplierSupportScreen::showSuppliers()
-{
-    fillSuppliers(m_supplierChoice, m_suppliers, m_supplierId);
+    connect(m_supplier, &SupplierChoice::loaded, this, [this] { loadInvoices(true); });
+    connect(m_supplier, &SupplierChoice::loadFailed, this, [this](const PosApiError &error) {
+        m_invoiceLoad.fail(error);
+        // The supplier the opener chose still gets its invoices.
+        loadInvoices(true);
+    });
+    m_supplier->load(m_api);
 }
 
 void SupplierSupportScreen::chooseSupplier(qint64 supplierId)
 {
-    showChoice(m_supplierChoice, supplierId);
     // Choosing the same supplier again reloads only after a failed load.
-    if (m_supplierId == supplierId && m_invoiceLoad.holds(supplierId))
+    const bool same = m_supplier->chosen() == supplierId;
+    m_supplier->choose(supplierId);
+    if (same && m_invoiceLoad.holds(supplierId))
         return;
-    m_supplierId = supplierId;
     loadInvoices(false);
 }
 
@@ -316,7 +302,7 @@ void SupplierSupportScreen::loadInvoices(bool first)
 {
     // The invoice chosen among the previous supplier's invoices goes with them, at once.
     m_invoiceId.reset();
-    m_invoiceLoad.load(m_supplierId, first);
+    m_invoiceLoad.load(m_supplier->chosen(), first);
 }
 
 void SupplierSupportScreen::showInvoices()
@@ -330,7 +316,7 @@ void SupplierSupportScreen::showInvoices()
     QString placeholder = QStringLiteral("اختر الفاتورة");
     if (m_invoiceLoad.hasFailed())
         placeholder = QStringLiteral("تعذر تحميل الفواتير — اختر المورد مجدداً");
-    else if (m_supplierId && !m_invoiceLoad.isLoaded())
+    else if (m_supplier->chosen() && !m_invoiceLoad.isLoaded())
         placeholder = QStringLiteral("جارٍ تحميل الفواتير...");
     m_invoiceChoice->setPlaceholderText(placeholder);
     showChoice(m_invoiceChoice, m_invoiceId);
@@ -386,7 +372,7 @@ void SupplierSupportScreen::refreshPreview()
 void SupplierSupportScreen::pickProduct(const QJsonObject &product)
 {
     m_productId = PosRow::id(product.value(QLatin1String("id")));
-    m_productName = posText(product.value(QLatin1String("trade_name")));
+    m_productName = ProductRecord::tradeNameIfSent(product);
     m_search->setCaption(m_productName ? QStringLiteral("المنتج: ") + *m_productName
                                        : QStringLiteral("بحث المنتج"));
     for (const char *key : {"last_purchase_price", "average_cost"}) {
@@ -404,14 +390,14 @@ void SupplierSupportScreen::save()
     if (isSaving() || isClosing())
         return;
     // The invoice must be one of the chosen supplier's, as last loaded for it.
-    const bool invoiceOfSupplier
-        = m_invoiceId && m_invoiceLoad.isLoaded() && m_invoiceLoad.supplier() == m_supplierId;
-    if (!m_supplierId || !invoiceOfSupplier || !m_productId) {
+    const bool invoiceOfSupplier = m_invoiceId && m_invoiceLoad.isLoaded()
+                                   && m_invoiceLoad.supplier() == m_supplier->chosen();
+    if (!m_supplier->chosen() || !invoiceOfSupplier || !m_productId) {
         notify(incompleteText(), PosToastKind::error);
         return;
     }
     Entry entry;
-    entry.supplierId = *m_supplierId;
+    entry.supplierId = *m_supplier->chosen();
     entry.invoiceId = *m_invoiceId;
     entry.productId = *m_productId;
     entry.supportType = m_supportType;

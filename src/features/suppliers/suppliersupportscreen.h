@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/api/posjson.h"
+#include "features/suppliers/supplierchoice.h"
 #include "features/suppliers/supplierinvoiceload.h"
 #include "shared/widgets/posformdialog.h"
 
 #include <QJsonObject>
 #include <QList>
 
-#include <functional>
 #include <optional>
 
 class BranchProvider;
@@ -49,14 +49,11 @@ public:
     ~SupplierSupportScreen() override;
 
     // Opens the form over the window of `context` with `supplierId` chosen (kept even when it
-    // is not among the active suppliers). `done` runs once, as the form closes, while
-    // `receiver` lives: true after a saved support, false after "إلغاء" or the close button,
-    // none when it was dismissed. Openers reload only on true. Also reported by answered().
-    static SupplierSupportScreen *open(QWidget *context,
-                                       PosPageContext *pageContext,
-                                       std::optional<qint64> supplierId,
-                                       const QObject *receiver = nullptr,
-                                       std::function<void(std::optional<bool>)> done = {});
+    // is not among the active suppliers); none when there is nowhere to show it. It answers
+    // once, with answered(): true after a saved support, false after "إلغاء" or the close
+    // button, none when it was dismissed. Openers reload only on true.
+    static SupplierSupportScreen *
+    open(QWidget *context, PosPageContext *pageContext, std::optional<qint64> supplierId);
 
     // What the form holds, as the body is built from it.
     struct Entry
@@ -78,12 +75,12 @@ public:
     // finite number.
     static std::optional<double> readFigure(const QString &text);
 
-    std::optional<qint64> chosenSupplier() const { return m_supplierId; }
+    std::optional<qint64> chosenSupplier() const { return m_supplier->chosen(); }
     std::optional<qint64> chosenInvoice() const { return m_invoiceId; }
     std::optional<qint64> chosenProduct() const { return m_productId; }
     std::optional<QString> productName() const { return m_productName; }
     QString supportType() const { return m_supportType; }
-    const QList<QJsonObject> &suppliers() const { return m_suppliers; }
+    const QList<QJsonObject> &suppliers() const { return m_supplier->suppliers(); }
     const QList<QJsonObject> &invoices() const { return m_invoiceLoad.invoices(); }
     bool invoicesLoaded() const { return m_invoiceLoad.isLoaded(); }
 
@@ -110,7 +107,6 @@ public:
 private:
     void bootstrap();
     void loadInvoices(bool first);
-    void showSuppliers();
     void showInvoices();
     void refreshType();
     void refreshPreview();
@@ -118,15 +114,13 @@ private:
 
     PosApi *m_api;
     BranchProvider *m_branches;
-    std::optional<qint64> m_supplierId;
+    SupplierChoice *m_supplier;
     std::optional<qint64> m_invoiceId;
     std::optional<qint64> m_productId;
     std::optional<QString> m_productName;
     QString m_supportType;
-    QList<QJsonObject> m_suppliers;
     SupplierInvoiceLoad m_invoiceLoad;
 
-    QComboBox *m_supplierChoice;
     QComboBox *m_invoiceChoice;
     SupplierProductSearch *m_search;
     QComboBox *m_typeChoice;

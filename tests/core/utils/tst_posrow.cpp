@@ -26,6 +26,8 @@ private slots:
     void texts();
     void objects_data();
     void objects();
+    void readings_data();
+    void readings();
 };
 
 void TestPosRow::ids_data()
@@ -102,6 +104,44 @@ void TestPosRow::objects()
     for (const QJsonObject &row : PosRow::objects(sent(value)))
         taken.append(row.value(QLatin1String("id")).toInt());
     QCOMPARE(taken, ids);
+}
+
+void TestPosRow::readings_data()
+{
+    // Each reading of one value; "none" stands for no text.
+    QTest::addColumn<QByteArray>("value"); // empty for a missing key
+    QTest::addColumn<QString>("filled");
+    QTest::addColumn<QString>("single");
+    QTest::addColumn<QString>("string");
+
+    const QString none = QStringLiteral("none");
+    QTest::addRow("text") << QByteArray(R"("بنادول")") << QStringLiteral("بنادول")
+                          << QStringLiteral("بنادول") << QStringLiteral("بنادول");
+    QTest::addRow("empty text") << QByteArray(R"("")") << none << QString() << QString();
+    QTest::addRow("integer") << QByteArray("12") << QStringLiteral("12") << QStringLiteral("12")
+                             << QString();
+    QTest::addRow("real") << QByteArray("2.5") << QStringLiteral("2.5") << QStringLiteral("2.5")
+                          << QString();
+    QTest::addRow("bool") << QByteArray("true") << QStringLiteral("true") << QStringLiteral("true")
+                          << QString();
+    QTest::addRow("list") << QByteArray("[1]") << QStringLiteral("[1]") << none << QString();
+    QTest::addRow("map") << QByteArray(R"({"a":1})") << QStringLiteral(R"({"a":1})") << none
+                         << QString();
+    QTest::addRow("null") << QByteArray("null") << none << none << QString();
+    QTest::addRow("missing") << QByteArray() << none << none << QString();
+}
+
+void TestPosRow::readings()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, filled);
+    QFETCH(QString, single);
+    QFETCH(QString, string);
+    const QJsonValue read = value.isEmpty() ? QJsonValue(QJsonValue::Undefined) : sent(value);
+    const QString none = QStringLiteral("none");
+    QCOMPARE(PosRow::filled(read).value_or(none), filled);
+    QCOMPARE(PosRow::single(read).value_or(none), single);
+    QCOMPARE(PosRow::string(read), string);
 }
 
 QTEST_GUILESS_MAIN(TestPosRow)

@@ -41,13 +41,17 @@ public:
         return signIn(who) && waitForBranches();
     }
 
-    // The callback handed to open(): records the one answer.
-    std::function<void(std::optional<bool>)> recorder()
+    // Records the one answer of `form`, as an opener hears it.
+    template<class Form>
+    Form *listen(Form *form)
     {
-        return [this](std::optional<bool> saved) {
-            ++answers;
-            answer = saved;
-        };
+        if (form)
+            QObject::connect(
+                form, &PosFormDialog::answered, window.get(), [this](std::optional<bool> saved) {
+                    ++answers;
+                    answer = saved;
+                });
+        return form;
     }
 
     QString toast() const

@@ -3,6 +3,7 @@
 #include "core/utils/posdate.h"
 #include "features/suppliers/manualinvoiceline.h"
 #include "features/suppliers/manualpurchaseinvoicescreen.h"
+#include "features/suppliers/supplierchoice.h"
 #include "features/suppliers/supplierforms.h"
 #include "features/suppliers/supplierproductsearch.h"
 #include "posfind.h"
@@ -44,11 +45,8 @@ FakeReply products(int count, const QString &prefix = QStringLiteral("دواء")
 struct Form
 {
     explicit Form(SupplierFormBench &bench, std::optional<qint64> supplier = 22)
-        : screen(ManualPurchaseInvoiceScreen::open(bench.window.get(),
-                                                   bench.registry.get(),
-                                                   supplier,
-                                                   bench.window.get(),
-                                                   bench.recorder()))
+        : screen(bench.listen(
+            ManualPurchaseInvoiceScreen::open(bench.window.get(), bench.registry.get(), supplier)))
     {}
     ManualInvoiceLine *line(int i) const { return screen->lines().at(i); }
     SupplierProductSearch *search() const
@@ -167,7 +165,7 @@ void TestManualPurchaseInvoiceScreen::refusesBeforeSending_data()
     const QString quantity = ManualPurchaseInvoiceScreen::quantityText();
     QTest::addRow("no supplier") << std::optional<qint64>() << QStringList{QStringLiteral("أ")}
                                  << QStringList{QStringLiteral("1")}
-                                 << ManualPurchaseInvoiceScreen::chooseSupplierText();
+                                 << SupplierChoice::chooseText();
     QTest::addRow("the untouched line") << std::optional<qint64>(22) << QStringList{QString()}
                                         << QStringList{QStringLiteral("1")} << name;
     QTest::addRow("a name of spaces")

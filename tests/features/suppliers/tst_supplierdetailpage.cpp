@@ -262,12 +262,14 @@ void TestSupplierDetailPage::changedOnlyAfterASave()
     std::optional<std::optional<bool>> heard;
     const auto opened = [&](qint64 id) {
         heard.reset();
-        return SupplierDetailDialog::open(
-            page.get(),
-            bench.registry.get(),
-            id,
-            page.get(),
-            [&heard](std::optional<bool> changed) { heard = changed; });
+        SupplierDetailDialog *dialog
+            = SupplierDetailDialog::open(page.get(), bench.registry.get(), id);
+        if (dialog)
+            QObject::connect(dialog,
+                             &SupplierDetailDialog::answered,
+                             page.get(),
+                             [&heard](std::optional<bool> changed) { heard = changed; });
+        return dialog;
     };
 
     // Its own close button, nothing saved: false.

@@ -127,8 +127,8 @@ void TestSupplierPaymentScreen::savesTheBodyInOrder()
     // The demo refuses shares above what an invoice owes; this row checks only the body.
     SupplierFormBench bench;
     bench.server.enqueue("POST", QStringLiteral("supplier-payments"), FakeReply::ok());
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), supplier, bench.window.get(), bench.recorder());
+    auto *form = bench.listen(
+        SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), supplier));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     QVERIFY(form->invoicesLoaded());
 
@@ -194,8 +194,8 @@ void TestSupplierPaymentScreen::previewSpreadsOverSeveralInvoices()
 void TestSupplierPaymentScreen::previewTurnedOffIsSentAsTyped()
 {
     SupplierFormBench bench;
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), 21, bench.window.get(), bench.recorder());
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 21));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()
@@ -265,8 +265,8 @@ void TestSupplierPaymentScreen::sharesMustAddUp()
                     QStringLiteral("suppliers/*/invoices"),
                     invoicesAnswer(invoiceRows({{7, 40}, {8, 80}})));
     bench.server.enqueue("POST", QStringLiteral("supplier-payments"), FakeReply::ok());
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), 21, bench.window.get(), bench.recorder());
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 21));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()
@@ -295,7 +295,7 @@ void TestSupplierPaymentScreen::refusesBeforeSending_data()
     QTest::addColumn<QString>("refusal");
     const std::optional<qint64> none;
     QTest::addRow("no supplier, whatever the amount")
-        << none << QStringLiteral("5000") << SupplierPaymentScreen::chooseSupplierText();
+        << none << QStringLiteral("5000") << SupplierChoice::chooseText();
     QTest::addRow("empty amount") << std::optional<qint64>(21) << QString()
                                   << SupplierPaymentScreen::invalidAmountText();
     QTest::addRow("zero") << std::optional<qint64>(21) << QStringLiteral("0")
@@ -342,8 +342,8 @@ void TestSupplierPaymentScreen::answersTheOpener()
     QFETCH(QString, how);
     QFETCH(std::optional<bool>, answer);
     SupplierFormBench bench;
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     QTest::qWait(PosFormDialog::transitionMs + 20);
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
@@ -472,8 +472,8 @@ void TestSupplierPaymentScreen::savingCannotBeDismissed()
     bench.server.enqueue("POST",
                          QStringLiteral("supplier-payments"),
                          FakeReply::ok(QJsonObject(), QStringLiteral("ok")).delayed(400));
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     QTest::qWait(PosFormDialog::transitionMs + 20);
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
@@ -527,8 +527,8 @@ void TestSupplierPaymentScreen::refusedSaveKeepsTheForm()
     QFETCH(QString, toast);
     SupplierFormBench bench;
     bench.server.enqueue("POST", QStringLiteral("supplier-payments"), reply);
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()
@@ -562,8 +562,8 @@ void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce()
     SupplierFormBench bench;
     const QString route = QStringLiteral("supplier-payments");
     bench.server.enqueue("POST", route, FakeReply::dropped());
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()
@@ -597,8 +597,8 @@ void TestSupplierPaymentScreen::recordedPaymentWithAReferenceIsFound()
     SupplierFormBench bench;
     const QString route = QStringLiteral("supplier-payments");
     bench.server.actThenDrop("POST", route);
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()
@@ -655,8 +655,8 @@ void TestSupplierPaymentScreen::demoFailsWhenAsked()
     QFETCH(QString, notes);
     QFETCH(QString, toast);
     SupplierFormBench bench;
-    auto *form = SupplierPaymentScreen::open(
-        bench.window.get(), bench.registry.get(), 22, bench.window.get(), bench.recorder());
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
     QVERIFY(SupplierFormBench::waitLoaded(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()

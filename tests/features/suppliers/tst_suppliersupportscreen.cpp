@@ -44,11 +44,8 @@ QString figure(double value)
 struct Form
 {
     explicit Form(SupplierFormBench &bench, std::optional<qint64> supplier = 21)
-        : screen(SupplierSupportScreen::open(bench.window.get(),
-                                             bench.registry.get(),
-                                             supplier,
-                                             bench.window.get(),
-                                             bench.recorder()))
+        : screen(bench.listen(
+            SupplierSupportScreen::open(bench.window.get(), bench.registry.get(), supplier)))
     {}
     // Invoice 5102 of supplier 21 and product 102 (its last purchase price is 1450.5).
     void complete() const
