@@ -304,7 +304,7 @@ void TestSuppliersHubScreen::olderLoadIsDropped()
     QVERIFY(hub.waitLoaded());
     QCOMPARE(hub.names(), QStringList{QStringLiteral("جديد")});
     // Let the older answer arrive: it changes nothing.
-    QTest::qWait(900);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("supplier-balances")));
     QCOMPARE(hub.names(), QStringList{QStringLiteral("جديد")});
     QCOMPARE(hub.chips().first(), QStringLiteral("3,000 د.ع"));
     QVERIFY(!hub.screen->isLoading());
