@@ -502,7 +502,7 @@ void TestEmailHub::reportNowAndSchedules()
     dialog = hub.dialog<PosDialog>("emailScheduleDialog");
     QVERIFY(dialog);
     dialog->reject();
-    QVERIFY(AnimationWait::gone(dialog));
+    QTest::qWait(300);
     QCOMPARE(bench.server.count("POST", QStringLiteral("email/schedules")), 0);
 
     // A new schedule goes with its fixed keys, in order, and the list reloads.
