@@ -138,7 +138,7 @@ bool AcceptanceRun::signIn(Role role)
         return fail(u"the workspace window did not open after the sign-in"_s);
     // The switch from the compact window is over once the page stops changing (a caret or a
     // spinner may go on: the wait is bounded and then goes on).
-    ScreenWait::settled(pageArea(), 5000);
+    ScreenWait::settledOrLast(pageArea(), 5000);
     m_sideBarAtBottom = false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "demoserverprocess.h"
 #include "posprocess.h"
+#include "testtime.h"
 
 #include <QPoint>
 #include <QRect>
@@ -20,8 +21,8 @@ public:
     enum class Role { cashier, owner };
 
     // Time-outs, generous: the suite runs beside a hundred other tests.
-    static constexpr int startLimitMs = 60000;
-    static constexpr int stepLimitMs = 15000;
+    static constexpr int startLimitMs = TestTime::limit(60000);
+    static constexpr int stepLimitMs = TestTime::limit(15000);
 
     explicit AcceptanceRun(const QString &colorScheme = QStringLiteral("light"));
 

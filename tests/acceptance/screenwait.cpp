@@ -1,6 +1,7 @@
 #include "screenwait.h"
 
 #include "screengrab.h"
+#include "testtime.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,31 +15,62 @@ namespace ScreenWait {
 
 std::optional<QImage> until(const QRect &area, const Check &check, int timeoutMs)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(TestTime::limit(timeoutMs));
     for (;;) {
         const QImage shot = ScreenGrab::root(area);
         if (!shot.isNull() && check(shot))
             return shot;
         if (deadline.hasExpired())
             return std::nullopt;
-        QTest::qWait(60);
+        QTest::qWait(60); // the pace of the grabs, not a wait for anything
     }
 }
 
-QImage settled(const QRect &area, int timeoutMs, bool *settled)
+namespace {
+
+// Grabs `area` until two grabs 150 ms apart agree; whether they did within `timeoutMs`.
+bool settle(const QRect &area, int timeoutMs, QImage *last)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(TestTime::limit(timeoutMs));
     QImage previous = ScreenGrab::root(area);
     for (;;) {
-        QTest::qWait(150);
-        const QImage now = ScreenGrab::root(area);
-        if (now == previous || deadline.hasExpired()) {
-            if (settled)
-                *settled = now == previous;
-            return now;
-        }
-        previous = now;
+        QTest::qWait(150); // the pace of the grabs
+        *last = ScreenGrab::root(area);
+        if (*last == previous)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        previous = *last;
     }
+}
+
+} // namespace
+
+QImage settled(const QRect &area, int timeoutMs, const std::source_location &where)
+{
+    QImage last;
+    if (!settle(area, timeoutMs, &last)) {
+        const QString kept = keep(last, QStringLiteral("unsettled"));
+        const QByteArray message
+            = QStringLiteral("the screen at %1,%2 %3x%4 never settled in %5 ms "
+                             "(last grab: %6)")
+                  .arg(area.x())
+                  .arg(area.y())
+                  .arg(area.width())
+                  .arg(area.height())
+                  .arg(timeoutMs)
+                  .arg(kept)
+                  .toUtf8();
+        QTest::qFail(message.constData(), where.file_name(), int(where.line()));
+    }
+    return last;
+}
+
+QImage settledOrLast(const QRect &area, int timeoutMs)
+{
+    QImage last;
+    settle(area, timeoutMs, &last);
+    return last;
 }
 
 double difference(const QImage &a, const QImage &b)

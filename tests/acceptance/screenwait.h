@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <optional>
+#include <source_location>
 
 // Waiting for the screen to show something, with a time-out, instead of sleeping: each waits
-// by grabbing the root window again and again while the test's event loop runs.
+// by grabbing the root window again and again while the test's event loop runs. Time-outs are
+// in milliseconds of a plain build (TestTime::limit grows them under the sanitizers).
 namespace ScreenWait {
 
 using Check = std::function<bool(const QImage &shot)>;
@@ -17,9 +19,16 @@ using Check = std::function<bool(const QImage &shot)>;
 // The first grab of `area` that passes `check`; nothing when none did within `timeoutMs`.
 std::optional<QImage> until(const QRect &area, const Check &check, int timeoutMs);
 
-// `area` once two grabs 150 ms apart agree (an animation or a late repaint is over); the last
-// grab, with `settled` false, after `timeoutMs`.
-QImage settled(const QRect &area, int timeoutMs = 6000, bool *settled = nullptr);
+// `area` once two grabs 150 ms apart agree (an animation or a late repaint is over). A screen
+// that never settles within `timeoutMs` fails the running test at the caller's line, and the
+// last grab is returned (and kept beside the test's output).
+QImage settled(const QRect &area,
+               int timeoutMs = 6000,
+               const std::source_location &where = std::source_location::current());
+
+// The same wait where the page may knowingly go on moving (a load still spinning): the last
+// grab after `timeoutMs`, and no failure.
+QImage settledOrLast(const QRect &area, int timeoutMs);
 
 // The first grab of `area` that differs from `before` in more than `share` of its pixels.
 std::optional<QImage> changed(const QRect &area, const QImage &before, double share, int timeoutMs);

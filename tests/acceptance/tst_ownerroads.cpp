@@ -174,7 +174,7 @@ TestOwnerRoads::Opening TestOwnerRoads::open(int page, const QImage &before)
         frames.append(std::move(small));
     });
     // A page may go on loading or spinning: what it shows after a few seconds is judged.
-    opening.settled = ScreenWait::settled(area, 1500);
+    opening.settled = ScreenWait::settledOrLast(area, 1500);
     opening.after = ScreenWait::reduced(opening.settled, frameStep);
     opening.frames = int(frames.size());
     // Both pages fade over the page colour while the change runs, and slide a little.

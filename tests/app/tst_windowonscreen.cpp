@@ -25,6 +25,7 @@
 #include "demobench.h"
 #include "screengrab.h"
 #include "testenvironment.h"
+#include "testtime.h"
 #include "virtualdisplay.h"
 #include "xtestinput.h"
 
@@ -46,8 +47,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int signInLimitMs = 20000;
-constexpr int stepLimitMs = 8000;
+constexpr int signInLimitMs = TestTime::limit(20000);
+constexpr int stepLimitMs = TestTime::limit(8000);
 
 // The screen inside `area` (in the widget's coordinates), once two grabs 120 ms apart agree,
 // so an opening animation or a late repaint is over; the last grab after 5 s otherwise.

@@ -1,5 +1,6 @@
 #include "fakebackoffice.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QJsonDocument>
@@ -8,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QtCore/qtestsupport_core.h>
 
 #include <algorithm>
 #include <memory>
@@ -272,7 +274,7 @@ bool FakeBackOffice::handleRequest(const QHttpServerRequest &request, QTcpSocket
         }
         m_idempotentAnswers.insert(keyed, kept);
     }
-    answer(socket, reply);
+    answer(socket, recorded, reply);
     return true;
 }
 
@@ -297,30 +299,86 @@ void FakeBackOffice::actThenDrop(const QByteArray &method, const QString &route,
 
 void FakeBackOffice::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
 {
-    write(socket, FakeReply::error(404, QStringLiteral("Not found")));
+    write(socket, FakeReply::error(404, QStringLiteral("Not found")), false);
 }
 
-void FakeBackOffice::answer(QTcpSocket *socket, const FakeReply &reply)
+void FakeBackOffice::answer(QTcpSocket *socket,
+                            const RecordedRequest &request,
+                            const FakeReply &reply)
 {
     if (reply.mode == FakeReply::Mode::hang)
         return;
     const QPointer<QTcpSocket> target(socket);
-    auto deliver = [target, reply] {
-        if (!target)
-            return;
-        if (reply.mode == FakeReply::Mode::drop) {
-            target->abort();
+    auto deliver = [this, target, request, reply] {
+        const bool open = target && target->state() == QAbstractSocket::ConnectedState;
+        if (!open || reply.mode == FakeReply::Mode::drop) {
+            if (open)
+                target->abort();
+            noteAnswered(request, false);
             return;
         }
-        write(target, reply);
+        if (reply.delayMs <= 0) {
+            write(target, reply, false);
+            noteAnswered(request, true);
+            return;
+        }
+        // A late answer closes its connection, and has left once the client closed its end:
+        // the client has read all of it then, so a test that waits for it sees what it did.
+        connect(target, &QAbstractSocket::disconnected, this, [this, request] {
+            noteAnswered(request, true);
+        });
+        write(target, reply, true);
     };
     if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, socket, deliver);
+        QTimer::singleShot(reply.delayMs, this, deliver);
     else
         deliver();
 }
 
-void FakeBackOffice::write(QTcpSocket *socket, const FakeReply &reply)
+void FakeBackOffice::noteAnswered(const RecordedRequest &request, bool delivered)
+{
+    m_answered.append({request.method, request.route.split(QLatin1Char('/'), Qt::SkipEmptyParts)});
+    emit answered(request, delivered);
+}
+
+int FakeBackOffice::answeredCount(const QByteArray &method, const QString &route) const
+{
+    const QStringList pattern = route.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return int(std::count_if(m_answered.cbegin(), m_answered.cend(), [&](const auto &answered) {
+        return answered.first == method && matches(pattern, answered.second);
+    }));
+}
+
+bool FakeBackOffice::waitUntilAnswered(const QByteArray &method,
+                                       const QString &route,
+                                       int timeoutMs)
+{
+    const QStringList pattern = route.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const auto received = std::count_if(
+        m_requests.cbegin(), m_requests.cend(), [&](const RecordedRequest &request) {
+            return request.method == method
+                   && matches(pattern, request.route.split(QLatin1Char('/'), Qt::SkipEmptyParts));
+        });
+    return waitForAnswers(method, route, int(received), timeoutMs);
+}
+
+bool FakeBackOffice::waitForAnswers(const QByteArray &method,
+                                    const QString &route,
+                                    int count,
+                                    int timeoutMs)
+{
+    if (!QTest::qWaitFor([&] { return answeredCount(method, route) >= count; }, timeoutMs))
+        return false;
+    // The client's network thread has read the answer; what it handed to this thread is
+    // handled before the caller looks.
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+void FakeBackOffice::write(QTcpSocket *socket, const FakeReply &reply, bool closing)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
                       + reasonPhrase(reply.status) + "\r\n";
@@ -329,6 +387,6 @@ void FakeBackOffice::write(QTcpSocket *socket, const FakeReply &reply)
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    head += "Connection: keep-alive\r\n\r\n";
+    head += closing ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
     socket->write(head + reply.body);
 }

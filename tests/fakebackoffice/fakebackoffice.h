@@ -56,7 +56,24 @@ public:
     int count(const QByteArray &method, const QString &route) const;
     // The requests of a route that the server acted on: repeats of an idempotency key left out.
     int keptCount(const QByteArray &method, const QString &route) const;
-    void clearRequests() { m_requests.clear(); }
+    void clearRequests()
+    {
+        m_requests.clear();
+        m_answered.clear();
+    }
+    // The answers of a route that have left the server: written, dropped, or given up because
+    // the client had closed the connection (a call it abandoned). A hanging request has none.
+    // A segment "*" of `route` matches any one segment.
+    int answeredCount(const QByteArray &method, const QString &route) const;
+    // Waits until `count` answers of a route have left, and what the client made of them has
+    // been handled: a late answer that should change nothing is waited for, then the screen
+    // is checked, instead of sleeping for its delay. A delayed answer closes its connection
+    // and counts once the client closed its end (it has read the whole answer then).
+    [[nodiscard]] bool
+    waitForAnswers(const QByteArray &method, const QString &route, int count, int timeoutMs = 5000);
+    // The same for every request of the route received so far.
+    [[nodiscard]] bool
+    waitUntilAnswered(const QByteArray &method, const QString &route, int timeoutMs = 5000);
     // Connections from clients that are still open (a client that aborts a request closes its).
     int openConnections() const;
     // Connections closed and hanging requests given up, so tests end cleanly.
@@ -64,6 +81,9 @@ public:
 
 signals:
     void requestReceived(const RecordedRequest &request);
+    // An answer has left for `request`; `delivered` is false when the client had already
+    // closed the connection, so nothing of it can reach the client.
+    void answered(const RecordedRequest &request, bool delivered);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -81,12 +101,14 @@ private:
     Route *findRoute(const QByteArray &method, const QString &route);
     Route &routeFor(const QByteArray &method, const QString &route);
     static bool matches(const QStringList &pattern, const QStringList &segments);
-    void answer(QTcpSocket *socket, const FakeReply &reply);
-    static void write(QTcpSocket *socket, const FakeReply &reply);
+    void answer(QTcpSocket *socket, const RecordedRequest &request, const FakeReply &reply);
+    void noteAnswered(const RecordedRequest &request, bool delivered);
+    static void write(QTcpSocket *socket, const FakeReply &reply, bool closing);
 
     quint16 m_port = 0;
     QList<Route> m_routes;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;
+    QList<QPair<QByteArray, QStringList>> m_answered; // method and route segments, in order
     QHash<QByteArray, std::optional<FakeReply>> m_idempotentAnswers; // method route key → answer
 };

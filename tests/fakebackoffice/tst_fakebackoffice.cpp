@@ -23,6 +23,7 @@ private slots:
     void queuedRepliesComeFirst();
     void wildcardAndExactRoutes();
     void droppedConnectionAndDelay();
+    void lateAnswerIsReportedWhenItLeaves();
     void demoAnswersStatus();
     void requestLogIsReadableAtOnceAndCarriedOn();
     void demoGeneratedCatalogue();
@@ -117,6 +118,28 @@ void TestFakeBackOffice::droppedConnectionAndDelay()
     QNetworkReply *slow = send("GET", QStringLiteral("slow"));
     QCOMPARE(slow->error(), QNetworkReply::NoError);
     QVERIFY(timer.elapsed() >= 140);
+}
+
+void TestFakeBackOffice::lateAnswerIsReportedWhenItLeaves()
+{
+    m_server->on("GET", QStringLiteral("slow"), FakeReply::ok().delayed(150));
+    QSignalSpy answered(m_server, &FakeBackOffice::answered);
+    QNetworkReply *heard = send("GET", QStringLiteral("slow"));
+    QCOMPARE(heard->error(), QNetworkReply::NoError);
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(answered.at(0).at(1).toBool(), true);
+
+    // A request the client gave up: its answer still leaves when due, to nobody.
+    QNetworkRequest request(QUrl(m_server->origin() + QStringLiteral("/api/v1/pos/slow")));
+    QNetworkReply *abandoned = m_network->get(request);
+    QVERIFY(QTest::qWaitFor([this] { return m_server->count("GET", QStringLiteral("slow")) == 2; },
+                            5000));
+    abandoned->abort();
+    QCOMPARE(m_server->answeredCount("GET", QStringLiteral("slow")), 1);
+    QVERIFY(m_server->waitForAnswers("GET", QStringLiteral("slow"), 2));
+    QCOMPARE(answered.size(), 2);
+    QCOMPARE(answered.at(1).at(1).toBool(), false);
+    QCOMPARE(answered.at(1).at(0).value<RecordedRequest>().route, QStringLiteral("slow"));
 }
 
 void TestFakeBackOffice::demoAnswersStatus()

@@ -441,8 +441,8 @@ void TestBranchProvider::answerArrivingAfterSignOutIsDropped()
 
     bench.auth()->logout();
     QTRY_VERIFY(!scope->loading());
-    // Long enough for the late answer to arrive.
-    QTest::qWait(600);
+    // The late answer arrives.
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("branches")));
     QVERIFY(scope->items().isEmpty());
     QVERIFY(!scope->loaded());
 }

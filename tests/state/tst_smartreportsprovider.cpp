@@ -258,8 +258,8 @@ void TestSmartReportsProvider::staleSectionAnswerIsDropped()
     QTRY_VERIFY(switched);
     QTRY_COMPARE(state->scopeKey(), QStringLiteral("12|%1|this_month").arg(second));
 
-    // Wait past the old answer: whatever is cached is the second branch's.
-    QTest::qWait(400);
+    // Wait for the old answer: whatever is cached is the second branch's.
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("smart-reports/sales")));
     QTRY_VERIFY(!state->loadingSection());
     QVERIFY(state->sectionData(Section::sales));
     QCOMPARE(state->sectionData(Section::sales)->value(QStringLiteral("branch")).toString(),
@@ -279,7 +279,7 @@ void TestSmartReportsProvider::staleOverviewAnswerIsDropped()
     QVERIFY(state->loadingOverview());
     // The period changes while the month's overview is on its way.
     state->setPeriod(SmartReportsProvider::thisYear);
-    QTest::qWait(450);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("smart-reports/overview")));
     QTRY_VERIFY(!state->loadingOverview());
     QVERIFY(state->overview());
     QVERIFY(!state->overview()->contains(QStringLiteral("marker")));
@@ -304,7 +304,7 @@ void TestSmartReportsProvider::earlierAlertsAnswerIsDropped()
     // first answer, coming after it, must not bring back what the latest load did not find.
     state->refreshAll(true);
     QTRY_COMPARE(smartCount(bench, "alerts"), before + 2);
-    QTest::qWait(450);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("smart-reports/alerts")));
     QVERIFY(!state->alerts());
 }
 

@@ -25,7 +25,8 @@ void prepare(const QString &testName)
     QCoreApplication::setOrganizationName(QStringLiteral("LunethTests"));
     QCoreApplication::setApplicationName(testName);
     // Sessions built by the code under test keep their tokens in memory, not in the keychain.
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
+    PosSession::setCredentialStoreFactoryForTesting(
+        [] { return std::make_unique<MemoryCredentialStore>(); });
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         PosFonts::load();
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);

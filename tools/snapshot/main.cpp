@@ -112,7 +112,8 @@ int main(int argc, char *argv[])
     PosFonts::load();
     QCoreApplication::setOrganizationName(QStringLiteral("LunethSnapshots"));
     // Snapshots never touch the platform's keychain: demo sign-ins keep their token in memory.
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
+    PosSession::setCredentialStoreFactoryForTesting(
+        [] { return std::make_unique<MemoryCredentialStore>(); });
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -74,7 +74,8 @@ void signInThen(SnapshotContext &context,
         }));
     // Snapshots run without the platform's keychain; set before the registry makes its
     // preferences, and emptied so no earlier entry's sign-in is restored.
-    PosSession::setCredentialStoreFactory([] { return std::make_unique<MemoryCredentialStore>(); });
+    PosSession::setCredentialStoreFactoryForTesting(
+        [] { return std::make_unique<MemoryCredentialStore>(); });
     MemoryCredentialStore::sharedVault()->secrets.clear();
     AuthProvider *auth = context.registry->auth();
     auto started = std::make_shared<bool>(false);
@@ -162,7 +163,7 @@ QWidget *statusBar(SnapshotContext &context, bool offline)
                window,
                [registry, window]() -> QWidget * {
                    auto *bar = new SystemStatusBar(registry, window);
-                   bar->setClock([] { return QTime(9, 41, 0); });
+                   bar->setClockForTesting([] { return QTime(9, 41, 0); });
                    return bar;
                });
     return window;

@@ -95,7 +95,7 @@ SystemStatusBar::SystemStatusBar(PosRegistry *registry, QWidget *parent)
     render();
 }
 
-void SystemStatusBar::setClock(std::function<QTime()> clock)
+void SystemStatusBar::setClockForTesting(std::function<QTime()> clock)
 {
     m_clock = std::move(clock);
     render();

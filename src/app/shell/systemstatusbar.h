@@ -34,8 +34,9 @@ public:
     // "HH:mm:ss" in local time of a date-time text; empty when it is not one.
     static QString localTimeOf(const QJsonValue &value);
 
-    // Where the time of the clock chip comes from; tests set a fixed one.
-    void setClock(std::function<QTime()> clock);
+    // Test seam: where the time of the clock chip comes from (tests and the snapshot tool set
+    // a fixed one).
+    void setClockForTesting(std::function<QTime()> clock);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

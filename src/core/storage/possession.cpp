@@ -330,7 +330,7 @@ PosSession::~PosSession()
         writer->writeNow(m_settingsFile);
 }
 
-void PosSession::setCredentialStoreFactory(CredentialStoreFactory factory)
+void PosSession::setCredentialStoreFactoryForTesting(CredentialStoreFactory factory)
 {
     credentialStoreFactory() = std::move(factory);
 }

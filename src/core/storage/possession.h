@@ -52,8 +52,7 @@ public:
     ~PosSession() override;
 
     // What the default constructor uses for the credential store: the QtKeychain store
-    // unless replaced (tests install an in-memory one). An empty factory restores it.
-    static void setCredentialStoreFactory(CredentialStoreFactory factory);
+    // unless a test replaced it.
     static std::unique_ptr<PosCredentialStore> createCredentialStore();
 
     PosStorageCall<void> saveToken(const QString &token);
@@ -81,6 +80,10 @@ public:
     PosStorageCall<void> savePinnedProductIds(const QList<qint64> &productIds,
                                               std::optional<qint64> pharmacyId);
     PosStorageCall<QList<qint64>> readPinnedProductIds(std::optional<qint64> pharmacyId);
+
+    // Test seam: the credential store the default constructor makes (tests and the snapshot
+    // tool install an in-memory one). An empty factory restores the QtKeychain store.
+    static void setCredentialStoreFactoryForTesting(CredentialStoreFactory factory);
 
 private:
     // A fresh view of the preferences store; all views share QSettings' in-memory cache.

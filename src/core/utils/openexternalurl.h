@@ -12,8 +12,8 @@ class QObject;
 void openExternalUrl(const QString &link, QObject *context, std::function<void(bool)> done = {});
 
 namespace PosExternalUrl {
-// Replaces the system opener and the fallback launcher, so tests start nothing real.
-// Passing empty functions restores the real ones.
+// Test seam: replaces the system opener and the fallback launcher, so tests start nothing
+// real. Passing empty functions restores the real ones.
 using Opener = std::function<bool(const QString &link)>;
 void setOpenersForTesting(Opener systemShell, Opener urlLauncher);
 } // namespace PosExternalUrl

@@ -281,12 +281,12 @@ QString PosWindow::locateIcon(const IconPlaces &places)
     return target;
 }
 
-void PosWindow::setDisplayLayoutSource(std::function<PosDisplayLayout()> source)
+void PosWindow::setDisplayLayoutSourceForTesting(std::function<PosDisplayLayout()> source)
 {
     displayLayoutSource() = std::move(source);
 }
 
-void PosWindow::setIconPlaces(std::optional<IconPlaces> places)
+void PosWindow::setIconPlacesForTesting(std::optional<IconPlaces> places)
 {
     iconPlacesOverride() = std::move(places);
 }

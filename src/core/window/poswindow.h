@@ -60,12 +60,12 @@ public:
     static QString locateIcon(const IconPlaces &places);
     static QString tempIconName() { return QStringLiteral("luneth_pos_app_icon.ico"); }
 
-    // Seams for tests: the displays and the icon places the steps use (empty = the system's),
-    // and forgetting that the icon was applied.
-    static void setDisplayLayoutSource(std::function<PosDisplayLayout()> source);
-    static void setIconPlaces(std::optional<IconPlaces> places);
-    static bool iconApplied() { return s_iconApplied; }
-    static void forgetAppliedIcon() { s_iconApplied = false; }
+    // Test seam: the displays and the icon places the steps use (empty = the system's), and
+    // whether the icon was applied, and forgetting it.
+    static void setDisplayLayoutSourceForTesting(std::function<PosDisplayLayout()> source);
+    static void setIconPlacesForTesting(std::optional<IconPlaces> places);
+    static bool iconAppliedForTesting() { return s_iconApplied; }
+    static void forgetAppliedIconForTesting() { s_iconApplied = false; }
 
 private:
     static bool s_iconApplied;

@@ -229,7 +229,7 @@ PosScreen::~PosScreen()
     qApp->removeEventFilter(this);
 }
 
-void PosScreen::setClock(PosScanDetector::Clock clock)
+void PosScreen::setClockForTesting(PosScanDetector::Clock clock)
 {
     m_scanner.setClock(std::move(clock));
 }

@@ -58,8 +58,6 @@ public:
     // All of the page is made: its parts, the keys and the clicks work.
     bool made() const;
 
-    // Monotonic milliseconds for the scanner logic; tests type at any pace without sleeping.
-    void setClock(PosScanDetector::Clock clock);
     const PosScanDetector &scanner() const { return m_scanner; }
 
     // The store name of the footer: the employee's store, else the signed-in store name, else
@@ -101,6 +99,10 @@ public:
     static QString lockedText(); // "جارٍ إتمام البيع — انتظر لحظة"
     // A best seller's own row could not be found.
     static QString priceFetchFailedText();
+
+    // Test seam: monotonic milliseconds for the scanner logic, so tests type at any pace
+    // without sleeping.
+    void setClockForTesting(PosScanDetector::Clock clock);
 
 signals:
     // A product line was added or merged (after the dialog, when there was one).

@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "app/shell/posshell.h"
 #include "app/shell/topbar.h"
 #include "core/theme/postheme.h"
@@ -79,7 +80,8 @@ void TestLiveTheme::switchRecoloursOpenScreensAndOverlays()
     QVERIFY(banner);
     QTRY_VERIFY(banner->isVisible());
     // Every overlay has come in.
-    QTest::qWait(NotificationCenter::transitionMs + 100);
+    QVERIFY(AnimationWait::over(center));
+    QVERIFY(AnimationWait::over(dialog));
 
     for (const Mode mode : {Mode::dark, Mode::light}) {
         PosTheme::apply(app(), mode);

@@ -289,7 +289,7 @@ void TestShellBars::statusChips()
 
     PosShell *shell = start(DemoBench::permissions(false, {QStringLiteral("pos")}));
     QVERIFY(shell);
-    PosFind::child<SystemStatusBar>(shell, "systemStatusBar")->setClock([] {
+    PosFind::child<SystemStatusBar>(shell, "systemStatusBar")->setClockForTesting([] {
         return QTime(9, 5, 7);
     });
     m_bench->server.on("GET", QStringLiteral("system/status"), FakeReply::ok(status));

@@ -494,7 +494,7 @@ void TestPosApi::destroyingTheClientDropsItsCalls()
     auto hanging = record(m_api->heartbeat(), this);
     QTRY_COMPARE(m_server->requests().size(), 2);
     m_api.reset();
-    QTest::qWait(600);
+    QVERIFY(m_server->waitUntilAnswered("GET", QStringLiteral("branches")));
     QVERIFY(!slow->finished);
     QVERIFY(!hanging->finished);
 }

@@ -5,6 +5,7 @@
 #include "core/api/tessalapiconfig.h"
 #include "fakebackoffice/fakebackoffice.h"
 #include "testenvironment.h"
+#include "testtime.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -448,10 +449,10 @@ void TestPosTransport::answersAreBounded()
     QElapsedTimer clock;
     clock.start();
     auto result = record(operation(api), this);
-    QTRY_VERIFY_WITH_TIMEOUT(result->finished, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(result->finished, TestTime::limit(30000));
     QVERIFY(!result->ok);
     QCOMPARE(result->error.kind(), PosErrorKind::answerTooLarge);
-    QVERIFY(clock.elapsed() < 20000);
+    QVERIFY(clock.elapsed() < TestTime::limit(20000));
     // The cap, what the network layer may read ahead, and the sockets' buffers: nothing read
     // and held beyond that.
     const qint64 sent = raw.bytesSent;
@@ -482,7 +483,7 @@ void TestPosTransport::trickledAnswerMeetsTheDeadline()
     QVERIFY(!result->ok);
     QCOMPARE(result->error.kind(), PosErrorKind::receiveTimeout);
     QVERIFY(clock.elapsed() >= 700);
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < TestTime::limit(5000));
 }
 
 void TestPosTransport::unreadableSuccessAnswers_data()

@@ -26,7 +26,7 @@ void TestPosKeychainStore::initTestCase()
 {
     TestEnvironment::prepare(QStringLiteral("tst_poskeychainstore"));
     // The store the application really uses, not the in-memory one of the logic tests.
-    PosSession::setCredentialStoreFactory({});
+    PosSession::setCredentialStoreFactoryForTesting({});
     QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
              "run through with-secret-service.sh");
 }

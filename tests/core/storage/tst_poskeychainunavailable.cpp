@@ -21,7 +21,7 @@ private slots:
 void TestPosKeychainUnavailable::initTestCase()
 {
     TestEnvironment::prepare(QStringLiteral("tst_poskeychainunavailable"));
-    PosSession::setCredentialStoreFactory({});
+    PosSession::setCredentialStoreFactoryForTesting({});
     QSettings().clear();
 }
 

@@ -50,7 +50,7 @@ void TestPosWinCredentialStore::initTestCase()
 {
     TestEnvironment::prepare(QStringLiteral("tst_poswincredentialstore"));
     // The store the application really uses, not the in-memory one of the logic tests.
-    PosSession::setCredentialStoreFactory({});
+    PosSession::setCredentialStoreFactoryForTesting({});
 }
 
 void TestPosWinCredentialStore::sessionKeepsTokensInTheCredentialManager()

@@ -86,14 +86,15 @@ void TestPosWindow::init()
 {
     // The mode switches set the icon too: keep its copy out of the real temporary folder.
     m_places = std::make_unique<QTemporaryDir>();
-    PosWindow::setIconPlaces(Places{m_places->path(), m_places->path(), m_places->path()});
+    PosWindow::setIconPlacesForTesting(
+        Places{m_places->path(), m_places->path(), m_places->path()});
 }
 
 void TestPosWindow::cleanup()
 {
-    PosWindow::setDisplayLayoutSource({});
-    PosWindow::setIconPlaces(std::nullopt);
-    PosWindow::forgetAppliedIcon();
+    PosWindow::setDisplayLayoutSourceForTesting({});
+    PosWindow::setIconPlacesForTesting(std::nullopt);
+    PosWindow::forgetAppliedIconForTesting();
 }
 
 void TestPosWindow::centresOnTheDisplayUnderTheCursor_data()
@@ -129,7 +130,7 @@ void TestPosWindow::centresOnTheDisplayUnderTheCursor()
 
 void TestPosWindow::startupLeavesFullScreenForTheCompactShape()
 {
-    PosWindow::setDisplayLayoutSource([] { return twoDisplays({2500, 300}); });
+    PosWindow::setDisplayLayoutSourceForTesting([] { return twoDisplays({2500, 300}); });
     QWidget window;
     window.setWindowState(Qt::WindowFullScreen | Qt::WindowMaximized);
     window.resize(1400, 900);
@@ -148,7 +149,7 @@ void TestPosWindow::startupLeavesFullScreenForTheCompactShape()
 
 void TestPosWindow::switchesBetweenCompactAndWorkspace()
 {
-    PosWindow::setDisplayLayoutSource([] { return twoDisplays({2500, 300}); });
+    PosWindow::setDisplayLayoutSourceForTesting([] { return twoDisplays({2500, 300}); });
     QWidget window;
     PosWindow::applyStartupOptions(&window);
     PosWindow::showCompactAuth(&window);
@@ -281,17 +282,17 @@ void TestPosWindow::iconIsWrittenToTempOnceAndRetriedAfterAFailure()
     Places places{root.filePath(QStringLiteral("app")),
                   root.filePath(QStringLiteral("work")),
                   root.filePath(QStringLiteral("missing/tmp"))};
-    PosWindow::setIconPlaces(places);
+    PosWindow::setIconPlacesForTesting(places);
     QWidget window;
     PosWindow::showCompactAuth(&window);
-    QVERIFY(!PosWindow::iconApplied());
+    QVERIFY(!PosWindow::iconAppliedForTesting());
     QVERIFY(!window.testAttribute(Qt::WA_SetWindowIcon));
 
     // The next mode switch tries again, and this time the write works.
     places.tempFolder = root.path();
-    PosWindow::setIconPlaces(places);
+    PosWindow::setIconPlacesForTesting(places);
     PosWindow::showWorkspace(&window);
-    QVERIFY(PosWindow::iconApplied());
+    QVERIFY(PosWindow::iconAppliedForTesting());
     QVERIFY(!window.windowIcon().availableSizes().isEmpty());
     const QString tempCopy = QDir(root.path()).filePath(PosWindow::tempIconName());
     QVERIFY(QFile::exists(tempCopy));

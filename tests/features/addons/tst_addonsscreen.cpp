@@ -574,7 +574,7 @@ void TestAddonsScreen::secondPressWhileEnablingIsIgnored()
     store.screen->requestEnable(item);
     store.screen->requestEnable(item);
     QTRY_VERIFY(openDialog<WhatsAppHubScreen>(&store.shell, 0));
-    QTest::qWait(200); // a second enable would have gone out with the first
+    // A second enable would have gone out with the first, before its slow answer came.
     QCOMPARE(bench.server.count("POST", QStringLiteral("addons/whatsapp/enable")), 1);
     int hubs = 0;
     for (const WhatsAppHubScreen *hub : store.shell.findChildren<WhatsAppHubScreen *>())

@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/emailhubscreen.h"
@@ -474,7 +475,8 @@ void TestEmailHub::reportNowAndSchedules()
 
     // Report now: the first type, then another that the server refuses; nothing reloads.
     hub.schedules()->sendNow();
-    PosDialog *dialog = hub.dialog<PosDialog>("emailSendNowDialog");
+    // Followed until each closes: the next opens once the one before it is gone.
+    QPointer<PosDialog> dialog = hub.dialog<PosDialog>("emailSendNowDialog");
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QComboBox *>()->count(), 4);
     dialog->confirm();
@@ -483,7 +485,7 @@ void TestEmailHub::reportNowAndSchedules()
     }));
     QCOMPARE(bench.server.requests("POST", QStringLiteral("email/send-report")).first().body,
              QByteArray(R"({"report_type":"daily_sales","attach_csv":true})"));
-    QTest::qWait(300);
+    QVERIFY(AnimationWait::gone(dialog));
     hub.schedules()->sendNow();
     dialog = hub.dialog<PosDialog>("emailSendNowDialog");
     QVERIFY(dialog);
@@ -495,7 +497,7 @@ void TestEmailHub::reportNowAndSchedules()
     QCOMPARE(bench.server.count("GET", QStringLiteral("email/overview")), 1);
 
     // Cancelling sends nothing.
-    QTest::qWait(300);
+    QVERIFY(AnimationWait::gone(dialog));
     hub.schedules()->addSchedule();
     dialog = hub.dialog<PosDialog>("emailScheduleDialog");
     QVERIFY(dialog);
@@ -532,7 +534,7 @@ void TestEmailHub::reportNowAndSchedules()
         FakeReply::ok(TestReading::object(R"({"settings": {"from_email": "a@b.iq"}})")));
     hub.state()->load();
     QVERIFY(hub.settled());
-    QTest::qWait(300);
+    QVERIFY(AnimationWait::gone(dialog));
     hub.schedules()->sendNow();
     dialog = hub.dialog<PosDialog>("emailSendNowDialog");
     QVERIFY(dialog);

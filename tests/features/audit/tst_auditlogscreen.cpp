@@ -163,7 +163,7 @@ void TestAuditLogScreen::refreshShowsTheLatestRead()
     QVERIFY(PosFind::child<PosFilledButton>(screen, "auditRefresh")->isEnabled());
     PosFind::child<PosFilledButton>(screen, "auditRefresh")->click();
     QTRY_VERIFY(!screen.isLoading());
-    QTest::qWait(600);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("audit-logs")));
     QCOMPARE(screen.entries().size(), 1);
     QCOMPARE(screen.entries().first().value(QStringLiteral("action")).toString(),
              QStringLiteral("new"));

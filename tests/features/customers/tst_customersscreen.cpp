@@ -190,7 +190,8 @@ void TestCustomersScreen::onlyTheLatestLoadIsShown()
     QVERIFY(page.settled());
     QCOMPARE(names(PosFind::child<PosListBody>(page.screen, "customersListBody")),
              QStringList{QStringLiteral("الأحدث")});
-    QTest::qWait(900); // the late answer arrives, and is dropped
+    // The late answer arrives, and is dropped.
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("customers")));
     QCOMPARE(names(PosFind::child<PosListBody>(page.screen, "customersListBody")),
              QStringList{QStringLiteral("الأحدث")});
 }

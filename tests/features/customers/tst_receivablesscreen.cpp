@@ -166,7 +166,7 @@ void TestReceivablesScreen::onlyTheLatestLoadIsShown()
     PosFind::child<QLineEdit>(page.screen, "receivablesSearch")->setText(QStringLiteral("صيدلية"));
     page.screen->load();
     QVERIFY(page.settled());
-    QTest::qWait(900);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("receivables/customers")));
     QCOMPARE(PosFind::child<PosListBody>(page.screen, "receivablesListBody")->model()->rowCount(),
              1); // the search, not the late answer
     QCOMPARE(PosFind::child<PosListBody>(page.screen, "receivablesListBody")

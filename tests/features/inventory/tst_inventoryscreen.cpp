@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "core/api/poserrortext.h"
 #include "features/inventory/businesstypedialog.h"
 #include "features/inventory/catalogrowdelegate.h"
@@ -727,10 +728,12 @@ void TestInventoryScreen::requiredBusinessTypeForcesTheChoice()
     QVERIFY(!dialog->confirmButton()->isEnabled());
     // Dismissed without a choice: the next load asks again, once.
     dialog->dismiss();
-    QTest::qWait(300);
+    QVERIFY(AnimationWait::gone(dialog));
     page.screen->load();
     QVERIFY(page.waitLoaded());
-    QTest::qWait(300);
+    auto *again = page.dialog<BusinessTypeDialog>();
+    QVERIFY(again);
+    QVERIFY(AnimationWait::over(again)); // opened, and no second one came with it
     QList<BusinessTypeDialog *> open;
     for (BusinessTypeDialog *one : page.screen->findChildren<BusinessTypeDialog *>()) {
         if (one->isOpen())

@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "app/posregistry.h"
 #include "core/api/tessalapiconfig.h"
 #include "core/theme/postheme.h"
@@ -155,7 +156,8 @@ NotificationPanel *TestNotificationCenter::open(const std::optional<QJsonObject>
     NotificationPanel *panel = PosFind::child<NotificationPanel>(center, "notificationPanel");
     [&] { QTRY_VERIFY(!panel->isLoading()); }();
     // The panel slides into its place over the opening transition.
-    QTest::qWait(NotificationCenter::transitionMs + 50);
+    if (!AnimationWait::over(center))
+        return nullptr;
     return panel;
 }
 

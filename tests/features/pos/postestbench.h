@@ -73,7 +73,7 @@ public:
         auto *layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         screen = new PosScreen(registry.get(), registry->offlineSync());
-        screen->setClock([this] { return now; });
+        screen->setClockForTesting([this] { return now; });
         layout->addWidget(screen);
         window->show();
         if (!QTest::qWaitForWindowActive(window.get())) {
@@ -98,7 +98,7 @@ public:
     {
         delete screen;
         screen = new PosScreen(registry.get(), registry->offlineSync());
-        screen->setClock([this] { return now; });
+        screen->setClockForTesting([this] { return now; });
         window->layout()->addWidget(screen);
         screen->show();
         return QTest::qWaitFor(

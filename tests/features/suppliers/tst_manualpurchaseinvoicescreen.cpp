@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "core/api/poserrortext.h"
 #include "core/api/poswriteintent.h"
 #include "core/utils/posdate.h"
@@ -313,7 +314,7 @@ void TestManualPurchaseInvoiceScreen::onlyTheLatestSearchIsShown()
     form.type(QStringLiteral("جد"));
     QTRY_COMPARE(bench.server.count("GET", searchRoute), 3);
     QTRY_COMPARE(form.search()->results().size(), 12);
-    QTest::qWait(600);
+    QVERIFY(bench.server.waitUntilAnswered("GET", searchRoute));
     QCOMPARE(form.search()->results().size(), 12);
     QCOMPARE(form.search()->results().constFirst().value(QLatin1String("trade_name")).toString(),
              QStringLiteral("جديد1"));
@@ -413,7 +414,7 @@ void TestManualPurchaseInvoiceScreen::answersTheOpener()
     SupplierFormBench bench;
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
-    QTest::qWait(PosFormDialog::transitionMs + 20);
+    QVERIFY(AnimationWait::over(form.screen));
     form.line(0)->nameField()->setText(QStringLiteral("أ"));
     if (how == QLatin1String("save"))
         QTest::mouseClick(PosFind::child<PosBusyButton>(form.screen, "posFormSave"),
@@ -436,7 +437,7 @@ void TestManualPurchaseInvoiceScreen::savingCannotBeDismissed()
     bench.server.enqueue("POST", route, FakeReply::ok(QJsonObject()).delayed(400));
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
-    QTest::qWait(PosFormDialog::transitionMs + 20);
+    QVERIFY(AnimationWait::over(form.screen));
     form.line(0)->nameField()->setText(QStringLiteral("أ"));
     form.screen->save();
     QVERIFY(form.screen->isSaving());

@@ -244,7 +244,7 @@ void TestSupplierDetailPage::olderLoadIsDropped()
     QTRY_COMPARE(asked, 1);
     page.page->takeFormAnswer(true); // a payment saved while the first load runs
     QVERIFY(page.waitLoaded());
-    QTest::qWait(900);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("suppliers/22")));
     QCOMPARE(PosFind::child<QLabel>(page.page, "supplierDetailTitle")->text(),
              QStringLiteral("جديد"));
     QCOMPARE(page.page->chipValues().at(2)->text(), QStringLiteral("3,000 د.ع"));

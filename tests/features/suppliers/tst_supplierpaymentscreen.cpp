@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "core/api/poserrortext.h"
 #include "core/api/poswriteintent.h"
 #include "core/theme/postheme.h"
@@ -345,7 +346,7 @@ void TestSupplierPaymentScreen::answersTheOpener()
     auto *form
         = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    QTest::qWait(PosFormDialog::transitionMs + 20);
+    QVERIFY(AnimationWait::over(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()
         ->setText(QStringLiteral("1000"));
@@ -397,7 +398,7 @@ void TestSupplierPaymentScreen::supplierChangeDropsTheOtherSuppliersInvoices()
     QCOMPARE(form->invoices().size(), 2);
     QVERIFY(form->allocationField(5201));
     // The late answer of the earlier choice changes nothing.
-    QTest::qWait(400);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("suppliers/*/invoices")));
     QCOMPARE(form->chosenSupplier(), std::optional<qint64>(22));
     QCOMPARE(form->invoices().size(), 2);
     QVERIFY(!form->allocationField(5101));
@@ -475,7 +476,7 @@ void TestSupplierPaymentScreen::savingCannotBeDismissed()
     auto *form
         = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
     QVERIFY(SupplierFormBench::waitLoaded(form));
-    QTest::qWait(PosFormDialog::transitionMs + 20);
+    QVERIFY(AnimationWait::over(form));
     PosFind::child<PosMoneyField>(form, "paymentAmountField")
         ->lineEdit()
         ->setText(QStringLiteral("1000"));

@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "features/suppliers/newsupplierdialog.h"
 #include "features/suppliers/supplierdetaildialog.h"
 #include "features/suppliers/supplierdetailpage.h"
@@ -304,7 +305,7 @@ void TestSuppliersHubScreen::olderLoadIsDropped()
     QVERIFY(hub.waitLoaded());
     QCOMPARE(hub.names(), QStringList{QStringLiteral("جديد")});
     // Let the older answer arrive: it changes nothing.
-    QTest::qWait(900);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("supplier-balances")));
     QCOMPARE(hub.names(), QStringList{QStringLiteral("جديد")});
     QCOMPARE(hub.chips().first(), QStringLiteral("3,000 د.ع"));
     QVERIFY(!hub.screen->isLoading());
@@ -468,7 +469,7 @@ void TestSuppliersHubScreen::reloadsOnlyOnTrue()
     forms = SupplierBench::overlays<SupplierPaymentScreen>(window);
     QCOMPARE(forms.size(), 1);
     forms.first()->dismiss();
-    QTest::qWait(300);
+    QVERIFY(AnimationWait::gone(forms.first())); // its answer given and its closing over
     QCOMPARE(loads(), 1);
     QVERIFY(!hub.screen->isLoading());
 
@@ -487,8 +488,9 @@ void TestSuppliersHubScreen::reloadsOnlyOnTrue()
     PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->takeFormAnswer(true);
     QTRY_VERIFY(!PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->isLoading());
     detail->dismiss();
-    QTest::qWait(300);
+    QVERIFY(AnimationWait::gone(detail));
     QCOMPARE(loads(), 2);
+    QVERIFY(!hub.screen->isLoading()); // nor one on its way
 }
 
 void TestSuppliersHubScreen::detailClosedByItsButtonAfterASaveReloads()
@@ -507,8 +509,9 @@ void TestSuppliersHubScreen::detailClosedByItsButtonAfterASaveReloads()
         PosFind::child<SupplierDetailPage>(detail, "supplierDetailPage")->closeButton(),
         Qt::LeftButton);
     QCOMPARE(detail->result(), PosModalOverlay::Result::no);
-    QTest::qWait(200);
+    QVERIFY(AnimationWait::gone(detail));
     QCOMPARE(bench.server.count("GET", QStringLiteral("supplier-balances")), 1);
+    QVERIFY(!hub.screen->isLoading()); // nor one on its way
 
     // A payment saved from its header reloads the page, then its close button the hub.
     hub.screen->openDetail(hub.screen->suppliers().at(1));

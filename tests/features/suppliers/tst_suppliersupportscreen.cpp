@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "core/api/poserrortext.h"
 #include "core/utils/posmoney.h"
 #include "core/utils/postext.h"
@@ -284,7 +285,7 @@ void TestSupplierSupportScreen::searchShowsTheLatestSixResults()
         ->setText(QStringLiteral("abc"));
     QTRY_COMPARE(search->results().size(), 9);
     QCOMPARE(PosFind::child<QListView>(search, "productSearchResults")->model()->rowCount(), 6);
-    QTest::qWait(600);
+    QVERIFY(bench.server.waitUntilAnswered("GET", searchRoute));
     QCOMPARE(search->results().size(), 9);
     // A one-character text empties the list without asking.
     PosFind::child<PosSearchField>(search, "productSearchField")
@@ -337,7 +338,7 @@ void TestSupplierSupportScreen::supplierChangeDropsTheOtherSuppliersInvoices()
     form.screen->chooseSupplier(22);
     QTRY_VERIFY(form.screen->invoicesLoaded());
     QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->count(), 2);
-    QTest::qWait(400);
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("suppliers/*/invoices")));
     QCOMPARE(PosFind::child<QComboBox>(form.screen, "supportInvoice")->itemData(0).toLongLong(),
              qint64(5201));
     form.screen->chooseInvoice(5201);
@@ -404,7 +405,7 @@ void TestSupplierSupportScreen::answersTheOpener()
     SupplierFormBench bench;
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
-    QTest::qWait(PosFormDialog::transitionMs + 20);
+    QVERIFY(AnimationWait::over(form.screen));
     form.complete();
     if (how == QLatin1String("save"))
         QTest::mouseClick(PosFind::child<PosBusyButton>(form.screen, "posFormSave"),
@@ -424,7 +425,7 @@ void TestSupplierSupportScreen::savingCannotBeDismissed()
     bench.server.enqueue("POST", route, FakeReply::ok(QJsonObject()).delayed(400));
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
-    QTest::qWait(PosFormDialog::transitionMs + 20);
+    QVERIFY(AnimationWait::over(form.screen));
     form.complete();
     form.screen->save();
     QVERIFY(form.screen->isSaving());

@@ -35,6 +35,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <functional>
 
@@ -110,6 +111,8 @@ private slots:
 
 private:
     SupportChatState *state() const { return m_overlay->state(); }
+    // Waits for `count` more ticks of the poll timer: each was a chance to ask the server.
+    bool waitForPolls(int count) const;
     SupportChatPanel *panel() const
     {
         return PosFind::child<SupportChatPanel>(m_overlay, "supportPanel");
@@ -321,7 +324,7 @@ void TestSupportChat::listShowsFirstPageOnce()
     QCOMPARE(rows().at(1), QStringLiteral("تجديد الاشتراك السنوي"));
 
     // Nothing further is asked for while the list stays open.
-    QTest::qWait(pollMs * 4);
+    QVERIFY(waitForPolls(4));
     QCOMPARE(m_bench->server.count("GET", QStringLiteral("support/tickets")), 1);
     // A pull loads the context and the first page again.
     PosFind::child<SupportTicketListView>(panel(), "supportTicketListView")->pullToRefresh();
@@ -489,11 +492,20 @@ void TestSupportChat::composeFieldsKeepTheirHeights()
     QCOMPARE(heights(), empty);
 }
 
+bool TestSupportChat::waitForPolls(int count) const
+{
+    const auto *timer = state()->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!timer || !timer->isActive())
+        return false;
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    return QTest::qWaitFor([&ticks, count] { return ticks.size() >= count; }, 5000);
+}
+
 void TestSupportChat::pollRefreshesOnlyAnOpenConversation()
 {
     const QString closedRoute = ticketRoute(2987);
     open();
-    QTest::qWait(pollMs * 3);
+    QVERIFY(waitForPolls(3));
     QCOMPARE(m_bench->server.count("GET", closedRoute), 0);
 
     // A closed ticket is refreshed too, as long as it is shown and the panel is open.
@@ -515,9 +527,9 @@ void TestSupportChat::pollRefreshesOnlyAnOpenConversation()
     // On another view the timer runs but asks nothing.
     QTest::mouseClick(PosFind::child<PosFilledButton>(panel(), "supportNewTicket"), Qt::LeftButton);
     QVERIFY(state()->isPolling());
-    QTest::qWait(pollMs);
+    QVERIFY(waitForPolls(1));
     const int onCompose = m_bench->server.count("GET", closedRoute);
-    QTest::qWait(pollMs * 4);
+    QVERIFY(waitForPolls(4));
     QCOMPARE(m_bench->server.count("GET", closedRoute), onCompose);
 }
 
@@ -545,7 +557,8 @@ void TestSupportChat::refreshScrollsOnlyForNewMessages()
     state()->setPollInterval(pollMs);
     const int before = m_bench->server.count("GET", ticketRoute(55));
     QTRY_VERIFY(m_bench->server.count("GET", ticketRoute(55)) >= before + 2);
-    QTest::qWait(300);
+    QVERIFY(waitForPolls(2));
+    QVERIFY(m_bench->server.waitUntilAnswered("GET", ticketRoute(55)));
     QCOMPARE(bar->value(), 0);
 
     current = ticket(55, false, 15);
@@ -573,7 +586,7 @@ void TestSupportChat::closedTicket()
     state()->sendReply();
     QCOMPARE(PosFind::child<QLabel>(panel(), "supportError")->text(),
              QStringLiteral("التذكرة مغلقة. افتح تذكرة جديدة."));
-    QTest::qWait(pollMs * 2);
+    QVERIFY(waitForPolls(2));
     QCOMPARE(m_bench->server.count("POST", ticketRoute(2987) + QStringLiteral("/reply")), 0);
 
     QTest::mouseClick(PosFind::child<QPushButton>(chat, "supportClosedNewTicket"), Qt::LeftButton);
@@ -718,7 +731,7 @@ void TestSupportChat::staleTicketAnswerIsDropped()
     QCOMPARE(state()->view(), SupportChatState::View::list);
     QTRY_VERIFY(!state()->isBusy());
     openTicket(1);
-    QTest::qWait(300);
+    QVERIFY(m_bench->server.waitUntilAnswered("GET", ticketRoute(3012)));
     QCOMPARE(PosFind::child<QLabel>(panel(), "supportTitle")->text(), QStringLiteral("TCK-2987"));
 }
 

@@ -5,6 +5,7 @@
 #include "shared/widgets/postextbutton.h"
 #include "shared/widgets/postoast.h"
 #include "testenvironment.h"
+#include "testtime.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -87,7 +88,7 @@ void TestPosFeedback::longServerTextIsCutBeforeItIsLaidOut()
     QVERIFY(toast);
     QVERIFY(toast->heightForWidth(600) > 0);
     toast->grab();
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < TestTime::limit(3000), qPrintable(QString::number(clock.elapsed())));
 
     QVERIFY(toast->message().size() <= PosToast::maxMessageChars + 1);
     QVERIFY(toast->message().endsWith(QChar(0x2026)));

@@ -1,6 +1,7 @@
 #include "shared/widgets/posshadowpainter.h"
 
 #include "imagecompare.h"
+#include "testtime.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -116,7 +117,7 @@ void TestPosShadowPainter::boxOfEverySizeSharesOneBlur()
     for (int i = 1; i <= 50; ++i)
         PosShadowPainter::paint(&painter, QRectF(40, 40, 1000 + i * 3, 500 + i * 5), 18, shadow);
     // A blur of a box this large takes tens of milliseconds; fifty of them would be seconds.
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < TestTime::limit(1000), qPrintable(QString::number(timer.elapsed())));
 }
 
 QTEST_MAIN(TestPosShadowPainter)
