@@ -143,7 +143,8 @@ void listFigures(QTextStream &out, int rounds)
         body.setRows({});
         BenchLoop::drain();
         timer.start();
-        body.showRows(body.beginLoad(), decode(first));
+        body.loadStep();
+        body.showRows(decode(first));
         BenchLoop::drain();
         load.add(timer);
 
@@ -152,12 +153,14 @@ void listFigures(QTextStream &out, int rounds)
         BenchLoop::drain();
         const int position = bar->value();
         timer.start();
-        body.showRows(body.beginLoad(), decode(changed));
+        body.loadStep();
+        body.showRows(decode(changed));
         BenchLoop::drain();
         reload.add(timer);
         scrollKept = scrollKept && bar->value() == position && position > 0;
         // Back to the first answer, untimed, for the next round.
-        body.showRows(body.beginLoad(), decode(first));
+        body.loadStep();
+        body.showRows(decode(first));
         BenchLoop::drain();
     }
     // Where the reload's time goes: the same reload without the loading state in between (the

@@ -183,21 +183,19 @@ void PosShell::openPageOf(const NavItem &entry, const QString &key)
         focus->clearFocus();
     m_keyHold->hold();
     m_pageComing = true;
-    const quint64 ticket = ++m_pageTicket;
-    m_pages->afterNextFrame(this, [this, ticket, factory = entry.page, label = entry.label, key] {
-        // Another page was asked for since: that one is made instead.
-        if (ticket != m_pageTicket)
-            return;
-        m_pageComing = false;
-        QWidget *page = factory(m_registry, label);
-        m_pages->setPage(page, key);
-        // After the page's own first steps, which give the focus (the checkout's search field),
-        // and those it makes itself in (PosSteps).
-        PosSteps::afterSteps(page, m_keyHold, [hold = m_keyHold] { hold->release(); });
-        emit pageCreated(page, label);
-        if (m_resetPending)
-            QTimer::singleShot(0, this, &PosShell::rememberFirstEntry);
-    });
+    // Another page asked for before this one is made is made instead.
+    m_pages->afterNextFrame(
+        m_pageStep.startStep(), [this, factory = entry.page, label = entry.label, key] {
+            m_pageComing = false;
+            QWidget *page = factory(m_registry, label);
+            m_pages->setPage(page, key);
+            // After the page's own first steps, which give the focus (the checkout's search field),
+            // and those it makes itself in (PosSteps).
+            PosSteps::afterSteps(page, m_keyHold, [hold = m_keyHold] { hold->release(); });
+            emit pageCreated(page, label);
+            if (m_resetPending)
+                QTimer::singleShot(0, this, &PosShell::rememberFirstEntry);
+        });
 }
 
 void PosShell::renderSidebar(const QList<NavItem> &entries)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/navitem.h"
+#include "core/api/poscallslot.h"
 
 #include <QList>
 #include <QString>
@@ -101,7 +102,7 @@ private:
     QString m_currentLabel;
     QString m_pageKey;
     bool m_resetPending = false;
-    quint64 m_pageTicket = 0;
+    PosCallSlot m_pageStep; // the page to make after the next frame: a newer one drops it
     bool m_pageComing = false;
 
     StatusBanner *m_banner;

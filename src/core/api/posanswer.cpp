@@ -3,47 +3,14 @@
 #include "core/api/poserrortext.h"
 #include "core/utils/postext.h"
 
-namespace {
-
-// The innermost delivery under way on this thread.
-thread_local PosAnswer::Delivery *currentDelivery = nullptr;
-
-} // namespace
-
 PosAnswer::PosAnswer(const QJsonObject &answer)
     : m_answer(answer)
-    , m_errorsOrder(Delivery::orderOf(answer))
 {}
 
 PosAnswer::PosAnswer(const QJsonObject &answer, const QStringList &errorsOrder)
     : m_answer(answer)
     , m_errorsOrder(errorsOrder)
 {}
-
-PosAnswer::Delivery::Delivery(const QJsonObject &answer, const QStringList &errorsOrder)
-    : m_answer(answer)
-    , m_errorsOrder(errorsOrder)
-    , m_outer(currentDelivery)
-{
-    currentDelivery = this;
-}
-
-PosAnswer::Delivery::~Delivery()
-{
-    currentDelivery = m_outer;
-}
-
-QStringList PosAnswer::Delivery::orderOf(const QJsonObject &answer)
-{
-    for (const Delivery *delivery = currentDelivery; delivery; delivery = delivery->m_outer) {
-        // Only answers whose errors have an order to keep are compared, and those are small.
-        if (delivery->m_errorsOrder.isEmpty())
-            continue;
-        if (&delivery->m_answer == &answer || delivery->m_answer == answer)
-            return delivery->m_errorsOrder;
-    }
-    return {};
-}
 
 bool PosAnswer::statusOk() const
 {

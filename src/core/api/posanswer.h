@@ -31,8 +31,9 @@ public:
     };
 
     PosAnswer() = default;
-    // An answer handed to a success handler keeps the order of its `errors` (see Delivery);
-    // any other object reads them in the decoded order.
+    // A decoded object alone reads its `errors` in the decoded (sorted) order. A success
+    // handler that reads a refusal's errors takes `const PosAnswer &`: the envelope it is
+    // handed carries the order the server wrote them in.
     explicit PosAnswer(const QJsonObject &answer);
     PosAnswer(const QJsonObject &answer, const QStringList &errorsOrder);
 
@@ -69,26 +70,6 @@ public:
     // The same judgement for a value that is not (yet) an answer: the text of a `message`
     // or an `errors` entry, taken only when it is a text or a number.
     static std::optional<QString> scalarText(const QJsonValue &value);
-
-    // Lives while a success handler runs: an envelope read in it from the answer it was given
-    // takes the order of `errors` read from the answer's bytes, so a refusal's first field
-    // error is the one the server sent first without every handler passing the order along.
-    class Delivery
-    {
-    public:
-        Delivery(const QJsonObject &answer, const QStringList &errorsOrder);
-        ~Delivery();
-        Delivery(const Delivery &) = delete;
-        Delivery &operator=(const Delivery &) = delete;
-
-        // The order of `answer`'s errors when it is an answer being delivered, else empty.
-        static QStringList orderOf(const QJsonObject &answer);
-
-    private:
-        const QJsonObject &m_answer;
-        const QStringList &m_errorsOrder;
-        Delivery *m_outer;
-    };
 
 private:
     QJsonObject m_answer;

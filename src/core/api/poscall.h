@@ -26,7 +26,8 @@
 //                                });
 //
 // The success handler takes the answer (const QJsonObject &), its envelope
-// (const PosAnswer &) or its rows (const QList<QJsonObject> &, empty when it has none).
+// (const PosAnswer &, which keeps a refusal's `errors` in the order the server wrote them) or
+// its rows (const QList<QJsonObject> &, empty when it has none).
 // Exactly one handler runs, and only while `context` lives, so a screen that is gone never
 // hears of its requests. T is QJsonObject, QByteArray, QString, or void (sign-out).
 template<typename T>
@@ -99,8 +100,6 @@ public:
                        return;
                    }
                    if constexpr (std::is_invocable_v<Handler, QJsonObject>) {
-                       // The handler's envelope reads a refusal's errors in the server's order.
-                       const PosAnswer::Delivery delivery(outcome.object, outcome.errorsOrder);
                        onSuccess(outcome.object);
                    } else if constexpr (std::is_invocable_v<Handler, PosAnswer>) {
                        onSuccess(answer);

@@ -505,16 +505,14 @@ void AiHubScreen::attachFile(const QString &path)
         PosMessageBar::show(this, tooLargeText());
         return;
     }
-    // Only the latest pick counts; an earlier read still running is dropped when it ends.
-    const int serial = ++m_reading;
+    // Only the latest pick counts: an earlier read still running is dropped with its watcher.
+    QObject *step = m_reading.startStep();
     m_readingActive = true;
     render();
-    auto *watcher = new QFutureWatcher<ImageRead>(this);
-    connect(watcher, &QFutureWatcher<ImageRead>::finished, this, [this, watcher, serial, info] {
+    auto *watcher = new QFutureWatcher<ImageRead>(step);
+    connect(watcher, &QFutureWatcher<ImageRead>::finished, step, [this, watcher, info] {
         const ImageRead read = watcher->result();
         watcher->deleteLater();
-        if (serial != m_reading)
-            return;
         m_readingActive = false;
         if (read.tooLarge)
             PosMessageBar::show(this, tooLargeText());

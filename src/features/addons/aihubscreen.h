@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
 #include "core/api/posjson.h"
 #include "shared/widgets/posfiledialog.h"
 #include "shared/widgets/pospaneldialog.h"
@@ -53,7 +54,7 @@ public:
     bool isLoading() const { return m_loading; }
     bool isSending() const { return m_sending; }
     bool isSaving() const { return m_saving; }
-    bool isReadingImage() const { return m_reading > 0 && m_readingActive; }
+    bool isReadingImage() const { return m_readingActive; }
     QString errorText() const { return m_error; }
     int currentTab() const;
     const QList<QJsonObject> &messages() const { return m_messages; }
@@ -111,7 +112,7 @@ private:
     std::optional<qint64> m_conversationId;
     QList<QJsonObject> m_messages;
     std::optional<Attachment> m_attachment;
-    int m_reading = 0; // the serial of the latest pick
+    PosCallSlot m_reading; // the read of the latest pick
     bool m_readingActive = false;
 
     QTabWidget *m_tabs;

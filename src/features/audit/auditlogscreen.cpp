@@ -121,10 +121,9 @@ QList<QJsonObject> AuditLogScreen::entries() const
 
 void AuditLogScreen::load()
 {
-    const int serial = m_body->beginLoad();
-    m_api->auditLogs().then(
-        this,
-        PosAccept::asIs(),
-        [this, serial](const QJsonObject &answer) { m_body->showRows(serial, entriesOf(answer)); },
-        [this, serial](const PosApiError &) { m_body->showRows(serial, {}); });
+    m_body->load(m_api->auditLogs())
+        .then(
+            PosAccept::asIs(),
+            [this](const QJsonObject &answer) { m_body->showRows(entriesOf(answer)); },
+            [this](const PosApiError &) { m_body->showRows({}); });
 }

@@ -109,8 +109,8 @@ void BranchesHubScreen::followRights()
 void BranchesHubScreen::load()
 {
     // The scope's load never fails: a refused or failed one leaves its records as they were.
-    const int serial = m_page->body()->beginLoad();
-    m_scope->reload(this, [this, serial] { m_page->body()->showRows(serial, m_scope->items()); });
+    m_scope->reload(m_page->body()->loadStep(),
+                    [this] { m_page->body()->showRows(m_scope->items()); });
 }
 
 void BranchesHubScreen::toggleActive(const QJsonObject &record)

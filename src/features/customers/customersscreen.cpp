@@ -77,16 +77,14 @@ PosCard CustomersScreen::card(const QJsonObject &row)
 
 void CustomersScreen::load()
 {
-    const int serial = m_body->beginLoad();
-    m_api->customers(m_search->text().trimmed())
+    m_body->load(m_api->customers(m_search->text().trimmed()))
         .then(
-            this,
             PosAccept::asIs(),
-            [this, serial](const QJsonObject &answer) {
+            [this](const QJsonObject &answer) {
                 // A list that cannot be read is shown empty, as a failed load is.
-                m_body->showRows(serial, PosAnswer(answer).rows().value_or(QList<QJsonObject>{}));
+                m_body->showRows(PosAnswer(answer).rows().value_or(QList<QJsonObject>{}));
             },
-            [this, serial](const PosApiError &) { m_body->showRows(serial, {}); });
+            [this](const PosApiError &) { m_body->showRows({}); });
 }
 
 void CustomersScreen::create()

@@ -134,39 +134,30 @@ PosCard ReceivablesScreen::card(const QJsonObject &row)
 
 void ReceivablesScreen::load()
 {
-    const int serial = m_body->beginLoad();
-    m_api->receivablesSummary().then(
-        this,
-        PosAccept::asIs(),
-        [this, serial](const QJsonObject &answer) {
-            if (!m_body->isLatest(serial))
-                return;
-            // Kept aside until the debtors have answered too: both show together or not at all.
-            const QJsonObject summary = PosAnswer(answer).dataObject().value_or(QJsonObject());
-            m_api->receivablesCustomers(m_search->text().trimmed())
-                .then(
-                    this,
-                    PosAccept::asIs(),
-                    [this, serial, summary](const QJsonObject &debtors) {
-                        if (!m_body->isLatest(serial))
-                            return;
-                        m_summary = summary;
-                        m_body->showRows(serial,
-                                         PosAnswer(debtors).rows().value_or(QList<QJsonObject>{}));
-                    },
-                    [this, serial](const PosApiError &) {
-                        if (!m_body->isLatest(serial))
-                            return;
-                        m_summary = {};
-                        m_body->showRows(serial, {});
-                    });
-        },
-        [this, serial](const PosApiError &) {
-            if (!m_body->isLatest(serial))
-                return;
-            m_summary = {};
-            m_body->showRows(serial, {});
-        });
+    m_body->load(m_api->receivablesSummary())
+        .then(
+            PosAccept::asIs(),
+            [this](const QJsonObject &answer) {
+                // Kept aside until the debtors have answered too: both show together or not at
+                // all.
+                const QJsonObject summary = PosAnswer(answer).dataObject().value_or(QJsonObject());
+                m_body->loadNext(m_api->receivablesCustomers(m_search->text().trimmed()))
+                    .then(
+                        PosAccept::asIs(),
+                        [this, summary](const QJsonObject &debtors) {
+                            m_summary = summary;
+                            m_body->showRows(
+                                PosAnswer(debtors).rows().value_or(QList<QJsonObject>{}));
+                        },
+                        [this](const PosApiError &) {
+                            m_summary = {};
+                            m_body->showRows({});
+                        });
+            },
+            [this](const PosApiError &) {
+                m_summary = {};
+                m_body->showRows({});
+            });
 }
 
 void ReceivablesScreen::render()

@@ -138,13 +138,12 @@ void EmployeesScreen::followScope()
 
 void EmployeesScreen::load()
 {
-    const int serial = m_body->beginLoad();
     // A refused read lists nobody: rights are edited only on rows the server gave.
-    m_api->employees().then(
-        this,
-        PosAccept::only(PosAnswer::Data::list),
-        [this, serial](const PosAnswer &answer) { m_body->showRows(serial, staffRows(answer)); },
-        [this, serial](const PosApiError &) { m_body->showRows(serial, {}); });
+    m_body->load(m_api->employees())
+        .then(
+            PosAccept::only(PosAnswer::Data::list),
+            [this](const PosAnswer &answer) { m_body->showRows(staffRows(answer)); },
+            [this](const PosApiError &) { m_body->showRows({}); });
 }
 
 void EmployeesScreen::editPermissions(const QJsonObject &employee)

@@ -300,19 +300,16 @@ void NotificationPanel::load()
 {
     m_loadStarted = true;
     // Only the answer of the latest load is shown.
-    const int serial = m_body->beginLoad();
-    auto finish = [this, serial](const QList<QJsonObject> &rows) {
-        if (!m_body->isLatest(serial))
-            return;
+    auto finish = [this](const QList<QJsonObject> &rows) {
         m_items = rows;
-        m_body->showRows(serial, shownRows());
+        m_body->showRows(shownRows());
         emit loaded();
     };
-    m_api->notifications().then(
-        this,
-        PosAccept::asIs(),
-        [finish](const QJsonObject &answer) { finish(NotificationFeed::rowsOf(answer)); },
-        [finish](const PosApiError &) { finish({}); });
+    m_body->load(m_api->notifications())
+        .then(
+            PosAccept::asIs(),
+            [finish](const QJsonObject &answer) { finish(NotificationFeed::rowsOf(answer)); },
+            [finish](const PosApiError &) { finish({}); });
 }
 
 void NotificationPanel::setFilter(const QString &key)

@@ -153,12 +153,10 @@ QString CustomerPickerDialog::subtitle(const QJsonObject &row)
 
 void CustomerPickerDialog::load()
 {
-    const int serial = m_body->beginLoad();
-    m_api->customers(m_search->text().trimmed())
+    m_body->load(m_api->customers(m_search->text().trimmed()))
         .then(
-            this,
             PosAccept::asIs(),
-            [this, serial](const QJsonObject &answer) {
+            [this](const QJsonObject &answer) {
                 const QJsonValue data = PosAnswer(answer).data();
                 const QJsonValue items = data.isObject()
                                              ? data.toObject().value(QLatin1String("items"))
@@ -172,9 +170,9 @@ void CustomerPickerDialog::load()
                     }
                     rows.append(item.toObject());
                 }
-                m_body->showRows(serial, rows);
+                m_body->showRows(rows);
             },
-            [this, serial](const PosApiError &) { m_body->showRows(serial, {}); });
+            [this](const PosApiError &) { m_body->showRows({}); });
 }
 
 void CustomerPickerDialog::choose(int row)

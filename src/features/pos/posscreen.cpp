@@ -464,7 +464,6 @@ void PosScreen::bootstrapQuick()
                                                   m_state->setPinnedIds(pins);
                                                   m_state->setRecentSoldIds(sold);
                                                   m_state->setRecentSearches(searches);
-                                                  emit quickListsLoaded();
                                               };
                                         m_api->dashboard().then(
                                             this,
@@ -505,7 +504,7 @@ void PosScreen::onSearchChanged(const QString &text)
         return;
     }
     // Emptied: whatever answer is still on its way is no longer wanted.
-    ++m_searchSerial;
+    dropSearch();
     m_state->setSearching(false);
     m_state->setSearchResults({});
 }
@@ -519,7 +518,7 @@ void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
 {
     // An explicit search (Enter, a scan, a chip) replaces the typing search still waiting.
     m_debounce->stop();
-    const quint64 serial = ++m_searchSerial;
+    dropSearch();
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty()) {
         m_state->setSearching(false);
@@ -535,47 +534,43 @@ void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
     const std::optional<qint64> store = storeId();
     // The grid shows 40 cards: a search that matches the whole catalogue brings no more rows
     // than that onto the event loop, and keeps no more in the results.
-    m_api->searchProducts(trimmed, allBranches, branchId, PosScreenState::maxGridCards)
+    m_search
+        .start(m_api->searchProducts(trimmed, allBranches, branchId, PosScreenState::maxGridCards))
         .then(
-            this,
             PosAccept::asIs(),
-            [this, serial, query, trimmed, store, autoAddExactBarcode](const QJsonObject &answer) {
+            [this, query, trimmed, store, autoAddExactBarcode](const QJsonObject &answer) {
                 const std::optional<QList<QJsonObject>> rows = itemRows(answer);
                 if (!rows) {
-                    failSearch(serial);
+                    failSearch();
                     return;
                 }
-                // Every answered search is remembered, scans included.
+                // Every answered search is remembered, scans included; a newer search drops
+                // the rest of this one as well.
+                QObject *step = m_search.startStep();
                 m_session->pushRecentSearch(query, store)
                     .then(
-                        this,
-                        [this, serial, trimmed, store, rows, autoAddExactBarcode] {
+                        step,
+                        [this, step, trimmed, store, rows, autoAddExactBarcode] {
                             m_session->readRecentSearches(store).then(
-                                this,
-                                [this, serial, trimmed, rows, autoAddExactBarcode](
+                                step,
+                                [this, trimmed, rows, autoAddExactBarcode](
                                     const QStringList &recent) {
                                     m_state->setRecentSearches(recent);
-                                    finishSearch(serial, trimmed, *rows, autoAddExactBarcode);
+                                    finishSearch(trimmed, *rows, autoAddExactBarcode);
                                 },
-                                [this, serial](const PosStorageError &) { failSearch(serial); });
+                                [this](const PosStorageError &) { failSearch(); });
                         },
-                        [this, serial](const PosStorageError &) { failSearch(serial); });
+                        [this](const PosStorageError &) { failSearch(); });
             },
-            [this, serial](const PosApiError &) { failSearch(serial); });
+            [this](const PosApiError &) { failSearch(); });
     // Shown once the request is on its way: the screen's render does not hold it back.
     m_state->setSearching(true);
 }
 
-void PosScreen::finishSearch(quint64 serial,
-                             const QString &trimmed,
+void PosScreen::finishSearch(const QString &trimmed,
                              const QList<QJsonObject> &rows,
                              bool autoAddExactBarcode)
 {
-    if (serial != m_searchSerial) {
-        // Typed on, emptied or searched again since: only the latest search is shown.
-        emit searchFinished(trimmed);
-        return;
-    }
     if (autoAddExactBarcode && rows.size() == 1) {
         const QJsonValue code = rows.first().value(QLatin1String("barcode"));
         const QString barcode = code.isString()   ? code.toString()
@@ -599,13 +594,21 @@ void PosScreen::finishSearch(quint64 serial,
     emit searchFinished(trimmed);
 }
 
-void PosScreen::failSearch(quint64 serial)
+void PosScreen::failSearch()
 {
-    if (serial == m_searchSerial) {
-        m_state->setSearchResults({});
-        m_state->setSearching(false);
-    }
+    m_state->setSearchResults({});
+    m_state->setSearching(false);
     emit searchFinished(QString());
+}
+
+void PosScreen::dropSearch()
+{
+    // Typed on, emptied or searched again: only the latest search is shown. The one dropped
+    // still finishes, from the event loop rather than inside the keystroke that dropped it.
+    if (!m_state->searching())
+        return;
+    m_search.drop();
+    QTimer::singleShot(0, this, [this] { emit searchFinished(QString()); });
 }
 
 void PosScreen::focusSearch()

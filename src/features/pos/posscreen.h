@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
 #include "features/pos/posscandetector.h"
 #include "features/pos/salesubmission.h"
 
@@ -109,12 +110,8 @@ signals:
     void productAdded(int position);
     // One search has finished (shown, or dropped for a later one).
     void searchFinished(const QString &query);
-    // The quick lists are loaded.
-    void quickListsLoaded();
     // A dialog opened with openDialog has closed.
     void dialogClosed();
-    // checkout() has run to its end, whatever the outcome.
-    void checkoutFinished();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -148,11 +145,11 @@ private:
     void commitAdd(const PosProductOffer &offer, const QString &unit);
     // A row whose price is not known: the product's own row is fetched, then added.
     void fetchAndAdd(const QJsonObject &row);
-    void finishSearch(quint64 serial,
-                      const QString &trimmed,
-                      const QList<QJsonObject> &rows,
-                      bool autoAddExactBarcode);
-    void failSearch(quint64 serial);
+    void
+    finishSearch(const QString &trimmed, const QList<QJsonObject> &rows, bool autoAddExactBarcode);
+    void failSearch();
+    // Abandons the search under way, if any: it finishes as dropped for a later one.
+    void dropSearch();
     void showReadyToPrint();
     void escapePressed();
     void deletePressed();
@@ -212,7 +209,7 @@ private:
     BeforeScan m_beforeScan;
     QTimer *m_debounce;
     QString m_pendingQuery;
-    quint64 m_searchSerial = 0;
+    PosCallSlot m_search; // the search under way: its request, then remembering it
     bool m_bootstrapStarted = false;
     bool m_firstShow = true;
     bool m_dialogOpen = false;

@@ -223,7 +223,6 @@ void PosScreen::endCheckout()
 {
     m_checkoutRunning = false;
     m_state->setSubmitting(false);
-    emit checkoutFinished();
 }
 
 void PosScreen::resetInvoice()

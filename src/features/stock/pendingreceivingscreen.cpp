@@ -143,16 +143,15 @@ ReceiveShipmentScreen *PendingReceivingScreen::receiptPage() const
 void PendingReceivingScreen::load()
 {
     // No branch parameter: the pending invoices are the same in every branch.
-    const int serial = m_page->body()->beginLoad();
-    m_api->pendingInvoices().then(
-        this,
-        PosAccept::asIs(),
-        [this, serial](const QJsonObject &answer) {
-            m_page->body()->showRows(serial,
-                                     PosAnswer(answer).rows().value_or(QList<QJsonObject>()));
-        },
-        // A failed read looks like an empty list, whose refresh button retries.
-        [this, serial](const PosApiError &) { m_page->body()->showRows(serial, {}); });
+    m_page->body()
+        ->load(m_api->pendingInvoices())
+        .then(
+            PosAccept::asIs(),
+            [this](const QJsonObject &answer) {
+                m_page->body()->showRows(PosAnswer(answer).rows().value_or(QList<QJsonObject>()));
+            },
+            // A failed read looks like an empty list, whose refresh button retries.
+            [this](const PosApiError &) { m_page->body()->showRows({}); });
 }
 
 void PendingReceivingScreen::open(const QJsonObject &row)

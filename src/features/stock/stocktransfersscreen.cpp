@@ -101,17 +101,16 @@ void StockTransfersScreen::followScope()
 void StockTransfersScreen::load()
 {
     // Not scoped by the current branch: the store's transfers go from one branch to another.
-    const int serial = m_page->body()->beginLoad();
-    m_api->stockTransfers().then(
-        this,
-        PosAccept::asIs(),
-        [this, serial](const QJsonObject &answer) {
-            m_page->body()->showRows(serial,
-                                     PosAnswer(answer).rows().value_or(QList<QJsonObject>()));
-        },
-        [this, serial](const PosApiError &error) {
-            m_page->body()->showError(serial, BranchProvider::friendlyError(error));
-        });
+    m_page->body()
+        ->load(m_api->stockTransfers())
+        .then(
+            PosAccept::asIs(),
+            [this](const QJsonObject &answer) {
+                m_page->body()->showRows(PosAnswer(answer).rows().value_or(QList<QJsonObject>()));
+            },
+            [this](const PosApiError &error) {
+                m_page->body()->showError(BranchProvider::friendlyError(error));
+            });
 }
 
 void StockTransfersScreen::act(const QJsonObject &row, const QString &action)

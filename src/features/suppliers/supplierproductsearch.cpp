@@ -179,7 +179,6 @@ void SupplierProductSearch::show(const QList<QJsonObject> &rows)
             height += m_view->sizeHintForRow(i);
         m_view->setFixedHeight(qMin(height + 2, m_maxHeight));
     }
-    emit resultsChanged();
 }
 
 void SupplierProductSearch::setSearching(bool searching)

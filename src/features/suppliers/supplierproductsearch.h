@@ -42,7 +42,6 @@ public:
 
 signals:
     void picked(const QJsonObject &product);
-    void resultsChanged();
 
 private:
     void search(const QString &query, quint64 serial);

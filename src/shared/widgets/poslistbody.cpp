@@ -19,7 +19,14 @@ PosListBody::PosListBody(QWidget *parent)
     : QWidget(parent)
     , m_model(new PosRowModel(this))
     , m_stack(new QStackedWidget(this))
+    , m_spinnerDelay(new QTimer(this))
 {
+    m_spinnerDelay->setSingleShot(true);
+    m_spinnerDelay->setInterval(reloadSpinnerDelayMs);
+    connect(m_spinnerDelay, &QTimer::timeout, this, [this] {
+        if (m_state == State::loading)
+            setState(State::loading);
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_stack);
@@ -102,45 +109,45 @@ QString PosListBody::errorText() const
     return m_state == State::error ? m_error->title() : QString();
 }
 
-int PosListBody::beginLoad()
+QObject *PosListBody::loadStep()
 {
-    const int serial = ++m_serial;
+    QObject *step = m_load.startStep();
+    beginLoad();
+    return step;
+}
+
+void PosListBody::beginLoad()
+{
     if (m_state != State::list || m_model->rowCount() == 0) {
+        m_spinnerDelay->stop();
         setState(State::loading);
-        return serial;
+        return;
     }
     // A reload of rows in view: they stay until the answer replaces them in place, so a quick
     // answer hides and repaints nothing; only a slow one brings the spinner.
     m_state = State::loading;
     emit stateChanged(m_state);
-    QTimer::singleShot(reloadSpinnerDelayMs, this, [this, serial] {
-        if (m_state == State::loading && isLatest(serial))
-            setState(State::loading);
-    });
-    return serial;
+    m_spinnerDelay->start();
 }
 
-bool PosListBody::showRows(int serial, const QList<QJsonObject> &rows)
+void PosListBody::showRows(const QList<QJsonObject> &rows)
 {
-    if (!isLatest(serial))
-        return false;
+    m_spinnerDelay->stop();
     m_model->setRows(rows);
     setState(rows.isEmpty() && m_empty ? State::empty : State::list);
-    return true;
 }
 
-bool PosListBody::showError(int serial, const QString &text)
+void PosListBody::showError(const QString &text)
 {
-    if (!isLatest(serial))
-        return false;
+    m_spinnerDelay->stop();
     m_error->setTitle(text);
     setState(State::error);
-    return true;
 }
 
 void PosListBody::setRows(const QList<QJsonObject> &rows)
 {
-    showRows(++m_serial, rows);
+    m_load.drop();
+    showRows(rows);
 }
 
 void PosListBody::setState(State state)

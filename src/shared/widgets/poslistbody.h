@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/api/poscallslot.h"
 #include "core/theme/postint.h"
 
 #include <QJsonObject>
@@ -12,15 +13,16 @@ class PosSpinner;
 class QAbstractItemView;
 class QListView;
 class QStackedWidget;
+class QTimer;
 
 // The body of a list screen: exactly one of loading (a spinner), empty (a placeholder), error
-// (a message) and the list, over one PosRowModel. Each load takes a serial from beginLoad();
-// only the answer of the latest load is shown, so an older answer arriving last is dropped.
+// (a message) and the list, over one PosRowModel. The body holds its load in a PosCallSlot:
+// a new load drops the one before, so an older answer arriving last is never heard.
 //
-//     const int load = m_body->beginLoad();
-//     m_api->customers().then(this, PosAccept::only(PosAnswer::Data::rows),
-//         [this, load](const QList<QJsonObject> &rows) { m_body->showRows(load, rows); },
-//         [this, load](const PosApiError &error) { m_body->showError(load, errorText(error)); });
+//     m_body->load(m_api->customers())
+//         .then(PosAccept::only(PosAnswer::Data::rows),
+//               [this](const QList<QJsonObject> &rows) { m_body->showRows(rows); },
+//               [this](const PosApiError &error) { m_body->showError(errorText(error)); });
 //
 // Rows come in through a diff (PosRowModel::setRows), so a reload keeps the selection and the
 // scroll position. Without an empty widget, an empty answer shows the empty list.
@@ -51,16 +53,31 @@ public:
     bool isLoading() const { return m_state == State::loading; }
     QString errorText() const;
 
-    // Starts a load and returns its serial; shows the spinner. Rows already in view stay shown
-    // for a short while (the state is loading meanwhile): a quick reload replaces them in place.
-    int beginLoad();
-    bool isLatest(int serial) const { return serial == m_serial; }
-    // The answer of load `serial`: shown when it is the latest load, dropped otherwise.
-    // Returns whether it was shown.
-    bool showRows(int serial, const QList<QJsonObject> &rows);
-    bool showError(int serial, const QString &text);
+    // Starts a load with `call`, dropping the load before, and shows the spinner. Rows already
+    // in view stay shown for a short while (the state is loading meanwhile): a quick reload
+    // replaces them in place.
+    template<typename T>
+    PosCallSlot::Started<T> load(const PosCall<T> &call)
+    {
+        const PosCallSlot::Started<T> started = m_load.start(call);
+        beginLoad();
+        return started;
+    }
+    // The same for a load that is no request (a shared object's reload): what is bound to the
+    // context handed back is dropped by the next load.
+    QObject *loadStep();
+    // The next request of the load under way (its first answer asks for more): dropped by the
+    // next load like the first.
+    template<typename T>
+    PosCallSlot::Started<T> loadNext(const PosCall<T> &call)
+    {
+        return m_load.start(call);
+    }
+    // The answer of the load: call these from its handlers, which run only for the latest load.
+    void showRows(const QList<QJsonObject> &rows);
+    void showError(const QString &text);
     // Rows already at hand (a filter over the rows held): shown now, and any load still
-    // running is forgotten.
+    // running is dropped.
     void setRows(const QList<QJsonObject> &rows);
 
 signals:
@@ -70,6 +87,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void beginLoad();
     void setState(State state);
 
     PosRowModel *m_model;
@@ -82,5 +100,6 @@ private:
     QListView *m_listView = nullptr;
     PosTint m_spinnerTint{&PosColors::brand};
     State m_state = State::loading;
-    int m_serial = 0;
+    QTimer *m_spinnerDelay; // a reload of rows in view brings the spinner only when it is slow
+    PosCallSlot m_load;
 };

@@ -422,14 +422,13 @@ void TestPosAnswer::firstErrorsEntryIsTheOneSentFirst()
     api.heartbeat().then(
         this,
         PosAccept::asIs(),
-        [&](const QJsonObject &answer) {
+        [&](const PosAnswer &envelope) {
             finished = true;
-            const PosAnswer envelope(answer);
             refused = envelope.isRefusal();
             refusal = PosErrorText::ofRefusal(envelope, QStringLiteral("فشل"));
-            // A copy of the answer read within the handler is the same answer.
-            const QJsonObject copy = answer;
-            copied = PosErrorText::ofRefusal(PosAnswer(copy), QStringLiteral("فشل"));
+            // A copy of the envelope is the same answer, its errors' order included.
+            const PosAnswer copy = envelope;
+            copied = PosErrorText::ofRefusal(copy, QStringLiteral("فشل"));
         },
         [&](const PosApiError &failure) {
             finished = true;

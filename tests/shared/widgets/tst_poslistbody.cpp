@@ -1,3 +1,6 @@
+#include "core/api/posaccept.h"
+#include "core/api/poscall.h"
+#include "core/api/posrequest.h"
 #include "core/theme/postheme.h"
 #include "posfind.h"
 #include "shared/widgets/poscarddelegate.h"
@@ -8,6 +11,7 @@
 #include "testenvironment.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QListView>
 #include <QScrollBar>
@@ -28,6 +32,43 @@ QList<QJsonObject> rows(int count, int first = 1)
                                   {QStringLiteral("name"), QStringLiteral("فرع %1").arg(id)}});
     return result;
 }
+
+// A load of `body` answered by hand: its rows are shown, a failure as the error "x".
+class Load
+{
+public:
+    explicit Load(PosListBody &body)
+        : m_request(new PosRequest(&body))
+    {
+        body.load(PosCall<QJsonObject>(m_request))
+            .then(
+                PosAccept::asIs(),
+                [&body](const QList<QJsonObject> &rows) { body.showRows(rows); },
+                [&body](const PosApiError &) { body.showError(QStringLiteral("x")); });
+    }
+
+    void answer(const QList<QJsonObject> &rows)
+    {
+        QJsonArray list;
+        for (const QJsonObject &row : rows)
+            list.append(row);
+        PosRequestOutcome outcome;
+        outcome.ok = true;
+        outcome.object
+            = QJsonObject{{QStringLiteral("status"), true}, {QStringLiteral("data"), list}};
+        m_request->finish(outcome);
+    }
+
+    void fail()
+    {
+        PosRequestOutcome outcome;
+        outcome.error = PosApiError();
+        m_request->finish(outcome);
+    }
+
+private:
+    PosRequest *m_request;
+};
 
 // The one page of the body's stack that is shown.
 QWidget *shownPage(PosListBody &body)
@@ -85,27 +126,25 @@ void TestPosListBody::showsExactlyOneState()
              true);
 
     // No empty widget: an empty answer shows the (empty) list.
-    int load = body.beginLoad();
-    QVERIFY(body.showRows(load, {}));
+    Load(body).answer({});
     QCOMPARE(body.state(), State::list);
     QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
 
     PosEmptyState *empty = body.emptyState();
     empty->setTitle(QStringLiteral("لا توجد فروع"));
-    load = body.beginLoad();
+    Load emptyLoad(body);
     QCOMPARE(body.state(), State::loading);
-    QVERIFY(body.showRows(load, {}));
+    emptyLoad.answer({});
     QCOMPARE(body.state(), State::empty);
     QCOMPARE(shownPage(body), empty);
 
-    load = body.beginLoad();
-    QVERIFY(body.showError(load, QStringLiteral("تعذر الاتصال بالخادم")));
+    body.loadStep();
+    body.showError(QStringLiteral("تعذر الاتصال بالخادم"));
     QCOMPARE(body.state(), State::error);
     QCOMPARE(shownPage(body), PosFind::child<PosEmptyState>(body, "listError"));
     QCOMPARE(body.errorText(), QStringLiteral("تعذر الاتصال بالخادم"));
 
-    load = body.beginLoad();
-    QVERIFY(body.showRows(load, rows(3)));
+    Load(body).answer(rows(3));
     QCOMPARE(body.state(), State::list);
     QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
     QCOMPARE(body.model()->rowCount(), 3);
@@ -116,22 +155,24 @@ void TestPosListBody::onlyTheLatestLoadIsShown()
 {
     PosListBody body;
     QSignalSpy states(&body, &PosListBody::stateChanged);
-    const int first = body.beginLoad();
-    const int second = body.beginLoad();
-    QVERIFY(body.showRows(second, rows(2, 10)));
-    // The first answer comes last: dropped, whatever it carries.
-    QVERIFY(!body.showRows(first, rows(5)));
-    QVERIFY(!body.showError(first, QStringLiteral("x")));
+    Load first(body);
+    Load firstFailing(body);
+    Load second(body);
+    second.answer(rows(2, 10));
+    // The older answers come last: dropped, whatever they carry.
+    first.answer(rows(5));
+    firstFailing.fail();
     QCOMPARE(body.state(), State::list);
     QCOMPARE(body.model()->rows(), rows(2, 10));
 
-    // A third load still running when the answer of the second came: still loading.
-    const int third = body.beginLoad();
-    QVERIFY(!body.showRows(second, rows(1)));
+    // A later load still running when the answer of an older one comes: still loading.
+    Load older(body);
+    Load third(body);
+    older.answer(rows(1));
     QCOMPARE(body.state(), State::loading);
     // Rows set directly (a filter over rows held) make the running load stale.
     body.setRows(rows(1, 20));
-    QVERIFY(!body.showRows(third, rows(4)));
+    third.answer(rows(4));
     QCOMPARE(body.model()->rows(), rows(1, 20));
     QCOMPARE(states.size(), 3); // (it starts loading) list → loading → list
 }
@@ -142,7 +183,7 @@ void TestPosListBody::reloadKeepsTheScrollPosition()
     body.resize(400, 300);
     body.listView()->setItemDelegate(new PosCardDelegate(body.listView(), plainCard));
     body.show();
-    QVERIFY(body.showRows(body.beginLoad(), rows(200)));
+    Load(body).answer(rows(200));
     QVERIFY(QTest::qWaitForWindowExposed(&body));
     QScrollBar *bar = body.listView()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 1000);
@@ -154,20 +195,20 @@ void TestPosListBody::reloadKeepsTheScrollPosition()
     for (int i = 0; i < 200; i += 20)
         next[i].insert(QStringLiteral("name"), QStringLiteral("مغيّر"));
     // While the reload runs the rows stay in view (loading all the same).
-    const int reload = body.beginLoad();
+    Load reload(body);
     QCOMPARE(body.state(), State::loading);
     QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
-    QVERIFY(body.showRows(reload, next));
+    reload.answer(next);
     QCoreApplication::processEvents();
     QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
     QCOMPARE(bar->value(), position);
     QCOMPARE(body.listView()->indexAt(QPoint(10, 10)), top);
 
     // A slow answer: the spinner comes after a moment, and the rows come back with the answer.
-    const int slow = body.beginLoad();
+    Load slow(body);
     QTRY_VERIFY(shownPage(body) != PosFind::child<QAbstractItemView>(body, "listView"));
     QVERIFY(shownPage(body)->findChild<QWidget *>(QStringLiteral("listSpinner"))->isVisible());
-    QVERIFY(body.showRows(slow, next));
+    slow.answer(next);
     QCOMPARE(shownPage(body), PosFind::child<QAbstractItemView>(body, "listView"));
     QCOMPARE(body.model()->rowCount(), 200);
 }
