@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 #else
+#include <QCoreApplication>
 #include <QLockFile>
 #endif
 
@@ -77,7 +78,16 @@ bool PosInstanceLock::tryAcquire()
     // Held for as long as the application runs: only a lock whose process is gone is stale,
     // never one that is merely old.
     m_lock->setStaleLockTime(0);
-    return m_lock->tryLock(0);
+    if (m_lock->tryLock(0))
+        return true;
+    // A lock that names this very process was left by a copy that died under the same number
+    // (numbers come back; Wine gives a new session the same ones): nobody holds it.
+    qint64 holder = 0;
+    if (m_lock->error() != QLockFile::LockFailedError
+        || !m_lock->getLockInfo(&holder, nullptr, nullptr)
+        || holder != QCoreApplication::applicationPid())
+        return false;
+    return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
 }
 
 #endif

@@ -39,9 +39,8 @@ PosPdfBlocks receiptOf(int lines)
     PosPdfBlocks blocks;
     blocks.append(PosPdfBlock::line(QStringLiteral("صيدلية النور"), font, true));
     for (int line = 1; line <= lines; ++line)
-        blocks.append(PosPdfBlock::row(QStringLiteral("صنف %1").arg(line),
-                                       QStringLiteral("%1,500").arg(line),
-                                       font));
+        blocks.append(PosPdfBlock::row(
+            QStringLiteral("صنف %1").arg(line), QStringLiteral("%1,500").arg(line), font));
     blocks.append(PosPdfBlock::divider());
     blocks.append(PosPdfBlock::row(QStringLiteral("الإجمالي"), QStringLiteral("9,999"), font));
     return blocks;
