@@ -25,6 +25,10 @@ public:
 
     // Starts the back-office and the application and waits for the lock screen's window.
     bool start();
+    // Stops the application as a crash or a power cut would and starts it again with what it
+    // stored (tokens, preferences, queue); waits until its window shows the workspace, as it
+    // does when the stored sign-in holds.
+    bool restartSignedIn();
     // Opens the role's PIN dialog with a click, types the PIN by keys, presses Return, and
     // waits for the workspace window to be shown and settled.
     bool signIn(Role role);
@@ -52,6 +56,7 @@ public:
 
 private:
     bool fail(const QString &why);
+    bool startApp();
 
     QTemporaryDir m_dir;
     QString m_colorScheme;
