@@ -45,6 +45,18 @@ constexpr int entriesFromTop = 12;
 
 } // namespace
 
+std::optional<QString> AcceptanceRun::skipReason(const char *function)
+{
+    const QString name = QString::fromLatin1(function);
+    const QStringList lines = qEnvironmentVariable("LUNETH_ROADS_SKIP").split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0 && line.left(colon).trimmed() == name)
+            return line.mid(colon + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
 AcceptanceRun::AcceptanceRun(const QString &colorScheme)
     : m_colorScheme(colorScheme)
     , m_server(m_dir.filePath(u"requests.jsonl"_s))

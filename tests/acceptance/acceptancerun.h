@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <optional>
+
 // One road through the application from the outside: the demo back-office and the real
 // application on the test's X display, signed in by a click and a PIN typed through the X
 // server. Places to click come from the X server (where the window is) and the workspace's
@@ -16,6 +18,10 @@ class AcceptanceRun
 {
 public:
     enum class Role { cashier, owner };
+
+    // Why the road `function` is left out here, when LUNETH_ROADS_SKIP says so: one line a
+    // road, "function: reason" (scripts/windows-test names those Wine cannot run).
+    static std::optional<QString> skipReason(const char *function);
 
     // Time-outs, generous: the suite runs beside a hundred other tests.
     static constexpr int startLimitMs = 60000;

@@ -103,6 +103,8 @@ void TestCashierRoads::initTestCase()
 
 void TestCashierRoads::init()
 {
+    if (const auto why = AcceptanceRun::skipReason(QTest::currentTestFunction()))
+        QSKIP(qPrintable(*why));
     m_run.emplace(u"light"_s);
     QVERIFY2(m_run->start(), qPrintable(m_run->why()));
 }
