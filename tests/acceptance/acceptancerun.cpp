@@ -86,6 +86,13 @@ bool AcceptanceRun::startApp()
 bool AcceptanceRun::restartSignedIn()
 {
     m_app.stop();
+    // The window of the stopped copy may outlive it for a moment (under Wine its process ends
+    // after the launcher): the next one is judged only once it is gone.
+    const QDeadlineTimer gone(stepLimitMs);
+    while (!window().isEmpty() && !gone.hasExpired())
+        QTest::qWait(100);
+    if (!window().isEmpty())
+        return fail(u"the stopped application's window stayed on screen"_s);
     if (!startApp())
         return false;
     const QDeadlineTimer deadline(startLimitMs);
