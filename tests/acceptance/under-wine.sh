@@ -17,4 +17,8 @@ fi
 # No Mono or Gecko installer dialogs; Wine's own messages stay out of the program's output.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# The fonts Wine lists as the system's (scripts/windows-test leaves out one no Windows has).
+if [[ -n "${LUNETH_WINE_FONTCONFIG:-}" ]]; then
+    export FONTCONFIG_FILE="$LUNETH_WINE_FONTCONFIG"
+fi
 exec wine "$@"
