@@ -1,5 +1,6 @@
 #include "acceptancerun.h"
 
+#include "core/theme/postheme.h"
 #include "screengrab.h"
 #include "screenwait.h"
 #include "xtestinput.h"
@@ -10,6 +11,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +45,18 @@ constexpr int entriesFromTop = 12;
 
 } // namespace
 
+std::optional<QString> AcceptanceRun::skipReason(const char *function)
+{
+    const QString name = QString::fromLatin1(function);
+    const QStringList lines = qEnvironmentVariable("LUNETH_ROADS_SKIP").split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon > 0 && line.left(colon).trimmed() == name)
+            return line.mid(colon + 1).trimmed();
+    }
+    return std::nullopt;
+}
+
 AcceptanceRun::AcceptanceRun(const QString &colorScheme)
     : m_colorScheme(colorScheme)
     , m_server(m_dir.filePath(u"requests.jsonl"_s))
@@ -67,12 +82,70 @@ std::unique_ptr<QProcess> AcceptanceRun::startSecondCopy()
         {qEnvironmentVariable("DISPLAY"), m_server.origin(), m_colorScheme});
 }
 
+bool AcceptanceRun::startApp()
+{
+    if (!m_app.start({qEnvironmentVariable("DISPLAY"), m_server.origin(), m_colorScheme}))
+        return fail(u"the application did not start"_s);
+    return true;
+}
+
+bool AcceptanceRun::restartSignedIn()
+{
+    m_app.stop();
+    // The window of the stopped copy may outlive it for a moment (under Wine its process ends
+    // after the launcher): the next one is judged only once it is gone.
+    const QDeadlineTimer gone(stepLimitMs);
+    while (!window().isEmpty() && !gone.hasExpired())
+        QTest::qWait(100);
+    if (!window().isEmpty())
+        return fail(u"the stopped application's window stayed on screen"_s);
+    if (!startApp())
+        return false;
+    const QDeadlineTimer deadline(startLimitMs);
+    while (window().width() < 1100 && !deadline.hasExpired())
+        QTest::qWait(100);
+    if (window().width() < 1100)
+        return fail(u"started again, the application did not open its workspace"_s);
+    // The window takes the workspace's size under the splash already: the workspace is there
+    // once the side bar shows its current entry, filled with the accent's orange gradient.
+    const QRect sideBar(at(-270, 150), at(-1, -60));
+    const QColor accent = PosTheme::colors().accent;
+    const auto orange = [accent](const QImage &shot) {
+        qsizetype near = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb pixel = shot.pixel(x, y);
+                near += qAbs(qRed(pixel) - accent.red()) < 16
+                        && qAbs(qGreen(pixel) - accent.green()) < 48
+                        && qAbs(qBlue(pixel) - accent.blue()) < 64;
+            }
+        }
+        return near > shot.width() * shot.height() / 50;
+    };
+    const auto shown
+        = ScreenWait::until(sideBar, orange, int(std::max<qint64>(deadline.remainingTime(), 0)));
+    if (!shown)
+        return fail(u"started again, the application showed no workspace"_s);
+    // No click gives it the keyboard: the window manager does, once the window is mapped.
+    const auto focused = [] {
+        return run(u"xdotool"_s, {u"getwindowfocus"_s, u"getwindowname"_s}).trimmed()
+               == windowTitle;
+    };
+    while (!focused() && !deadline.hasExpired())
+        QTest::qWait(100);
+    if (!focused())
+        return fail(u"started again, the application's window did not get the keyboard"_s);
+    ScreenWait::settled(pageArea(), 5000);
+    m_sideBarAtBottom = false;
+    return true;
+}
+
 bool AcceptanceRun::start()
 {
     if (!m_server.start())
         return fail(m_server.why());
-    if (!m_app.start({qEnvironmentVariable("DISPLAY"), m_server.origin(), m_colorScheme}))
-        return fail(u"the application did not start"_s);
+    if (!startApp())
+        return false;
     // The lock screen is up once its two role buttons are painted, each in its own colour
     // (the splash before it shows neither).
     const QPoint centre = screenCentre();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 // One road through the application from the outside: the demo back-office and the real
 // application on the test's X display, signed in by a click and a PIN typed through the X
@@ -20,6 +21,10 @@ class AcceptanceRun
 public:
     enum class Role { cashier, owner };
 
+    // Why the road `function` is left out here, when LUNETH_ROADS_SKIP says so: one line a
+    // road, "function: reason" (scripts/windows-test names those Wine cannot run).
+    static std::optional<QString> skipReason(const char *function);
+
     // Time-outs, generous: the suite runs beside a hundred other tests.
     static constexpr int startLimitMs = TestTime::limit(60000);
     static constexpr int stepLimitMs = TestTime::limit(15000);
@@ -28,6 +33,10 @@ public:
 
     // Starts the back-office and the application and waits for the lock screen's window.
     bool start();
+    // Stops the application as a crash or a power cut would and starts it again with what it
+    // stored (tokens, preferences, queue); waits until its window shows the workspace, as it
+    // does when the stored sign-in holds.
+    bool restartSignedIn();
     // Opens the role's PIN dialog with a click, types the PIN by keys, presses Return, and
     // waits for the workspace window to be shown and settled.
     bool signIn(Role role);
@@ -57,6 +66,7 @@ public:
 
 private:
     bool fail(const QString &why);
+    bool startApp();
 
     QTemporaryDir m_dir;
     QString m_colorScheme;

@@ -21,6 +21,14 @@ PosProcess::~PosProcess()
     stop();
 }
 
+QStringList PosProcess::command()
+{
+    const QString configured = qEnvironmentVariable("LUNETH_POS_COMMAND").trimmed();
+    if (configured.isEmpty())
+        return {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral(LUNETH_POS_EXECUTABLE)};
+    return QProcess::splitCommand(configured);
+}
+
 bool PosProcess::start(const Options &options)
 {
     stop();
@@ -28,8 +36,11 @@ bool PosProcess::start(const Options &options)
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The keyring script makes its scratch home under TMPDIR: ours, removed with this object.
+    // The keyring script keeps its home here, removed with this object: a start after a stop
+    // finds the tokens, preferences and queue the one before left.
     environment.insert(QStringLiteral("TMPDIR"), m_scratch.path());
+    environment.insert(QStringLiteral("WITH_SECRET_SERVICE_HOME"),
+                       m_scratch.filePath(QStringLiteral("home")));
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LUNETH_COLOR_SCHEME"), options.colorScheme);
     m_process->setProcessEnvironment(environment);
@@ -40,12 +51,10 @@ bool PosProcess::start(const Options &options)
         prctl(PR_SET_PDEATHSIG, SIGTERM);
     });
     // The script clears DISPLAY for its daemons; the application is given it back.
-    m_process->start(QStringLiteral(LUNETH_WITH_SECRET_SERVICE),
-                     {QStringLiteral("env"),
-                      QStringLiteral("DISPLAY=") + options.display,
-                      QStringLiteral("QT_QPA_PLATFORM=xcb"),
-                      QStringLiteral(LUNETH_POS_EXECUTABLE),
-                      QStringLiteral("--api-host=") + options.origin});
+    m_process->start(
+        QStringLiteral(LUNETH_WITH_SECRET_SERVICE),
+        QStringList{QStringLiteral("env"), QStringLiteral("DISPLAY=") + options.display} + command()
+            + QStringList{QStringLiteral("--api-host=") + options.origin});
     return m_process->waitForStarted(10000);
 }
 

@@ -2,14 +2,21 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 
 // The real `luneth-pos` executable, started as a cashier's desktop starts it: on the given X
 // display, against the given back-office, with a throwaway Secret Service keyring for its
-// tokens and a fresh home for its preferences and offline queue. It runs in a process group
-// of its own, so stopping it stops the keyring and the session bus it came with.
+// tokens and a home of this object's own for its preferences and offline queue, kept from one
+// start to the next. It runs in a process group of its own, so stopping it stops the keyring
+// and the session bus it came with.
+//
+// LUNETH_POS_COMMAND, when set, is the command line that starts the application instead of
+// the executable built here (a program and its first arguments, split at spaces, e.g. a
+// launcher and the path of another build); "--api-host=..." is added after it. It runs with
+// the same display, home and environment.
 class PosProcess
 {
 public:
@@ -37,6 +44,8 @@ public:
     std::unique_ptr<QProcess> startSecondCopy(const Options &options);
 
 private:
+    static QStringList command();
+
     QTemporaryDir m_scratch;
     std::unique_ptr<QProcess> m_process;
     QByteArray m_output;

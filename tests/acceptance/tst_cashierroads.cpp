@@ -1,11 +1,12 @@
 // A cashier's roads through the real application, from the outside: the executable against
 // the demo back-office on a display of the test's own, driven only by key presses and clicks
 // sent through the X server, judged from the screen, from what the back-office received and
-// from the printed PDFs. "--no-window-manager" runs the same roads on a bare X server.
+// from the printed documents. "--no-window-manager" runs the same roads on a bare X server.
 
 #include "acceptancerun.h"
 #include "core/theme/postheme.h"
 #include "pdftools.h"
+#include "printedtext.h"
 #include "privatecups.h"
 #include "screengrab.h"
 #include "screenwait.h"
@@ -93,6 +94,7 @@ private slots:
     void keysComeBackAfterTheSecondStartIsRefused();
     void signInWindowIsCentredAfterEverySignOut();
     void saleQueuedOfflineIsRecordedOnce();
+    void signInIsKeptAcrossARestart();
 
 private:
     // Signs the cashier in and scans the paracetamol box at scanner speed, without a click.
@@ -119,6 +121,8 @@ void TestCashierRoads::initTestCase()
 
 void TestCashierRoads::init()
 {
+    if (const auto why = AcceptanceRun::skipReason(QTest::currentTestFunction()))
+        QSKIP(qPrintable(*why));
     m_run.emplace(u"light"_s);
     QVERIFY2(m_run->start(), qPrintable(m_run->why()));
 }
@@ -237,9 +241,14 @@ void TestCashierRoads::saleIsPostedOncePrintedAndCelebrated()
              qPrintable(u"%1 documents printed, not the receipt and the label"_s.arg(
                  jobs.size() - printedBefore)));
     bool totalPrinted = false;
-    for (qsizetype i = printedBefore; i < jobs.size(); ++i)
-        totalPrinted = totalPrinted || PdfTools::text(jobs.at(i).pdf).contains(paracetamolTotal);
-    QVERIFY2(totalPrinted, "no printed document shows the sale's total 1,500");
+    QStringList printed;
+    for (qsizetype i = printedBefore; i < jobs.size(); ++i) {
+        printed.append(PrintedText::read(jobs.at(i).pdf));
+        totalPrinted = totalPrinted || printed.constLast().contains(paracetamolTotal);
+    }
+    QVERIFY2(totalPrinted,
+             qPrintable(u"no printed document shows the sale's total 1,500; they read:\n"_s
+                        + printed.join(u"\n---\n"_s).left(2000)));
 
     QCOMPARE(m_run->server().requests(DemoServerProcess::route(u"POST"_s, u"sales"_s)).size(), 1);
 }
@@ -459,6 +468,30 @@ void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()
         kept += sale.value("repeated_key"_L1).toBool() ? 0 : 1;
     QCOMPARE(kept, 1);
     QCOMPARE(DemoServerProcess::body(sales.constFirst()).value("items"_L1).toArray().size(), 1);
+}
+
+// The cashier signs in, and the application ends as a crash or a power cut ends it: started
+// again, it opens the workspace with the stored sign-in, no PIN asked, and the checkout takes
+// a scan.
+void TestCashierRoads::signInIsKeptAcrossARestart()
+{
+    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    const auto signIn = DemoServerProcess::route(u"POST"_s, u"auth/login-pin"_s);
+    const auto me = DemoServerProcess::route(u"GET"_s, u"auth/me"_s);
+    const qsizetype checksBefore = m_run->server().requests(me).size();
+
+    QVERIFY2(m_run->restartSignedIn(), qPrintable(m_run->why()));
+    QVERIFY2(m_run->server().requests(me).size() > checksBefore,
+             "started again, the application did not check its stored sign-in");
+    QCOMPARE(m_run->server().requests(signIn).size(), 1);
+    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
+    QVERIFY(XTestInput::key(u"Return"_s));
+    QVERIFY2(
+        m_run->server().waitFor(
+            [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
+        "after the restart a scan typed with no click sent no product search");
+    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+             "after the restart a scan shows no line in the cart");
 }
 
 int main(int argc, char *argv[])

@@ -49,6 +49,8 @@ void TestInputRoads::initTestCase()
 
 void TestInputRoads::init()
 {
+    if (const auto why = AcceptanceRun::skipReason(QTest::currentTestFunction()))
+        QSKIP(qPrintable(*why));
     m_run.emplace(u"light"_s);
     QVERIFY2(m_run->start(), qPrintable(m_run->why()));
 }

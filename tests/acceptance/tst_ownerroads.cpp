@@ -98,6 +98,7 @@ class TestOwnerRoads : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void everyPageEntersWithATransition_data();
     void everyPageEntersWithATransition();
@@ -130,6 +131,12 @@ void TestOwnerRoads::initTestCase()
 {
     TestEnvironment::prepare(u"tst_ownerroads"_s);
     QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+}
+
+void TestOwnerRoads::init()
+{
+    if (const auto why = AcceptanceRun::skipReason(QTest::currentTestFunction()))
+        QSKIP(qPrintable(*why));
 }
 
 void TestOwnerRoads::cleanup()

@@ -7,12 +7,14 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -173,6 +175,7 @@ struct Laid
 {
     std::vector<Placed> placed;
     qreal width = 0;
+    qreal height = 0; // of the content
     QPageLayout pageLayout;
 };
 
@@ -254,6 +257,7 @@ Laid layOutPage(const PosPdfBlocks &blocks, const PosPageFormat &format, QPdfWri
         placed.push_back(std::move(item));
     }
 
+    laid.height = y;
     const qreal contentPoints = std::ceil(y / unitsPerPoint);
     laid.pageLayout = rollLayout(format, std::max(1.0, contentPoints) + 2 * format.marginPoints);
     writer->setPageLayout(laid.pageLayout);
@@ -274,6 +278,23 @@ void paintPage(const Laid &laid, QPainter *painter)
         for (const auto &[paragraph, offset] : item.texts)
             paragraph.layout->draw(painter, QPointF(offset.x(), item.top + offset.y()));
     }
+}
+
+// Where each page starts when the content runs over pages `pageHeight` long: a page ends
+// before the block that would cross its end, and a block taller than a page is cut.
+std::vector<qreal> pageStarts(const Laid &laid, qreal pageHeight)
+{
+    std::vector<qreal> starts{0};
+    for (std::size_t i = 0; i < laid.placed.size(); ++i) {
+        const qreal top = laid.placed[i].top;
+        const qreal bottom = i + 1 < laid.placed.size() ? laid.placed[i + 1].top : laid.height;
+        if (bottom - starts.back() <= pageHeight)
+            continue;
+        starts.push_back(top > starts.back() ? top : starts.back() + pageHeight);
+        while (bottom - starts.back() > pageHeight)
+            starts.push_back(starts.back() + pageHeight);
+    }
+    return starts;
 }
 
 } // namespace
@@ -307,14 +328,38 @@ bool paint(const PosPdfBlocks &blocks, const PosPageFormat &format, QPagedPaintD
     QPdfWriter metrics(&unused);
     metrics.setResolution(resolution);
     const Laid laid = layOutPage(blocks, format, &metrics);
-    if (!device->setPageLayout(laid.pageLayout))
+    const QPageLayout own = device->pageLayout();
+    const bool onRoll = device->setPageLayout(laid.pageLayout);
+    // A printer with no page of the roll's size (an office printer, a driver that takes no
+    // custom size) keeps its own page: the content at its top right, narrowed to its
+    // printable width when wider, over as many pages as it needs.
+    if (!onRoll && (!device->setPageLayout(own) || device->width() <= 0 || device->height() <= 0))
         return false;
     QPainter painter;
     if (!painter.begin(device))
         return false;
-    const qreal scale = qreal(device->logicalDpiX()) / resolution;
-    painter.scale(scale, scale);
-    paintPage(laid, &painter);
+    qreal scale = qreal(device->logicalDpiX()) / resolution;
+    if (onRoll) {
+        painter.scale(scale, scale);
+        paintPage(laid, &painter);
+        return painter.end();
+    }
+    scale = std::min(scale, device->width() / laid.width);
+    const std::vector<qreal> starts = pageStarts(laid, device->height() / scale);
+    for (std::size_t page = 0; page < starts.size(); ++page) {
+        if (page > 0 && !device->newPage()) {
+            painter.end();
+            return false;
+        }
+        const qreal end = page + 1 < starts.size() ? starts[page + 1] : laid.height;
+        painter.save();
+        painter.translate(device->width() - laid.width * scale, 0);
+        painter.scale(scale, scale);
+        painter.setClipRect(QRectF(0, 0, laid.width, end - starts[page]));
+        painter.translate(0, -starts[page]);
+        paintPage(laid, &painter);
+        painter.restore();
+    }
     return painter.end();
 }
 

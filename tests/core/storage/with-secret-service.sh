@@ -3,14 +3,23 @@
 # throwaway, unlocked keyring under a temporary home, so no real keyring is ever touched.
 # Fails when the daemons cannot be started: the test must not run without the service.
 # Leaves nothing behind: the keyring daemon is stopped and the temporary home removed.
+# WITH_SECRET_SERVICE_HOME names a home to use and keep instead, its keyring unlocked again by
+# the next run (a program started again after a stop finds what it stored).
 set -euo pipefail
 
 for tool in dbus-run-session dbus-send gnome-keyring-daemon; do
     command -v "$tool" >/dev/null || { echo "with-secret-service: $tool is missing" >&2; exit 1; }
 done
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+if [[ -n "${WITH_SECRET_SERVICE_HOME:-}" ]]; then
+    scratch=$WITH_SECRET_SERVICE_HOME
+    mkdir -p "$scratch"
+    export SECRET_SERVICE_PASSWORD=throwaway
+else
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    export SECRET_SERVICE_PASSWORD="throwaway-$RANDOM$RANDOM"
+fi
 export HOME=$scratch
 export XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config XDG_CACHE_HOME=$scratch/cache
 export XDG_RUNTIME_DIR=$scratch/runtime
@@ -23,9 +32,10 @@ unset DISPLAY WAYLAND_DISPLAY
 # dbus-daemon complains about its file limit in containers; that line is noise.
 status=0
 dbus-run-session -- bash -c '
-    printf "%s" "throwaway-$RANDOM$RANDOM" \
+    printf "%s" "$SECRET_SERVICE_PASSWORD" \
         | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
     keyring=$!
+    unset SECRET_SERVICE_PASSWORD
     trap "kill $keyring 2>/dev/null; wait $keyring 2>/dev/null || true" EXIT
     for _ in $(seq 100); do
         if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
