@@ -1,6 +1,7 @@
 #include "posprocess.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <csignal>
@@ -60,11 +61,10 @@ bool PosProcess::start(const Options &options)
 
 std::unique_ptr<QProcess> PosProcess::startSecondCopy(const Options &options)
 {
-    // The keyring script made the running copy's home in our scratch folder.
-    const QStringList homes = QDir(m_scratch.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    if (homes.size() != 1)
+    // The running copy's home, kept in our scratch folder (start()).
+    const QString home = m_scratch.filePath(QStringLiteral("home"));
+    if (!QFileInfo(home).isDir())
         return nullptr;
-    const QString home = m_scratch.path() + QLatin1Char('/') + homes.first();
     auto second = std::make_unique<QProcess>();
     second->setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -75,12 +75,13 @@ std::unique_ptr<QProcess> PosProcess::startSecondCopy(const Options &options)
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("DISPLAY"), options.display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     environment.insert(QStringLiteral("LUNETH_COLOR_SCHEME"), options.colorScheme);
     second->setProcessEnvironment(environment);
     second->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    second->start(QStringLiteral(LUNETH_POS_EXECUTABLE),
-                  {QStringLiteral("--api-host=") + options.origin});
+    // The same command as the running copy's (another build's, under Wine, when configured).
+    second->start(QStringLiteral("env"),
+                  command() + QStringList{QStringLiteral("--api-host=") + options.origin});
     if (!second->waitForStarted(10000))
         return nullptr;
     return second;
