@@ -222,10 +222,7 @@ int pageFigures(QTextStream &out, int rounds)
 {
     DemoBench bench;
     AuthProvider *auth = bench.auth();
-    if (!BenchLoop::waitFor([auth] { return auth->ready(); }))
-        return 1;
-    auth->loginWithPinRole(QStringLiteral("0852"), QStringLiteral("admin"));
-    if (!BenchLoop::waitFor([auth] { return auth->isSignedIn(); }))
+    if (!BenchLoop::signIn(auth, QStringLiteral("0852"), QStringLiteral("admin")))
         return 1;
     bench.server.on("GET",
                     QStringLiteral("branches"),

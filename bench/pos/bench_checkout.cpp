@@ -172,10 +172,7 @@ int main(int argc, char **argv)
 
     PosRegistry registry;
     AuthProvider *auth = registry.auth();
-    if (!BenchLoop::waitFor([auth] { return auth->ready(); }))
-        return 1;
-    auth->loginWithPinRole(QStringLiteral("1234"), QStringLiteral("cashier"));
-    if (!BenchLoop::waitFor([auth] { return auth->isSignedIn(); }))
+    if (!BenchLoop::signIn(auth, QStringLiteral("1234"), QStringLiteral("cashier")))
         return 1;
 
     PosScreen screen(&registry, registry.offlineSync());

@@ -59,10 +59,7 @@ int main(int argc, char **argv)
 
     PosRegistry registry;
     AuthProvider *auth = registry.auth();
-    if (!BenchLoop::waitFor([auth] { return auth->ready(); }))
-        return 1;
-    auth->loginWithPinRole(QStringLiteral("0852"), QStringLiteral("admin"));
-    if (!BenchLoop::waitFor([auth] { return auth->isSignedIn(); }))
+    if (!BenchLoop::signIn(auth, QStringLiteral("0852"), QStringLiteral("admin")))
         return 1;
 
     // Connected before the shell's own handler, so it marks each notification as it goes out.

@@ -1,5 +1,7 @@
 #include "benchloop.h"
 
+#include "state/authprovider.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,6 +17,14 @@ bool waitFor(const std::function<bool()> &condition, int ms)
     while (!condition() && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     return condition();
+}
+
+bool signIn(AuthProvider *auth, const QString &pin, const QString &role)
+{
+    if (!waitFor([auth] { return auth->ready(); }))
+        return false;
+    auth->loginWithPinRole(pin, role);
+    return waitFor([auth] { return auth->isSignedIn(); });
 }
 
 void idle(int ms)
