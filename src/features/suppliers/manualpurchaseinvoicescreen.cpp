@@ -371,36 +371,11 @@ void ManualPurchaseInvoiceScreen::findAttempt(const PosResendCheck::Found &found
         found(std::nullopt);
         return;
     }
-    setSaving(true);
-    m_api->supplierInvoices(*supplier).then(
+    SupplierForms::findRecorded(
         this,
-        PosAccept::only(PosAnswer::Data::any),
-        [this, found, number](const PosAnswer &answer) {
-            setSaving(false);
-            const std::optional<QList<QJsonObject>> rows = answer.rows();
-            if (!rows) {
-                found(std::nullopt);
-                return;
-            }
-            for (const QJsonObject &row : *rows) {
-                if (PosRow::text(row.value(QLatin1String("invoice_number"))) == number) {
-                    found(true);
-                    return;
-                }
-            }
-            // Not on the first page of several: it may be on another.
-            const QJsonObject meta = answer.dataObject()
-                                         .value_or(QJsonObject())
-                                         .value(QLatin1String("meta"))
-                                         .toObject();
-            if (meta.value(QLatin1String("last_page")).toInt(1) > 1) {
-                found(std::nullopt);
-                return;
-            }
-            found(false);
+        m_api->supplierInvoices(*supplier),
+        [number](const QJsonObject &row) {
+            return PosRow::text(row.value(QLatin1String("invoice_number"))) == number;
         },
-        [this, found](const PosApiError &) {
-            setSaving(false);
-            found(std::nullopt);
-        });
+        found);
 }

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace SupplierForms {
@@ -70,6 +71,42 @@ void postSave(PosFormDialog *form,
                     });
         },
         saved);
+}
+
+void findRecorded(PosFormDialog *form,
+                  const PosCall<QJsonObject> &list,
+                  const RowMatch &matches,
+                  const PosResendCheck::Found &found)
+{
+    form->setSaving(true);
+    list.then(
+        form,
+        PosAccept::only(PosAnswer::Data::any),
+        [form, matches, found](const PosAnswer &answer) {
+            form->setSaving(false);
+            const std::optional<QList<QJsonObject>> rows = answer.rows();
+            if (!rows) {
+                found(std::nullopt);
+                return;
+            }
+            if (std::any_of(rows->cbegin(), rows->cend(), matches)) {
+                found(true);
+                return;
+            }
+            const QJsonObject meta = answer.dataObject()
+                                         .value_or(QJsonObject())
+                                         .value(QLatin1String("meta"))
+                                         .toObject();
+            if (meta.value(QLatin1String("last_page")).toInt(1) > 1) {
+                found(std::nullopt);
+                return;
+            }
+            found(false);
+        },
+        [form, found](const PosApiError &) {
+            form->setSaving(false);
+            found(std::nullopt);
+        });
 }
 
 PosShadowCard *newCard(QWidget *parent)

@@ -42,6 +42,15 @@ void postSave(PosFormDialog *form,
               const SaveCall &call,
               const QString &savedText,
               const PosResendCheck::Probe &probe = {});
+// For a PosResendCheck probe: tells `found` whether a row of what `list` answers `matches` the
+// record an attempt would have made. Yes when one does; no when none does on a list that is
+// whole; not known on a failure or on the first page of several, where it may be on another.
+// The form is busy meanwhile.
+using RowMatch = std::function<bool(const QJsonObject &row)>;
+void findRecorded(PosFormDialog *form,
+                  const PosCall<QJsonObject> &list,
+                  const RowMatch &matches,
+                  const PosResendCheck::Found &found);
 
 // The white form card with the small shadow, following the theme.
 PosShadowCard *newCard(QWidget *parent);

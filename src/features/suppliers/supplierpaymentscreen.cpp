@@ -528,29 +528,13 @@ void SupplierPaymentScreen::findAttempt(const PosResendCheck::Found &found)
         return;
     }
     const double amount = attempt.value(QLatin1String("amount")).toDouble();
-    setSaving(true);
-    m_api->supplierPayments(*supplier).then(
+    SupplierForms::findRecorded(
         this,
-        PosAccept::only(PosAnswer::Data::any),
-        [this, found, reference, amount](const PosAnswer &answer) {
-            setSaving(false);
-            const std::optional<QList<QJsonObject>> rows = answer.rows();
-            if (!rows) {
-                found(std::nullopt);
-                return;
-            }
-            for (const QJsonObject &row : *rows) {
-                if (PosRow::text(row.value(QLatin1String("reference_number"))) == reference
-                    && std::abs(Rules::asDouble(row.value(QLatin1String("amount"))) - amount)
-                           < 0.005) {
-                    found(true);
-                    return;
-                }
-            }
-            found(false);
+        m_api->supplierPayments(*supplier),
+        [reference, amount](const QJsonObject &row) {
+            return PosRow::text(row.value(QLatin1String("reference_number"))) == reference
+                   && std::abs(Rules::asDouble(row.value(QLatin1String("amount"))) - amount)
+                          < 0.005;
         },
-        [this, found](const PosApiError &) {
-            setSaving(false);
-            found(std::nullopt);
-        });
+        found);
 }

@@ -82,6 +82,7 @@ private slots:
     void refusedSaveKeepsTheForm();
     void retryAfterALostAnswerIsRecordedOnce_data();
     void retryAfterALostAnswerIsRecordedOnce();
+    void paymentNotOnTheFirstOfSeveralPagesIsAskedAbout();
     void recordedPaymentWithAReferenceIsFound();
     void refusedPaymentGetsANewKey();
     void demoFailsWhenAsked_data();
@@ -617,6 +618,38 @@ void TestSupplierPaymentScreen::recordedPaymentWithAReferenceIsFound()
     QCOMPARE(bench.server.count("GET", route), 1);
     QCOMPARE(bench.toast(), SupplierPaymentScreen::savedText());
     QVERIFY(!bench.window->findChild<PosConfirmDialog *>());
+}
+
+// The supplier's payments come a page at a time: one not on the first of several pages may be
+// on another, so the cashier is asked before it goes again rather than told it was not made.
+void TestSupplierPaymentScreen::paymentNotOnTheFirstOfSeveralPagesIsAskedAbout()
+{
+    SupplierFormBench bench;
+    const QString route = QStringLiteral("supplier-payments");
+    bench.server.enqueue("POST", route, FakeReply::dropped());
+    const QJsonObject other{{QStringLiteral("reference_number"), QStringLiteral("R-1")},
+                            {QStringLiteral("amount"), 5000}};
+    const QJsonObject meta{{QStringLiteral("current_page"), 1}, {QStringLiteral("last_page"), 3}};
+    bench.server.enqueue("GET",
+                         route,
+                         FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray{other}},
+                                                   {QStringLiteral("meta"), meta}}));
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
+    QVERIFY(SupplierFormBench::waitLoaded(form));
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")
+        ->lineEdit()
+        ->setText(QStringLiteral("5000"));
+    PosFind::child<QLineEdit>(form, "paymentReference")->setText(QStringLiteral("R-5000"));
+    form->save();
+    QTRY_VERIFY(!form->isSaving());
+
+    form->save();
+    PosConfirmDialog *ask = nullptr;
+    QTRY_VERIFY((ask = bench.window->findChild<PosConfirmDialog *>()) != nullptr);
+    QCOMPARE(ask->message(), PosWriteIntent::resendRiskText());
+    QCOMPARE(bench.server.count("GET", route), 1);
+    QCOMPARE(bench.server.count("POST", route), 1);
 }
 
 void TestSupplierPaymentScreen::refusedPaymentGetsANewKey()
