@@ -6,6 +6,7 @@
 #include "testenvironment.h"
 #include "testreading.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -35,7 +36,8 @@ SmartReportsProvider *activeState(DemoBench &bench, const DemoSignIn &who = owne
                    && state->lastBranchRevision() == bench.branches()->revision();
         },
         5000);
-    QTest::qWait(50); // the refresh the revision scheduled
+    // The refresh the revision scheduled runs now, so the wait below sees it end.
+    QCoreApplication::sendPostedEvents(state, QEvent::MetaCall);
     const bool idle = QTest::qWaitFor([state] { return !state->loadingOverview(); }, 5000);
     return settled && idle ? state : nullptr;
 }

@@ -314,8 +314,9 @@ void TestSystemStatusProvider::overlappingPollsPostEachSaleOnce()
             });
     SystemStatusProvider provider(m_api.get(), m_offline.get(), 15ms);
     QTRY_VERIFY_WITH_TIMEOUT(m_offline->queue().isEmpty() && !m_offline->isReplaying(), 10000);
-    // Let a few more overlapping polls end.
-    QTest::qWait(150);
+    // A few more overlapping polls end.
+    QVERIFY(
+        m_server->waitForAnswers("GET", heartbeat, m_server->answeredCount("GET", heartbeat) + 3));
     provider.dispose();
 
     QVERIFY(m_server->count("GET", heartbeat) > 10);

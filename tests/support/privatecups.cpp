@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -266,6 +267,41 @@ QList<PrivateCups::Job> PrivateCups::jobs(const QString &queue) const
     }
     std::sort(found.begin(), found.end(), [](const Job &a, const Job &b) { return a.id < b.id; });
     return found;
+}
+
+std::optional<QList<PrivateCups::Job>> PrivateCups::jobsSentBefore(const QString &queue,
+                                                                   int timeoutMs) const
+{
+    const QString probe = m_dir.filePath(QStringLiteral("probe"));
+    QString output;
+    if (!writeFile(probe, "probe", readable)
+        || !run(QStringLiteral("lp"),
+                {QStringLiteral("-d"),
+                 queue,
+                 QStringLiteral("-t"),
+                 QStringLiteral("probe"),
+                 QStringLiteral("-o"),
+                 QStringLiteral("raw"),
+                 probe},
+                &output))
+        return std::nullopt;
+    // "request id is QUEUE-7 (1 file(s))"
+    const QRegularExpressionMatch id
+        = QRegularExpression(QStringLiteral("request id is ") + QRegularExpression::escape(queue)
+                             + QStringLiteral("-(\\d+) "))
+              .match(output);
+    if (!id.hasMatch())
+        return std::nullopt;
+    const QString stem = QDir(outputFolder()).filePath(queue + QLatin1Char('-') + id.captured(1));
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!QFileInfo::exists(stem + QStringLiteral(".pdf"))) {
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QThread::msleep(20);
+    }
+    QFile::remove(stem + QStringLiteral(".pdf"));
+    QFile::remove(stem + QStringLiteral(".title"));
+    return jobs(queue);
 }
 
 QList<PrivateCups::Job>

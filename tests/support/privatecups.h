@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 // A CUPS scheduler of the test's own: configuration, spool, logs and its socket in a
 // temporary folder, reached through CUPS_SERVER, so no system service is touched. Its
@@ -45,6 +46,11 @@ public:
     };
     // Waits (bounded) until `count` jobs have been written for `queue` since it was added.
     QList<Job> waitForJobs(const QString &queue, int count, int timeoutMs = 10000) const;
+    // The jobs written for `queue` before now, once all of them are: a job of its own is sent
+    // and waited for (bounded), then removed; the queue prints one job at a time, in the
+    // order they came, so every job sent before it has been written. Nothing when it could
+    // not be sent or did not come out in time.
+    std::optional<QList<Job>> jobsSentBefore(const QString &queue, int timeoutMs = 10000) const;
     QList<Job> jobs(const QString &queue) const;
     // Files written, for the demo: the folder the capture queues write into.
     QString outputFolder() const;

@@ -445,7 +445,8 @@ void TestPosApi::handlersAreDroppedWithTheirContext()
     auto kept = record(m_api->branches(), this);
     screen.reset();
     QTRY_VERIFY(kept->finished);
-    QTest::qWait(20);
+    QVERIFY(
+        m_server->waitForAnswers("GET", QStringLiteral("branches"), 2)); // the dropped one's too
     QVERIFY(!dropped->finished);
 }
 

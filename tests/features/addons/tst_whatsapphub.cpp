@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "core/utils/postext.h"
 #include "demobench.h"
 #include "features/addons/whatsappconnectiontab.h"
@@ -417,18 +418,24 @@ void TestWhatsAppHub::disconnectAsksFirst()
     for (bool yes : {false, true}) {
         QTest::mouseClick(PosFind::child<PosOutlinedButton>(hub.hub, "whatsappDisconnect"),
                           Qt::LeftButton);
-        PosConfirmDialog *ask = nullptr;
+        QPointer<PosConfirmDialog> ask;
         QVERIFY(QTest::qWaitFor([&] {
             ask = hub.window.findChild<PosConfirmDialog *>();
             return ask && ask->isOpen();
         }));
         QCOMPARE(ask->title(), QStringLiteral("قطع الاتصال؟"));
         yes ? ask->confirm() : ask->reject();
-        QTest::qWait(300);
+        // A confirmed dialog is gone before its request reaches the server: the answer is
+        // waited for first, then the dialog's end, so the next one opens over a clear window.
+        if (yes)
+            QVERIFY(bench.server.waitForAnswers("POST", QStringLiteral("whatsapp/disconnect"), 1));
+        QVERIFY(AnimationWait::gone(ask));
         QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/disconnect")), yes ? 1 : 0);
     }
     QVERIFY(
         QTest::qWaitFor([&] { return hub.state()->status() == QLatin1String("disconnected"); }));
+    // The refused one sent nothing either: it would have gone before the confirmed one.
+    QCOMPARE(bench.server.count("POST", QStringLiteral("whatsapp/disconnect")), 1);
 }
 
 void TestWhatsAppHub::templatesEditAndToggle()
@@ -447,7 +454,7 @@ void TestWhatsAppHub::templatesEditAndToggle()
     reminder.remove(QStringLiteral("is_active"));
     for (bool save : {false, true}) {
         hub.templatesTab()->editTemplate(reminder);
-        PosDialog *dialog = nullptr;
+        QPointer<PosDialog> dialog;
         QVERIFY(QTest::qWaitFor([&] {
             dialog = hub.window.findChild<PosDialog *>(QStringLiteral("whatsappTemplateDialog"));
             return dialog && dialog->isOpen();
@@ -459,7 +466,12 @@ void TestWhatsAppHub::templatesEditAndToggle()
                     .startsWith(QStringLiteral("المتغيرات: {pharmacy_name}  {customer_name}")));
         dialog->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral(" نص جديد \n"));
         save ? dialog->confirm() : dialog->reject();
-        QTest::qWait(300);
+        // The dialog closes before its request arrives: the server's side is waited for first
+        // (the save, and the templates read of the reload its answer starts), then the
+        // dialog's end, so the next one opens over a clear window.
+        if (save)
+            QVERIFY(bench.server.waitForAnswers("GET", QStringLiteral("whatsapp/templates"), 2));
+        QVERIFY(AnimationWait::gone(dialog));
     }
     QVERIFY(hub.settled());
     const QList<RecordedRequest> sent

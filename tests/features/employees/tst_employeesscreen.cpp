@@ -392,10 +392,13 @@ void TestEmployeesScreen::branchesButtonOnlyForAdministratorsOfMultiBranchStores
     QCOMPARE(!page.screen->rowDelegate()->branchesRect(first).isEmpty(), offered);
     QVERIFY(!page.screen->rowDelegate()->permissionsRect(first).isEmpty());
     page.screen->editBranches(page.row(1));
-    QTest::qWait(200);
-    QCOMPARE(page.screen->findChild<BranchAssignDialog *>() != nullptr, offered);
-    if (!offered)
-        QCOMPARE(bench.server.count("GET", QStringLiteral("branches/1/employees")), 0);
+    if (offered) {
+        QVERIFY(page.dialog<BranchAssignDialog>()); // once each branch's staff is read
+        return;
+    }
+    QTest::qWait(200); // nothing is asked, nor opened, later either: no event tells
+    QVERIFY(!page.screen->findChild<BranchAssignDialog *>());
+    QCOMPARE(bench.server.count("GET", QStringLiteral("branches/1/employees")), 0);
 }
 
 void TestEmployeesScreen::branchChangesGoOneAfterAnother()

@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "core/api/poserrortext.h"
 #include "features/inventory/productformdialog.h"
 #include "inventorytestbench.h"
@@ -462,15 +463,15 @@ void TestProductFormDialog::bodyScrollsToTheFocusedField()
     InventoryTestBench bench;
     Form form(bench, std::nullopt);
     form.window->resize(1200, 700);
-    QTest::qWait(300);
+    QVERIFY(AnimationWait::over(form.dialog)); // opened
     PosScrollColumn *column = PosFind::child<PosScrollColumn>(form.dialog, "productFormScroll");
-    QVERIFY2(PosFind::child<QScrollBar>(column, "scrollBar")->maximum() > 0,
-             qPrintable(QString::number(column->contentHeight())));
+    // Laid out again for the lower window: the form no longer fits.
+    QTRY_VERIFY2(PosFind::child<QScrollBar>(column, "scrollBar")->maximum() > 0,
+                 qPrintable(QString::number(column->contentHeight())));
     form.edit("min_stock")->setFocus();
-    QTest::qWait(50);
-    const QPoint at = form.edit("min_stock")->mapTo(column, QPoint(0, 0));
-    QVERIFY2(at.y() >= 0 && at.y() + form.edit("min_stock")->height() <= column->height(),
-             qPrintable(QString::number(at.y())));
+    const auto place = [&] { return form.edit("min_stock")->mapTo(column, QPoint(0, 0)).y(); };
+    QTRY_VERIFY2(place() >= 0 && place() + form.edit("min_stock")->height() <= column->height(),
+                 qPrintable(QString::number(place())));
 }
 
 void TestProductFormDialog::createsThenUploadsTheImage()

@@ -668,8 +668,11 @@ void TestPosScreen::handTypedCodeSearchesThroughTheField()
     QCOMPARE(bench.screen->scanner().buffer().size(), 0); // Enter is no character
     QVERIFY(added.wait(3000));
     QCOMPARE(bench.screen->state()->cart().first().productId, 107);
-    QTest::qWait(PosScreen::searchDebounceMs + 60);
-    QCOMPARE(bench.searches(), 1); // the typing search waiting behind it was replaced
+    // The typing search waiting behind it was replaced: none waits for the pause, none is on
+    // its way, and only the one of the Enter was sent.
+    QVERIFY(!bench.screen->searchPending());
+    QVERIFY(!bench.screen->state()->searching());
+    QCOMPARE(bench.searches(), 1);
 }
 
 void TestPosScreen::digitsInThePaidFieldAreAScan()
@@ -768,9 +771,10 @@ void TestPosScreen::scanCancelsThePendingTypingSearch()
     // The scanner types into the search field: each character is an edit of the field.
     bench.type(QStringLiteral("6291041500213"), 10);
     QVERIFY(added.wait(3000));
+    // No second search, neither waiting for the pause nor on its way: the grid shows the
+    // quick lists again, not the scanned product.
     QVERIFY(!bench.screen->searchPending());
-    QTest::qWait(PosScreen::searchDebounceMs + 80);
-    // No second search: the grid shows the quick lists again, not the scanned product.
+    QVERIFY(!bench.screen->state()->searching());
     QCOMPARE(bench.searches(), 1);
     QVERIFY(bench.screen->state()->searchResults().isEmpty());
     QCOMPARE(PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit()->text(),
@@ -810,14 +814,17 @@ void TestPosScreen::emptiedFieldDropsTheAnswerAndSendsNothing()
     QSignalSpy finished(bench.screen, &PosScreen::searchFinished);
     bench.screen->state()->setSearchText(QStringLiteral("بار"));
     bench.screen->searchProducts(QStringLiteral("بار"));
-    QTRY_VERIFY(bench.screen->state()->searching());
-    // The cashier empties the field while the answer is on its way.
+    QVERIFY(bench.screen->state()->searching());
+    // The cashier empties the field while the answer is on its way: the request has reached
+    // the server (emptied before, it would be aborted unsent).
+    QTRY_COMPARE(bench.searches(), 1);
     QLineEdit *field = PosFind::child<TopActions>(bench.screen, "posTopActions")->searchEdit();
     field->selectAll();
     bench.press(Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
     QCOMPARE(field->text(), QString());
     QVERIFY(!bench.screen->state()->searching());
     QVERIFY(finished.wait(3000));
+    QVERIFY(bench.server.waitUntilAnswered("GET", QStringLiteral("inventory/search")));
     QVERIFY(bench.screen->state()->searchResults().isEmpty());
     QCOMPARE(gridIds(bench.screen).first(), 101); // the quick lists, not the late answer
     QCOMPARE(bench.searches(), 1);
@@ -829,7 +836,9 @@ void TestPosScreen::spacesOnlySearchNothing()
     QVERIFY(bench.open());
     bench.type(QStringLiteral("   "), 200, false);
     QVERIFY(bench.screen->searchPending());
-    QTest::qWait(PosScreen::searchDebounceMs + 80);
+    // The pause has passed and sent nothing: a search would be on its way, or answered.
+    QTRY_VERIFY(!bench.screen->searchPending());
+    QVERIFY(!bench.screen->state()->searching());
     QCOMPARE(bench.searches(), 0);
     // Typing pauses send one search, not one per key.
     bench.type(QStringLiteral("ماء"), 5, false);

@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "core/services/posprinterservice.h"
 #include "core/utils/posdate.h"
 #include "demobench.h"
@@ -14,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -72,6 +74,9 @@ private:
     bool run(const char *answer = saleWithInstructions);
     PosRetryDialog *waitForDialog();
     QString toast() const;
+    // The jobs written for `queue` once every job sent to it so far has been; -1 when that
+    // could not be told.
+    int printedSoFar(const QString &queue) const;
     int logs(const QString &type) const;
 
     PrivateCups m_cups;
@@ -142,6 +147,12 @@ QString TestPrintAfterSale::toast() const
 {
     const PosToast *current = PosFeedback::currentToast(m_checkout.get());
     return current ? current->message() : QString();
+}
+
+int TestPrintAfterSale::printedSoFar(const QString &queue) const
+{
+    const std::optional<QList<PrivateCups::Job>> jobs = m_cups.jobsSentBefore(queue);
+    return jobs ? int(jobs->size()) : -1;
 }
 
 int TestPrintAfterSale::logs(const QString &type) const
@@ -258,8 +269,7 @@ void TestPrintAfterSale::autoPrintOffPrintsNothing()
     addQueue(QStringLiteral("POS-80"));
     serveSettings(TestReading::object(R"({"auto_print_enabled": false})"));
     QVERIFY(run());
-    QTest::qWait(200);
-    QVERIFY(m_cups.jobs(QStringLiteral("POS-80")).isEmpty());
+    QCOMPARE(printedSoFar(QStringLiteral("POS-80")), 0);
     QCOMPARE(m_bench->server.count("POST", QStringLiteral("print-logs")), 0);
     QVERIFY(!m_checkout->findChild<PosRetryDialog *>());
     QCOMPARE(toast(), QString());
@@ -275,8 +285,7 @@ void TestPrintAfterSale::settingsFailureKeepsTheLastSettings()
     QVERIFY(run());
     m_bench->server.on("GET", QStringLiteral("settings"), FakeReply::ok(QJsonArray{1}));
     QVERIFY((m_done = false, run()));
-    QTest::qWait(200);
-    QVERIFY(m_cups.jobs(QStringLiteral("POS-80")).isEmpty());
+    QCOMPARE(printedSoFar(QStringLiteral("POS-80")), 0);
     QCOMPARE(m_bench->server.count("GET", QStringLiteral("settings")), 2);
     QVERIFY(!m_bench->registry->printer()->settings().autoPrintEnabled);
 }
@@ -336,15 +345,14 @@ void TestPrintAfterSale::receiptRetryPrintsAgain()
         TestReading::object(saleWithInstructions), cartLines(), std::nullopt, 1);
     printAfterSale(
         m_checkout.get(), m_bench->registry.get(), sale, this, [this] { m_done = true; });
-    PosRetryDialog *dialog = waitForDialog();
+    QPointer<PosRetryDialog> dialog = waitForDialog();
     QVERIFY(dialog);
     QTest::mouseClick(dialog->retryButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([this] { return m_done; }, 15000));
     QCOMPARE(logs(QStringLiteral("invoice")), 2);
-    // The second failure is not shown.
-    QTest::qWait(100);
-    PosRetryDialog *again = m_checkout->findChild<PosRetryDialog *>();
-    QVERIFY(!again || again->isClosing());
+    // The second failure is not shown: once the first dialog is gone, none is left.
+    QVERIFY(AnimationWait::gone(dialog));
+    QVERIFY(!m_checkout->findChild<PosRetryDialog *>());
     QCOMPARE(toast(), QString());
 }
 
@@ -381,12 +389,13 @@ void TestPrintAfterSale::leavingTheCheckoutStopsBeforeLabels()
     bool finished = false;
     connect(flow, &PrintAfterSaleFlow::finished, this, [&] { finished = true; });
     QTRY_COMPARE_WITH_TIMEOUT(m_bench->server.count("GET", QStringLiteral("settings")), 1, 5000);
-    QTest::qWait(30);
     m_checkout.reset();
     QTRY_VERIFY_WITH_TIMEOUT(finished, 15000);
-    QTest::qWait(200);
     QCOMPARE(logs(QStringLiteral("medication")), 0);
-    QVERIFY(m_cups.jobs(QStringLiteral("POS-80")).size() <= 1);
+    // At most the receipt came out.
+    const int printed = printedSoFar(QStringLiteral("POS-80"));
+    QCOMPARE(printed, logs(QStringLiteral("invoice")));
+    QVERIFY(printed <= 1);
 }
 
 void TestPrintAfterSale::malformedAnswerEndsQuietly()
@@ -400,8 +409,7 @@ void TestPrintAfterSale::malformedAnswerEndsQuietly()
     // A "pharmacy" of the wrong kind ends it before anything is printed.
     m_done = false;
     QVERIFY(run(R"({"data": {"pharmacy": [1]}})"));
-    QTest::qWait(200);
-    QCOMPARE(m_cups.jobs(QStringLiteral("POS-80")).size(), 1);
+    QCOMPARE(printedSoFar(QStringLiteral("POS-80")), 1);
     QVERIFY(!m_checkout->findChild<PosRetryDialog *>());
 }
 

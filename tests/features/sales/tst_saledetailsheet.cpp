@@ -307,11 +307,16 @@ void TestSaleDetailSheet::closingDuringReprintLetsItFinish()
         "GET", QStringLiteral("settings"), FakeReply::ok(QJsonObject()).delayed(150));
     SaleDetailSheet *sheet = open(TestReading::object(storedSale));
     QVERIFY(sheet);
+    // The reprint belongs to the printer service and ends itself after its log's answer; a
+    // retry dialog would keep it waiting.
+    const QObject *printer = m_bench->registry->printer();
+    const qsizetype held = printer->children().size();
     sheet->reprintMedication();
+    QCOMPARE(printer->children().size(), held + 1);
     sheet->dismiss();
     QTRY_VERIFY_WITH_TIMEOUT(m_bench->server.count("POST", QStringLiteral("print-logs")) == 1,
                              15000);
-    QTest::qWait(100);
+    QTRY_COMPARE_WITH_TIMEOUT(printer->children().size(), held, 15000);
     QVERIFY(!m_window->findChild<PosRetryDialog *>());
 }
 

@@ -18,14 +18,17 @@
 #include "state/branchprovider.h"
 #include "supplierformbench.h"
 #include "testenvironment.h"
+#include "testtime.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -274,12 +277,19 @@ void TestManualPurchaseInvoiceScreen::searchRules()
     QVERIFY(bench.signInOwner());
     Form form(bench);
     QVERIFY(SupplierFormBench::waitLoaded(form.screen));
+    QSignalSpy asked(PosFind::child<PosSearchField>(form.search(), "productSearchField"),
+                     &PosSearchField::searchRequested);
+    QElapsedTimer typing;
+    typing.start();
     form.type(text);
-    // Nothing before the pause.
-    QTest::qWait(PosSearchField::debounceMs - 80);
-    QCOMPARE(bench.server.count("GET", searchRoute), 0);
-    QTest::qWait(250);
+    // Nothing before the pause: the search is asked for once it has passed (a coarse timer
+    // may end up to 5% early).
+    QVERIFY(asked.wait(TestTime::limit(3000)));
+    QVERIFY2(typing.elapsed() >= PosSearchField::debounceMs * 95 / 100,
+             qPrintable(QString::number(typing.elapsed())));
     if (query.isEmpty()) {
+        // Too short: none is on its way, and none was sent.
+        QVERIFY(!form.search()->isSearching());
         QCOMPARE(bench.server.count("GET", searchRoute), 0);
         QVERIFY(form.search()->results().isEmpty());
         return;

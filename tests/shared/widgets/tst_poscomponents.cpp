@@ -1,3 +1,4 @@
+#include "animationwait.h"
 #include "posfind.h"
 #include "shared/widgets/metriccard.h"
 
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -161,7 +163,7 @@ void TestPosComponents::metricCardShowsWhatChangedSinceItsLastPaint()
                     QColor(0x0B, 0x6E, 0x4F));
     card.resize(280, 118);
     card.show();
-    QTest::qWait(600); // its entrance
+    QVERIFY(AnimationWait::over(card.graphicsEffect())); // its entrance
     const QImage first = card.grab().toImage();
     QVERIFY(first.pixel(30, 59) != first.pixel(140, 59)); // something is drawn
     QCOMPARE(card.grab().toImage(), first);
