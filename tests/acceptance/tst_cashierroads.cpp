@@ -41,13 +41,6 @@ const QString waterBarcode = u"6253010004410"_s;
 // The queue the demo store's settings name as the receipt printer.
 const QString receiptQueue = u"POS-80_Demo"_s;
 
-// The checkout's cart table, in the workspace's layout: between the search row and the
-// quick products, beside the invoice summary.
-QRect cartArea(AcceptanceRun &run)
-{
-    return QRect(run.at(350, 270), run.at(-270, 640));
-}
-
 // The paid amount's field in the payment column.
 QPoint paidField(AcceptanceRun &run)
 {
@@ -60,12 +53,8 @@ QRect barrierStrip(AcceptanceRun &run)
     return QRect(run.at(0, 0), run.at(-1, 12));
 }
 
-// A cart line shows its "+" stepper and its total in the accent colour; the empty cart shows
-// none of it.
-bool showsALine(const QImage &cart)
-{
-    return ScreenWait::shareOf(cart, PosTheme::colors().accent.rgb()) > 0.002;
-}
+// Whether a grab of the cart shows a line.
+constexpr auto showsALine = &AcceptanceRun::showsACartLine;
 
 bool isSearchFor(const QJsonObject &request, const QString &text)
 {
@@ -152,7 +141,7 @@ void TestCashierRoads::signInAndScan()
 {
     QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
     m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
-    QVERIFY2(!showsALine(ScreenGrab::root(cartArea(*m_run))), "the cart is not empty at start");
+    QVERIFY2(!showsALine(ScreenGrab::root(m_run->cartArea())), "the cart is not empty at start");
 
     // No click: the checkout's search takes the keys once the workspace is shown.
     QVERIFY(XTestInput::type(paracetamolBarcode, 10));
@@ -162,7 +151,7 @@ void TestCashierRoads::signInAndScan()
     QVERIFY2(search,
              "a scan typed at 10 ms a key and Enter, with no click after the sign-in, sent no "
              "product search: the keyboard does not reach the checkout");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "the scanned product shows no line in the cart");
     QCOMPARE(m_run->server()
                  .requests([](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); })
@@ -184,7 +173,7 @@ void TestCashierRoads::keysActWithoutAClick()
     QVERIFY(XTestInput::key(u"Delete"_s));
     QVERIFY2(
         ScreenWait::until(
-            cartArea(*m_run), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
+            m_run->cartArea(), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
         "Delete did not remove the last cart line");
 }
 
@@ -207,7 +196,7 @@ void TestCashierRoads::scanRightAfterTappingTheCheckoutReachesIt()
         m_run->server().waitFor(
             [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
         "a scan typed right after the tap on the checkout sent no product search");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "the product scanned right after the tap shows no line in the cart");
     QCOMPARE(m_run->server()
                  .requests([](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); })
@@ -273,7 +262,7 @@ void TestCashierRoads::heldInvoiceIsResumedWithF6()
         },
         stepLimitMs);
     QVERIFY2(resumed, "Return in the held list resumed no invoice");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "the resumed invoice shows no line in the cart");
 }
 
@@ -310,14 +299,14 @@ void TestCashierRoads::discountAboveTheSubtotalIsRefused()
 void TestCashierRoads::bestSellerIsSoldAtItsOwnPrice()
 {
     QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-    QVERIFY2(!showsALine(ScreenGrab::root(cartArea(*m_run))), "the cart is not empty at start");
+    QVERIFY2(!showsALine(ScreenGrab::root(m_run->cartArea())), "the cart is not empty at start");
     // The fourth best seller's card, on its picture (the heart beside it pins).
     QVERIFY(XTestInput::clickAt(m_run->at(-888, -295)));
     QVERIFY2(
         m_run->server().waitFor(
             [](const QJsonObject &r) { return isSearchFor(r, mouthwashBarcode); }, stepLimitMs),
         "the tapped best seller's own row was not fetched");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "the tapped best seller shows no line in the cart");
     QVERIFY(XTestInput::key(u"F12"_s));
     const auto sale
@@ -378,7 +367,7 @@ void TestCashierRoads::saleUnitIsChosenByArrowsAndReturn()
     };
     QVERIFY2(chooseBy({u"Down"_s, u"Return"_s}), "Down and Return did not close the unit dialog");
     QVERIFY2(chooseBy({u"Return"_s}), "Return did not close the unit dialog");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "the units chosen by keys show no line in the cart");
     QVERIFY(XTestInput::key(u"F12"_s));
     const auto sale
@@ -410,7 +399,7 @@ void TestCashierRoads::keysComeBackAfterTheSecondStartIsRefused()
         m_run->server().waitFor(
             [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
         "after the refused second start a scan did not reach the checkout");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "after the refused second start the scanned box shows no line");
 }
 
@@ -448,7 +437,7 @@ void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()
     // The sale is kept: the cart empties (the sale went to the queue) and nothing arrived.
     QVERIFY2(
         ScreenWait::until(
-            cartArea(*m_run), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
+            m_run->cartArea(), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
         "F12 with the back-office stopped did not take the sale off the screen");
     QVERIFY(m_run->server().requests(posted).isEmpty());
 
@@ -490,7 +479,7 @@ void TestCashierRoads::signInIsKeptAcrossARestart()
         m_run->server().waitFor(
             [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
         "after the restart a scan typed with no click sent no product search");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "after the restart a scan shows no line in the cart");
 }
 

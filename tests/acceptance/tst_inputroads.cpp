@@ -126,7 +126,7 @@ void TestInputRoads::wheelOverADropDownScrollsThePage()
 void TestInputRoads::quickClicksOnPlusCountEach()
 {
     QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-    const QRect cart(m_run->at(350, 270), m_run->at(-270, 640));
+    const QRect cart = m_run->cartArea();
     const QImage empty = ScreenWait::settled(cart);
     // Paracetamol, the first of the quick products (the right end of their row).
     QVERIFY(XTestInput::clickAt(m_run->at(1140, -303)));
