@@ -74,11 +74,10 @@ static int turnToTheEnd(const QRect &area, const QPoint &pointer, int direction)
             return -1;
         QImage after = ScreenWait::settled(area, stepLimitMs);
         if (after == before) {
-            // The end of the page, or a notch still on its way: look once more.
-            QTest::qWait(500);
-            after = ScreenWait::settled(area, stepLimitMs);
-            if (after == before)
+            // The end of the page, or a notch still on its way: it has half a second to come.
+            if (!ScreenWait::changed(area, before, 0, 500))
                 break;
+            after = ScreenWait::settled(area, stepLimitMs);
         }
         const std::optional<int> moved = direction > 0 ? ScreenWait::scrolledBy(before, after, 300)
                                                        : ScreenWait::scrolledBy(after, before, 300);
