@@ -30,6 +30,20 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Where the X server has the window `id` now; empty when it cannot tell.
+QRect placeOf(const QString &id)
+{
+    static const QRegularExpression field(
+        u"Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left Y:\\s+(-?\\d+).*"
+        "Width:\\s+(\\d+).*Height:\\s+(\\d+)"_s,
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = field.match(run(u"xwininfo"_s, {u"-id"_s, id}));
+    if (!m.hasMatch())
+        return {};
+    return QRect(
+        m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
 // The compact window: the role buttons lie under its hero picture, the PIN dialog over it.
 constexpr QPoint cashierButton{0, 122};
 constexpr QPoint ownerButton{0, 196};
@@ -127,10 +141,7 @@ bool AcceptanceRun::restartSignedIn()
     if (!shown)
         return fail(u"started again, the application showed no workspace"_s);
     // No click gives it the keyboard: the window manager does, once the window is mapped.
-    const auto focused = [] {
-        return run(u"xdotool"_s, {u"getwindowfocus"_s, u"getwindowname"_s}).trimmed()
-               == windowTitle;
-    };
+    const auto focused = [this] { return !keyboardWindow().isEmpty(); };
     while (!focused() && !deadline.hasExpired())
         QTest::qWait(100);
     if (!focused())
@@ -223,22 +234,20 @@ QRect AcceptanceRun::window()
     const QStringList ids
         = run(u"xdotool"_s, {u"search"_s, u"--onlyvisible"_s, u"--name"_s, windowTitle})
               .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    static const QRegularExpression field(
-        u"Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left Y:\\s+(-?\\d+).*"
-        "Width:\\s+(\\d+).*Height:\\s+(\\d+)"_s,
-        QRegularExpression::DotMatchesEverythingOption);
     for (const QString &id : ids) {
-        const QRegularExpressionMatch m = field.match(run(u"xwininfo"_s, {u"-id"_s, id}));
-        if (!m.hasMatch())
-            continue;
-        const QRect place(m.captured(1).toInt(),
-                          m.captured(2).toInt(),
-                          m.captured(3).toInt(),
-                          m.captured(4).toInt());
+        const QRect place = placeOf(id);
         if (place.width() * place.height() > best.width() * best.height())
             best = place;
     }
     return best;
+}
+
+QRect AcceptanceRun::keyboardWindow()
+{
+    const QString id = run(u"xdotool"_s, {u"getwindowfocus"_s}).trimmed();
+    if (id.isEmpty() || run(u"xdotool"_s, {u"getwindowname"_s, id}).trimmed() != windowTitle)
+        return {};
+    return placeOf(id);
 }
 
 QPoint AcceptanceRun::at(int x, int y)
@@ -253,6 +262,16 @@ QRect AcceptanceRun::pageArea()
     const QRect place = window();
     return QRect(
         place.left() + 10, place.top() + 160, place.width() - 270 - 10, place.height() - 160 - 50);
+}
+
+QRect AcceptanceRun::cartArea()
+{
+    return QRect(at(350, 270), at(-270, 640));
+}
+
+bool AcceptanceRun::showsACartLine(const QImage &cart)
+{
+    return ScreenWait::shareOf(cart, PosTheme::colors().accent.rgb()) > 0.002;
 }
 
 QPoint AcceptanceRun::sideBarEntry(int index)

@@ -4,6 +4,7 @@
 #include "posprocess.h"
 #include "testtime.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -53,6 +54,15 @@ public:
     // The page area of the workspace: between the branch banner and the status bar, beside
     // the side bar.
     QRect pageArea();
+    // The checkout's cart table: between the search row and the quick products, beside the
+    // invoice summary.
+    QRect cartArea();
+    // Whether a grab of the cart table shows a line: its "+" stepper and its total are in the
+    // accent colour, and the empty cart shows none of it.
+    static bool showsACartLine(const QImage &cart);
+    // The window of the application's title that has the keyboard, as the X server has it now
+    // (the main window, or a notice of a second copy); empty when the keyboard is elsewhere.
+    QRect keyboardWindow();
     // The middle of side-bar entry `index` (0: the first of the eighteen pages), with the side
     // bar turned by the wheel so the entry is in view. The owner sees all eighteen.
     QPoint sideBarEntry(int index);

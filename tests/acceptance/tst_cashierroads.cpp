@@ -29,6 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int startLimitMs = AcceptanceRun::startLimitMs;
 constexpr int stepLimitMs = AcceptanceRun::stepLimitMs;
 
 // Paracetamol 500 mg of the demo catalogue, 1,500 a box.
@@ -40,13 +41,6 @@ const QString mouthwashBarcode = u"3574661011837"_s;
 const QString waterBarcode = u"6253010004410"_s;
 // The queue the demo store's settings name as the receipt printer.
 const QString receiptQueue = u"POS-80_Demo"_s;
-
-// The checkout's cart table, in the workspace's layout: between the search row and the
-// quick products, beside the invoice summary.
-QRect cartArea(AcceptanceRun &run)
-{
-    return QRect(run.at(350, 270), run.at(-270, 640));
-}
 
 // The paid amount's field in the payment column.
 QPoint paidField(AcceptanceRun &run)
@@ -60,17 +54,30 @@ QRect barrierStrip(AcceptanceRun &run)
     return QRect(run.at(0, 0), run.at(-1, 12));
 }
 
-// A cart line shows its "+" stepper and its total in the accent colour; the empty cart shows
-// none of it.
-bool showsALine(const QImage &cart)
+// The middle of the window, where a small dialog's card lies (the discount's).
+QRect dialogCard(AcceptanceRun &run)
 {
-    return ScreenWait::shareOf(cart, PosTheme::colors().accent.rgb()) > 0.002;
+    return QRect(run.window().center() - QPoint(200, 150), QSize(400, 300));
 }
+
+// The side bar's "تسجيل الخروج" and around it, where the greeting toast lies for a while.
+QRect signOutEntry(AcceptanceRun &run)
+{
+    return QRect(run.at(-200, -50), run.at(-20, -24));
+}
+
+// Whether a grab of the cart shows a line.
+constexpr auto showsALine = &AcceptanceRun::showsACartLine;
 
 bool isSearchFor(const QJsonObject &request, const QString &text)
 {
     return request.value("route"_L1).toString() == "inventory/search"_L1
            && request.value("query"_L1).toString().contains(u"q="_s + text);
+}
+
+bool isParacetamolSearch(const QJsonObject &request)
+{
+    return isSearchFor(request, paracetamolBarcode);
 }
 
 } // namespace
@@ -97,8 +104,17 @@ private slots:
     void signInIsKeptAcrossARestart();
 
 private:
+    // Signs the cashier in by the PIN dialog and notes how light the window is with no dialog
+    // over it; false with m_run->why() when the workspace did not open.
+    bool signIn();
     // Signs the cashier in and scans the paracetamol box at scanner speed, without a click.
     void signInAndScan();
+    // Types the paracetamol box's code at a scanner's pace (10 ms a key) and Enter, with no
+    // click, and checks that it reached the checkout: one product search for it, and a line in
+    // the cart. `when` begins the failure messages.
+    void scanByKeys(const QString &when);
+    // Presses F12 and returns the body of the sale it posted; none when no sale arrived.
+    std::optional<QJsonObject> saleByF12();
     // Waits for a dialog's barrier to dim the window, or (`shown` false) to be gone.
     bool waitForBarrier(bool shown);
 
@@ -148,26 +164,47 @@ bool TestCashierRoads::waitForBarrier(bool shown)
         .has_value();
 }
 
+bool TestCashierRoads::signIn()
+{
+    if (!m_run->signIn(AcceptanceRun::Role::cashier))
+        return false;
+    m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
+    return true;
+}
+
 void TestCashierRoads::signInAndScan()
 {
-    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-    m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
-    QVERIFY2(!showsALine(ScreenGrab::root(cartArea(*m_run))), "the cart is not empty at start");
-
+    QVERIFY2(signIn(), qPrintable(m_run->why()));
+    QVERIFY2(!showsALine(ScreenGrab::root(m_run->cartArea())), "the cart is not empty at start");
     // No click: the checkout's search takes the keys once the workspace is shown.
+    scanByKeys(u"with no click after the sign-in"_s);
+}
+
+void TestCashierRoads::scanByKeys(const QString &when)
+{
+    const qsizetype before = m_run->server().requests(isParacetamolSearch).size();
     QVERIFY(XTestInput::type(paracetamolBarcode, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
-    const auto search = m_run->server().waitFor(
-        [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs);
-    QVERIFY2(search,
-             "a scan typed at 10 ms a key and Enter, with no click after the sign-in, sent no "
-             "product search: the keyboard does not reach the checkout");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
-             "the scanned product shows no line in the cart");
-    QCOMPARE(m_run->server()
-                 .requests([](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); })
-                 .size(),
-             1);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return m_run->server().requests(isParacetamolSearch).size() > before; },
+                 stepLimitMs),
+             qPrintable(when
+                        + u", a scan typed at 10 ms a key and Enter sent no product search: the "
+                          "keyboard does not reach the checkout"_s));
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
+             qPrintable(when + u", the scanned product shows no line in the cart"_s));
+    QCOMPARE(m_run->server().requests(isParacetamolSearch).size(), before + 1);
+}
+
+std::optional<QJsonObject> TestCashierRoads::saleByF12()
+{
+    if (!XTestInput::key(u"F12"_s))
+        return std::nullopt;
+    const auto sale
+        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    if (!sale)
+        return std::nullopt;
+    return DemoServerProcess::body(*sale);
 }
 
 void TestCashierRoads::keysActWithoutAClick()
@@ -184,7 +221,7 @@ void TestCashierRoads::keysActWithoutAClick()
     QVERIFY(XTestInput::key(u"Delete"_s));
     QVERIFY2(
         ScreenWait::until(
-            cartArea(*m_run), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
+            m_run->cartArea(), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
         "Delete did not remove the last cart line");
 }
 
@@ -193,7 +230,7 @@ void TestCashierRoads::keysActWithoutAClick()
 // and its product lands in the cart (neither the side bar nor the page left takes the keys).
 void TestCashierRoads::scanRightAfterTappingTheCheckoutReachesIt()
 {
-    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    QVERIFY2(signIn(), qPrintable(m_run->why()));
     // The cashier's entries (the checkout, returns, customers, receivables, about) stand lower
     // than the owner's: her open shift adds the opening and sales lines above them.
     const auto cashierEntry = [this](int index) { return m_run->at(-100, 290 + index * 54); };
@@ -201,18 +238,7 @@ void TestCashierRoads::scanRightAfterTappingTheCheckoutReachesIt()
     ScreenWait::settled(m_run->pageArea(), 5000);
 
     QVERIFY(XTestInput::clickAt(cashierEntry(0)));
-    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
-    QVERIFY(XTestInput::key(u"Return"_s));
-    QVERIFY2(
-        m_run->server().waitFor(
-            [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
-        "a scan typed right after the tap on the checkout sent no product search");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
-             "the product scanned right after the tap shows no line in the cart");
-    QCOMPARE(m_run->server()
-                 .requests([](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); })
-                 .size(),
-             1);
+    scanByKeys(u"right after the tap on the checkout"_s);
 }
 
 void TestCashierRoads::saleIsPostedOncePrintedAndCelebrated()
@@ -222,11 +248,9 @@ void TestCashierRoads::saleIsPostedOncePrintedAndCelebrated()
         return;
     const int printedBefore = int(m_cups->jobs(receiptQueue).size());
 
-    QVERIFY(XTestInput::key(u"F12"_s));
-    const auto sale
-        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    const std::optional<QJsonObject> sale = saleByF12();
     QVERIFY2(sale, "F12 posted no sale");
-    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    const QJsonArray items = sale->value("items"_L1).toArray();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.at(0).toObject().value("pos_product_id"_L1).toInteger(), 101);
 
@@ -255,8 +279,7 @@ void TestCashierRoads::saleIsPostedOncePrintedAndCelebrated()
 
 void TestCashierRoads::heldInvoiceIsResumedWithF6()
 {
-    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-    m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
+    QVERIFY2(signIn(), qPrintable(m_run->why()));
 
     // The demo store holds one invoice from the morning.
     QVERIFY(XTestInput::key(u"F6"_s));
@@ -273,7 +296,7 @@ void TestCashierRoads::heldInvoiceIsResumedWithF6()
         },
         stepLimitMs);
     QVERIFY2(resumed, "Return in the held list resumed no invoice");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "the resumed invoice shows no line in the cart");
 }
 
@@ -286,22 +309,33 @@ void TestCashierRoads::discountAboveTheSubtotalIsRefused()
         return;
     QVERIFY(XTestInput::key(u"F4"_s));
     QVERIFY2(waitForBarrier(true), "F4 opened no discount dialog");
-    QTest::qWait(300);
+    // Its opening over, the field has the keys.
+    const QRect card = dialogCard(*m_run);
+    ScreenWait::settled(card, stepLimitMs);
     QVERIFY(XTestInput::key(u"ctrl+a"_s));
     QVERIFY(XTestInput::type(u"9000"_s, 60));
+    // The refusal outlines the field in the accent colour, beside the accent of the save button.
+    const QRgb accent = PosTheme::colors().accent.rgb();
+    const double typed = ScreenWait::shareOf(ScreenWait::settled(card, stepLimitMs), accent);
     QVERIFY(XTestInput::key(u"Return"_s));
-    QTest::qWait(1200);
+    const bool refused = ScreenWait::until(
+                             card,
+                             [accent, typed](const QImage &shot) {
+                                 return ScreenWait::shareOf(shot, accent) > typed + 0.005;
+                             },
+                             stepLimitMs)
+                             .has_value();
+    // A dialog that closes instead has taken its barrier away by then.
+    ScreenWait::settled(barrierStrip(*m_run), stepLimitMs);
     QVERIFY2(ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run))) < m_undimmed - 12,
              "Return took a discount of 9,000 on a cart of 1,500");
+    QVERIFY2(refused, "the discount of 9,000 shows no refusal under its field");
     QVERIFY(XTestInput::key(u"Escape"_s));
     QVERIFY2(waitForBarrier(false), "Escape did not close the discount dialog");
-    QVERIFY(XTestInput::key(u"F12"_s));
-    const auto sale
-        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    const std::optional<QJsonObject> sale = saleByF12();
     QVERIFY2(sale, "F12 posted no sale");
-    const QJsonObject body = DemoServerProcess::body(*sale);
-    QCOMPARE(body.value("discount"_L1).toDouble(), 0.0);
-    QCOMPARE(body.value("amount_paid"_L1).toDouble(), 1500.0);
+    QCOMPARE(sale->value("discount"_L1).toDouble(), 0.0);
+    QCOMPARE(sale->value("amount_paid"_L1).toDouble(), 1500.0);
 }
 
 // The mouthwash is among the best sellers but not among the products the checkout loaded, and
@@ -309,21 +343,19 @@ void TestCashierRoads::discountAboveTheSubtotalIsRefused()
 // barcode and it is sold at 8,500, not at the 255,000 it brought in.
 void TestCashierRoads::bestSellerIsSoldAtItsOwnPrice()
 {
-    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-    QVERIFY2(!showsALine(ScreenGrab::root(cartArea(*m_run))), "the cart is not empty at start");
+    QVERIFY2(signIn(), qPrintable(m_run->why()));
+    QVERIFY2(!showsALine(ScreenGrab::root(m_run->cartArea())), "the cart is not empty at start");
     // The fourth best seller's card, on its picture (the heart beside it pins).
     QVERIFY(XTestInput::clickAt(m_run->at(-888, -295)));
     QVERIFY2(
         m_run->server().waitFor(
             [](const QJsonObject &r) { return isSearchFor(r, mouthwashBarcode); }, stepLimitMs),
         "the tapped best seller's own row was not fetched");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "the tapped best seller shows no line in the cart");
-    QVERIFY(XTestInput::key(u"F12"_s));
-    const auto sale
-        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    const std::optional<QJsonObject> sale = saleByF12();
     QVERIFY2(sale, "F12 posted no sale");
-    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    const QJsonArray items = sale->value("items"_L1).toArray();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.at(0).toObject().value("pos_product_id"_L1).toInteger(), 140);
     QCOMPARE(items.at(0).toObject().value("unit_price"_L1).toDouble(), 8500.0);
@@ -337,23 +369,33 @@ void TestCashierRoads::scanIntoTheFocusedPaidFieldKeepsItsAmount()
     signInAndScan();
     if (QTest::currentTestFailed())
         return;
+    // The field shows the focus it took from the click by its outline in the brand colour.
+    const QRect field(paidField(*m_run) - QPoint(150, 30), QSize(300, 60));
     QVERIFY(XTestInput::clickAt(paidField(*m_run)));
-    QTest::qWait(300);
+    QVERIFY2(ScreenWait::until(
+                 field,
+                 [](const QImage &shot) {
+                     return ScreenWait::shareOf(shot, PosTheme::colors().brand.rgb()) > 0.01;
+                 },
+                 stepLimitMs),
+             "a click on the paid field did not focus it");
     QVERIFY(XTestInput::key(u"ctrl+a"_s));
     QVERIFY(XTestInput::type(u"5000"_s, 150));
+    // Nothing to wait for: a person's pause, or the scan's first key joins the "0" (80 ms).
     QTest::qWait(300);
+    const QImage oneBox = ScreenWait::settled(m_run->cartArea(), stepLimitMs);
     QVERIFY(XTestInput::type(paracetamolBarcode, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
-    QVERIFY2(m_run->server().waitFor(
-                 [this](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); },
-                 stepLimitMs),
-             "the scan into the paid field sent no search");
-    QTest::qWait(1000);
-    QVERIFY(XTestInput::key(u"F12"_s));
-    const auto sale
-        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    QVERIFY2(
+        QTest::qWaitFor([this] { return m_run->server().requests(isParacetamolSearch).size() > 1; },
+                        stepLimitMs),
+        "the scan into the paid field sent no search");
+    // The line's quantity and total change with the second box.
+    QVERIFY2(ScreenWait::changed(m_run->cartArea(), oneBox, 0.0005, stepLimitMs),
+             "the box scanned into the paid field did not reach the cart");
+    const std::optional<QJsonObject> sale = saleByF12();
     QVERIFY2(sale, "F12 after the scan into the paid field posted no sale");
-    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    const QJsonArray items = sale->value("items"_L1).toArray();
     QCOMPARE(items.size(), 1);
     QCOMPARE(items.at(0).toObject().value("quantity"_L1).toDouble(), 2.0);
 }
@@ -363,8 +405,7 @@ void TestCashierRoads::scanIntoTheFocusedPaidFieldKeepsItsAmount()
 // carton at once.
 void TestCashierRoads::saleUnitIsChosenByArrowsAndReturn()
 {
-    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-    m_undimmed = ScreenWait::lightness(ScreenGrab::root(barrierStrip(*m_run)));
+    QVERIFY2(signIn(), qPrintable(m_run->why()));
     const auto chooseBy = [this](const QStringList &keys) {
         if (!XTestInput::type(waterBarcode, 10) || !XTestInput::key(u"Return"_s))
             return false;
@@ -378,13 +419,11 @@ void TestCashierRoads::saleUnitIsChosenByArrowsAndReturn()
     };
     QVERIFY2(chooseBy({u"Down"_s, u"Return"_s}), "Down and Return did not close the unit dialog");
     QVERIFY2(chooseBy({u"Return"_s}), "Return did not close the unit dialog");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), showsALine, stepLimitMs),
              "the units chosen by keys show no line in the cart");
-    QVERIFY(XTestInput::key(u"F12"_s));
-    const auto sale
-        = m_run->server().waitFor(DemoServerProcess::route(u"POST"_s, u"sales"_s), stepLimitMs);
+    const std::optional<QJsonObject> sale = saleByF12();
     QVERIFY2(sale, "F12 posted no sale");
-    const QJsonArray items = DemoServerProcess::body(*sale).value("items"_L1).toArray();
+    const QJsonArray items = sale->value("items"_L1).toArray();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items.at(0).toObject().value("sale_unit"_L1).toString(), u"storage"_s);
     QCOMPARE(items.at(1).toObject().value("sale_unit"_L1).toString(), u"carton"_s);
@@ -395,23 +434,24 @@ void TestCashierRoads::saleUnitIsChosenByArrowsAndReturn()
 // checkout without a click.
 void TestCashierRoads::keysComeBackAfterTheSecondStartIsRefused()
 {
-    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
+    QVERIFY2(signIn(), qPrintable(m_run->why()));
     std::unique_ptr<QProcess> second = m_run->startSecondCopy();
     QVERIFY(second);
     // The refusal takes the keys when it shows; Return closes it and the copy ends.
-    QTest::qWait(2500);
+    QVERIFY2(QTest::qWaitFor(
+                 [this] {
+                     const QRect keys = m_run->keyboardWindow();
+                     return !keys.isEmpty() && keys != m_run->window();
+                 },
+                 startLimitMs),
+             "the second start showed no refusal with the keys");
     QVERIFY(XTestInput::key(u"Return"_s));
     QVERIFY2(second->waitForFinished(stepLimitMs), "the refused copy did not end");
     QCOMPARE(second->exitCode(), 3);
-    QTest::qWait(500);
-    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
-    QVERIFY(XTestInput::key(u"Return"_s));
     QVERIFY2(
-        m_run->server().waitFor(
-            [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
-        "after the refused second start a scan did not reach the checkout");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
-             "after the refused second start the scanned box shows no line");
+        QTest::qWaitFor([this] { return m_run->keyboardWindow() == m_run->window(); }, stepLimitMs),
+        "the open window did not get the keys back after the refusal");
+    scanByKeys(u"after the refused second start"_s);
 }
 
 // Signed out three times in a row, the compact sign-in window comes back centred each time:
@@ -419,17 +459,29 @@ void TestCashierRoads::keysComeBackAfterTheSecondStartIsRefused()
 void TestCashierRoads::signInWindowIsCentredAfterEverySignOut()
 {
     for (int round = 1; round <= 3; ++round) {
-        QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-        // The side bar's "تسجيل الخروج", once the greeting toast no longer lies over it.
-        QTest::qWait(4500);
+        QVERIFY2(signIn(), qPrintable(m_run->why()));
+        // The side bar's "تسجيل الخروج", once the greeting toast no longer lies over it: the
+        // side bar's own colour fills its place again, not the toast's nor its fading.
+        QVERIFY2(ScreenWait::until(
+                     signOutEntry(*m_run),
+                     [](const QImage &shot) {
+                         return ScreenGrab::isSurfaceColour(ScreenGrab::dominant(shot).color);
+                     },
+                     stepLimitMs),
+                 qPrintable(
+                     u"after sign-in %1 the greeting toast stayed over the sign-out"_s.arg(round)));
         QVERIFY(XTestInput::clickAt(m_run->at(-91, -37)));
         QVERIFY2(QTest::qWaitFor([this] { return m_run->window().width() < 900; }, stepLimitMs),
                  qPrintable(u"sign-out %1 did not bring the compact window back"_s.arg(round)));
-        // The window manager has framed and placed it.
-        QTest::qWait(1500);
+        // The window manager frames and places it: centred then, or where it stays.
+        const auto centred = [this] {
+            const QPoint offset = m_run->window().center() - AcceptanceRun::screenCentre();
+            return std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2;
+        };
+        const bool placed = QTest::qWaitFor(centred, stepLimitMs);
         const QPoint offset = m_run->window().center() - AcceptanceRun::screenCentre();
         QVERIFY2(
-            std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
+            placed && std::abs(offset.x()) <= 2 && std::abs(offset.y()) <= 2,
             qPrintable(u"after sign-out %1 the window lies %2, %3 px off the centre"_s.arg(round)
                            .arg(offset.x())
                            .arg(offset.y())));
@@ -448,7 +500,7 @@ void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()
     // The sale is kept: the cart empties (the sale went to the queue) and nothing arrived.
     QVERIFY2(
         ScreenWait::until(
-            cartArea(*m_run), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
+            m_run->cartArea(), [](const QImage &cart) { return !showsALine(cart); }, stepLimitMs),
         "F12 with the back-office stopped did not take the sale off the screen");
     QVERIFY(m_run->server().requests(posted).isEmpty());
 
@@ -475,23 +527,16 @@ void TestCashierRoads::saleQueuedOfflineIsRecordedOnce()
 // a scan.
 void TestCashierRoads::signInIsKeptAcrossARestart()
 {
-    QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-    const auto signIn = DemoServerProcess::route(u"POST"_s, u"auth/login-pin"_s);
+    QVERIFY2(signIn(), qPrintable(m_run->why()));
+    const auto pinSignIn = DemoServerProcess::route(u"POST"_s, u"auth/login-pin"_s);
     const auto me = DemoServerProcess::route(u"GET"_s, u"auth/me"_s);
     const qsizetype checksBefore = m_run->server().requests(me).size();
 
     QVERIFY2(m_run->restartSignedIn(), qPrintable(m_run->why()));
     QVERIFY2(m_run->server().requests(me).size() > checksBefore,
              "started again, the application did not check its stored sign-in");
-    QCOMPARE(m_run->server().requests(signIn).size(), 1);
-    QVERIFY(XTestInput::type(paracetamolBarcode, 10));
-    QVERIFY(XTestInput::key(u"Return"_s));
-    QVERIFY2(
-        m_run->server().waitFor(
-            [](const QJsonObject &r) { return isSearchFor(r, paracetamolBarcode); }, stepLimitMs),
-        "after the restart a scan typed with no click sent no product search");
-    QVERIFY2(ScreenWait::until(cartArea(*m_run), showsALine, stepLimitMs),
-             "after the restart a scan shows no line in the cart");
+    QCOMPARE(m_run->server().requests(pinSignIn).size(), 1);
+    scanByKeys(u"after the restart"_s);
 }
 
 int main(int argc, char *argv[])

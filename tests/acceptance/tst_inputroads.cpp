@@ -74,11 +74,10 @@ static int turnToTheEnd(const QRect &area, const QPoint &pointer, int direction)
             return -1;
         QImage after = ScreenWait::settled(area, stepLimitMs);
         if (after == before) {
-            // The end of the page, or a notch still on its way: look once more.
-            QTest::qWait(500);
-            after = ScreenWait::settled(area, stepLimitMs);
-            if (after == before)
+            // The end of the page, or a notch still on its way: it has half a second to come.
+            if (!ScreenWait::changed(area, before, 0, 500))
                 break;
+            after = ScreenWait::settled(area, stepLimitMs);
         }
         const std::optional<int> moved = direction > 0 ? ScreenWait::scrolledBy(before, after, 300)
                                                        : ScreenWait::scrolledBy(after, before, 300);
@@ -126,7 +125,7 @@ void TestInputRoads::wheelOverADropDownScrollsThePage()
 void TestInputRoads::quickClicksOnPlusCountEach()
 {
     QVERIFY2(m_run->signIn(AcceptanceRun::Role::cashier), qPrintable(m_run->why()));
-    const QRect cart(m_run->at(350, 270), m_run->at(-270, 640));
+    const QRect cart = m_run->cartArea();
     const QImage empty = ScreenWait::settled(cart);
     // Paracetamol, the first of the quick products (the right end of their row).
     QVERIFY(XTestInput::clickAt(m_run->at(1140, -303)));

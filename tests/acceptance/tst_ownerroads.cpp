@@ -325,16 +325,36 @@ void TestOwnerRoads::aiHubTakesASecondQuestionByKeys()
             || QTest::qWaitFor(dimmed, stepLimitMs),
         "the AI card's button opened no hub");
     QVERIFY2(QTest::qWaitFor(dimmed, stepLimitMs), "the hub does not dim the window");
-    QTest::qWait(800);
+    // The hub is whole once its send button, beside the question field, is fully green.
+    const QRect sendButton(m_run->at(330, 715), QSize(130, 90));
+    const QRgb brand = PosTheme::colors().brand.rgb();
+    QVERIFY2(ScreenWait::until(
+                 sendButton,
+                 [brand](const QImage &shot) { return ScreenWait::shareOf(shot, brand) > 0.25; },
+                 stepLimitMs),
+             "the hub never showed its question field and send button");
 
+    // Each answer comes in a grey bubble of its own (the questions' are blue).
+    const QRect conversation(m_run->at(360, 300), m_run->at(1200, 720));
+    const QRgb answerBubble = PosTheme::colors().chip.rgb();
     for (int question = 1; question <= 2; ++question) {
+        const double answered = ScreenWait::shareOf(ScreenGrab::root(conversation), answerBubble);
         QVERIFY(XTestInput::type(question == 1 ? u"stock"_s : u"sales"_s, 40));
         QVERIFY(XTestInput::key(u"Return"_s));
         QVERIFY2(QTest::qWaitFor([&] { return m_run->server().requests(chat).size() == question; },
                                  stepLimitMs),
                  qPrintable(u"question %1 typed with no click was not sent"_s.arg(question)));
-        QTest::qWait(1000);
+        const bool shown = ScreenWait::until(
+                               conversation,
+                               [answerBubble, answered](const QImage &shot) {
+                                   return ScreenWait::shareOf(shot, answerBubble) > answered + 0.04;
+                               },
+                               stepLimitMs)
+                               .has_value();
+        // A hub that closes instead has taken its barrier away by then.
+        ScreenWait::settled(strip, stepLimitMs);
         QVERIFY2(dimmed(), qPrintable(u"the hub closed after question %1"_s.arg(question)));
+        QVERIFY2(shown, qPrintable(u"the answer to question %1 was not shown"_s.arg(question)));
     }
     const QList<QJsonObject> sent = m_run->server().requests(chat);
     QVERIFY(DemoServerProcess::body(sent.at(1)).contains("conversation_id"_L1));
@@ -402,18 +422,23 @@ void TestOwnerRoads::shiftOpenedWithItsAnswerLostIsFoundOpen()
     startSignedIn(u"light"_s);
     if (QTest::currentTestFailed())
         return;
+    const QRect page = m_run->pageArea();
+    const QImage dashboard = ScreenGrab::root(page);
     QVERIFY(XTestInput::clickAt(m_run->sideBarEntry(1)));
     const QString barcode = u"6291041500213"_s;
     const auto searched = [&barcode](const QJsonObject &r) {
         return r.value("route"_L1).toString() == "inventory/search"_L1
                && r.value("query"_L1).toString().contains(barcode);
     };
-    // The checkout takes the keys once it is whole; a scan typed before that waits for it.
-    QTest::qWait(1500);
+    // The checkout takes the keys once it is whole: in place of the dashboard, and settled.
+    QVERIFY2(ScreenWait::changed(page, dashboard, 0.3, stepLimitMs),
+             "a click on the checkout's entry did not open it");
+    ScreenWait::settled(page, stepLimitMs);
     QVERIFY(XTestInput::type(barcode, 10));
     QVERIFY(XTestInput::key(u"Return"_s));
     QVERIFY2(m_run->server().waitFor(searched, stepLimitMs), "the scan sent no product search");
-    QTest::qWait(500);
+    QVERIFY2(ScreenWait::until(m_run->cartArea(), AcceptanceRun::showsACartLine, stepLimitMs),
+             "the scanned box shows no line in the cart");
 
     QVERIFY(XTestInput::key(u"F12"_s));
     const QRect window = m_run->window();
@@ -430,11 +455,19 @@ void TestOwnerRoads::shiftOpenedWithItsAnswerLostIsFoundOpen()
     QVERIFY2(m_run->server().waitFor(DemoServerProcess::route(u"GET"_s, u"shifts/current"_s),
                                      stepLimitMs),
              "the lost answer was not resolved by reading the open shift back");
+    // The celebration's card, in the middle of the window, shows its check in the brand colour
+    // (the shift dialog shows none of it); Return closes it.
+    const QRect middle(window.center() - QPoint(200, 200), QSize(400, 400));
+    const double check = 100.0 / (middle.width() * middle.height());
+    QVERIFY2(ScreenWait::until(
+                 middle,
+                 [check](const QImage &shot) {
+                     return ScreenWait::shareOf(shot, PosTheme::colors().brand.rgb()) > check;
+                 },
+                 stepLimitMs),
+             "the shift found open was not celebrated");
+    QVERIFY(XTestInput::key(u"Return"_s));
     const auto sale = DemoServerProcess::route(u"POST"_s, u"sales"_s);
-    for (int tries = 0; tries < 10 && m_run->server().requests(sale).isEmpty(); ++tries) {
-        QTest::qWait(800);
-        XTestInput::key(u"Return"_s); // closes the celebration, once it is there
-    }
     QVERIFY2(m_run->server().waitFor(sale, stepLimitMs),
              "the sale did not go on after the shift was found open");
     QCOMPARE(m_run->server().requests(opening).size(), 1);
