@@ -53,6 +53,20 @@ FakeReply invoicesAnswer(const QList<QJsonObject> &rows)
     return FakeReply::ok(QJsonObject{{QStringLiteral("items"), items}});
 }
 
+// The payment form of supplier 22, loaded, with `amount` typed and `reference` when given.
+SupplierPaymentScreen *
+openTyped(SupplierFormBench &bench, const QString &amount, const QString &reference = QString())
+{
+    auto *form
+        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
+    if (!SupplierFormBench::waitLoaded(form))
+        return nullptr;
+    PosFind::child<PosMoneyField>(form, "paymentAmountField")->lineEdit()->setText(amount);
+    if (!reference.isEmpty())
+        PosFind::child<QLineEdit>(form, "paymentReference")->setText(reference);
+    return form;
+}
+
 } // namespace
 
 class TestSupplierPaymentScreen : public QObject
@@ -529,13 +543,8 @@ void TestSupplierPaymentScreen::refusedSaveKeepsTheForm()
     QFETCH(QString, toast);
     SupplierFormBench bench;
     bench.server.enqueue("POST", QStringLiteral("supplier-payments"), reply);
-    auto *form
-        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
-    QVERIFY(SupplierFormBench::waitLoaded(form));
-    PosFind::child<PosMoneyField>(form, "paymentAmountField")
-        ->lineEdit()
-        ->setText(QStringLiteral("1000"));
-    PosFind::child<QLineEdit>(form, "paymentReference")->setText(QStringLiteral("R-1"));
+    auto *form = openTyped(bench, QStringLiteral("1000"), QStringLiteral("R-1"));
+    QVERIFY(form);
     form->save();
     QTRY_VERIFY(!form->isSaving());
     QCOMPARE(bench.toast(), toast);
@@ -564,12 +573,8 @@ void TestSupplierPaymentScreen::retryAfterALostAnswerIsRecordedOnce()
     SupplierFormBench bench;
     const QString route = QStringLiteral("supplier-payments");
     bench.server.enqueue("POST", route, FakeReply::dropped());
-    auto *form
-        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
-    QVERIFY(SupplierFormBench::waitLoaded(form));
-    PosFind::child<PosMoneyField>(form, "paymentAmountField")
-        ->lineEdit()
-        ->setText(QStringLiteral("1000"));
+    auto *form = openTyped(bench, QStringLiteral("1000"));
+    QVERIFY(form);
     form->save();
     QTRY_VERIFY(!form->isSaving());
     QCOMPARE(bench.toast(), PosErrorText::resetAfterSendText());
@@ -599,13 +604,8 @@ void TestSupplierPaymentScreen::recordedPaymentWithAReferenceIsFound()
     SupplierFormBench bench;
     const QString route = QStringLiteral("supplier-payments");
     bench.server.actThenDrop("POST", route);
-    auto *form
-        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
-    QVERIFY(SupplierFormBench::waitLoaded(form));
-    PosFind::child<PosMoneyField>(form, "paymentAmountField")
-        ->lineEdit()
-        ->setText(QStringLiteral("5000"));
-    PosFind::child<QLineEdit>(form, "paymentReference")->setText(QStringLiteral("R-5000"));
+    auto *form = openTyped(bench, QStringLiteral("5000"), QStringLiteral("R-5000"));
+    QVERIFY(form);
     form->save();
     QTRY_VERIFY(!form->isSaving());
     QCOMPARE(bench.toast(), PosErrorText::resetAfterSendText());
@@ -634,13 +634,8 @@ void TestSupplierPaymentScreen::paymentNotOnTheFirstOfSeveralPagesIsAskedAbout()
                          route,
                          FakeReply::ok(QJsonObject{{QStringLiteral("items"), QJsonArray{other}},
                                                    {QStringLiteral("meta"), meta}}));
-    auto *form
-        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
-    QVERIFY(SupplierFormBench::waitLoaded(form));
-    PosFind::child<PosMoneyField>(form, "paymentAmountField")
-        ->lineEdit()
-        ->setText(QStringLiteral("5000"));
-    PosFind::child<QLineEdit>(form, "paymentReference")->setText(QStringLiteral("R-5000"));
+    auto *form = openTyped(bench, QStringLiteral("5000"), QStringLiteral("R-5000"));
+    QVERIFY(form);
     form->save();
     QTRY_VERIFY(!form->isSaving());
 
@@ -689,12 +684,8 @@ void TestSupplierPaymentScreen::demoFailsWhenAsked()
     QFETCH(QString, notes);
     QFETCH(QString, toast);
     SupplierFormBench bench;
-    auto *form
-        = bench.listen(SupplierPaymentScreen::open(bench.window.get(), bench.registry.get(), 22));
-    QVERIFY(SupplierFormBench::waitLoaded(form));
-    PosFind::child<PosMoneyField>(form, "paymentAmountField")
-        ->lineEdit()
-        ->setText(QStringLiteral("1000"));
+    auto *form = openTyped(bench, QStringLiteral("1000"));
+    QVERIFY(form);
     PosFind::child<QLineEdit>(form, "paymentNotes")->setText(notes);
     form->save();
     QTRY_COMPARE(bench.server.count("POST", QStringLiteral("supplier-payments")), 1);
