@@ -182,6 +182,17 @@ TestOwnerRoads::Opening TestOwnerRoads::open(int page, const QImage &before)
     });
     // A page may go on loading or spinning: what it shows after a few seconds is judged.
     opening.settled = ScreenWait::settledOrLast(area, 1500);
+    // A starved application can hold a frame of the change still for longer than the settle
+    // check looks, mixed colours and all: such a page is given the step's time to end its
+    // change. A page that never ends painted is still judged unpainted by the caller.
+    const auto painted = [&page](const QImage &shot) {
+        return ScreenGrab::paintingFault(shot, label(page)).isEmpty();
+    };
+    if (!painted(opening.settled) && ScreenWait::until(area, painted, stepLimitMs)) {
+        qInfo("%s: still changing when it looked settled, judged once painted",
+              qPrintable(label(page)));
+        opening.settled = ScreenWait::settledOrLast(area, 1500);
+    }
     opening.after = ScreenWait::reduced(opening.settled, frameStep);
     opening.frames = int(frames.size());
     // Both pages fade over the page colour while the change runs, and slide a little.
