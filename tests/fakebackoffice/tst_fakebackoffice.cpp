@@ -126,6 +126,9 @@ void TestFakeBackOffice::lateAnswerIsReportedWhenItLeaves()
     QSignalSpy answered(m_server, &FakeBackOffice::answered);
     QNetworkReply *heard = send("GET", QStringLiteral("slow"));
     QCOMPARE(heard->error(), QNetworkReply::NoError);
+    // A late answer has left once the client closed its end, which the client's network
+    // thread may do just after it reported the reply finished.
+    QVERIFY(answered.size() == 1 || answered.wait(5000));
     QCOMPARE(answered.size(), 1);
     QCOMPARE(answered.at(0).at(1).toBool(), true);
 
