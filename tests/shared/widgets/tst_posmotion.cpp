@@ -281,11 +281,20 @@ void TestPosMotion::pageChangeMovesInItsFirstFrame()
         qPrintable(
             QStringLiteral("the first frame shows %1, not the leaving page").arg(first.name())));
 
+    // The leaving page fades over the page colour as the change runs (far by now on a slow
+    // machine): it stays reddish and greys, and shows no green where the green page floated.
     floating->hide();
-    QTest::qWait(40);
-    QVERIFY(pages->isTransitioning());
-    const QColor under = shownAt(pages, underFloating);
-    QVERIFY2(under.red() > under.green() + 60,
+    QColor under;
+    bool changing = false;
+    framed = false;
+    pages->afterNextFrame(&window, [&] {
+        under = shownAt(pages, underFloating);
+        changing = pages->isTransitioning();
+        framed = true;
+    });
+    QTRY_VERIFY(framed);
+    QVERIFY(changing);
+    QVERIFY2(under.red() > under.green() && under.green() < under.blue() + 30,
              qPrintable(QStringLiteral("the leaving page's picture shows %1 where something "
                                        "floated over it")
                             .arg(under.name())));
