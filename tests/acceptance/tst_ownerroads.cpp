@@ -326,7 +326,12 @@ void TestOwnerRoads::aiHubTakesASecondQuestionByKeys()
     const auto dimmed = [&strip, undimmed] {
         return ScreenWait::lightness(ScreenGrab::root(strip)) < undimmed - 12;
     };
+    // The cards take a click once their page has replaced the dashboard and settled: a screen
+    // that has not begun to change yet looks settled too.
+    const QImage dashboard = ScreenGrab::root(m_run->pageArea());
     QVERIFY(XTestInput::clickAt(m_run->sideBarEntry(addOnsPage)));
+    QVERIFY2(ScreenWait::changed(m_run->pageArea(), dashboard, 0.1, stepLimitMs),
+             "a click on the add-ons entry did not open its page");
     ScreenWait::settled(m_run->pageArea(), stepLimitMs);
     // The AI card's "مساعد الذكاء الاصطناعي" button, first of the cards.
     QVERIFY(XTestInput::clickAt(m_run->at(-426, 663)));
