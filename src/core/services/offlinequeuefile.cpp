@@ -30,6 +30,14 @@ namespace {
 
 constexpr int formatVersion = 1;
 
+// Every write reports why it failed the same way, when the caller asked.
+bool failed(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return false;
+}
+
 const QString formatKey = QStringLiteral("format");
 const QString itemsKey = QStringLiteral("items");
 const QString kindKey = QStringLiteral("kind");
@@ -270,25 +278,28 @@ QString OfflineQueueFile::setAside(const QString &path)
     return target;
 }
 
+bool OfflineQueueFile::writable(QString *error) const
+{
+    if (m_writeRefused) {
+        return failed(
+            error,
+            QStringLiteral("a damaged queue file that could not be moved aside is in the way"));
+    }
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return failed(error, QStringLiteral("cannot create %1").arg(folder));
+    return true;
+}
+
 bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
+    if (!writable(error))
         return false;
-    };
-    if (m_writeRefused)
-        return fail(
-            QStringLiteral("a damaged queue file that could not be moved aside is in the way"));
 
     QJsonArray list;
     for (const OfflineQueueItem &item : items)
         list.append(itemObject(item));
     const QJsonObject root{{formatKey, formatVersion}, {itemsKey, list}};
-
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("cannot create %1").arg(folder));
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
 
     // Written beside the queue and renamed over it only once it is known to be whole on the
@@ -297,7 +308,7 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
     const QString staging = m_path + QLatin1String(".new");
     QFile file(staging);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail(file.errorString());
+        return failed(error, file.errorString());
     keepPrivate(file);
     bool written = m_writer(file, bytes);
     QString why = file.errorString();
@@ -319,17 +330,17 @@ bool OfflineQueueFile::save(const QList<OfflineQueueItem> &items, QString *error
     }
     if (!written) {
         QFile::remove(staging);
-        return fail(why);
+        return failed(error, why);
     }
     if (!replaceFile(staging, m_path)) {
         QFile::remove(staging);
-        return fail(QStringLiteral("cannot replace %1").arg(m_path));
+        return failed(error, QStringLiteral("cannot replace %1").arg(m_path));
     }
     // The snapshot holds every change of the log now. Should the log outlive it (a crash
     // right here), its changes are read again over the snapshot, which they leave as it is.
     QFile::remove(logPath());
     m_logLines = 0;
-    syncFolder(folder);
+    syncFolder(QFileInfo(m_path).absolutePath());
     return true;
 }
 
@@ -347,22 +358,13 @@ bool OfflineQueueFile::appendRemoved(const QString &idempotencyKey, QString *err
 
 bool OfflineQueueFile::append(const QByteArray &line, QString *error)
 {
-    auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
+    if (!writable(error))
         return false;
-    };
-    if (m_writeRefused)
-        return fail(
-            QStringLiteral("a damaged queue file that could not be moved aside is in the way"));
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("cannot create %1").arg(folder));
 
     QFile file(logPath());
     const bool created = !file.exists();
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return fail(file.errorString());
+        return failed(error, file.errorString());
     if (created)
         keepPrivate(file);
     const qint64 before = file.size();
@@ -379,11 +381,11 @@ bool OfflineQueueFile::append(const QByteArray &line, QString *error)
         // even that fails the next save replaces the whole log.
         if (!file.resize(before))
             m_logLines = -1;
-        return fail(why);
+        return failed(error, why);
     }
     file.close();
     if (created)
-        syncFolder(folder);
+        syncFolder(QFileInfo(m_path).absolutePath());
     if (m_logLines >= 0)
         ++m_logLines;
     return true;

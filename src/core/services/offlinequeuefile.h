@@ -71,6 +71,8 @@ private:
     QString setAside(const QString &path);
     void readLog(Loaded &loaded, QString &problem);
     bool append(const QByteArray &line, QString *error);
+    // Whether a write may go ahead: no damaged file in the way, and the folder there.
+    bool writable(QString *error) const;
 
     QString m_path;
     int m_logLines = 0;

@@ -323,8 +323,7 @@ void CatalogRowDelegate::paint(QPainter *painter,
     };
 
     paintToggle(painter, cell(CatalogColumns::toggle), row);
-    paintThumb(
-        painter, cell(CatalogColumns::thumb).adjusted(0, 0, 0, 0), CatalogRows::imageUrl(row));
+    paintThumb(painter, cell(CatalogColumns::thumb), CatalogRows::imageUrl(row));
     paintProduct(painter, cell(CatalogColumns::product).adjusted(6, 0, -6, 0), row, direction);
     paintQuantity(painter, cell(CatalogColumns::quantity).adjusted(4, 0, -4, 0), row, direction);
     paintText(painter,
