@@ -330,9 +330,14 @@ QJsonObject BranchProvider::readQueryParams() const
 {
     if (isAllBranchesMode())
         return {{QStringLiteral("all_branches"), 1}};
-    if (const auto branchId = currentBranchId())
+    if (const auto branchId = readBranchId())
         return {{kBranchIdField, *branchId}};
     return {};
+}
+
+std::optional<qint64> BranchProvider::readBranchId() const
+{
+    return isAllBranchesMode() ? std::nullopt : currentBranchId();
 }
 
 QJsonObject BranchProvider::writeBranchFields() const

@@ -78,6 +78,9 @@ public:
     // Query fields of a branch-scoped read: {"all_branches": 1} in the all-branches view, else
     // {"pos_pharmacy_branch_id": id} when a branch is current, else nothing.
     QJsonObject readQueryParams() const;
+    // The same scope for a typed request: the branch a read is limited to, none in the
+    // all-branches view (isAllBranchesMode()) or before a branch is current.
+    std::optional<qint64> readBranchId() const;
     // Body fields of a branch-scoped write: the current branch even in the all-branches view.
     QJsonObject writeBranchFields() const;
     // One Arabic line for a failed request.

@@ -56,13 +56,11 @@ QString rowKey(const QJsonObject &row)
     return {};
 }
 
-PosInventoryQuery branchQuery(const QJsonObject &params)
+PosInventoryQuery branchQuery(const BranchProvider &scope)
 {
     PosInventoryQuery query;
-    query.allBranches = params.value(QLatin1String("all_branches")).toInt() == 1;
-    const QJsonValue branch = params.value(QLatin1String("pos_pharmacy_branch_id"));
-    if (const std::optional<qint64> id = posWholeNumber(branch))
-        query.branchId = *id;
+    query.allBranches = scope.isAllBranchesMode();
+    query.branchId = scope.readBranchId();
     return query;
 }
 
@@ -319,7 +317,7 @@ void InventoryScreen::load(std::optional<int> toPage, std::function<void()> done
 
 void InventoryScreen::requestPage(int wanted)
 {
-    PosInventoryQuery query = branchQuery(m_scope->readQueryParams());
+    PosInventoryQuery query = branchQuery(*m_scope);
     query.catalog = true;
     // Whatever the field holds now, paging included.
     query.search = m_header->searchText();
@@ -476,7 +474,7 @@ void InventoryScreen::lookUpStoreRecord(const QJsonObject &row,
         message(unreadable);
         return finishPreparing(catalogId);
     }
-    PosInventoryQuery query = branchQuery(m_scope->readQueryParams());
+    PosInventoryQuery query = branchQuery(*m_scope);
     query.localOnly = true;
     query.includeZero = true;
     query.search = term;

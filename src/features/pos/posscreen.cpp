@@ -354,12 +354,8 @@ void PosScreen::fetchAndAdd(const QJsonObject &row)
         = [this] { PosFeedback::show(this, priceFetchFailedText(), PosToastKind::error); };
     if (!id || query.isEmpty())
         return failed();
-    const QJsonObject params = m_branches->readQueryParams();
-    const bool allBranches = params.value(QLatin1String("all_branches")).toInt() == 1;
-    std::optional<qint64> branchId;
-    const QJsonValue branch = params.value(QLatin1String("pos_pharmacy_branch_id"));
-    if (branch.isDouble())
-        branchId = branch.toInteger();
+    const bool allBranches = m_branches->isAllBranchesMode();
+    const std::optional<qint64> branchId = m_branches->readBranchId();
     m_api->searchProducts(query, allBranches, branchId)
         .then(
             this,
@@ -439,15 +435,10 @@ void PosScreen::bootstrapQuick()
                         this,
                         [this, pins, sold](const QStringList &searches) {
                             m_branches->ensureLoaded(this, [this, pins, sold, searches] {
-                                const QJsonObject params = m_branches->readQueryParams();
                                 PosInventoryQuery query;
                                 query.localOnly = true;
-                                query.allBranches
-                                    = params.value(QLatin1String("all_branches")).toInt() == 1;
-                                const QJsonValue branch
-                                    = params.value(QLatin1String("pos_pharmacy_branch_id"));
-                                if (branch.isDouble())
-                                    query.branchId = branch.toInteger();
+                                query.allBranches = m_branches->isAllBranchesMode();
+                                query.branchId = m_branches->readBranchId();
                                 m_api->inventory(1, query).then(
                                     this,
                                     PosAccept::asIs(),
@@ -525,12 +516,8 @@ void PosScreen::searchProducts(const QString &query, bool autoAddExactBarcode)
         m_state->setSearchResults({});
         return;
     }
-    const QJsonObject params = m_branches->readQueryParams();
-    const bool allBranches = params.value(QLatin1String("all_branches")).toInt() == 1;
-    std::optional<qint64> branchId;
-    const QJsonValue branch = params.value(QLatin1String("pos_pharmacy_branch_id"));
-    if (branch.isDouble())
-        branchId = branch.toInteger();
+    const bool allBranches = m_branches->isAllBranchesMode();
+    const std::optional<qint64> branchId = m_branches->readBranchId();
     const std::optional<qint64> store = storeId();
     // The grid shows 40 cards: a search that matches the whole catalogue brings no more rows
     // than that onto the event loop, and keeps no more in the results.
