@@ -283,9 +283,9 @@ void TestManualPurchaseInvoiceScreen::searchRules()
     typing.start();
     form.type(text);
     // Nothing before the pause: the search is asked for once it has passed (a coarse timer
-    // may end up to 5% early).
+    // may end up to 5% early, and this clock rounds apart from the timer's: 208 ms was seen).
     QVERIFY(asked.wait(TestTime::limit(3000)));
-    QVERIFY2(typing.elapsed() >= PosSearchField::debounceMs * 95 / 100,
+    QVERIFY2(typing.elapsed() >= PosSearchField::debounceMs * 90 / 100,
              qPrintable(QString::number(typing.elapsed())));
     if (query.isEmpty()) {
         // Too short: none is on its way, and none was sent.
